@@ -1,0 +1,57 @@
+#pragma once
+// QuorbitConfig.ini, section CONFIG, read once at start-up with the Windows
+// profile rules: section and key names match without regard to case, values
+// are trimmed and cut at 2047 characters, anything missing or unreadable
+// takes the default.
+
+#include <QHash>
+#include <QString>
+
+class IniFile {
+public:
+    // A missing or unreadable file reads as empty.
+    static IniFile load(const QString &path);
+    static IniFile fromText(const QString &text);
+
+    bool has(const QString &section, const QString &key) const;
+    QString readString(const QString &section, const QString &key, const QString &def) const;
+    // Decimal, or hexadecimal with "$" or "0x"; anything else gives def.
+    int readInteger(const QString &section, const QString &key, int def) const;
+    bool readBool(const QString &section, const QString &key, bool def) const;
+    // Decimal comma; empty or unreadable gives def.
+    double readFloat(const QString &section, const QString &key, double def) const;
+
+private:
+    QHash<QString, QHash<QString, QString>> m_sections;  // lower-case names
+};
+
+bool ParseIniInteger(const QString &text, int *out);
+
+struct Config {
+    bool lunabela = true;
+    bool usaDelivery = false;
+    bool perguntaImpressao = false;
+    double valorDelivery = 0;
+    bool modoTeste = false;
+    bool forcaOffline = false;
+    bool senhaDescAcres = false;
+    bool bSenhaGaveta = true;
+    bool bSenhaCancelaCupom = true;
+    bool bSenhaSangSup = true;
+    bool bDirectX = false;
+    bool ativaBlur = true;
+    bool bbtnFecharOperacoes = false;
+    bool olddash = true;
+    bool promo1 = false;
+    bool promo2 = false;
+    bool promo3 = false;
+    bool promo4 = false;
+    bool promo5 = false;
+    bool att_cafe = false;
+    bool att_waffle = false;
+    int timeOut = 10000;
+    QString tema = QStringLiteral("lunabela");
+
+    static Config fromIni(const IniFile &ini);
+    static Config load(const QString &path) { return fromIni(IniFile::load(path)); }
+};

@@ -1,0 +1,31 @@
+#include "core/log.h"
+#include "core/textfile.h"
+
+#include <QFile>
+
+Log::Log(QString path, Clock clock) : m_path(std::move(path)), m_clock(std::move(clock)) {}
+
+QString Log::format(const QDateTime &when, const QString &texto)
+{
+    QString body = texto;
+    body.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    body.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    body.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    return QLatin1Char('[') + when.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) + QStringLiteral("] : ") + body
+        + QStringLiteral("\r\n");
+}
+
+void Log::log(const QString &texto) const
+{
+    if (m_path.isEmpty())
+        return;
+    try {
+        const QDateTime now = m_clock ? m_clock() : QDateTime::currentDateTime();
+        QFile f(m_path);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Append))
+            return;
+        f.write(textfile::encodeCp1252(format(now, texto)));
+    } catch (...) {
+        // The log never fails visibly.
+    }
+}

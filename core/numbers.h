@@ -1,0 +1,25 @@
+#pragma once
+// Money and number formats of the terminal, Brazilian whatever the host:
+// decimal comma, thousands point.
+
+#include <QString>
+
+// Money rounding of the whole system: half to even on the exact half,
+// computed with extended-precision intermediates and 64-bit integer parts.
+double RoundABNT(double value, int digits = 2, double delta = 0.00001);
+
+// "#,##0.00" with Brazilian separators: 1234.5 -> "1.234,50".
+QString FormatMoney(double value);
+// "#,##0" with Brazilian separators.
+QString FormatMoney0(double value);
+// General floating-point format, 15 significant digits, decimal comma,
+// no thousands separator, no trailing zeros: 12.5 -> "12,5", 10 -> "10".
+QString FormatGeneral(double value);
+// An amount of a document: RoundABNT to 2 decimals, then FormatGeneral.
+QString FormatAmount(double value);
+
+// A decimal number with a decimal comma and no thousands separator.
+// A dot does not convert. Leading/trailing blanks are not accepted.
+bool ParseAmount(const QString &text, double *out);
+// A decimal integer, optionally signed.
+bool ParseInteger(const QString &text, int *out);

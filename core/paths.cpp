@@ -1,0 +1,21 @@
+#include "core/paths.h"
+
+#include <QDir>
+
+Paths Paths::fromBase(const QString &baseDir)
+{
+    Paths p;
+    QString base = QDir::fromNativeSeparators(baseDir);
+    if (!base.endsWith(QLatin1Char('/')))
+        base += QLatin1Char('/');
+    p.exeDir = base;
+    p.dataDir = base + QStringLiteral("quorbit_module/");
+    p.commandsDir = p.dataDir + QStringLiteral("Comandos/");
+    p.configFile = p.dataDir + QStringLiteral("QuorbitConfig.ini");
+    p.legacyConfig = base + QStringLiteral("lunabela_module/LunabelaConfig.ini");
+    p.styleFile = p.dataDir + QStringLiteral("Estilo.style");
+    p.themesDir = p.dataDir + QStringLiteral("Temas/");
+    p.flagFile = base + QStringLiteral("vazuzade.txt");
+    p.logFile = base + QStringLiteral("logQuorbitModule.txt");
+    return p;
+}

@@ -1,0 +1,22 @@
+#pragma once
+// Every path of the terminal comes from here, built on one base folder:
+// the executable's folder in production, a temporary folder in tests.
+
+#include <QString>
+
+struct Paths {
+    QString exeDir;       // with a trailing separator
+    QString dataDir;      // exeDir + "quorbit_module/"
+    QString commandsDir;  // dataDir + "Comandos/"
+    QString configFile;   // dataDir + "QuorbitConfig.ini"
+    QString legacyConfig; // exeDir + "lunabela_module/LunabelaConfig.ini"
+    QString styleFile;    // dataDir + "Estilo.style"
+    QString themesDir;    // dataDir + "Temas/"
+    QString flagFile;     // exeDir + "vazuzade.txt"
+    QString logFile;      // exeDir + "logQuorbitModule.txt"
+
+    static Paths fromBase(const QString &baseDir);
+    QString data(const QString &fileName) const { return dataDir + fileName; }
+    QString command(const QString &fileName) const { return commandsDir + fileName; }
+    QString theme(const QString &name) const { return themesDir + name + QStringLiteral(".fmt"); }
+};

@@ -1,0 +1,21 @@
+#pragma once
+// A temporary data folder for one test, built from a few lines of catalogue.
+
+#include "core/paths.h"
+
+#include <QHash>
+#include <QTemporaryDir>
+
+class TestDataDir {
+public:
+    TestDataDir();
+    // A small but complete catalogue, a configuration and the "lunabela" theme.
+    void writeDefaults();
+    // Writes dataDir/name with the given lines joined by CR LF (Windows-1252).
+    void write(const QString &name, const QStringList &lines);
+    void writeConfig(const QStringList &keyValues);  // "key=value" lines of [CONFIG]
+    QString base() const { return dir.path(); }
+    Paths paths() const { return Paths::fromBase(dir.path()); }
+
+    QTemporaryDir dir;
+};
