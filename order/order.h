@@ -1,9 +1,13 @@
 #pragma once
 // Order composition: product inclusion, the line editor's fruits and extras,
 // the order list with its quantities, the promotions and the sale's money.
+// Handlers that the screen forwards take the tapped control's objectName.
 
 #include "core/records.h"
 #include "order/panelview.h"
+
+#include <QList>
+#include <QStringList>
 
 class Terminal;
 
@@ -11,6 +15,49 @@ class Order {
 public:
     explicit Order(Terminal &t);
     ~Order();
+
+    // Product inclusion.
+    void AdicionarBatido(const QString &codigo, const QString &caption);
+    void AdicionarBatidoPromocional(const QString &buttonName);  // BOA001..BOA007
+    PedidoPtr ProcessarInclusaoBatido(const QString &codigo, const QString &nome);
+    void AdicionarItem(const PedidoPtr &pedido);
+    void CarregarBatidoProc(int index);
+    void CarregarBatido(const QString &rowName);  // "PanelBatido_" + p
+    TRetornoBatido ExibirMensagemCfgBatido(const TProduto &produto);
+    void btn_wa_tradClick();
+    void btn_wa_mix1Click();
+    void btn_wa_mix2Click();
+    void btn_coffeeClick();
+
+    // Fruits and extras of the open line.
+    void PedidoFrutasAddBtnClick();
+    // Rows of three picture names ("FRUTA001"...); positions past the last
+    // image are empty strings.
+    QList<QStringList> CarregarListaFrutas(int imageCount) const;
+    void FrutaClick(const QString &pictureName);
+    void AdicionarFruta(const QString &codigo);
+    QString localizarfrutatimage(const QString &timage) const;
+    void DeletarFruta(const QString &buttonName);  // "excluirFrutaN"
+    void btnexcluirtoppingClick();
+    void btnFrutasVoltarClick();
+    void btnAdicionarExtraClick();
+    QList<TExtra> CarregarListaExtras(int onlyClasse) const;  // rows of the extras picker
+    void btnAvancarPaginaExtraClick();
+    QString paginaExtra() const { return m_paginaExtra; }  // "Pagina 1" / "Pagina 2"
+    void AdicionarExtrabtn(const QString &codigo);
+    void AdicionarExtra(const QString &codigo, bool showbtn, const PedidoPtr &pedido);
+    void BtnExtrasDeletarClick(const QString &buttonName);  // "btnremoveextra_" + i
+
+    // Order list.
+    static bool CompararBatidos(const TProduto &a, const TProduto &b);
+    static bool CompararPedidos(const TPedido &a, const TPedido &b);
+    void btnPedidoAumentaqtd(const QString &buttonName);
+    void btnPedidoDiminuiqtd(const QString &buttonName);
+    void btnPedidoRemoveTudo(const QString &buttonName);
+    void btnFinalizarPedidoClick();
+
+    // Promotional amount of the sale (without the line discounts).
+    double Promocoes() const;
 
     // The redraw of the order panel: promotions, totals and the view model.
     // May throw; Terminal::AtualizarTela logs the error.
@@ -20,4 +67,5 @@ public:
 private:
     Terminal &t;
     OrderPanelView m_view;
+    QString m_paginaExtra = QStringLiteral("Pagina 1");
 };

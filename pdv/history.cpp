@@ -6,3 +6,6 @@ History::~History() = default;
 
 void History::AdicionaNaListagemdeUltimosBatidos(bool) {}
 void History::CarregarHistorico() {}
+void History::reimprimircupomclick(int) {}
+QString History::detalhes(int, int) const { return {}; }
+void History::verhistoricoClick(int, int) {}

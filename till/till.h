@@ -15,6 +15,15 @@ public:
     // otherwise shows "Não autorizado." and returns false.
     bool Autorizar(bool switchOn);
 
+    // Functions menu.
+    void btnAbrirGavetaClick();
+    void btnCancelarUltimoCupomClick();
+    void btnopemcaixaClick();
+    void btnFecharOperacoesClick();
+    void btnFecharCaixaClick();
+    void btnSairClick();
+    void bnEstoqueClick();
+
 private:
     Terminal &t;
 };

@@ -1,0 +1,89 @@
+#pragma once
+// The logic of the drink, waffle and coffee option dialogs. A view shows
+// these objects and forwards taps to them; tests drive them directly.
+
+#include "core/records.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+class Terminal;
+
+// Which sections the drink dialog shows, where, and how tall it is.
+struct DrinkDialogLayout {
+    bool sizeVisible = true;       // circles CMedio/CGrande and heading lblMensagem
+    bool baseVisible = false;      // RPrincipal_tipo
+    bool sweetVisible = true;      // RPrincipal_tipo2
+    bool milkshakeVisible = false; // RPrincipal_milkshake
+    bool honeyVisible = false;     // RPrincipal_Mel
+    bool honeyInBasePlace = false; // honey section put where the hidden base section stands
+    int baseMoveUp = 0;            // pixels the base section moves up
+    int sweetMoveUp = 0;
+    int honeyMoveUp = 0;
+    int milkshakeMoveUp = 0;
+    int height = 480;              // dialog height
+};
+
+class DrinkDialog {
+public:
+    // Creation defaults, then tamanho 1 and the presets of the product's class.
+    explicit DrinkDialog(const TProduto &produto);
+
+    TRetornoBatido Resultado;
+    QString title() const;  // "Configuração de Pedido - " + nome
+    const DrinkDialogLayout &layout() const { return m_layout; }
+
+    void AlternarSwitch(int sw, int swno);
+    void AtualizarSwitchs();
+    void rMaisAcucarClick();
+    void rMenosAcucarClick();
+    void rBaunilhaClick();
+    void rCanelaClick();
+    void rMelClick();
+    void rProvaClick();
+    // Applied when the dialog is shown: highlights the size already set.
+    void onShow();
+
+    // Whether the button of that objectName is highlighted (opacity 1.0, else 0.3):
+    // CMedio, CGrande, rLeite, rAgua, rLaranja, rSorvete, rYogurte, rNenhum,
+    // rAcucar, rAdocante, rSemAcucar, rMaisAcucar, rMenosAcucar, rBaunilha,
+    // rCanela, rMel, rProva.
+    bool isSelected(const QString &buttonName) const;
+
+    // Clicks by objectName, as the view forwards them; false for an unknown name.
+    bool click(const QString &buttonName);
+
+private:
+    TProduto m_produto;
+    DrinkDialogLayout m_layout;
+    int m_size = 1, m_sweet = 1, m_complement = 1;
+    QHash<QString, bool> m_selected;
+};
+
+// "Escolha o Recheio": twelve waffle buttons; a tap adds the line and closes.
+class WaffleDialog {
+public:
+    WaffleDialog(Terminal &t, int mixSelecionado);
+    int mix_selecionado = 0;
+    static QStringList buttons();  // CSW001 .. CSW013 without CSW005
+    // Adds the line for that product code; the view then closes the dialog.
+    void AdicionarWaffle(const QString &codigo);
+    QString caption(const QString &codigo) const;  // the product's name for the button
+
+private:
+    Terminal &t;
+};
+
+// "Café": ten coffee buttons CSC001 .. CSC010.
+class CoffeeDialog {
+public:
+    explicit CoffeeDialog(Terminal &t);
+    int mix_selecionado = 2;
+    static QStringList buttons();
+    void AdicionarCoffee(const QString &codigo);
+    QString caption(const QString &codigo) const;
+
+private:
+    Terminal &t;
+};

@@ -1,0 +1,50 @@
+#pragma once
+// The frame every modal form of the terminal shares: borderless, a frame of
+// four bars in the theme's darkColor around a body in its mediColor, a title
+// bar, a fade-in, and the main window dimmed behind it while it is open.
+
+#include "core/records.h"
+
+#include <QDialog>
+#include <QStringList>
+#include <functional>
+
+class QGridLayout;
+class QLabel;
+class QPushButton;
+class QVBoxLayout;
+
+namespace ui {
+
+QColor toQColor(TAlphaColor c);
+
+class ThemedDialog : public QDialog {
+    Q_OBJECT
+public:
+    // objectName is the form's class name, e.g. "TfrmQuorbitDescAcres".
+    ThemedDialog(QWidget *parent, const TTheme &theme, const QString &objectName, const QString &title);
+    QVBoxLayout *body() const { return m_body; }
+    QLabel *titleLabel() const { return m_title; }
+    // Shows the dialog modally with a 0.3 s fade-in and returns the modal result.
+    int execFaded();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    TTheme m_theme;
+    QVBoxLayout *m_body = nullptr;
+    QLabel *m_title = nullptr;
+};
+
+// A touch button: objectName, caption, at least 44 px high.
+QPushButton *makeButton(QWidget *parent, const QString &objectName, const QString &caption,
+                        const QString &styleClass = QStringLiteral("QuorbitButton1"));
+
+// A numeric keypad of buttons named "btncalc" + key: keys "0".."9" and the
+// extra keys given (for example "del" with caption "DEL"). onKey receives the
+// button's objectName.
+QGridLayout *makeKeypad(QWidget *parent, const QList<QPair<QString, QString>> &extraKeys,
+                        const std::function<void(const QString &buttonName)> &onKey);
+
+}  // namespace ui
