@@ -53,6 +53,8 @@ public:
 
     // Clicks by objectName, as the view forwards them; false for an unknown name.
     bool click(const QString &buttonName);
+    // Every objectName that click() and isSelected() know, in form order.
+    static QStringList buttons();
 
 private:
     TProduto m_produto;
@@ -70,6 +72,7 @@ public:
     // Adds the line for that product code; the view then closes the dialog.
     void AdicionarWaffle(const QString &codigo);
     QString caption(const QString &codigo) const;  // the product's name for the button
+    bool fechado = false;  // a line was added: the view closes the dialog
 
 private:
     Terminal &t;
@@ -83,6 +86,7 @@ public:
     static QStringList buttons();
     void AdicionarCoffee(const QString &codigo);
     QString caption(const QString &codigo) const;
+    bool fechado = false;  // a line was added: the view closes the dialog
 
 private:
     Terminal &t;
