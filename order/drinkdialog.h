@@ -43,6 +43,8 @@ public:
     void rMelClick();
     void rProvaClick();
     // Applied when the dialog is shown: highlights the size already set.
+    // Order::ExibirMensagemCfgBatido applies it before handing the dialog to
+    // the operator; a view that applies it again changes nothing.
     void onShow();
 
     // Whether the button of that objectName is highlighted (opacity 1.0, else 0.3):
