@@ -43,6 +43,8 @@ public:
     void rMelClick();
     void rProvaClick();
     // Applied when the dialog is shown: highlights the size already set.
+    // Order::ExibirMensagemCfgBatido applies it before handing the dialog to
+    // the operator; a view that applies it again changes nothing.
     void onShow();
 
     // Whether the button of that objectName is highlighted (opacity 1.0, else 0.3):
@@ -53,6 +55,8 @@ public:
 
     // Clicks by objectName, as the view forwards them; false for an unknown name.
     bool click(const QString &buttonName);
+    // Every objectName that click() and isSelected() know, in form order.
+    static QStringList buttons();
 
 private:
     TProduto m_produto;
@@ -70,6 +74,7 @@ public:
     // Adds the line for that product code; the view then closes the dialog.
     void AdicionarWaffle(const QString &codigo);
     QString caption(const QString &codigo) const;  // the product's name for the button
+    bool fechado = false;  // a line was added: the view closes the dialog
 
 private:
     Terminal &t;
@@ -83,6 +88,7 @@ public:
     static QStringList buttons();
     void AdicionarCoffee(const QString &codigo);
     QString caption(const QString &codigo) const;
+    bool fechado = false;  // a line was added: the view closes the dialog
 
 private:
     Terminal &t;

@@ -1,63 +1,286 @@
+// Product inclusion and the order list.
 #include "order/order.h"
+#include "core/lookups.h"
+#include "core/numbers.h"
 #include "core/terminal.h"
 #include "order/drinkdialog.h"
+
+namespace {
+
+bool isOneOf(int v, std::initializer_list<int> set)
+{
+    for (int s : set)
+        if (s == v)
+            return true;
+    return false;
+}
+
+}  // namespace
 
 Order::Order(Terminal &term) : t(term) {}
 Order::~Order() = default;
 
-void Order::AdicionarBatido(const QString &, const QString &) {}
-void Order::AdicionarBatidoPromocional(const QString &) {}
-PedidoPtr Order::ProcessarInclusaoBatido(const QString &, const QString &) { return {}; }
-void Order::AdicionarItem(const PedidoPtr &) {}
-void Order::CarregarBatidoProc(int) {}
-void Order::CarregarBatido(const QString &) {}
-TRetornoBatido Order::ExibirMensagemCfgBatido(const TProduto &) { return {}; }
-void Order::btn_wa_tradClick() {}
-void Order::btn_wa_mix1Click() {}
-void Order::btn_wa_mix2Click() {}
-void Order::btn_coffeeClick() {}
-void Order::PedidoFrutasAddBtnClick() {}
-QList<QStringList> Order::CarregarListaFrutas(int) const { return {}; }
-void Order::FrutaClick(const QString &) {}
-void Order::AdicionarFruta(const QString &) {}
-QString Order::localizarfrutatimage(const QString &) const { return {}; }
-void Order::DeletarFruta(const QString &) {}
-void Order::btnexcluirtoppingClick() {}
-void Order::btnFrutasVoltarClick() {}
-void Order::btnAdicionarExtraClick() {}
-QList<TExtra> Order::CarregarListaExtras(int) const { return {}; }
-void Order::btnAvancarPaginaExtraClick() {}
-void Order::AdicionarExtrabtn(const QString &) {}
-void Order::AdicionarExtra(const QString &, bool, const PedidoPtr &) {}
-void Order::BtnExtrasDeletarClick(const QString &) {}
-bool Order::CompararBatidos(const TProduto &, const TProduto &) { return false; }
-bool Order::CompararPedidos(const TPedido &, const TPedido &) { return false; }
-void Order::btnPedidoAumentaqtd(const QString &) {}
-void Order::btnPedidoDiminuiqtd(const QString &) {}
-void Order::btnPedidoRemoveTudo(const QString &) {}
-void Order::btnFinalizarPedidoClick() {}
-double Order::Promocoes() const { return 0; }
-void Order::AtualizarTela() {}
+// Position encoded after the fixed prefix of a control's name.
+int Order::posicao(const QString &name, int prefixLength) const
+{
+    bool ok = false;
+    const QString digits = name.mid(prefixLength);
+    const int p = digits.toInt(&ok);
+    if (!ok)
+        throw QuorbitError(QStringLiteral("'%1' is not a valid integer value").arg(digits));
+    return p;
+}
 
-// Stubs of the option dialogs' logic.
-DrinkDialog::DrinkDialog(const TProduto &produto) : m_produto(produto) {}
-QString DrinkDialog::title() const { return {}; }
-void DrinkDialog::AlternarSwitch(int, int) {}
-void DrinkDialog::AtualizarSwitchs() {}
-void DrinkDialog::rMaisAcucarClick() {}
-void DrinkDialog::rMenosAcucarClick() {}
-void DrinkDialog::rBaunilhaClick() {}
-void DrinkDialog::rCanelaClick() {}
-void DrinkDialog::rMelClick() {}
-void DrinkDialog::rProvaClick() {}
-void DrinkDialog::onShow() {}
-bool DrinkDialog::isSelected(const QString &) const { return false; }
-bool DrinkDialog::click(const QString &) { return false; }
-WaffleDialog::WaffleDialog(Terminal &term, int mix) : mix_selecionado(mix), t(term) {}
-QStringList WaffleDialog::buttons() { return {}; }
-void WaffleDialog::AdicionarWaffle(const QString &) {}
-QString WaffleDialog::caption(const QString &) const { return {}; }
-CoffeeDialog::CoffeeDialog(Terminal &term) : t(term) {}
-QStringList CoffeeDialog::buttons() { return {}; }
-void CoffeeDialog::AdicionarCoffee(const QString &) {}
-QString CoffeeDialog::caption(const QString &) const { return {}; }
+void Order::AdicionarBatido(const QString &codigo, const QString &caption)
+{
+    ProcessarInclusaoBatido(codigo, caption);
+}
+
+void Order::AdicionarBatidoPromocional(const QString &buttonName)
+{
+    struct Especial {
+        const char *botao, *codigo, *nome;
+    };
+    static const Especial especiais[] = {
+        {"BOA001", "CSB002", "Segunda-feira"}, {"BOA002", "CSB007", "Terça-feira"},
+        {"BOA003", "CSB024", "Quarta-feira"},  {"BOA004", "CSB054", "Quinta-feira"},
+        {"BOA005", "CSB005", "Sexta-feira"},   {"BOA006", "CSB055", "Sabado"},
+        {"BOA007", "CSB045", "Domingo"},
+    };
+    for (const Especial &e : especiais) {
+        if (buttonName != QLatin1String(e.botao))
+            continue;
+        const PedidoPtr p = ProcessarInclusaoBatido(QLatin1String(e.codigo), QString::fromUtf8(e.nome));
+        // A medium day's special costs 10.00 net; one that already costs
+        // less than that keeps its price.
+        if (p && p->Ftamanho == QLatin1String("M"))
+            p->Fdesconto = RoundABNT(p->Ftotal) >= 10.0 ? p->Ftotal - 10.0 : 0.0;
+        return;
+    }
+}
+
+PedidoPtr Order::ProcessarInclusaoBatido(const QString &codigo, const QString &nome)
+{
+    if (t.smallScreen())
+        t.expandPanel();
+    auto pedido = std::make_shared<TPedido>();
+    pedido->FProduto = LocalizarProduto(codigo, t.catalogue.ListaBatidos);
+    pedido->FProduto.nome = nome;
+    const int classe = pedido->FProduto.classe;
+
+    TRetornoBatido r;
+    if (classe == 11) {
+        r = TRetornoBatido{};
+        r.maismenos = 0;
+        r.result = 1;
+        pedido->Ftamanho = QStringLiteral("X");
+    } else {
+        r = ExibirMensagemCfgBatido(pedido->FProduto);
+    }
+
+    if (r.result == 1) {
+        auto extra = [&](const char *c) { AdicionarExtra(QLatin1String(c), false, pedido); };
+        if (r.prova)
+            extra("CSEB13");
+        if (r.tipo2 == 1) {
+            extra("CSEB04");
+            if (r.maismenos == 0)
+                extra("CSEB11");
+            else if (r.maismenos == 1)
+                extra("CSEB12");
+        } else if (r.tipo2 == 2) {
+            extra("CSEB05");
+            if (r.maismenos == 0)
+                extra("CSEB16");
+            else if (r.maismenos == 1)
+                extra("CSEB17");
+        } else if (r.tipo2 == 3) {
+            extra("CSEB06");
+        }
+        if (isOneOf(classe, {3, 4, 7, 19, 21, 24}) && codigo != QLatin1String("CSB034")) {
+            if (r.base.leite)
+                extra("CSEB01");
+            if (r.base.agua)
+                extra("CSEB02");
+            if (r.base.laranja)
+                extra("CSEB03");
+            if (r.complemento == 1)
+                extra("CSEB14");
+            else if (r.complemento == 2)
+                extra("CSEB15");
+            else if (r.complemento == 3)
+                extra("CSEB09");
+        }
+        if (r.banilha)
+            extra("CSEB07");
+        if (r.canela)
+            extra("CSEB08");
+        if (r.mel)
+            extra("CSEB10");
+
+        // Size and price; the option extras never count in the price.
+        const TProduto &pr = pedido->FProduto;
+        if (classe == 7 || classe == 21) {
+            pedido->Ftamanho = QStringLiteral("P");
+            pedido->Ftotal = pr.precoG;
+        } else if (r.tamanho == 1) {
+            pedido->Ftamanho = QStringLiteral("M");
+            pedido->Ftotal = pr.precoM;
+        } else if (r.tamanho == 2) {
+            pedido->Ftamanho = QStringLiteral("G");
+            pedido->Ftotal = pr.precoG;
+        } else {
+            pedido->Ftotal = pr.precoG;
+        }
+
+        if (!isOneOf(classe, {2, 3, 11, 19}))
+            pedido->FProduto.nome = LocalizarClasse(classe, t.catalogue.ListaClasses).nome;
+
+        AdicionarItem(pedido);
+    }
+    pedido->Fdesconto = 0;
+    pedido->Facrescimo = 0;
+    return pedido;
+}
+
+void Order::AdicionarItem(const PedidoPtr &pedido)
+{
+    SaleState &s = t.sale;
+    pedido->Ffrutas = FrutasDoProduto(pedido->FProduto.codigo, t.catalogue.ListaBatidoFrutas);
+    pedido->FCodigo = QString::number(s.ListaPedidos.size() + 1);
+    s.ListaPedidos.append(pedido);
+    if (t.screen.orderPage != OrderPage::PedidoLista)
+        t.showOrderPage(OrderPage::PedidoLista);
+    s.PedidoAtual.reset();
+    t.AtualizarTela();
+    t.expandPanel();
+
+    const int classe = pedido->FProduto.classe;
+    if (classe == 6 || classe == 10 || classe == 20) {
+        CarregarBatidoProc(int(s.ListaPedidos.size()) - 1);
+        PedidoFrutasAddBtnClick();
+        t.AtualizarTela();
+    } else if (t.op.confirm(QStringLiteral("Deseja adicionar um extra?")) == mrYes) {
+        CarregarBatidoProc(int(s.ListaPedidos.size()) - 1);
+        btnAdicionarExtraClick();
+        t.AtualizarTela();
+    }
+}
+
+void Order::CarregarBatidoProc(int index)
+{
+    SaleState &s = t.sale;
+    if (index < 0 || index >= s.ListaPedidos.size())
+        return;  // a row of an earlier redraw
+    s.PedidoAtual = s.ListaPedidos[index];
+    s.ListaInsumoTimage.clear();
+    const QList<TInsumo> &frutas = s.PedidoAtual->Ffrutas;
+    for (int i = 0; i < frutas.size(); ++i)
+        s.ListaInsumoTimage.append({QStringLiteral("ifruta_") + QString::number(i + 1), frutas[i].codigo});
+    if (t.screen.orderPage != OrderPage::PedidoPrincipal)
+        t.showOrderPage(OrderPage::PedidoPrincipal);
+    t.AtualizarTela();
+}
+
+void Order::CarregarBatido(const QString &rowName)
+{
+    if (!t.isLunabela())
+        return;
+    CarregarBatidoProc(posicao(rowName, 12));
+}
+
+TRetornoBatido Order::ExibirMensagemCfgBatido(const TProduto &produto)
+{
+    t.op.backgroundEffect(true);
+    DrinkDialog d(produto);
+    t.op.backgroundEffect(true);
+    // Showing the dialog highlights the size already set (class 10: large).
+    d.onShow();
+    d.Resultado.result = t.op.runDrinkDialog(d);
+    const TRetornoBatido r = d.Resultado;
+    t.op.backgroundEffect(false);
+    return r;
+}
+
+static void abrirWaffle(Terminal &t, int mix)
+{
+    WaffleDialog d(t, mix);
+    t.op.backgroundEffect(true);
+    t.op.runWaffleDialog(d);
+    t.op.backgroundEffect(false);
+}
+
+void Order::btn_wa_tradClick() { abrirWaffle(t, 0); }
+void Order::btn_wa_mix1Click() { abrirWaffle(t, 1); }
+void Order::btn_wa_mix2Click() { abrirWaffle(t, 2); }
+
+void Order::btn_coffeeClick()
+{
+    CoffeeDialog d(t);
+    d.mix_selecionado = 2;
+    t.op.backgroundEffect(true);
+    t.op.runCoffeeDialog(d);
+    t.op.backgroundEffect(false);
+}
+
+// ---------------------------------------------------------------------------
+// Order list
+
+bool Order::CompararBatidos(const TProduto &a, const TProduto &b)
+{
+    return a.codigo == b.codigo && a.classe == b.classe && a.precoM == b.precoM && a.precoG == b.precoG
+        && a.nome == b.nome;
+}
+
+bool Order::CompararPedidos(const TPedido &a, const TPedido &b)
+{
+    if (&a == &b)
+        return true;
+    if (a.Ffrutas.size() != b.Ffrutas.size() || a.Fextras.size() != b.Fextras.size())
+        return false;
+    for (qsizetype i = 0; i < a.Ffrutas.size(); ++i)
+        if (a.Ffrutas[i].codigo != b.Ffrutas[i].codigo)
+            return false;
+    for (qsizetype i = 0; i < a.Fextras.size(); ++i)
+        if (a.Fextras[i].codigo != b.Fextras[i].codigo)
+            return false;
+    return a.Ftamanho == b.Ftamanho && CompararBatidos(a.FProduto, b.FProduto);
+}
+
+void Order::btnPedidoAumentaqtd(const QString &buttonName)
+{
+    const int p = posicao(buttonName, 14);
+    ListaDePedidos &l = t.sale.ListaPedidos;
+    if (p < 0 || p >= l.size())
+        return;
+    l.append(l[p]);
+    t.AtualizarTela();
+}
+
+void Order::btnPedidoDiminuiqtd(const QString &buttonName)
+{
+    const int p = posicao(buttonName, 14);
+    ListaDePedidos &l = t.sale.ListaPedidos;
+    if (p < 0 || p >= l.size())
+        return;
+    l.removeAt(p);
+    t.AtualizarTela();
+}
+
+void Order::btnPedidoRemoveTudo(const QString &buttonName)
+{
+    const int p = posicao(buttonName, 16);
+    ListaDePedidos &l = t.sale.ListaPedidos;
+    if (p < 0 || p >= l.size())
+        return;
+    const PedidoPtr modelo = l[p];
+    l.removeIf([&](const PedidoPtr &e) { return CompararPedidos(*e, *modelo); });
+    t.AtualizarTela();
+}
+
+void Order::btnFinalizarPedidoClick()
+{
+    t.showOrderPage(OrderPage::PedidoLista);
+    t.sale.PedidoAtual.reset();
+    t.AtualizarTela();
+}

@@ -10,6 +10,8 @@
 #include <QStringList>
 
 class Terminal;
+struct Config;
+struct SaleState;
 
 class Order {
 public:
@@ -58,14 +60,32 @@ public:
 
     // Promotional amount of the sale (without the line discounts).
     double Promocoes() const;
+    // The same as a pure function of the sale's entries and the switches.
+    static double Promocoes(const ListaDePedidos &lista, const Config &config);
+    // The money steps of a redraw, in order: an empty sale clears the sale
+    // discount and surcharge; DescontoPromocional := promotions + line
+    // discounts; TotalPago when the payment block is drawn; TotalNota while
+    // no line is open.
+    static void CalcularValores(SaleState &sale, const Config &config);
+    // The payment block is drawn: a payment kind is chosen or payments exist.
+    static bool BlocoPagamentoVisivel(const SaleState &sale);
+    // Fruit allowance of a line: whether the add button is offered.
+    bool MaisFrutas(const TPedido &pedido) const;
 
     // The redraw of the order panel: promotions, totals and the view model.
     // May throw; Terminal::AtualizarTela logs the error.
     void AtualizarTela();
     const OrderPanelView &view() const { return m_view; }
+    // Grows by one whenever a redraw changed the view model.
+    quint64 viewRevision() const { return m_revision; }
 
 private:
+    void redraw(OrderPanelView &v);
+    void drawLineEditor(OrderPanelView &v, const TPedido &p);
+    int posicao(const QString &name, int prefixLength) const;
+
     Terminal &t;
     OrderPanelView m_view;
+    quint64 m_revision = 0;
     QString m_paginaExtra = QStringLiteral("Pagina 1");
 };

@@ -1,0 +1,337 @@
+#include "order/drinkdialog.h"
+#include "core/lookups.h"
+#include "core/terminal.h"
+#include "order/order.h"
+
+namespace {
+
+bool isOneOf(int v, std::initializer_list<int> set)
+{
+    for (int s : set)
+        if (s == v)
+            return true;
+    return false;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Drink dialog
+
+DrinkDialog::DrinkDialog(const TProduto &produto) : m_produto(produto)
+{
+    // Every button starts dimmed; the defaults below highlight their choices.
+    for (const char *n : {"CMedio", "CGrande", "rLeite", "rAgua", "rLaranja", "rSorvete", "rYogurte", "rNenhum",
+                          "rAcucar", "rAdocante", "rSemAcucar", "rMaisAcucar", "rMenosAcucar", "rBaunilha",
+                          "rCanela", "rMel", "rProva"})
+        m_selected.insert(QLatin1String(n), false);
+
+    // Creation: nothing carries over from an earlier dialog.
+    m_size = m_sweet = m_complement = 0;
+    AlternarSwitch(0, 21);  // bases stay off
+    AlternarSwitch(1, 1);   // medium
+    AlternarSwitch(1, 22);  // ice cream
+    AlternarSwitch(1, 3);   // sugar
+    Resultado.banilha = Resultado.canela = Resultado.mel = Resultado.prova = false;
+    Resultado.maismenos = -1;
+
+    // Opening for a product: medium, then the layout and presets of its class.
+    Resultado.tamanho = 1;
+    const int c = produto.classe;
+    const QString &cod = produto.codigo;
+    DrinkDialogLayout &l = m_layout;
+    if (isOneOf(c, {3, 19, 24})) {
+        if (cod == QLatin1String("CSB016") || cod == QLatin1String("CSB017")) {
+            l.height = 480;
+            AlternarSwitch(2, 21);  // water
+            AlternarSwitch(3, 22);  // no complement
+        } else {
+            l.baseVisible = true;
+            l.height = 700;
+        }
+    } else if (c == 4) {
+        if (cod == QLatin1String("CSB023") || cod == QLatin1String("CSB024")) {
+            l.milkshakeVisible = true;
+            l.milkshakeMoveUp = 100;
+            l.height = 600;
+            Resultado.banilha = true;
+            Resultado.canela = true;
+            m_selected[QStringLiteral("rBaunilha")] = true;
+            m_selected[QStringLiteral("rCanela")] = true;
+        } else {
+            l.baseVisible = true;
+            l.height = 700;
+        }
+    } else if (c == 7 || c == 21) {
+        l.sizeVisible = false;
+        l.honeyVisible = true;
+        if (cod == QLatin1String("CSB036")) {
+            l.baseVisible = true;
+            l.baseMoveUp = l.sweetMoveUp = l.honeyMoveUp = 200;
+            l.height = 600;
+        } else {
+            l.honeyInBasePlace = true;
+            l.sweetMoveUp = 200;
+            l.height = 400;
+        }
+    } else if (c == 10) {
+        l.sizeVisible = false;
+        l.sweetMoveUp = 200;
+        l.height = 300;
+        Resultado.tamanho = 2;
+    }
+}
+
+QString DrinkDialog::title() const
+{
+    return QStringLiteral("Configuração de Pedido - ") + m_produto.nome;
+}
+
+void DrinkDialog::AlternarSwitch(int sw, int swno)
+{
+    switch (swno) {
+    case 1:
+        m_size = sw;
+        break;
+    case 3:
+        m_sweet = sw;
+        break;
+    case 22:
+        m_complement = sw;
+        break;
+    case 21:
+        if (sw == 1)
+            Resultado.base.leite = !Resultado.base.leite;
+        else if (sw == 2)
+            Resultado.base.agua = !Resultado.base.agua;
+        else if (sw == 3)
+            Resultado.base.laranja = !Resultado.base.laranja;
+        break;
+    default:
+        break;
+    }
+    AtualizarSwitchs();
+}
+
+void DrinkDialog::AtualizarSwitchs()
+{
+    auto sel = [this](const char *name, bool on) { m_selected[QLatin1String(name)] = on; };
+    if (m_size == 1 || m_size == 2) {
+        sel("CMedio", m_size == 1);
+        sel("CGrande", m_size == 2);
+        Resultado.tamanho = m_size;
+    }
+    sel("rLeite", Resultado.base.leite);
+    sel("rAgua", Resultado.base.agua);
+    sel("rLaranja", Resultado.base.laranja);
+    if (m_complement >= 1 && m_complement <= 3) {
+        sel("rSorvete", m_complement == 1);
+        sel("rYogurte", m_complement == 2);
+        sel("rNenhum", m_complement == 3);
+        Resultado.complemento = m_complement;
+    }
+    if (m_sweet < 1 || m_sweet > 3)
+        return;
+    sel("rAcucar", m_sweet == 1);
+    sel("rAdocante", m_sweet == 2);
+    sel("rSemAcucar", m_sweet == 3);
+    Resultado.tipo2 = m_sweet;
+}
+
+void DrinkDialog::rMaisAcucarClick()
+{
+    if (Resultado.maismenos == 0)
+        return;
+    m_selected[QStringLiteral("rMaisAcucar")] = true;
+    m_selected[QStringLiteral("rMenosAcucar")] = false;
+    Resultado.maismenos = 0;
+}
+
+void DrinkDialog::rMenosAcucarClick()
+{
+    if (Resultado.maismenos == 1)
+        return;
+    m_selected[QStringLiteral("rMaisAcucar")] = false;
+    m_selected[QStringLiteral("rMenosAcucar")] = true;
+    Resultado.maismenos = 1;
+}
+
+static void toggle(bool &flag, bool &selected)
+{
+    selected = !flag;
+    flag = !flag;
+}
+
+void DrinkDialog::rBaunilhaClick() { toggle(Resultado.banilha, m_selected[QStringLiteral("rBaunilha")]); }
+void DrinkDialog::rCanelaClick() { toggle(Resultado.canela, m_selected[QStringLiteral("rCanela")]); }
+void DrinkDialog::rMelClick() { toggle(Resultado.mel, m_selected[QStringLiteral("rMel")]); }
+void DrinkDialog::rProvaClick() { toggle(Resultado.prova, m_selected[QStringLiteral("rProva")]); }
+
+void DrinkDialog::onShow()
+{
+    AlternarSwitch(Resultado.tamanho, 1);
+}
+
+bool DrinkDialog::isSelected(const QString &buttonName) const
+{
+    return m_selected.value(buttonName, false);
+}
+
+bool DrinkDialog::click(const QString &b)
+{
+    struct Sw {
+        const char *name;
+        int sw, swno;
+    };
+    static const Sw switches[] = {{"CMedio", 1, 1},    {"CGrande", 2, 1},   {"rLeite", 1, 21},
+                                  {"rAgua", 2, 21},    {"rLaranja", 3, 21}, {"rSorvete", 1, 22},
+                                  {"rYogurte", 2, 22}, {"rNenhum", 3, 22},  {"rAcucar", 1, 3},
+                                  {"rAdocante", 2, 3}, {"rSemAcucar", 3, 3}};
+    for (const Sw &s : switches) {
+        if (b == QLatin1String(s.name)) {
+            AlternarSwitch(s.sw, s.swno);
+            return true;
+        }
+    }
+    if (b == QLatin1String("rMaisAcucar"))
+        rMaisAcucarClick();
+    else if (b == QLatin1String("rMenosAcucar"))
+        rMenosAcucarClick();
+    else if (b == QLatin1String("rBaunilha"))
+        rBaunilhaClick();
+    else if (b == QLatin1String("rCanela"))
+        rCanelaClick();
+    else if (b == QLatin1String("rMel"))
+        rMelClick();
+    else if (b == QLatin1String("rProva"))
+        rProvaClick();
+    else
+        return false;
+    return true;
+}
+
+QStringList DrinkDialog::buttons()
+{
+    return {QStringLiteral("CMedio"),      QStringLiteral("CGrande"),      QStringLiteral("rLeite"),
+            QStringLiteral("rAgua"),       QStringLiteral("rLaranja"),     QStringLiteral("rSorvete"),
+            QStringLiteral("rYogurte"),    QStringLiteral("rNenhum"),      QStringLiteral("rAcucar"),
+            QStringLiteral("rAdocante"),   QStringLiteral("rSemAcucar"),   QStringLiteral("rMaisAcucar"),
+            QStringLiteral("rMenosAcucar"), QStringLiteral("rBaunilha"),   QStringLiteral("rCanela"),
+            QStringLiteral("rMel"),        QStringLiteral("rProva")};
+}
+
+// ---------------------------------------------------------------------------
+// Waffle and coffee dialogs
+
+namespace {
+
+// Fillings and coffees have no names in the catalogue; the buttons carry these.
+QString friendlyCaption(const QString &codigo)
+{
+    static const QHash<QString, QString> captions = {
+        {QStringLiteral("CSW001"), QStringLiteral("Nutella com Morango")},
+        {QStringLiteral("CSW002"), QStringLiteral("Doce de Leite")},
+        {QStringLiteral("CSW003"), QStringLiteral("Nutella")},
+        {QStringLiteral("CSW004"), QStringLiteral("Banana com Canela")},
+        {QStringLiteral("CSW006"), QStringLiteral("Brigadeiro")},
+        {QStringLiteral("CSW007"), QStringLiteral("Leite Ninho")},
+        {QStringLiteral("CSW008"), QStringLiteral("Leite Ninho com Morango")},
+        {QStringLiteral("CSW009"), QStringLiteral("Goiabada com Queijo")},
+        {QStringLiteral("CSW010"), QStringLiteral("Chocolate Branco")},
+        {QStringLiteral("CSW011"), QStringLiteral("Frutas Vermelhas")},
+        {QStringLiteral("CSW012"), QStringLiteral("Queijo e Presunto")},
+        {QStringLiteral("CSW013"), QStringLiteral("Frango com Catupiry")},
+        {QStringLiteral("CSC001"), QStringLiteral("Expresso")},
+        {QStringLiteral("CSC002"), QStringLiteral("Expresso Duplo")},
+        {QStringLiteral("CSC003"), QStringLiteral("Cappuccino")},
+        {QStringLiteral("CSC004"), QStringLiteral("Café com Leite")},
+        {QStringLiteral("CSC005"), QStringLiteral("Café Coado")},
+        {QStringLiteral("CSC006"), QStringLiteral("Latte")},
+        {QStringLiteral("CSC007"), QStringLiteral("Macchiato")},
+        {QStringLiteral("CSC008"), QStringLiteral("Mocha")},
+        {QStringLiteral("CSC009"), QStringLiteral("Chocolate Quente")},
+        {QStringLiteral("CSC010"), QStringLiteral("Café Gelado")},
+    };
+    return captions.value(codigo);
+}
+
+QString productCaption(const Terminal &t, const QString &codigo)
+{
+    const QString friendly = friendlyCaption(codigo);
+    if (!friendly.isEmpty())
+        return friendly;
+    // A catalogue that names its product is taken at its word.
+    for (qsizetype i = t.catalogue.ListaBatidos.size() - 1; i >= 0; --i)
+        if (t.catalogue.ListaBatidos[i].codigo == codigo)
+            return t.catalogue.ListaBatidos[i].nome.isEmpty() ? codigo : t.catalogue.ListaBatidos[i].nome;
+    return codigo;
+}
+
+}  // namespace
+
+WaffleDialog::WaffleDialog(Terminal &term, int mix) : mix_selecionado(mix), t(term) {}
+
+QStringList WaffleDialog::buttons()
+{
+    return {QStringLiteral("CSW001"), QStringLiteral("CSW002"), QStringLiteral("CSW003"), QStringLiteral("CSW004"),
+            QStringLiteral("CSW006"), QStringLiteral("CSW007"), QStringLiteral("CSW008"), QStringLiteral("CSW009"),
+            QStringLiteral("CSW010"), QStringLiteral("CSW011"), QStringLiteral("CSW012"), QStringLiteral("CSW013")};
+}
+
+void WaffleDialog::AdicionarWaffle(const QString &codigo)
+{
+    auto pedido = std::make_shared<TPedido>();
+    pedido->FProduto = LocalizarProduto(codigo, t.catalogue.ListaBatidos);
+    switch (mix_selecionado) {
+    case 0:
+        pedido->FProduto.nome = QStringLiteral("Waffle Tradicional");
+        pedido->Ftamanho = QStringLiteral("TR");
+        pedido->Ftotal = pedido->FProduto.precoT;
+        break;
+    case 1:
+        pedido->FProduto.nome = QStringLiteral("Waffle Mix 1");
+        pedido->Ftamanho = QStringLiteral("M1");
+        pedido->Ftotal = pedido->FProduto.precoM;
+        break;
+    case 2:
+        pedido->FProduto.nome = QStringLiteral("Waffle Mix 2");
+        pedido->Ftamanho = QStringLiteral("M2");
+        pedido->Ftotal = pedido->FProduto.precoG;
+        break;
+    default:
+        break;
+    }
+    t.order().AdicionarItem(pedido);
+    fechado = true;
+}
+
+QString WaffleDialog::caption(const QString &codigo) const
+{
+    return productCaption(t, codigo);
+}
+
+CoffeeDialog::CoffeeDialog(Terminal &term) : t(term) {}
+
+QStringList CoffeeDialog::buttons()
+{
+    QStringList b;
+    for (int i = 1; i <= 10; ++i)
+        b << QStringLiteral("CSC%1").arg(i, 3, 10, QLatin1Char('0'));
+    return b;
+}
+
+void CoffeeDialog::AdicionarCoffee(const QString &codigo)
+{
+    auto pedido = std::make_shared<TPedido>();
+    pedido->FProduto = LocalizarProduto(codigo, t.catalogue.ListaBatidos);
+    pedido->FProduto.nome = LocalizarClasse(pedido->FProduto.classe, t.catalogue.ListaClasses).nome;
+    pedido->Ftamanho = QStringLiteral("M");
+    pedido->Ftotal = pedido->FProduto.precoM;
+    t.order().AdicionarItem(pedido);
+    fechado = true;
+}
+
+QString CoffeeDialog::caption(const QString &codigo) const
+{
+    return productCaption(t, codigo);
+}

@@ -1,0 +1,195 @@
+// Fruits and extras of the line open in the editor.
+#include "core/lookups.h"
+#include "core/terminal.h"
+#include "order/order.h"
+
+bool Order::MaisFrutas(const TPedido &p) const
+{
+    const int filled = ContarFrutasPedido(p);
+    switch (p.FProduto.classe) {
+    case 6:
+    case 20:
+        return filled < 1;
+    case 10:
+        return filled != 4;
+    default:
+        return filled < ContarFrutasProduto(p.FProduto.codigo, t.catalogue.ListaBatidoFrutas) + ContarExtrasCSE004(p);
+    }
+}
+
+void Order::PedidoFrutasAddBtnClick()
+{
+    if (!t.sale.PedidoAtual)
+        return;
+    if (ContarFrutasPedido(*t.sale.PedidoAtual) < 8)
+        t.showOrderPage(OrderPage::PedidoFrutas);
+}
+
+QList<QStringList> Order::CarregarListaFrutas(int imageCount) const
+{
+    QList<QStringList> rows;
+    for (int first = 0; first < imageCount; first += 3) {
+        QStringList row;
+        for (int c = 0; c < 3; ++c) {
+            const int index = first + c;
+            row << (index < imageCount ? QStringLiteral("FRUTA%1").arg(index + 1, 3, 10, QLatin1Char('0'))
+                                       : QString());
+        }
+        rows << row;
+    }
+    return rows;
+}
+
+void Order::FrutaClick(const QString &pictureName)
+{
+    AdicionarFruta(pictureName);
+    t.showOrderPage(OrderPage::PedidoPrincipal);
+}
+
+void Order::AdicionarFruta(const QString &codigo)
+{
+    const PedidoPtr p = t.sale.PedidoAtual;
+    if (!p)
+        return;
+    for (int i = 0; i < p->Ffrutas.size(); ++i) {
+        if (!p->Ffrutas[i].codigo.isEmpty())
+            continue;
+        p->Ffrutas[i] = LocalizarInsumo(codigo, t.catalogue.ListaFrutas);
+        t.sale.ListaInsumoTimage.append({QStringLiteral("ifruta_") + QString::number(i + 1), p->Ffrutas[i].codigo});
+        t.AtualizarTela();
+        return;
+    }
+}
+
+QString Order::localizarfrutatimage(const QString &timage) const
+{
+    QString codigo;
+    for (const TInsumoTimage &r : t.sale.ListaInsumoTimage) {
+        if (r.timage != timage)
+            continue;
+        const TInsumo f = LocalizarInsumo(r.fruta, t.catalogue.ListaFrutas);
+        if (!f.codigo.isEmpty())
+            codigo = f.codigo;
+    }
+    return codigo;
+}
+
+void Order::DeletarFruta(const QString &buttonName)
+{
+    const PedidoPtr p = t.sale.PedidoAtual;
+    if (!p)
+        return;
+    const int n = posicao(buttonName, 12);  // "excluirFrutaN"
+    const QString timage = QStringLiteral("ifruta_") + QString::number(n);
+    const QString codigo = localizarfrutatimage(timage);
+    const QString nome = LocalizarInsumo(codigo, t.catalogue.ListaFrutas).nome;
+    const int pos = (n >= 1 && n <= 8) ? n - 1 : -1;
+    if (t.op.confirm(QStringLiteral("Deseja remover a fruta \n") + nome + QStringLiteral(" ?")) == mrYes && pos >= 0) {
+        if (pos < p->Ffrutas.size())
+            p->Ffrutas.removeAt(pos);
+        if (pos < t.sale.ListaInsumoTimage.size())
+            t.sale.ListaInsumoTimage.removeAt(pos);
+    }
+    t.AtualizarTela();
+}
+
+void Order::btnexcluirtoppingClick()
+{
+    DeletarFruta(QStringLiteral("excluirFruta4"));
+}
+
+void Order::btnFrutasVoltarClick()
+{
+    t.showOrderPage(OrderPage::PedidoPrincipal);
+}
+
+void Order::btnAdicionarExtraClick()
+{
+    t.showOrderPage(OrderPage::PedidoExtras);
+}
+
+QList<TExtra> Order::CarregarListaExtras(int onlyClasse) const
+{
+    QList<TExtra> rows;
+    QStringList codes;
+    const QList<TExtra> &l = t.catalogue.ListaExtras;
+    for (qsizetype i = 1; i < l.size(); ++i) {
+        const TExtra &e = l[i];
+        if (e.codigo.size() >= 4 && e.codigo[3] == QLatin1Char('B'))
+            continue;
+        if (e.classe != onlyClasse)
+            continue;
+        // A row stands for its code; a code offered twice is offered once.
+        if (codes.contains(e.codigo))
+            continue;
+        codes << e.codigo;
+        rows << e;
+    }
+    return rows;
+}
+
+void Order::btnAvancarPaginaExtraClick()
+{
+    if (m_paginaExtra == QLatin1String("Pagina 2"))
+        m_paginaExtra = QStringLiteral("Pagina 1");
+    else if (m_paginaExtra == QLatin1String("Pagina 1"))
+        m_paginaExtra = QStringLiteral("Pagina 2");
+}
+
+void Order::AdicionarExtrabtn(const QString &codigo)
+{
+    if (t.sale.PedidoAtual)
+        AdicionarExtra(codigo, true, t.sale.PedidoAtual);
+    t.showOrderPage(OrderPage::PedidoPrincipal);
+}
+
+void Order::AdicionarExtra(const QString &codigo, bool showbtn, const PedidoPtr &pedido)
+{
+    if (!pedido)
+        return;
+    TExtra e = LocalizarExtra(codigo, t.catalogue.ListaExtras);
+    e.showbtn = showbtn;
+    pedido->Fextras.append(e);
+    pedido->Ftotal += e.preco;
+    t.AtualizarTela();
+}
+
+void Order::BtnExtrasDeletarClick(const QString &buttonName)
+{
+    const PedidoPtr p = t.sale.PedidoAtual;
+    if (!p)
+        return;
+    const int pos = posicao(buttonName, 15);
+    if (pos < 0 || pos >= p->Fextras.size())
+        return;
+    const TExtra e = p->Fextras[pos];
+    if (t.op.confirm(QStringLiteral("Deseja realmente remover o Extra:\n") + e.extra + QStringLiteral("?")) != mrYes)
+        return;
+    p->Ftotal -= e.preco;
+    p->Fextras.removeAt(pos);
+
+    // A line that now holds more fruits than it may loses its last one. The
+    // allowance is the line's own: a salad's or a bowl's fruits were never
+    // bought with an extra and stay.
+    const int filled = ContarFrutasPedido(*p);
+    int allowance;
+    switch (p->FProduto.classe) {
+    case 6:
+    case 20:
+        allowance = 1;
+        break;
+    case 10:
+        allowance = 4;
+        break;
+    default:
+        allowance = ContarFrutasProduto(p->FProduto.codigo, t.catalogue.ListaBatidoFrutas) + ContarExtrasCSE004(*p);
+        break;
+    }
+    if (allowance < filled) {
+        const int last = UltimaFrutaPedido(*p);
+        p->Ffrutas.removeAt(last);
+        if (last < t.sale.ListaInsumoTimage.size())
+            t.sale.ListaInsumoTimage.removeAt(last);
+    }
+    t.AtualizarTela();
+}

@@ -1,0 +1,244 @@
+// The redraw of the order panel: the money of the sale and the view model.
+#include "core/lookups.h"
+#include "core/numbers.h"
+#include "core/terminal.h"
+#include "order/order.h"
+#include "pdv/exchange.h"
+
+#include <cmath>
+
+namespace {
+
+// Replaces a list only when its content changed, so that an unchanged
+// redraw keeps sharing the data the view compares against.
+template<typename T>
+void assignList(QList<T> &target, QList<T> &&value)
+{
+    if (target != value)
+        target = std::move(value);
+}
+
+void assignText(QString &target, const QString &value)
+{
+    if (target != value)
+        target = value;
+}
+
+// "12" and "50" for 12.5; "10" and "00" for 9.999.
+void valorDisplay(OrderPanelView &v, double amount)
+{
+    const double r = RoundABNT(amount, 2, 0.00001);
+    const double whole = std::trunc(r);
+    const qint64 reais = static_cast<qint64>(whole);
+    const qint64 cents = std::llround(std::fabs(r - whole) * 100);
+    QString reaisText = QString::number(reais);
+    if (r < 0 && reais == 0)
+        reaisText = QStringLiteral("-0");
+    assignText(v.valorReais, reaisText);
+    assignText(v.valorCentavos, QStringLiteral("%1").arg(cents, 2, 10, QLatin1Char('0')));
+}
+
+// Picture of a fruit: characters 6 to 8 of its code, minus one.
+int fruitImage(const QString &codigo)
+{
+    const QString digits = codigo.mid(5, 3);
+    bool ok = false;
+    const int n = digits.toInt(&ok);
+    if (!ok || digits.trimmed() != digits)
+        throw QuorbitError(QStringLiteral("'%1' is not a valid integer value").arg(digits));
+    return n - 1;
+}
+
+}  // namespace
+
+void Order::AtualizarTela()
+{
+    OrderPanelView v = m_view;
+    try {
+        redraw(v);
+    } catch (...) {
+        // The steps before the error keep their effect.
+        if (!(v == m_view)) {
+            m_view = std::move(v);
+            ++m_revision;
+        }
+        throw;
+    }
+    if (!(v == m_view)) {
+        m_view = std::move(v);
+        ++m_revision;
+    }
+}
+
+void Order::redraw(OrderPanelView &v)
+{
+    SaleState &s = t.sale;
+    const Config &cfg = t.config;
+
+    // Empty sale: the sale command's waiting dialog may close.
+    if (s.ListaPedidos.isEmpty() && t.UltimoProcesso == 99)
+        t.exchange().fecharMensagemEspera();
+
+    // Money of the sale; promotions and totals.
+    CalcularValores(s, cfg);
+    v.promo1Visible = cfg.promo1;
+
+    // Configuration switches.
+    v.waffleVisible = cfg.att_waffle;
+    v.fecharOperacoesVisible = cfg.bbtnFecharOperacoes;
+    v.lunabela = t.isLunabela();
+
+    // Customer line.
+    if (s.bCliSomenteCPF || (s.iCodCliente != -1 && s.iCodCliente != 999999)) {
+        v.pagamentosTopMargin = 50;
+        if (s.bCliSomenteCPF && s.bENome) {
+            assignText(v.consumidor, QStringLiteral("Nome: ") + s.sCliNome);
+        } else if (s.bCliSomenteCPF) {
+            assignText(v.consumidor, QStringLiteral("CPF/CNPJ: ") + s.sCliCPF);
+        } else {
+            const QString codigo = QString::number(s.iCodCliente);
+            const QList<TCliente> &cl = t.catalogue.ListaClientes;
+            for (qsizetype i = cl.size() - 1; i >= 0; --i) {
+                if (cl[i].codigo == codigo) {
+                    assignText(v.consumidor, QStringLiteral("Consumidor: ") + cl[i].nome);
+                    break;
+                }
+            }
+            // No such customer: the line keeps its text.
+        }
+    } else {
+        v.pagamentosTopMargin = 10;
+        assignText(v.consumidor, QStringLiteral("   "));
+    }
+
+    // Order number and drinks sold.
+    assignText(v.numeroPedido, QStringLiteral("Nº ") + QString::number(t.NumeroPedido) + QLatin1Char('\n')
+                                   + QString::number(t.QtdBatidos) + QStringLiteral(" bat."));
+
+    // Narrow screens give the checkout page the whole width.
+    if (t.smallScreen() && t.screen.mainPage == MainPage::Finalizacao)
+        t.collapsePanel();
+
+    // Payment block.
+    v.paymentBlockDrawn = BlocoPagamentoVisivel(s);
+    if (v.paymentBlockDrawn) {
+        QList<PaymentRowView> payments;
+        payments.reserve(s.ListaPagamentos.size());
+        for (int i = 0; i < s.ListaPagamentos.size(); ++i) {
+            const TPagamento &p = s.ListaPagamentos[i];
+            payments.append({i, LocalizarForma(p.tipo, t.catalogue.ListaFormas).nome + QStringLiteral(" R$ ")
+                                    + FormatMoney(p.valor)});
+        }
+        assignList(v.payments, std::move(payments));
+
+        QString totalPag;
+        int height;
+        if (s.TotalPago <= s.TotalNota) {
+            height = 80;
+            totalPag = QStringLiteral("R$ ") + FormatMoney(s.TotalPago);
+        } else {
+            height = 160;
+            totalPag = QStringLiteral("Total: R$ ") + FormatMoney(s.TotalNota) + QLatin1Char('\n')
+                + QStringLiteral("Troco: R$ ") + FormatMoney(s.TotalPago - s.TotalNota);
+        }
+        if (s.DescontoNota > 0) {
+            height += 80;
+            totalPag += QLatin1Char('\n') + QStringLiteral("Desconto R$ -") + FormatMoney(s.DescontoNota);
+        } else if (s.AcrescimoNota > 0) {
+            height += 80;
+            totalPag += QLatin1Char('\n') + QStringLiteral("Acrescimo R$ +") + FormatMoney(s.AcrescimoNota);
+        }
+        assignText(v.totalPag, totalPag);
+        v.totalPagHeight = height;
+        assignText(v.formaPgto, LocalizarForma(s.PagamentoAtual.tipo, t.catalogue.ListaFormas).nome);
+        assignText(v.valorPag, FormatMoney(s.PagamentoAtual.valor));
+    }
+
+    // Value display and line editor.
+    v.lineOpen = bool(s.PedidoAtual);
+    if (s.PedidoAtual) {
+        valorDisplay(v, s.PedidoAtual->Ftotal);
+        drawLineEditor(v, *s.PedidoAtual);
+    } else {
+        valorDisplay(v, s.TotalNota);
+    }
+
+    // Order list: one row per group of equal lines, named by its first entry.
+    const ListaDePedidos &l = s.ListaPedidos;
+    const qsizetype n = l.size();
+    QList<OrderRowView> rows;
+    QVarLengthArray<bool, 128> counted(n, false);
+    for (qsizetype p = 0; p < n; ++p) {
+        if (counted[p])
+            continue;
+        int quantity = 1;
+        for (qsizetype k = p + 1; k < n; ++k) {
+            if (!counted[k] && CompararPedidos(*l[p], *l[k])) {
+                counted[k] = true;
+                ++quantity;
+            }
+        }
+        rows.append({int(p), l[p]->FProduto.nome + QStringLiteral(" #") + QString::number(p + 1), quantity});
+    }
+    assignList(v.rows, std::move(rows));
+}
+
+void Order::drawLineEditor(OrderPanelView &v, const TPedido &p)
+{
+    assignText(v.pedidoNome, LocalizarClasse(p.FProduto.classe, t.catalogue.ListaClasses).nome);
+    assignText(v.pedidoTamanho, p.Ftamanho);
+
+    // Fruit positions.
+    std::array<FruitSlotView, 8> frutas{};
+    for (int k = 0; k < 8; ++k) {
+        if (k >= p.Ffrutas.size())
+            continue;
+        const TInsumo &f = p.Ffrutas[k];
+        if (f.codigo.isEmpty() && f.nome.isEmpty())
+            continue;
+        frutas[k].removeVisible = true;
+        frutas[k].imageIndex = fruitImage(f.codigo);
+    }
+
+    // Add button and topping, by the line's fruit allowance.
+    bool toppingVisible = false;
+    int toppingImage = -1;
+    QString addCaption = QStringLiteral("+");
+    bool addVisible = true;
+    const int filled = ContarFrutasPedido(p);
+    switch (p.FProduto.classe) {
+    case 6:
+    case 20:
+        addVisible = filled < 1;
+        break;
+    case 10:
+        if (filled >= 3)
+            addCaption = QStringLiteral("T");
+        if (filled == 4) {
+            toppingImage = frutas[3].imageIndex;
+            frutas[3] = FruitSlotView{};
+            toppingVisible = true;
+            addVisible = false;
+        }
+        break;
+    default:
+        addVisible = filled < ContarFrutasProduto(p.FProduto.codigo, t.catalogue.ListaBatidoFrutas)
+                + ContarExtrasCSE004(p);
+        break;
+    }
+    v.frutas = frutas;
+    v.toppingVisible = toppingVisible;
+    v.toppingImage = toppingImage;
+    assignText(v.addCaption, addCaption);
+    v.addVisible = addVisible;
+
+    // Extras rows.
+    QList<ExtraRowView> extras;
+    for (int i = 0; i < p.Fextras.size(); ++i) {
+        const TExtra &e = p.Fextras[i];
+        if (e.codigo.isEmpty() && e.extra.isEmpty())
+            continue;
+        extras.append({i, e.extra, e.showbtn});
+    }
+    assignList(v.extras, std::move(extras));
+}

@@ -1,0 +1,156 @@
+// The bar's promotions and the money of the sale.
+#include "core/config.h"
+#include "core/numbers.h"
+#include "core/sale.h"
+#include "core/terminal.h"
+#include "order/order.h"
+
+namespace {
+
+// Combo group of a waffle code: 1 for CSW001..CSW006, 2 for CSW007..CSW011, 0 none.
+int grupoWaffle(const QString &codigo)
+{
+    if (codigo.size() != 6 || !codigo.startsWith(QLatin1String("CSW")))
+        return 0;
+    bool ok = false;
+    const int n = codigo.mid(3).toInt(&ok);
+    if (!ok)
+        return 0;
+    if (n >= 1 && n <= 6)
+        return 1;
+    if (n >= 7 && n <= 11)
+        return 2;
+    return 0;
+}
+
+bool temFruta(const TPedido &p, const QString &codigo)
+{
+    for (const TInsumo &f : p.Ffrutas)
+        if (f.codigo == codigo)
+            return true;
+    return false;
+}
+
+}  // namespace
+
+double Order::Promocoes() const
+{
+    return Promocoes(t.sale.ListaPedidos, t.config);
+}
+
+double Order::Promocoes(const ListaDePedidos &lista, const Config &config)
+{
+    double P = 0;
+    const qsizetype n = lista.size();
+
+    // A large drink discounts 25 % of one snack (class 8), each snack once,
+    // snacks taken in list order wherever they stand.
+    if (config.promo2 && n >= 2) {
+        qsizetype proximo = 0;
+        for (qsizetype j = 0; j < n; ++j) {
+            const TPedido &e = *lista[j];
+            if (e.Ftamanho != QLatin1String("G") || e.FProduto.classe == 8)
+                continue;
+            for (qsizetype k = proximo; k < n; ++k) {
+                if (lista[k]->FProduto.classe == 8) {
+                    P += lista[k]->Ftotal * 25 / 100;
+                    proximo = k + 1;
+                    break;
+                }
+            }
+        }
+    }
+
+    // Every pair of CSB045 discounts 10.00.
+    if (config.promo3 && n >= 2) {
+        int c = 0;
+        for (const PedidoPtr &e : lista)
+            if (e->FProduto.codigo == QLatin1String("CSB045"))
+                ++c;
+        if (c != 1)
+            P += 10.0 * (c / 2);
+    }
+
+    // Functional drinks with extra fruit (CSE004), FRUTA017 and FRUTA005: the
+    // count of extra fruits so far, once per FRUTA005.
+    if (config.promo4 && n >= 1) {
+        int c = 0;
+        for (const PedidoPtr &e : lista) {
+            if (e->FProduto.classe != 2 || e->Fextras.isEmpty())
+                continue;
+            for (const TExtra &x : e->Fextras)
+                if (x.codigo == QLatin1String("CSE004"))
+                    ++c;
+            if (c != 0 && temFruta(*e, QStringLiteral("FRUTA017")))
+                for (const TInsumo &f : e->Ffrutas)
+                    if (f.codigo == QLatin1String("FRUTA005"))
+                        P += c;
+        }
+    }
+
+    // Waffle and drink combo: the n-th combo waffle pairs with the n-th drink
+    // of classes 1 to 4; a waffle without its own drink gets no combo.
+    if (config.promo5 && n >= 2) {
+        QList<qsizetype> bebidas;
+        for (qsizetype i = 0; i < n; ++i) {
+            const int c = lista[i]->FProduto.classe;
+            if (c >= 1 && c <= 4)
+                bebidas << i;
+        }
+        int pares = 0;
+        for (const PedidoPtr &w : lista) {
+            const int grupo = grupoWaffle(w->FProduto.codigo);
+            if (grupo == 0)
+                continue;
+            if (pares >= bebidas.size())
+                break;
+            const TPedido &b = *lista[bebidas[pares++]];
+            double combo;
+            const int c = b.FProduto.classe;
+            if (grupo == 1)
+                combo = c == 3 ? 28.50 : c == 4 ? 26.50 : 22.50;
+            else
+                combo = c == 3 ? 26.99 : c == 4 ? 24.99 : 20.99;
+            if (b.Ftamanho == QLatin1String("G"))
+                combo += 1.0;
+            P += b.Ftotal + w->Ftotal - combo;
+            if (grupo == 2)
+                P = RoundABNT(P, 2, 0.00001);
+        }
+    }
+    return P;
+}
+
+bool Order::BlocoPagamentoVisivel(const SaleState &s)
+{
+    return s.PagamentoAtual.tipo >= 0 || !s.ListaPagamentos.isEmpty();
+}
+
+void Order::CalcularValores(SaleState &s, const Config &config)
+{
+    if (s.ListaPedidos.isEmpty()) {
+        s.DescontoNota = 0;
+        s.AcrescimoNota = 0;
+    }
+    double desconto = Promocoes(s.ListaPedidos, config);
+    for (const PedidoPtr &e : s.ListaPedidos)
+        desconto += e->Fdesconto;
+    s.DescontoPromocional = desconto;
+
+    if (BlocoPagamentoVisivel(s)) {
+        double pago = 0;
+        for (const TPagamento &p : s.ListaPagamentos)
+            pago += p.valor;
+        s.TotalPago = pago;
+    }
+
+    if (!s.PedidoAtual) {
+        double total = 0;
+        for (const PedidoPtr &e : s.ListaPedidos)
+            total += e->Ftotal;
+        total = total - s.DescontoNota + s.AcrescimoNota;
+        if (s.EDelivery)
+            total += config.valorDelivery;
+        s.TotalNota = total;
+    }
+}
