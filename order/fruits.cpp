@@ -84,7 +84,7 @@ void Order::DeletarFruta(const QString &buttonName)
     const QString codigo = localizarfrutatimage(timage);
     const QString nome = LocalizarInsumo(codigo, t.catalogue.ListaFrutas).nome;
     const int pos = (n >= 1 && n <= 8) ? n - 1 : -1;
-    if (t.op.confirm(QStringLiteral("Deseja remover a fruta \n") + nome + QStringLiteral(" ?")) == mrYes && pos >= 0) {
+    if (t.op.confirm(QStringLiteral("Deseja remover a fruta \r\n") + nome + QStringLiteral(" ?")) == mrYes && pos >= 0) {
         if (pos < p->Ffrutas.size())
             p->Ffrutas.removeAt(pos);
         if (pos < t.sale.ListaInsumoTimage.size())
@@ -163,28 +163,17 @@ void Order::BtnExtrasDeletarClick(const QString &buttonName)
     if (pos < 0 || pos >= p->Fextras.size())
         return;
     const TExtra e = p->Fextras[pos];
-    if (t.op.confirm(QStringLiteral("Deseja realmente remover o Extra:\n") + e.extra + QStringLiteral("?")) != mrYes)
+    if (t.op.confirm(QStringLiteral("Deseja realmente remover o Extra:\r\n") + e.extra + QStringLiteral("?")) != mrYes)
         return;
     p->Ftotal -= e.preco;
     p->Fextras.removeAt(pos);
 
-    // A line that now holds more fruits than it may loses its last one. The
-    // allowance is the line's own: a salad's or a bowl's fruits were never
-    // bought with an extra and stay.
+    // A line that now holds more fruits than its default fruits and extra
+    // fruits allow loses its last one, whatever its class and whichever extra
+    // was removed.
     const int filled = ContarFrutasPedido(*p);
-    int allowance;
-    switch (p->FProduto.classe) {
-    case 6:
-    case 20:
-        allowance = 1;
-        break;
-    case 10:
-        allowance = 4;
-        break;
-    default:
-        allowance = ContarFrutasProduto(p->FProduto.codigo, t.catalogue.ListaBatidoFrutas) + ContarExtrasCSE004(*p);
-        break;
-    }
+    const int allowance =
+        ContarFrutasProduto(p->FProduto.codigo, t.catalogue.ListaBatidoFrutas) + ContarExtrasCSE004(*p);
     if (allowance < filled) {
         const int last = UltimaFrutaPedido(*p);
         p->Ffrutas.removeAt(last);

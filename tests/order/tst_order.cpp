@@ -33,7 +33,7 @@ private Q_SLOTS:
     void fullLineTakesNoFruit();
     void toppingRemoval();
     void extrasPicker();
-    void extraRemovalKeepsSaladFruit();
+    void extraRemovalDropsSurplusFruit();
 
     void grouping();
     void quantityAndRemoval();
@@ -530,7 +530,7 @@ void TstOrder::extraFruitBoughtAndReturned()
     f.order().BtnExtrasDeletarClick(QStringLiteral("btnremoveextra_") + QString::number(pos));
     QCOMPARE(p->Fextras.size(), pos + 1);
     f.order().BtnExtrasDeletarClick(QStringLiteral("btnremoveextra_") + QString::number(pos));
-    QCOMPARE(f.op.confirmations.last(), QStringLiteral("Deseja realmente remover o Extra:\nFruta extra?"));
+    QCOMPARE(f.op.confirmations.last(), QStringLiteral("Deseja realmente remover o Extra:\r\nFruta extra?"));
     QCOMPARE(p->Ftotal, 12.0);
     QCOMPARE(f.extraCodes(*p), QStringList{"CSEB04"});
     QCOMPARE(f.fruitCodes(*p), (QStringList{"FRUTA003", "FRUTA015", "FRUTA010", "", "", "", ""}));
@@ -544,7 +544,7 @@ void TstOrder::deleteFruit()
     const PedidoPtr p = f.sale().PedidoAtual;
     f.op.confirmAnswers = {mrNo, mrYes};
     f.order().DeletarFruta(QStringLiteral("excluirFruta2"));
-    QCOMPARE(f.op.confirmations.last(), QStringLiteral("Deseja remover a fruta \nMorango ?"));
+    QCOMPARE(f.op.confirmations.last(), QStringLiteral("Deseja remover a fruta \r\nMorango ?"));
     QCOMPARE(p->Ffrutas.size(), 8);
     f.order().DeletarFruta(QStringLiteral("excluirFruta2"));
     QCOMPARE(f.fruitCodes(*p), (QStringList{"FRUTA003", "FRUTA010", "", "", "", "", ""}));
@@ -582,7 +582,7 @@ void TstOrder::toppingRemoval()
     f.op.defaultConfirm = mrYes;
     f.order().btnexcluirtoppingClick();
     QCOMPARE(f.fruitCodes(*f.sale().PedidoAtual), (QStringList{"FRUTA001", "FRUTA002", "FRUTA003", "", "", "", ""}));
-    QCOMPARE(f.op.confirmations.last(), QString::fromUtf8("Deseja remover a fruta \nAçaí ?"));
+    QCOMPARE(f.op.confirmations.last(), QString::fromUtf8("Deseja remover a fruta \r\nAçaí ?"));
     QVERIFY(!f.order().view().toppingVisible);
     QCOMPARE(f.order().view().addCaption, QStringLiteral("T"));
 }
@@ -607,10 +607,10 @@ void TstOrder::extrasPicker()
     QCOMPARE(f.order().paginaExtra(), QStringLiteral("Pagina 1"));
 }
 
-void TstOrder::extraRemovalKeepsSaladFruit()
+void TstOrder::extraRemovalDropsSurplusFruit()
 {
-    // A salad's one fruit was never bought with an extra: removing an
-    // unrelated extra leaves it.
+    // A salad without default fruits holds one fruit: removing any extra
+    // also removes that fruit (0 default + 0 extra fruits < 1 filled).
     OrderFixture f;
     f.order().AdicionarBatido(QStringLiteral("CSB034"), QStringLiteral("Salada"));
     f.order().FrutaClick(QStringLiteral("FRUTA003"));
@@ -620,7 +620,7 @@ void TstOrder::extraRemovalKeepsSaladFruit()
     f.op.defaultConfirm = mrYes;
     f.order().BtnExtrasDeletarClick(QStringLiteral("btnremoveextra_1"));
     QCOMPARE(p->Ftotal, 11.0);
-    QCOMPARE(ContarFrutasPedido(*p), 1);
+    QCOMPARE(ContarFrutasPedido(*p), 0);
 }
 
 // ---------------------------------------------------------------------------
