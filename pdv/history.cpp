@@ -149,6 +149,18 @@ private:
     std::vector<std::string_view> m_linhas;
     std::vector<std::string_view> m_campos;
     std::unordered_map<std::string_view, QString> m_textos;
+
+public:
+    // The bytes of lines top..bottom, to share identical fruit and extra blocks.
+    std::string_view bloco(qsizetype topo, qsizetype base) const
+    {
+        if (topo < 0)
+            throw LinhaInvalida{0};
+        const std::string_view a = linha(topo), b = linha(base);
+        return std::string_view(a.data(), size_t(b.data() + b.size() - a.data()));
+    }
+    std::unordered_map<std::string_view, QList<TInsumo>> frutas;
+    std::unordered_map<std::string_view, QList<TExtra>> extras;
 };
 
 }  // namespace
@@ -306,17 +318,30 @@ void History::CarregarHistorico()
                         throw LinhaInvalida{0};
                     --i;
                 } else {
-                    p->Ffrutas.reserve(frutas);
-                    for (int f = 0; f < frutas; ++f, --i) {
-                        const auto &fc = r.campos(i, 2);
-                        p->Ffrutas.append(TInsumo{r.texto(fc[0]), r.texto(fc[1])});
+                    // Lines share one list when their fruit blocks are the same bytes.
+                    const std::string_view bloco = r.bloco(i - frutas + 1, i);
+                    const auto it = r.frutas.find(bloco);
+                    if (it != r.frutas.end()) {
+                        p->Ffrutas = it->second;
+                        i -= frutas;
+                    } else {
+                        p->Ffrutas.reserve(frutas);
+                        for (int f = 0; f < frutas; ++f, --i) {
+                            const auto &fc = r.campos(i, 2);
+                            p->Ffrutas.append(TInsumo{r.texto(fc[0]), r.texto(fc[1])});
+                        }
+                        r.frutas.emplace(bloco, p->Ffrutas);
                     }
                 }
                 if (extras == 0) {
                     if (i < 0)
                         throw LinhaInvalida{0};
                     --i;
+                } else if (const auto it = r.extras.find(r.bloco(i - extras + 1, i)); it != r.extras.end()) {
+                    p->Fextras = it->second;
+                    i -= extras;
                 } else {
+                    const std::string_view bloco = r.bloco(i - extras + 1, i);
                     p->Fextras.reserve(extras);
                     for (int e = 0; e < extras; ++e, --i) {
                         const auto &ec = r.campos(i, 4);
@@ -327,6 +352,7 @@ void History::CarregarHistorico()
                         x.showbtn = Leitor::numero(ec[3], i, false) != 0;
                         p->Fextras.append(x);
                     }
+                    r.extras.emplace(bloco, p->Fextras);
                 }
                 pedidos.append(std::move(p));
             }
