@@ -1,19 +1,503 @@
 #include "checkout/checkout.h"
+#include "checkout/discountdialog.h"
+#include "core/lookups.h"
+#include "core/numbers.h"
 #include "core/terminal.h"
+#include "customers/customers.h"
+#include "pdv/exchange.h"
+#include "pdv/history.h"
+#include "till/till.h"
+
+namespace {
+
+double Round2(double v)
+{
+    return RoundABNT(v, 2, 0.00001);
+}
+
+const QString kFormas = QStringLiteral("Formas.txt");
+
+}  // namespace
 
 Checkout::Checkout(Terminal &term) : t(term) {}
 Checkout::~Checkout() = default;
 
-void Checkout::MontarBotoesFormas() {}
-void Checkout::AdicionarNumeroCalcFin(const QString &) {}
-void Checkout::MudaformaPagto(const QString &) {}
-void Checkout::btnadcformapgtoClick() {}
-void Checkout::DeletaformaPagto(const QString &) {}
-void Checkout::btnFinalizarNotaAuxClick() {}
-void Checkout::btnNotaVoltarClick() {}
-void Checkout::btnforma_voltarClick() {}
-void Checkout::btnFinalizarNotaClick() {}
-void Checkout::TratarRespostaVenda(const QString &, const QString &) {}
-void Checkout::btnDarDescontoNotaClick() {}
-void Checkout::btnAcresDescontoNotaClick() {}
-bool Checkout::ExibirDescAcres(double, int) { return false; }
+// ---------------------------------------------------------------------------
+// Payment-kind buttons
+
+QString Checkout::LegendaTipo(int kind)
+{
+    static const char *const legendas[] = {"Dinheiro",          "Cheque",           "Cartão Crédito",
+                                           "Cartão Débito",     "Crediário",        "Convenio",
+                                           "Vale Alimentação",  "Vale Refeição",    "Vale Combustível",
+                                           "Vale Presente",     "Outras"};
+    if (kind < 0 || kind > 10)
+        return QString();
+    return QString::fromUtf8(legendas[kind]);
+}
+
+void Checkout::MontarBotoesFormas()
+{
+    const QList<TForma> &formas = t.catalogue.ListaFormas;
+    m_botoes.clear();
+    m_qtdFormasPorTipo.clear();
+    if (formas.isEmpty())
+        throw QuorbitError(kFormas + QStringLiteral(": nenhuma forma de pagamento cadastrada. "
+                                                    "O arquivo deve ter ao menos uma forma."));
+    // The catalogue must be grouped by kind in ascending kind order: every
+    // method of a kind must find its room in QtdFormasPorTipo.
+    int anterior = 0;
+    for (int i = 0; i < formas.size(); ++i) {
+        const TForma &f = formas[i];
+        if (f.tipo < 0)
+            throw QuorbitError(kFormas + QStringLiteral(", linha %1: o tipo de pagamento %2 é negativo.")
+                                             .arg(i + 1)
+                                             .arg(f.tipo));
+        if (f.tipo < anterior)
+            throw QuorbitError(kFormas + QStringLiteral(", linha %1: a forma \"%2\" (tipo %3) vem depois do tipo %4; "
+                                                        "as formas devem estar agrupadas em ordem crescente de tipo.")
+                                             .arg(i + 1)
+                                             .arg(f.nome)
+                                             .arg(f.tipo)
+                                             .arg(anterior));
+        anterior = f.tipo;
+    }
+
+    m_qtdFormasPorTipo = QList<int>(formas.last().tipo + 1, 0);
+    int contador = 0;
+    anterior = 0;
+    for (const TForma &f : formas) {
+        if (f.tipo != anterior)
+            contador = 0;
+        ++contador;
+        m_qtdFormasPorTipo[f.tipo] = contador;
+        anterior = f.tipo;
+    }
+    for (int k = 0; k < m_qtdFormasPorTipo.size(); ++k) {
+        if (m_qtdFormasPorTipo[k] == 0)
+            continue;
+        m_botoes.append({k, QStringLiteral("btnforma_") + QString::number(k + 1), LegendaTipo(k)});
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Payment entry
+
+void Checkout::atualizarValorDigitado()
+{
+    SaleState &s = t.sale;
+    if (s.valorDigitado.isEmpty()) {
+        s.PagamentoAtual.valor = 0;
+        return;
+    }
+    double v = 0;
+    // A lone "," is no number yet: the amount keeps its value and typing goes on.
+    if (ParseAmount(s.valorDigitado, &v))
+        s.PagamentoAtual.valor = v;
+}
+
+void Checkout::AdicionarNumeroCalcFin(const QString &buttonName)
+{
+    SaleState &s = t.sale;
+    QString &T = s.valorDigitado;
+    const QString key = buttonName.mid(7);
+    if (key.size() == 1 && key[0] >= QLatin1Char('0') && key[0] <= QLatin1Char('9')) {
+        T += key;
+    } else if (key == QLatin1String("v")) {
+        if (!T.contains(QLatin1Char(',')))
+            T += QLatin1Char(',');
+    } else if (key == QLatin1String("del")) {
+        if (T.size() == 1)
+            T = QStringLiteral("0");
+        else
+            T.chop(1);
+    } else if (key == QLatin1String("comp")) {
+        const double falta = s.TotalNota - s.TotalPago;
+        if (falta >= 0)
+            T = FormatGeneral(Round2(falta));
+    } else if (key == QLatin1String("cl")) {
+        T = QStringLiteral("0");
+    } else {
+        return;  // "tx" (Entrega) is disabled; unknown keys do nothing
+    }
+    atualizarValorDigitado();
+    t.AtualizarTela();
+}
+
+void Checkout::MudaformaPagto(const QString &buttonName)
+{
+    bool ok = false;
+    const int k = buttonName.mid(9).toInt(&ok) - 1;
+    if (!ok || k < 0)
+        return;
+    const QList<TForma> &formas = t.catalogue.ListaFormas;
+    QList<TForma> doTipo;
+    for (const TForma &f : formas)
+        if (f.tipo == k)
+            doTipo.append(f);
+    if (doTipo.isEmpty())
+        return;
+
+    int escolhida = -1;
+    const int qtd = k < m_qtdFormasPorTipo.size() ? m_qtdFormasPorTipo[k] : int(doTipo.size());
+    if (qtd <= 1) {
+        escolhida = doTipo.last().id;
+    } else {
+        escolhida = t.op.choosePaymentMethod(doTipo);
+        if (escolhida == -1)
+            return;
+        bool valida = false;
+        for (const TForma &f : doTipo)
+            valida = valida || f.id == escolhida;
+        if (!valida)
+            return;
+    }
+    t.sale.PagamentoAtual.tipo = escolhida;
+    t.AtualizarTela();
+    btnadcformapgtoClick();
+}
+
+void Checkout::btnadcformapgtoClick()
+{
+    SaleState &s = t.sale;
+    if (s.valorDigitado.isEmpty())
+        s.valorDigitado = QStringLiteral("0");
+    double valor = 0;
+    if (!ParseAmount(s.valorDigitado, &valor) || valor <= 0) {
+        s.PagamentoAtual.valor = 0;
+        t.op.notice(QStringLiteral("Nenhum valor informado para a forma de pagamento."));
+        return;
+    }
+    s.PagamentoAtual.valor = valor;
+    for (const TPagamento &p : s.ListaPagamentos) {
+        if (p.tipo == s.PagamentoAtual.tipo) {
+            t.op.notice(QStringLiteral("Forma de pagamento repetida."));
+            return;
+        }
+    }
+    if (s.ListaPagamentos.size() < 3) {
+        s.ListaPagamentos.append(s.PagamentoAtual);
+        s.valorDigitado.clear();
+        s.PagamentoAtual = TPagamento{};
+        t.AtualizarTela();
+    } else {
+        t.op.notice(QStringLiteral("Maximo de formas de pagamento atingidas."));
+    }
+}
+
+void Checkout::DeletaformaPagto(const QString &buttonName)
+{
+    bool ok = false;
+    const int i = buttonName.mid(13).toInt(&ok);
+    if (ok && i >= 0 && i < t.sale.ListaPagamentos.size())
+        t.sale.ListaPagamentos.removeAt(i);
+    t.AtualizarTela();
+}
+
+void Checkout::limparPagamentos()
+{
+    SaleState &s = t.sale;
+    s.ListaPagamentos = QList<TPagamento>();
+    s.TotalPago = 0;
+    s.PagamentoAtual = TPagamento{};
+    s.valorDigitado.clear();
+}
+
+void Checkout::btnFinalizarNotaAuxClick()
+{
+    SaleState &s = t.sale;
+    s.ListaPagamentos = QList<TPagamento>();
+    t.showOrderPage(OrderPage::PedidoWait2);
+    t.showMainPage(MainPage::Finalizacao);
+    s.DescontoNota = 0;
+    s.AcrescimoNota = 0;
+    limparPagamentos();
+    s.DescontoNota = s.DescontoPromocional;
+    t.AtualizarTela();
+}
+
+void Checkout::btnNotaVoltarClick()
+{
+    if (t.sale.ListaPedidos.isEmpty())
+        t.showOrderPage(OrderPage::PedidoWait);
+    else
+        t.op.notice(QStringLiteral("Impossível voltar, existem pedidos em aberto."));
+}
+
+void Checkout::btnforma_voltarClick()
+{
+    t.showHomePage();
+    t.showOrderPage(OrderPage::PedidoLista);
+}
+
+// ---------------------------------------------------------------------------
+// Closing the sale
+
+bool Checkout::EDinheiro(const TPagamento &pagamento) const
+{
+    return LocalizarForma(pagamento.tipo, t.catalogue.ListaFormas).nome.toUpper() == QLatin1String("DINHEIRO");
+}
+
+bool Checkout::vendaPendente() const
+{
+    for (const TComandoQuorbit &c : t.exchange().ListaComandos())
+        if (c.nr == 99)
+            return true;
+    return false;
+}
+
+void Checkout::definirDelivery(bool on)
+{
+    SaleState &s = t.sale;
+    if (on && !s.EDelivery) {
+        s.TotalNota += t.config.valorDelivery;
+        s.EDelivery = true;
+    } else if (!on && s.EDelivery) {
+        s.TotalNota -= t.config.valorDelivery;
+        s.EDelivery = false;
+    }
+}
+
+void Checkout::limparVenda()
+{
+    SaleState &s = t.sale;
+    s.PedidoAtual.reset();
+    s.ListaPedidos = ListaDePedidos();
+    s.ListaPagamentos = QList<TPagamento>();
+    s.DescontoNota = 0;
+    s.AcrescimoNota = 0;
+    // The fee belongs to the sale that was asked about it; the next sale
+    // starts without it.
+    s.EDelivery = false;
+    s.TotalNota = 0;
+}
+
+void Checkout::btnFinalizarNotaClick()
+{
+    // One closing at a time, and at most one sale command pending: a second
+    // tap while the PDV has the sale (even from inside the waiting dialog's
+    // nested loop) sends nothing.
+    if (m_fechando)
+        return;
+    if (vendaPendente()) {
+        t.op.notice(QStringLiteral("A venda já foi enviada ao PDV. Aguardando retorno."));
+        return;
+    }
+    struct Guard {
+        bool &flag;
+        explicit Guard(bool &f) : flag(f) { flag = true; }
+        ~Guard() { flag = false; }
+    } guard(m_fechando);
+
+    SaleState &s = t.sale;
+
+    // 1. Card rule: without a payment of the first method the payments must
+    //    match the total exactly.
+    bool temPrimeira = false;
+    double soma = 0;
+    for (const TPagamento &p : s.ListaPagamentos) {
+        temPrimeira = temPrimeira || p.tipo == 0;
+        soma += p.valor;
+    }
+    if (!temPrimeira && Round2(soma) != Round2(s.TotalNota)) {
+        t.op.notice(QStringLiteral("Valor de pagamentos em cartões devem ser iguais ao total da nota."));
+        t.AtualizarTela();
+        return;
+    }
+
+    // 2. Change rules.
+    if (s.TotalPago > s.TotalNota) {
+        const double troco = s.TotalPago - s.TotalNota;
+        bool temDinheiro = false;
+        double dinheiro = 0, outras = 0;
+        for (const TPagamento &p : s.ListaPagamentos) {
+            if (EDinheiro(p)) {
+                temDinheiro = true;
+                dinheiro += p.valor;
+            } else {
+                outras += p.valor;
+            }
+        }
+        QString aviso;
+        if (!temDinheiro)
+            aviso = QStringLiteral("Troco somente com formas em dinheiro.");
+        else if (troco >= dinheiro)
+            aviso = QStringLiteral("Valor em dinheiro menor que o troco");
+        else if (outras >= s.TotalNota)
+            aviso = QStringLiteral("Formas sem dinheiro maiores que o valor da nota");
+        if (!aviso.isEmpty()) {
+            t.op.notice(aviso);
+            t.AtualizarTela();
+            return;
+        }
+    }
+
+    // 3. At least one payment.
+    if (s.ListaPagamentos.isEmpty()) {
+        t.op.notice(QStringLiteral("Favor inserir ao menos uma forma de pagamento!"));
+        return;
+    }
+
+    // 4. Enough paid.
+    if (Round2(s.TotalPago) < Round2(s.TotalNota)) {
+        t.op.notice(QStringLiteral("Valor total do pagamento menor que total da nota."));
+        return;
+    }
+
+    // 5. Confirmation.
+    if (t.op.confirm(QStringLiteral("Confirma finalização da nota?\r\nTotal: R$") + FormatMoney(s.TotalNota)) != mrYes)
+        return;
+
+    // 6. Delivery.
+    if (t.config.usaDelivery) {
+        if (t.op.confirm(QStringLiteral("É delivery?")) != mrYes) {
+            definirDelivery(false);
+        } else if (!s.ListaPedidos.isEmpty()) {
+            while (s.iCodCliente == -1) {
+                t.customers().IdentificarCliente();
+                if (s.iCodCliente == 99999999)
+                    break;
+            }
+            if (s.iCodCliente == 99999999) {
+                t.op.notice(QStringLiteral("Cliente não identificado! Cancelando..."));
+                s.iCodCliente = -1;
+                t.AtualizarTela();
+                return;
+            }
+            definirDelivery(true);
+            t.AtualizarTela();
+            if (Round2(s.TotalNota) > Round2(s.TotalPago)) {
+                t.op.notice(QStringLiteral("Valor total do pagamento menor que total da nota."));
+                // The fee comes back out: the operator adds a payment or
+                // answers again, and the fee never counts twice.
+                definirDelivery(false);
+                t.AtualizarTela();
+                return;
+            }
+        }
+    }
+
+    // 7. Printing.
+    if (t.config.perguntaImpressao)
+        s.ImprimirCupom = t.op.confirm(QStringLiteral("Deseja Imprimir o cupom?")) == mrYes;
+
+    // 8. The sale goes to the PDV; the answer is handled while we wait.
+    t.showOrderPage(OrderPage::PedidoWait2);
+    t.exchange().EnviarComando(99, QStringLiteral("REALIZAR"));
+
+    // 9. Still pending, or already cleared by the answer.
+    if (!t.exchange().ListaComandos().isEmpty())
+        return;
+    if (s.ListaPedidos.isEmpty())
+        return;
+
+    // 10. The answer left the sale on screen: ask the PDV whether it counted it.
+    const int numero = t.NumeroPedido;
+    const int batidos = t.QtdBatidos;
+    t.exchange().EnviarComando(2, QString());
+    t.exchange().EnviarComando(3, QString());
+    if (numero == t.NumeroPedido && batidos == t.QtdBatidos)
+        return;
+    limparVenda();
+    t.showOrderPage(OrderPage::PedidoWait);
+    t.showHomePage();
+    t.AtualizarTela();
+}
+
+void Checkout::TratarRespostaVenda(const QString &respostaLida, const QString &mensagem)
+{
+    SaleState &s = t.sale;
+    const QString resposta = respostaLida == QLatin1String("REALIZADA") ? QStringLiteral("OK") : respostaLida;
+
+    if (resposta == QLatin1String("OK")) {
+        try {
+            t.history().AdicionaNaListagemdeUltimosBatidos(true);
+        } catch (const QuorbitError &e) {
+            t.log.log(QStringLiteral("Erro ao adicionar batidos na lista: ") + e.message());
+        } catch (const std::exception &e) {
+            t.log.log(QStringLiteral("Erro ao adicionar batidos na lista: ") + QString::fromStdString(e.what()));
+        }
+        t.QtdBatidos += int(s.ListaPedidos.size());
+        if (s.TotalPago > s.TotalNota)
+            t.op.notice(QStringLiteral("Valor total: R$") + FormatMoney(s.TotalNota) + QStringLiteral("\r\n")
+                        + QStringLiteral("Troco: R$ ") + FormatMoney(s.TotalPago - s.TotalNota));
+        limparVenda();
+        s.resetCustomer();
+        t.NumeroPedido += t.localNumbering ? t.random(9) : 1;
+        t.showOrderPage(OrderPage::PedidoWait);
+        t.showHomePage();
+        t.AtualizarTela();
+    } else if (resposta == QLatin1String("ERRO")) {
+        t.op.notice(QStringLiteral("Erro ao realizar venda: \r\n") + mensagem);
+        const bool denovo = t.op.confirm(QStringLiteral("Deseja tentar novamente?")) == mrYes;
+        t.exchange().consumeHead();
+        t.exchange().EnviarComando(99, denovo ? QStringLiteral("CONTINUA") : QStringLiteral("CANCELA"));
+    } else if (resposta == QLatin1String("CANCELA")) {
+        limparVenda();
+        t.showOrderPage(OrderPage::PedidoWait);
+        t.showHomePage();
+        t.AtualizarTela();
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Discount and surcharge
+
+void Checkout::btnDarDescontoNotaClick()
+{
+    SaleState &s = t.sale;
+    if (s.ListaPedidos.isEmpty()) {
+        t.op.notice(QStringLiteral("Não há cupom aberto!"));
+    } else if (t.till().Autorizar(t.config.senhaDescAcres)) {
+        ExibirDescAcres(s.TotalNota + s.DescontoNota - s.AcrescimoNota, 0);
+        limparPagamentos();
+    }
+    t.AtualizarTela();
+}
+
+void Checkout::btnAcresDescontoNotaClick()
+{
+    SaleState &s = t.sale;
+    if (s.ListaPedidos.isEmpty()) {
+        t.op.notice(QStringLiteral("Não há cupom aberto!"));
+    } else if (t.till().Autorizar(t.config.senhaDescAcres)) {
+        ExibirDescAcres(s.TotalNota + s.DescontoNota - s.AcrescimoNota, 1);
+        limparPagamentos();
+    }
+    t.AtualizarTela();
+}
+
+bool Checkout::ExibirDescAcres(double valoratual, int descouAcres)
+{
+    SaleState &s = t.sale;
+    for (;;) {
+        DiscountDialog dialog(valoratual, descouAcres);
+        const int resultado = t.op.runDiscountDialog(dialog);
+        if (resultado != mrOk) {
+            t.op.notice(QStringLiteral("Operação Abortada."));
+            return false;
+        }
+        if (descouAcres == 1) {
+            s.DescontoNota = 0;
+            s.AcrescimoNota = dialog.iTipo == 0 ? Round2(dialog.retorno) : Round2(valoratual * dialog.retorno / 100);
+            t.AtualizarTela();
+            return true;
+        }
+        const double desconto = dialog.iTipo == 0
+            ? Round2(s.DescontoPromocional + dialog.retorno)
+            : Round2(Round2(valoratual * dialog.retorno / 100) + s.DescontoPromocional);
+        // Neither an amount above the base nor a percentage above 100 (which
+        // the unit toggle lets through), nor a discount that with the
+        // promotions would make the total negative.
+        const bool acimaDoTotal = (dialog.iTipo == 0 && dialog.retorno > valoratual)
+            || (dialog.iTipo == 1 && dialog.retorno > 100) || desconto > Round2(valoratual);
+        if (acimaDoTotal) {
+            t.op.notice(QStringLiteral("Não é possível atribuir valor de desconto maior do que o total."));
+            continue;  // a fresh dialog
+        }
+        s.AcrescimoNota = 0;
+        s.DescontoNota = desconto;
+        t.AtualizarTela();
+        return true;
+    }
+}

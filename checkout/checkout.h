@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+#include "core/records.h"
+
 class Terminal;
 
 // A payment-kind button of the checkout page.
@@ -23,6 +25,10 @@ public:
     // QuorbitError for an empty catalogue or one not ordered by kind.
     void MontarBotoesFormas();
     const QList<PaymentKindButton> &botoesFormas() const { return m_botoes; }
+    // Number of payment methods of each kind, indexed by kind.
+    const QList<int> &QtdFormasPorTipo() const { return m_qtdFormasPorTipo; }
+    // Caption of the button of a payment kind ("" above 10).
+    static QString LegendaTipo(int kind);
 
     // Payment entry.
     void AdicionarNumeroCalcFin(const QString &buttonName);  // "btncalc" + key
@@ -43,7 +49,23 @@ public:
     void btnAcresDescontoNotaClick();
     bool ExibirDescAcres(double valoratual, int descouAcres);
 
+    // A payment line is cash when its method is named "DINHEIRO" (any case).
+    bool EDinheiro(const TPagamento &pagamento) const;
+    // True while a closing is running (from the first check to the end of the
+    // wait for the sale command).
+    bool fechando() const { return m_fechando; }
+
 private:
+    void atualizarValorDigitado();
+    void limparPagamentos();
+    // Clears the sale on screen: lines, payments, discount and surcharge.
+    void limparVenda();
+    // Puts the delivery fee into the total (on) or takes it back out (off).
+    void definirDelivery(bool on);
+    bool vendaPendente() const;
+
     Terminal &t;
     QList<PaymentKindButton> m_botoes;
+    QList<int> m_qtdFormasPorTipo;
+    bool m_fechando = false;
 };

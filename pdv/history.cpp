@@ -1,11 +1,461 @@
 #include "pdv/history.h"
+#include "core/lookups.h"
+#include "core/numbers.h"
 #include "core/terminal.h"
+#include "core/textfile.h"
+#include "pdv/exchange.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <charconv>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace {
+
+const QString kArquivo = QStringLiteral("Peds.txt");
+const QString kCRLF = QStringLiteral("\r\n");
+const QString kSep = QStringLiteral(";");
+
+double Round2(double v)
+{
+    return RoundABNT(v, 2, 0.00001);
+}
+
+// A line of the history file that cannot be read; carries its index from the top.
+struct LinhaInvalida {
+    qsizetype linha;
+};
+
+// Reads the history file's bytes: lines, fields, numbers and shared texts.
+class Leitor {
+public:
+    Leitor(const QByteArray &bytes, bool utf8) : m_bytes(bytes), m_utf8(utf8)
+    {
+        const char *d = m_bytes.constData();
+        const qsizetype n = m_bytes.size();
+        m_linhas.reserve(size_t(n / 24 + 16));
+        qsizetype inicio = 0;
+        for (qsizetype i = 0; i < n; ++i) {
+            const char c = d[i];
+            if (c == '\r' || c == '\n') {
+                m_linhas.emplace_back(d + inicio, size_t(i - inicio));
+                if (c == '\r' && i + 1 < n && d[i + 1] == '\n')
+                    ++i;
+                inicio = i + 1;
+            }
+        }
+        if (inicio < n)
+            m_linhas.emplace_back(d + inicio, size_t(n - inicio));
+    }
+
+    qsizetype linhas() const { return qsizetype(m_linhas.size()); }
+    std::string_view linha(qsizetype i) const { return m_linhas[size_t(i)]; }
+
+    // Splits line i at ";" into at least `minimo` fields.
+    const std::vector<std::string_view> &campos(qsizetype i, size_t minimo)
+    {
+        if (i < 0)
+            throw LinhaInvalida{0};
+        m_campos.clear();
+        std::string_view l = linha(i);
+        size_t inicio = 0;
+        for (;;) {
+            const size_t p = l.find(';', inicio);
+            if (p == std::string_view::npos) {
+                m_campos.push_back(l.substr(inicio));
+                break;
+            }
+            m_campos.push_back(l.substr(inicio, p - inicio));
+            inicio = p + 1;
+        }
+        if (m_campos.size() < minimo)
+            throw LinhaInvalida{i};
+        return m_campos;
+    }
+
+    // Texts repeat a lot (fruit and product names): one shared copy each.
+    QString texto(std::string_view v)
+    {
+        auto it = m_textos.find(v);
+        if (it != m_textos.end())
+            return it->second;
+        QString s;
+        if (m_utf8) {
+            s = QString::fromUtf8(v.data(), qsizetype(v.size()));
+        } else {
+            bool ascii = true;
+            for (char c : v)
+                ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+            s = ascii ? QString::fromLatin1(v.data(), qsizetype(v.size()))
+                      : textfile::decodeCp1252(QByteArray(v.data(), qsizetype(v.size())));
+        }
+        m_textos.emplace(v, s);
+        return s;
+    }
+
+    static int inteiro(std::string_view v, qsizetype linha)
+    {
+        int out = 0;
+        const char *b = v.data(), *e = v.data() + v.size();
+        if (b != e && *b == '+')
+            ++b;
+        const auto r = std::from_chars(b, e, out);
+        if (b == e || r.ec != std::errc() || r.ptr != e)
+            throw LinhaInvalida{linha};
+        return out;
+    }
+
+    // A number with a decimal comma; with semMilhar every "." is dropped first.
+    static double numero(std::string_view v, qsizetype linha, bool semMilhar)
+    {
+        char buf[64];
+        size_t n = 0;
+        bool virgula = false, digito = false;
+        for (size_t i = 0; i < v.size(); ++i) {
+            const char c = v[i];
+            if (c == '.' && semMilhar)
+                continue;
+            if (n + 1 >= sizeof buf)
+                throw LinhaInvalida{linha};
+            if (c >= '0' && c <= '9') {
+                digito = true;
+                buf[n++] = c;
+            } else if (c == ',' && !virgula) {
+                virgula = true;
+                buf[n++] = '.';
+            } else if ((c == '-' || c == '+') && n == 0) {
+                if (c == '-')
+                    buf[n++] = c;
+            } else {
+                throw LinhaInvalida{linha};
+            }
+        }
+        if (!digito)
+            throw LinhaInvalida{linha};
+        double out = 0;
+        const auto r = std::from_chars(buf, buf + n, out);
+        if (r.ec != std::errc() || r.ptr != buf + n)
+            throw LinhaInvalida{linha};
+        return out;
+    }
+
+private:
+    const QByteArray &m_bytes;
+    bool m_utf8;
+    std::vector<std::string_view> m_linhas;
+    std::vector<std::string_view> m_campos;
+    std::unordered_map<std::string_view, QString> m_textos;
+
+public:
+    // The bytes of lines top..bottom, to share identical fruit and extra blocks.
+    std::string_view bloco(qsizetype topo, qsizetype base) const
+    {
+        if (topo < 0)
+            throw LinhaInvalida{0};
+        const std::string_view a = linha(topo), b = linha(base);
+        return std::string_view(a.data(), size_t(b.data() + b.size() - a.data()));
+    }
+    std::unordered_map<std::string_view, QList<TInsumo>> frutas;
+    std::unordered_map<std::string_view, QList<TExtra>> extras;
+};
+
+}  // namespace
 
 History::History(Terminal &term) : t(term) {}
 History::~History() = default;
 
-void History::AdicionaNaListagemdeUltimosBatidos(bool) {}
-void History::CarregarHistorico() {}
-void History::reimprimircupomclick(int) {}
-QString History::detalhes(int, int) const { return {}; }
-void History::verhistoricoClick(int, int) {}
+QString History::arquivo() const
+{
+    const QString padrao = t.paths.dataDir + kArquivo;
+    if (QFileInfo::exists(padrao))
+        return padrao;
+    // A data folder may hold the file under another spelling ("PEDs.txt");
+    // that one is read and written.
+    const QStringList nomes = QDir(t.paths.dataDir).entryList(QDir::Files | QDir::Hidden);
+    for (const QString &nome : nomes)
+        if (nome.compare(kArquivo, Qt::CaseInsensitive) == 0)
+            return t.paths.dataDir + nome;
+    return padrao;
+}
+
+QString History::TextoVenda(const HistorySale &venda, const ListaDePedidos &pedidos)
+{
+    // Pieces in writing order; each is put in front of what came before, so
+    // the text holds them last piece first.
+    QStringList pecas;
+    pecas.reserve(1 + 3 * pedidos.size());
+    double troco = venda.pago - venda.total;
+    if (Round2(troco) == 0)
+        troco = 0;
+    pecas.append(QString::number(venda.numero) + kSep + FormatMoney(venda.total) + kSep + FormatMoney(troco) + kSep
+                 + FormatMoney(venda.desconto) + kSep + FormatMoney(venda.acrescimo) + kSep
+                 + QString::number(pedidos.size()) + kSep);
+    for (const PedidoPtr &p : pedidos) {
+        const TPedido &l = *p;
+        pecas.append(l.FProduto.codigo + kSep + QString::number(l.FProduto.classe) + kSep
+                     + FormatGeneral(l.FProduto.precoM) + kSep + FormatGeneral(l.FProduto.precoG) + kSep
+                     + l.FProduto.nome + kSep + l.FCodigo + kSep + l.Ftamanho + kSep + FormatGeneral(l.Ftotal) + kSep
+                     + QString::number(l.Ffrutas.size()) + kSep + QString::number(l.Fextras.size()) + kSep);
+        QStringList frutas;
+        for (qsizetype i = l.Ffrutas.size() - 1; i >= 0; --i)
+            frutas.append(l.Ffrutas[i].codigo + kSep + l.Ffrutas[i].nome + kSep);
+        pecas.append(frutas.join(kCRLF));
+        QStringList extras;
+        for (qsizetype i = l.Fextras.size() - 1; i >= 0; --i) {
+            const TExtra &e = l.Fextras[i];
+            extras.append(e.codigo + kSep + e.extra + kSep + FormatGeneral(e.preco) + kSep
+                          + (e.showbtn ? QStringLiteral("-1") : QStringLiteral("0")) + kSep);
+        }
+        pecas.append(extras.join(kCRLF));
+    }
+    QString texto;
+    for (qsizetype i = pecas.size() - 1; i >= 0; --i) {
+        texto += pecas[i];
+        texto += kCRLF;
+    }
+    return texto;
+}
+
+void History::adicionar(const HistorySale &venda, const ListaDePedidos &pedidos)
+{
+    ListaHistorico.append(pedidos);
+    m_vendas.append(venda);
+}
+
+void History::AdicionaNaListagemdeUltimosBatidos(bool generate)
+{
+    const SaleState &s = t.sale;
+    const HistorySale venda{t.NumeroPedido, s.TotalNota, s.TotalPago, s.DescontoNota, s.AcrescimoNota};
+    const ListaDePedidos pedidos = s.ListaPedidos;
+    adicionar(venda, pedidos);
+    Q_EMIT t.historyChanged();
+    if (generate)
+        gravar(venda, pedidos);
+}
+
+void History::gravar(const HistorySale &venda, const ListaDePedidos &pedidos)
+{
+    // One sale, one replacement of the whole file: its text in front of the
+    // bytes already there.
+    const QString path = arquivo();
+    QByteArray anterior;
+    QString erro;
+    if (QFileInfo::exists(path) && !textfile::readBytes(path, &anterior, &erro))
+        throw QuorbitError(QStringLiteral("Não foi possível ler o arquivo de pedidos %1: %2").arg(path, erro));
+    if (anterior.startsWith("\xEF\xBB\xBF") || anterior.startsWith("\xFF\xFE") || anterior.startsWith("\xFE\xFF"))
+        anterior = textfile::encodeCp1252(textfile::decode(anterior));
+    const QByteArray novo = textfile::encodeCp1252(TextoVenda(venda, pedidos)) + anterior;
+    if (!textfile::writeAtomic(path, novo, &erro))
+        throw QuorbitError(QStringLiteral("Não foi possível gravar o arquivo de pedidos %1: %2").arg(path, erro));
+}
+
+void History::CarregarHistorico()
+{
+    const QString path = arquivo();
+    if (!QFileInfo::exists(path))
+        return;
+    QByteArray bytes;
+    QString erro;
+    if (!textfile::readBytes(path, &bytes, &erro)) {
+        t.log.log(QStringLiteral("Erro ao ler o arquivo de pedidos: ") + erro);
+        return;
+    }
+    bool utf8 = false;
+    if (bytes.startsWith("\xEF\xBB\xBF")) {
+        bytes.remove(0, 3);
+        utf8 = true;
+    } else if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
+        bytes = textfile::decode(bytes).toUtf8();
+        utf8 = true;
+    }
+
+    Leitor r(bytes, utf8);
+    t.NumeroPedido = 1;
+    qsizetype i = r.linhas() - 1;
+    try {
+        while (i >= 0) {
+            if (r.linha(i).empty()) {
+                --i;
+                continue;
+            }
+            const auto &h = r.campos(i, 6);
+            HistorySale venda;
+            venda.numero = Leitor::inteiro(h[0], i);
+            venda.total = Leitor::numero(h[1], i, true);
+            const double troco = Leitor::numero(h[2], i, true);
+            venda.desconto = Leitor::numero(h[3], i, true);
+            venda.acrescimo = Leitor::numero(h[4], i, true);
+            venda.pago = troco + venda.total;
+            const int qtd = Leitor::inteiro(h[5], i);
+            if (qtd < 0)
+                throw LinhaInvalida{i};
+            --i;
+
+            ListaDePedidos pedidos;
+            pedidos.reserve(qtd);
+            for (int n = 0; n < qtd; ++n) {
+                const auto &c = r.campos(i, 10);
+                auto p = std::make_shared<TPedido>();
+                p->FProduto.codigo = r.texto(c[0]);
+                p->FProduto.classe = Leitor::inteiro(c[1], i);
+                p->FProduto.precoM = Leitor::numero(c[2], i, false);
+                p->FProduto.precoG = Leitor::numero(c[3], i, false);
+                p->FProduto.nome = r.texto(c[4]);
+                p->FCodigo = r.texto(c[5]);
+                p->Ftamanho = r.texto(c[6]);
+                p->Ftotal = Leitor::numero(c[7], i, false);
+                const int frutas = Leitor::inteiro(c[8], i);
+                const int extras = Leitor::inteiro(c[9], i);
+                if (frutas < 0 || extras < 0)
+                    throw LinhaInvalida{i};
+                --i;
+                if (frutas == 0) {
+                    if (i < 0)
+                        throw LinhaInvalida{0};
+                    --i;
+                } else {
+                    // Lines share one list when their fruit blocks are the same bytes.
+                    const std::string_view bloco = r.bloco(i - frutas + 1, i);
+                    const auto it = r.frutas.find(bloco);
+                    if (it != r.frutas.end()) {
+                        p->Ffrutas = it->second;
+                        i -= frutas;
+                    } else {
+                        p->Ffrutas.reserve(frutas);
+                        for (int f = 0; f < frutas; ++f, --i) {
+                            const auto &fc = r.campos(i, 2);
+                            p->Ffrutas.append(TInsumo{r.texto(fc[0]), r.texto(fc[1])});
+                        }
+                        r.frutas.emplace(bloco, p->Ffrutas);
+                    }
+                }
+                if (extras == 0) {
+                    if (i < 0)
+                        throw LinhaInvalida{0};
+                    --i;
+                } else if (const auto it = r.extras.find(r.bloco(i - extras + 1, i)); it != r.extras.end()) {
+                    p->Fextras = it->second;
+                    i -= extras;
+                } else {
+                    const std::string_view bloco = r.bloco(i - extras + 1, i);
+                    p->Fextras.reserve(extras);
+                    for (int e = 0; e < extras; ++e, --i) {
+                        const auto &ec = r.campos(i, 4);
+                        TExtra x;
+                        x.codigo = r.texto(ec[0]);
+                        x.extra = r.texto(ec[1]);
+                        x.preco = Leitor::numero(ec[2], i, false);
+                        x.showbtn = Leitor::numero(ec[3], i, false) != 0;
+                        p->Fextras.append(x);
+                    }
+                    r.extras.emplace(bloco, p->Fextras);
+                }
+                pedidos.append(std::move(p));
+            }
+            t.NumeroPedido = venda.numero;
+            adicionar(venda, pedidos);
+            t.QtdBatidos += qtd;
+            t.NumeroPedido = venda.numero + 1;
+        }
+    } catch (const LinhaInvalida &e) {
+        renomearDanificado(path, int(e.linha));
+    }
+    if (!ListaHistorico.isEmpty())
+        Q_EMIT t.historyChanged();
+}
+
+void History::renomearDanificado(const QString &path, int linha)
+{
+    // The damaged file is kept aside for inspection; the next sale starts a
+    // new file.
+    const QFileInfo info(path);
+    const QString carimbo = t.clock().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString destino = info.absolutePath() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral("-danificado-")
+        + carimbo + QLatin1Char('.') + info.suffix();
+    for (int n = 2; QFileInfo::exists(destino); ++n)
+        destino = info.absolutePath() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral("-danificado-")
+            + carimbo + QLatin1Char('-') + QString::number(n) + QLatin1Char('.') + info.suffix();
+    const QString inicio = QStringLiteral("Erro ao ler linha ") + QString::number(linha)
+        + QStringLiteral(" do arquivo de pedidos. ");
+    QFile f(path);
+    if (f.rename(destino))
+        t.log.log(inicio + QStringLiteral("Arquivo renomeado para ") + QDir::toNativeSeparators(destino)
+                  + QStringLiteral("."));
+    else
+        t.log.log(inicio + QStringLiteral("Não foi possível renomear o arquivo ") + QDir::toNativeSeparators(path)
+                  + QStringLiteral(": ") + f.errorString());
+}
+
+HistoryPanelView History::panel(int position) const
+{
+    HistoryPanelView v;
+    if (position < 0 || position >= count())
+        return v;
+    const HistorySale &venda = m_vendas[position];
+    v.position = position;
+    v.title = QStringLiteral("Pedido Nº ") + QString::number(venda.numero);
+    const ListaDePedidos &pedidos = ListaHistorico[position];
+    v.lines.reserve(pedidos.size());
+    for (const PedidoPtr &p : pedidos)
+        v.lines.append(p->FProduto.nome + QLatin1Char('(') + p->Ftamanho + QLatin1Char(')') + QStringLiteral("   R$")
+                       + FormatMoney(p->Ftotal));
+    v.footer = QStringLiteral("Total: R$") + FormatMoney(venda.total);
+    if (venda.pago > venda.total)
+        v.footer += QStringLiteral("  Troco: R$") + FormatMoney(venda.pago - venda.total);
+    if (venda.desconto > 0)
+        v.footer2 = QStringLiteral("Desconto: R$ -") + FormatMoney(venda.desconto);
+    else if (venda.acrescimo > 0)
+        v.footer2 = QStringLiteral("Acrescimo: R$ +") + FormatMoney(venda.acrescimo);
+    return v;
+}
+
+const QList<HistoryPanelView> &History::panels() const
+{
+    if (m_panels.size() > count())
+        m_panels.clear();
+    m_panels.reserve(count());
+    for (int p = int(m_panels.size()); p < count(); ++p)
+        m_panels.append(panel(p));
+    return m_panels;
+}
+
+void History::reimprimircupomclick(int position)
+{
+    t.exchange().EnviarComando(12, QString::number(position));
+}
+
+QString History::detalhes(int position, int line) const
+{
+    if (position < 0 || position >= count() || line < 0 || line >= ListaHistorico[position].size())
+        return QString();
+    const TPedido &p = *ListaHistorico[position][line];
+    const auto nomeFruta = [this](const QString &codigo) {
+        return codigo.isEmpty() ? QString() : LocalizarInsumo(codigo, t.catalogue.ListaFrutas).nome;
+    };
+    QString s = QStringLiteral("Informações do Pedido: ") + p.FProduto.nome + kCRLF + QStringLiteral("Tamanho: ")
+        + p.Ftamanho + kCRLF + QStringLiteral("Total Individual: R$") + FormatMoney(p.Ftotal);
+    if (!p.Ffrutas.isEmpty()) {
+        s += kCRLF + kCRLF + QStringLiteral("Insumos: ") + nomeFruta(p.Ffrutas[0].codigo);
+        for (qsizetype i = 1; i < p.Ffrutas.size(); ++i)
+            if (!p.Ffrutas[i].codigo.isEmpty())
+                s += QStringLiteral(", ") + nomeFruta(p.Ffrutas[i].codigo);
+    }
+    s += kCRLF;
+    if (!p.Fextras.isEmpty()) {
+        s += kCRLF + QStringLiteral("Adicionais: ") + p.Fextras[0].extra;
+        for (qsizetype i = 1; i < p.Fextras.size(); ++i)
+            s += QStringLiteral(", ") + p.Fextras[i].extra;
+    }
+    return s;
+}
+
+void History::verhistoricoClick(int position, int line)
+{
+    if (position < 0 || position >= count() || line < 0 || line >= ListaHistorico[position].size())
+        return;
+    t.op.notice(detalhes(position, line));
+}

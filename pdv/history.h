@@ -3,8 +3,10 @@
 
 #include "core/records.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 class Terminal;
 
@@ -17,14 +19,25 @@ struct HistoryPanelView {
     QString footer2;                // "Desconto: R$ -..." or "Acrescimo: R$ +..." or empty
 };
 
+// The figures of a sale as the history keeps them.
+struct HistorySale {
+    int numero = 0;          // NumeroPedido at the time of the sale
+    double total = 0;        // TotalNota
+    double pago = 0;         // TotalPago
+    double desconto = 0;     // DescontoNota
+    double acrescimo = 0;    // AcrescimoNota
+};
+
 class History {
 public:
     explicit History(Terminal &t);
     ~History();
 
     // Adds the current sale to the history; with generate, also to the file.
+    // A failure to write raises QuorbitError after the sale joined the list.
     void AdicionaNaListagemdeUltimosBatidos(bool generate);
-    // Reads the history file at start-up.
+    // Reads the history file at start-up. A file that cannot be read is
+    // renamed aside (never deleted); the sales read before the error stay.
     void CarregarHistorico();
     // Reprint button of a panel: command 12 with the sale's position.
     void reimprimircupomclick(int position);
@@ -33,10 +46,28 @@ public:
     void verhistoricoClick(int position, int line);
 
     QList<ListaDePedidos> ListaHistorico;
-    // Panels of the last-orders box, oldest first.
-    const QList<HistoryPanelView> &panels() const { return m_panels; }
+    const QList<HistorySale> &vendas() const { return m_vendas; }
+
+    // Panels of the last-orders box, oldest first. A panel is built from the
+    // sale when asked for; panels() builds (and keeps) them all.
+    int count() const { return int(ListaHistorico.size()); }
+    HistoryPanelView panel(int position) const;
+    const QList<HistoryPanelView> &panels() const;
+
+    // The history file: "Peds.txt" in the data folder, or the spelling that
+    // already exists there when it differs only in case ("PEDs.txt").
+    QString arquivo() const;
+
+    // The text of one sale as it stands at the top of the file (CR LF lines,
+    // newest first), before encoding.
+    static QString TextoVenda(const HistorySale &venda, const ListaDePedidos &pedidos);
 
 private:
+    void adicionar(const HistorySale &venda, const ListaDePedidos &pedidos);
+    void gravar(const HistorySale &venda, const ListaDePedidos &pedidos);
+    void renomearDanificado(const QString &path, int linha);
+
     Terminal &t;
-    QList<HistoryPanelView> m_panels;
+    QList<HistorySale> m_vendas;
+    mutable QList<HistoryPanelView> m_panels;  // cache of panels(), oldest first
 };

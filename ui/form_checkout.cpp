@@ -1,5 +1,172 @@
+// The checkout's modal forms: "Selecione a Forma" and the discount/surcharge
+// dialog. The forms only show the logic's state and forward taps to it.
 #include "ui/forms.h"
+
+#include "checkout/discountdialog.h"
+#include "core/terminal.h"
+#include "ui/dialogbase.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
 namespace ui {
-int execPaymentMethodDialog(QWidget *, Terminal &, const QList<TForma> &) { return -1; }
-int execDiscountDialog(QWidget *, Terminal &, DiscountDialog &) { return mrCancel; }
+
+namespace {
+
+// "Selecione a Forma": one button per method of the kind.
+class TfrmQuorbitSelecionarForma : public ThemedDialog {
+public:
+    TfrmQuorbitSelecionarForma(QWidget *parent, const TTheme &theme, const QList<TForma> &metodos)
+        : ThemedDialog(parent, theme, QStringLiteral("TfrmQuorbitSelecionarForma"), QStringLiteral("Selecione a Forma"))
+    {
+        auto *topo = new QHBoxLayout;
+        topo->addStretch(1);
+        auto *cancela = makeButton(this, QStringLiteral("btncancela"), QStringLiteral("X"));
+        connect(cancela, &QPushButton::clicked, this, [this] { btncancelaClick(); });
+        topo->addWidget(cancela);
+        body()->addLayout(topo);
+        int altura = 120;
+        for (const TForma &m : metodos) {
+            auto *b = makeButton(this, QStringLiteral("btnforma_") + QString::number(m.id + 1), m.nome);
+            b->setFixedHeight(40);
+            const int id = m.id;
+            connect(b, &QPushButton::clicked, this, [this, id] { SelecionarForma(id); });
+            body()->addWidget(b);
+            altura += 50;
+        }
+        body()->addStretch(1);
+        resize(360, altura);
+    }
+
+    int iForma = -1;
+
+private:
+    void SelecionarForma(int id)
+    {
+        iForma = id;
+        done(mrOk);
+    }
+    void btncancelaClick()
+    {
+        iForma = -1;
+        done(mrCancel);
+    }
+};
+
+// The discount/surcharge dialog over DiscountDialog.
+class TfrmQuorbitDescAcres : public ThemedDialog {
+public:
+    TfrmQuorbitDescAcres(QWidget *parent, const TTheme &theme, DiscountDialog &d)
+        : ThemedDialog(parent, theme, QStringLiteral("TfrmQuorbitDescAcres"), QStringLiteral("Digite o Valor a ser Aplicado")),
+          m_d(d)
+    {
+        auto *linha = new QHBoxLayout;
+        m_unidade = new QLabel(m_d.Label10, this);
+        m_unidade->setObjectName(QStringLiteral("Label10"));
+        m_unidade->setStyleSheet(QStringLiteral("color: white; font-size: 20pt;"));
+        linha->addWidget(m_unidade);
+        m_edit = new QLineEdit(this);
+        m_edit->setObjectName(QStringLiteral("edt_valorpag"));
+        m_edit->setReadOnly(true);
+        m_edit->setAlignment(Qt::AlignRight);
+        m_edit->setText(m_d.edt_valorpag);
+        m_edit->installEventFilter(this);
+        linha->addWidget(m_edit, 1);
+        m_alterna = makeButton(this, QStringLiteral("btnalterna"), m_d.btnalterna);
+        connect(m_alterna, &QPushButton::clicked, this, [this] {
+            m_d.btnalternaClick();
+            mostrar();
+        });
+        linha->addWidget(m_alterna);
+        body()->addLayout(linha);
+
+        body()->addLayout(makeKeypad(this,
+                                     {{QStringLiteral("v"), QStringLiteral(",")},
+                                      {QStringLiteral("del"), QStringLiteral("DEL")},
+                                      {QStringLiteral("cl"), QStringLiteral("CL")}},
+                                     [this](const QString &name) {
+                                         m_d.ProcessaTecladoVirtual(name);
+                                         mostrar();
+                                     }));
+
+        auto *botoes = new QHBoxLayout;
+        m_sim = makeButton(this, QStringLiteral("btnSim"), QStringLiteral("Confirmar"));
+        m_nao = makeButton(this, QStringLiteral("btnNao"), QStringLiteral("Cancelar"));
+        connect(m_sim, &QPushButton::clicked, this, [this] { done(mrOk); });
+        connect(m_nao, &QPushButton::clicked, this, [this] { done(mrCancel); });
+        botoes->addWidget(m_sim);
+        botoes->addWidget(m_nao);
+        body()->addLayout(botoes);
+        resize(420, 520);
+    }
+
+    void reject() override { done(mrCancel); }
+
+protected:
+    void showEvent(QShowEvent *e) override
+    {
+        ThemedDialog::showEvent(e);
+        m_edit->setFocus();
+    }
+
+    bool eventFilter(QObject *obj, QEvent *e) override
+    {
+        if (obj == m_edit && e->type() == QEvent::KeyPress) {
+            auto *k = static_cast<QKeyEvent *>(e);
+            switch (m_d.edt_valorpagKeyDown(k->key(), k->text())) {
+            case DiscountDialog::KeyAction::FocusConfirm:
+                m_sim->setFocus();
+                return true;
+            case DiscountDialog::KeyAction::FocusCancel:
+                m_nao->setFocus();
+                return true;
+            case DiscountDialog::KeyAction::Handled:
+                mostrar();
+                return true;
+            case DiscountDialog::KeyAction::Ignored:
+                break;
+            }
+        }
+        return ThemedDialog::eventFilter(obj, e);
+    }
+
+private:
+    void mostrar()
+    {
+        m_edit->setText(m_d.edt_valorpag);
+        m_edit->deselect();
+        m_unidade->setText(m_d.Label10);
+        m_alterna->setText(m_d.btnalterna);
+        m_edit->setFocus();
+    }
+
+    DiscountDialog &m_d;
+    QLabel *m_unidade = nullptr;
+    QLineEdit *m_edit = nullptr;
+    QPushButton *m_alterna = nullptr;
+    QPushButton *m_sim = nullptr;
+    QPushButton *m_nao = nullptr;
+};
+
+}  // namespace
+
+int execPaymentMethodDialog(QWidget *parent, Terminal &t, const QList<TForma> &m)
+{
+    TfrmQuorbitSelecionarForma dlg(parent, t.TemaAtual, m);
+    dlg.execFaded();
+    return dlg.iForma;
 }
+
+int execDiscountDialog(QWidget *parent, Terminal &t, DiscountDialog &d)
+{
+    TfrmQuorbitDescAcres dlg(parent, t.TemaAtual, d);
+    const int r = dlg.execFaded();
+    return r == mrOk ? mrOk : mrCancel;
+}
+
+}  // namespace ui

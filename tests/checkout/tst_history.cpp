@@ -1,0 +1,258 @@
+// The sales history: the file written sale by sale, read back at start-up,
+// the panels of the last-orders box and the details of a line.
+#include "core/textfile.h"
+#include "tests/checkout/fixture.h"
+
+#include <QDir>
+#include <QSignalSpy>
+#include <QTest>
+
+class TstHistory : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void workedExampleRoundTrip();
+    void twoSalesNewestOnTop();
+    void lineWithoutFruitsOrExtras();
+    void damagedFileSetAside_data();
+    void damagedFileSetAside();
+    void caseVariantOfTheFile();
+    void panelsAndDetails();
+};
+
+static PedidoPtr workedLine()
+{
+    auto p = std::make_shared<TPedido>();
+    p->FProduto = TProduto{QStringLiteral("CSB006"), 2, 14, 17, 0, QStringLiteral("Funcional Açaí")};
+    p->FCodigo = QStringLiteral("CSB006");
+    p->Ftamanho = QStringLiteral("G");
+    p->Ftotal = 1234.5;
+    p->Ffrutas = {{QStringLiteral("FRUTA008"), QStringLiteral("Limão")}, {}, {QStringLiteral("FRUTA004"), QStringLiteral("Caju")},
+                  {}, {}, {QStringLiteral("FRUTA017"), QStringLiteral("Açaí")}, {}, {}};
+    p->Fextras = {{QStringLiteral("CSE001"), 0, QStringLiteral("Granola"), 2, true},
+                  {QStringLiteral("CSE004"), 0, QStringLiteral("Fruta extra"), 3.5, false}};
+    return p;
+}
+
+static QByteArray crlf(const QStringList &lines)
+{
+    return textfile::encodeCp1252(lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n"));
+}
+
+static QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void TstHistory::workedExampleRoundTrip()
+{
+    CheckoutFixture f;
+    SaleState &s = f.t->sale;
+    s.ListaPedidos = {workedLine()};
+    s.TotalNota = 1234.5;
+    s.TotalPago = 1300;
+    f.t->NumeroPedido = 152;
+    QSignalSpy changed(f.t.get(), &Terminal::historyChanged);
+    f.t->history().AdicionaNaListagemdeUltimosBatidos(true);
+    QCOMPARE(changed.count(), 1);
+    const QString path = f.t->paths.dataDir + QStringLiteral("Peds.txt");
+    QCOMPARE(f.t->history().arquivo(), path);
+    QCOMPARE(fileBytes(path), crlf({"CSE004;Fruta extra;3,5;0;", "CSE001;Granola;2;-1;", ";;", ";;",
+                                    "FRUTA017;Açaí;", ";;", ";;", "FRUTA004;Caju;", ";;", "FRUTA008;Limão;",
+                                    "CSB006;2;14;17;Funcional Açaí;CSB006;G;1234,5;8;2;",
+                                    "152;1.234,50;65,50;0,00;0,00;1;"}));
+
+    // A new terminal reads it back: the same entries in the same order.
+    ScriptedOperator op2;
+    Terminal t2(f.dir.paths(), op2);
+    t2.history().CarregarHistorico();
+    QCOMPARE(t2.history().count(), 1);
+    QCOMPARE(t2.NumeroPedido, 153);
+    QCOMPARE(t2.QtdBatidos, 1);
+    const HistorySale &v = t2.history().vendas()[0];
+    QCOMPARE(v.numero, 152);
+    QCOMPARE(v.total, 1234.5);
+    QCOMPARE(v.pago, 1300.0);
+    QCOMPARE(v.desconto, 0.0);
+    const TPedido &a = *t2.history().ListaHistorico[0][0];
+    const TPedido &b = *workedLine();
+    QCOMPARE(a.FProduto.codigo, b.FProduto.codigo);
+    QCOMPARE(a.FProduto.classe, 2);
+    QCOMPARE(a.FProduto.precoM, 14.0);
+    QCOMPARE(a.FProduto.precoG, 17.0);
+    QCOMPARE(a.FProduto.nome, b.FProduto.nome);
+    QCOMPARE(a.FCodigo, b.FCodigo);
+    QCOMPARE(a.Ftamanho, b.Ftamanho);
+    QCOMPARE(a.Ftotal, 1234.5);
+    QCOMPARE(a.Ffrutas.size(), 8);
+    for (int i = 0; i < 8; ++i) {
+        QCOMPARE(a.Ffrutas[i].codigo, b.Ffrutas[i].codigo);
+        QCOMPARE(a.Ffrutas[i].nome, b.Ffrutas[i].nome);
+    }
+    QCOMPARE(a.Fextras.size(), 2);
+    for (int i = 0; i < 2; ++i) {
+        QCOMPARE(a.Fextras[i].codigo, b.Fextras[i].codigo);
+        QCOMPARE(a.Fextras[i].extra, b.Fextras[i].extra);
+        QCOMPARE(a.Fextras[i].preco, b.Fextras[i].preco);
+        QCOMPARE(a.Fextras[i].showbtn, b.Fextras[i].showbtn);
+    }
+    QCOMPARE(t2.history().panel(0).title, QStringLiteral("Pedido Nº 152"));
+    QCOMPARE(t2.history().panel(0).footer, QStringLiteral("Total: R$1.234,50  Troco: R$65,50"));
+}
+
+void TstHistory::twoSalesNewestOnTop()
+{
+    CheckoutFixture f;
+    SaleState &s = f.t->sale;
+    f.t->NumeroPedido = 41;
+    f.venda({12, 12, 8.5});
+    f.pagar(pagamentos("40:0"));
+    f.t->history().AdicionaNaListagemdeUltimosBatidos(true);
+    const QByteArray first = fileBytes(f.t->history().arquivo());
+    f.t->NumeroPedido = 42;
+    f.venda({20});
+    s.DescontoNota = 1.5;
+    f.totais();
+    f.pagar(pagamentos("18.5:4"));
+    f.t->history().AdicionaNaListagemdeUltimosBatidos(true);
+    const QByteArray both = fileBytes(f.t->history().arquivo());
+    QVERIFY(both.endsWith(first));
+    const QStringList newer = textfile::splitLines(textfile::decode(both.left(both.size() - first.size())));
+    QCOMPARE(newer.size(), 4);
+    QCOMPARE(newer.last(), QStringLiteral("42;18,50;0,00;1,50;0,00;1;"));  // its header is its lowest line
+
+    ScriptedOperator op2;
+    Terminal t2(f.dir.paths(), op2);
+    t2.history().CarregarHistorico();
+    QCOMPARE(t2.history().count(), 2);
+    QCOMPARE(t2.history().panel(0).title, QStringLiteral("Pedido Nº 41"));
+    QCOMPARE(t2.history().panel(1).title, QStringLiteral("Pedido Nº 42"));
+    QCOMPARE(t2.history().panel(0).footer, QStringLiteral("Total: R$32,50  Troco: R$7,50"));
+    QCOMPARE(t2.history().panel(1).footer2, QStringLiteral("Desconto: R$ -1,50"));
+    QCOMPARE(t2.history().ListaHistorico[0].size(), 3);
+    QCOMPARE(t2.NumeroPedido, 43);
+    QCOMPARE(t2.QtdBatidos, 4);
+}
+
+void TstHistory::lineWithoutFruitsOrExtras()
+{
+    CheckoutFixture f;
+    f.t->NumeroPedido = 7;
+    f.venda({10});
+    f.pagar(pagamentos("10:0"));
+    f.t->history().AdicionaNaListagemdeUltimosBatidos(true);
+    QCOMPARE(fileBytes(f.t->history().arquivo()),
+             crlf({"", "", "CSB001;1;12;15;Mix Tropical;CSB001;M;10;0;0;", "7;10,00;0,00;0,00;0,00;1;"}));
+    ScriptedOperator op2;
+    Terminal t2(f.dir.paths(), op2);
+    t2.history().CarregarHistorico();
+    QCOMPARE(t2.history().count(), 1);
+    QCOMPARE(t2.history().ListaHistorico[0][0]->Ffrutas.size(), 0);
+    QCOMPARE(t2.history().ListaHistorico[0][0]->Fextras.size(), 0);
+    QVERIFY(QFile::exists(f.t->history().arquivo()));
+}
+
+void TstHistory::damagedFileSetAside_data()
+{
+    QTest::addColumn<QStringList>("top");  // lines put above a good sale (number 7)
+    QTest::addColumn<int>("line");
+    QTest::newRow("header not a number") << QStringList{"", "", "CSB001;1;12;15;Mix;CSB001;M;10;0;0;", "x8;10,00;0,00;0,00;0,00;1;"} << 3;
+    QTest::newRow("short record") << QStringList{"", "", "CSB001;1;12;", "8;10,00;0,00;0,00;0,00;1;"} << 2;
+    QTest::newRow("amount with a dot") << QStringList{"", "", "CSB001;1;12.5;15;Mix;CSB001;M;10;0;0;", "8;10,00;0,00;0,00;0,00;1;"} << 2;
+    QTest::newRow("fewer lines than counted") << QStringList{"CSB001;1;12;15;Mix;CSB001;M;10;3;0;", "8;10,00;0,00;0,00;0,00;1;"} << 0;
+}
+
+void TstHistory::damagedFileSetAside()
+{
+    QFETCH(QStringList, top);
+    QFETCH(int, line);
+    CheckoutFixture f;
+    f.t->clock = [] { return QDateTime(QDate(2026, 1, 5), QTime(14, 3, 12)); };
+    const QStringList good{"", "", "CSB001;1;12;15;Mix;CSB001;M;10;0;0;", "7;10,00;0,00;0,00;0,00;1;"};
+    f.dir.write(QStringLiteral("Peds.txt"), top + good);
+    const QByteArray original = fileBytes(f.t->history().arquivo());
+    f.t->history().CarregarHistorico();
+
+    // The sale read before the error keeps its panel; the file is kept aside.
+    QCOMPARE(f.t->history().count(), 1);
+    QCOMPARE(f.t->NumeroPedido, 8);
+    const QString aside = f.t->paths.dataDir + QStringLiteral("Peds-danificado-20260105-140312.txt");
+    QVERIFY(!QFile::exists(f.t->paths.dataDir + QStringLiteral("Peds.txt")));
+    QCOMPARE(fileBytes(aside), original);
+    QStringList log;
+    textfile::readLines(f.t->paths.logFile, &log);
+    QVERIFY(!log.isEmpty());
+    QVERIFY2(log.last().endsWith(QStringLiteral("] : Erro ao ler linha %1 do arquivo de pedidos. Arquivo renomeado para ")
+                                     .arg(line)
+                                 + QDir::toNativeSeparators(aside) + QStringLiteral(".")),
+             qPrintable(log.last()));
+
+    // The next sale starts a new file.
+    f.venda({5});
+    f.pagar(pagamentos("5:0"));
+    f.t->history().AdicionaNaListagemdeUltimosBatidos(true);
+    QCOMPARE(f.t->history().arquivo(), f.t->paths.dataDir + QStringLiteral("Peds.txt"));
+    QCOMPARE(textfile::splitLines(textfile::decode(fileBytes(f.t->history().arquivo()))).size(), 4);
+    QCOMPARE(fileBytes(aside), original);
+}
+
+void TstHistory::caseVariantOfTheFile()
+{
+    CheckoutFixture f;
+    f.dir.write(QStringLiteral("PEDs.txt"), {"", "", "CSB001;1;12;15;Mix;CSB001;M;10;0;0;", "7;10,00;0,00;0,00;0,00;1;"});
+    const QString variant = f.t->paths.dataDir + QStringLiteral("PEDs.txt");
+    if (QFile::exists(f.t->paths.dataDir + QStringLiteral("Peds.txt")) && QFileInfo(variant).fileName() != QStringLiteral("PEDs.txt"))
+        QSKIP("case-insensitive file system");
+    QCOMPARE(f.t->history().arquivo(), variant);
+    f.t->history().CarregarHistorico();
+    QCOMPARE(f.t->history().count(), 1);
+    f.venda({5});
+    f.pagar(pagamentos("5:0"));
+    f.t->history().AdicionaNaListagemdeUltimosBatidos(true);
+    const QStringList files = QDir(f.t->paths.dataDir).entryList({QStringLiteral("*eds.txt"), QStringLiteral("*EDs.txt")}, QDir::Files);
+    QCOMPARE(files, QStringList{QStringLiteral("PEDs.txt")});
+    QCOMPARE(textfile::splitLines(textfile::decode(fileBytes(variant))).size(), 8);
+
+    ScriptedOperator op2;
+    Terminal t2(f.dir.paths(), op2);
+    t2.history().CarregarHistorico();
+    QCOMPARE(t2.history().count(), 2);
+}
+
+void TstHistory::panelsAndDetails()
+{
+    CheckoutFixture f;
+    SaleState &s = f.t->sale;
+    auto line = CheckoutFixture::linha(12);
+    line->Ffrutas = {{QString(), QString()}, {QStringLiteral("FRUTA003"), QStringLiteral("x")}, {QString(), QString()},
+                     {QStringLiteral("FRUTA015"), QString()}};
+    line->Fextras = {{QStringLiteral("CSE001"), 0, QStringLiteral("Granola"), 2, true},
+                     {QStringLiteral("CSE003"), 0, QStringLiteral("Mel extra"), 1.5, true}};
+    s.ListaPedidos = {line, CheckoutFixture::linha(1234.5, QStringLiteral("G"))};
+    s.AcrescimoNota = 2;
+    f.totais();
+    f.pagar(pagamentos("1248.5:0"));
+    f.t->NumeroPedido = 99;
+    f.t->history().AdicionaNaListagemdeUltimosBatidos(false);
+    QVERIFY(!QFile::exists(f.t->history().arquivo()));  // without generate, nothing is written
+
+    const HistoryPanelView p = f.t->history().panels().value(0);
+    QCOMPARE(p.position, 0);
+    QCOMPARE(p.title, QStringLiteral("Pedido Nº 99"));
+    QCOMPARE(p.lines, (QStringList{QStringLiteral("Mix Tropical(M)   R$12,00"), QStringLiteral("Mix Tropical(G)   R$1.234,50")}));
+    QCOMPARE(p.footer, QStringLiteral("Total: R$1.248,50"));
+    QCOMPARE(p.footer2, QStringLiteral("Acrescimo: R$ +2,00"));
+
+    QCOMPARE(f.t->history().detalhes(0, 0),
+             QStringLiteral("Informações do Pedido: Mix Tropical\r\nTamanho: M\r\nTotal Individual: R$12,00\r\n\r\n"
+                            "Insumos: , Banana, Morango\r\n\r\nAdicionais: Granola, Mel extra"));
+    QCOMPARE(f.t->history().detalhes(0, 1),
+             QStringLiteral("Informações do Pedido: Mix Tropical\r\nTamanho: G\r\nTotal Individual: R$1.234,50\r\n"));
+    f.t->history().verhistoricoClick(0, 1);
+    QCOMPARE(f.op.notices.size(), 1);
+    f.t->history().verhistoricoClick(3, 0);  // no such sale: nothing
+    QCOMPARE(f.op.notices.size(), 1);
+}
+
+QTEST_GUILESS_MAIN(TstHistory)
+#include "tst_history.moc"
