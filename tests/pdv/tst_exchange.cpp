@@ -45,6 +45,7 @@ private Q_SLOTS:
     void commandTable_data();
     void commandTable();
     void commandFileAndQueueOrder();
+    void handlerConsumesAndResends();
     void answerForCommandNotAtHead();
     void answersThatStay_data();
     void answersThatStay();
@@ -186,6 +187,35 @@ void TstExchange::commandFileAndQueueOrder()
     QCOMPARE(readCommandFile(f.ex().commandFile(ids.at(1))),
              (QStringList{"QUORBIT", "tipo=9", "texto=10,5;Troco;"}));
     QCOMPARE(readCommandFile(f.ex().commandFile(ids.at(0))), (QStringList{"QUORBIT", "tipo=1", "texto="}));
+}
+
+// A handler that consumes its answer and sends anew from inside the tick (as
+// the sale retry does; here hooked on the status answer): the new command
+// runs its own wait, and the tick removes nothing more afterwards.
+void TstExchange::handlerConsumesAndResends()
+{
+    TerminalFixture f;
+    int resent = 0;
+    QObject::connect(f.t.get(), &Terminal::statusChanged, [&] {
+        if (resent++)
+            return;
+        f.ex().consumeHead();
+        QVERIFY(f.ex().ListaComandos().isEmpty());
+        QVERIFY(!f.ex().waitDialog());
+        f.ex().EnviarComando(2, QString());  // a dialog of its own, nested
+        QVERIFY(f.ex().ListaComandos().isEmpty());
+    });
+    TestPeer peer(*f.t, [](const TComandoQuorbit &c) {
+        return Answer{QString(), "OK", c.nr == 2 ? "81" : ""};
+    });
+    f.ex().EnviarComando(1, QString());
+    QVERIFY(f.ex().ListaComandos().isEmpty());
+    QCOMPARE(f.op.waitDialogsOpened, 2);
+    QCOMPARE(f.t->NumeroPedido, 81);
+    QCOMPARE(f.t->UltimoProcesso, 2);
+    QVERIFY(!f.ex().waitDialog());
+    QVERIFY(f.op.notices.isEmpty());
+    QCOMPARE(resent, 1);
 }
 
 // An answer to the second pending command waits until the first is answered.
