@@ -1,9 +1,538 @@
 #include "pdv/exchange.h"
+#include "checkout/checkout.h"
+#include "core/lookups.h"
+#include "core/numbers.h"
 #include "core/terminal.h"
+#include "core/textfile.h"
+#include "pdv/documents.h"
+#include "pdv/waitdialog.h"
 
-Exchange::Exchange(Terminal &term) : t(term) {}
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QLoggingCategory>
+#include <QThread>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+
+Q_LOGGING_CATEGORY(lcPdv, "quorbit.pdv", QtWarningMsg)
+
+namespace {
+
+const QString kOK = QStringLiteral("OK");
+
+QString dirOf(const QString &folder)
+{
+    return QDir::cleanPath(folder);
+}
+
+RespostaPDV parseResposta(const QByteArray &bytes)
+{
+    RespostaPDV r;
+    QXmlStreamReader x(bytes);
+    bool hasTipo = false, hasResposta = false, hasMensagem = false;
+    QString tipo;
+    if (x.readNextStartElement()) {
+        while (x.readNextStartElement()) {
+            const auto name = x.name();
+            if (name == QLatin1String("tipo") && !hasTipo) {
+                tipo = x.readElementText(QXmlStreamReader::IncludeChildElements);
+                hasTipo = true;
+            } else if (name == QLatin1String("resposta") && !hasResposta) {
+                r.resposta = x.readElementText(QXmlStreamReader::IncludeChildElements);
+                hasResposta = true;
+            } else if (name == QLatin1String("mensagem") && !hasMensagem) {
+                r.mensagem = x.readElementText(QXmlStreamReader::IncludeChildElements);
+                hasMensagem = true;
+            } else {
+                x.skipCurrentElement();
+            }
+        }
+    }
+    // The rest of the document must be well formed too: a file cut short
+    // after the last element is still being written.
+    while (!x.atEnd())
+        x.readNext();
+    if (x.hasError() || !hasTipo || !hasResposta || !hasMensagem) {
+        r.tipo = QStringLiteral("-1");
+        r.resposta.clear();
+        r.mensagem.clear();
+        return r;
+    }
+    r.tipo = tipo;
+    return r;
+}
+
+int toInteger(const QString &text, const QString &what)
+{
+    int n = 0;
+    if (!ParseInteger(text.trimmed(), &n))
+        throw QuorbitError(QStringLiteral("'%1' não é um número inteiro válido (%2)").arg(text, what));
+    return n;
+}
+
+}  // namespace
+
+Exchange::Exchange(Terminal &term) : t(term)
+{
+    tmrResposta.setInterval(500);
+    connect(&tmrResposta, &QTimer::timeout, this, &Exchange::tmrRespostaTimer);
+    connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, &Exchange::onDirectoryChanged);
+}
+
 Exchange::~Exchange() = default;
 
-void Exchange::EnviarComando(int, const QString &) {}
-void Exchange::fecharMensagemEspera() {}
-void Exchange::consumeHead() {}
+QString Exchange::commandFile(int id) const
+{
+    return t.paths.command(QStringLiteral("COMANDO") + QString::number(id) + QStringLiteral(".xml"));
+}
+
+QString Exchange::answerFile(int id) const
+{
+    return t.paths.command(QStringLiteral("RESPOSTA") + QString::number(id) + QStringLiteral(".xml"));
+}
+
+QByteArray Exchange::CommandXml(int tipo, const QString &texto)
+{
+    QByteArray body;
+    QXmlStreamWriter w(&body);
+    w.setAutoFormatting(true);
+    w.writeStartElement(QStringLiteral("QUORBIT"));
+    w.writeTextElement(QStringLiteral("tipo"), QString::number(tipo));
+    w.writeTextElement(QStringLiteral("texto"), texto);
+    w.writeEndElement();
+    w.writeEndDocument();
+    return XmlDeclaration() + body;
+}
+
+RespostaPDV Exchange::LerResposta(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        RespostaPDV r;
+        r.tipo = QStringLiteral("-1");
+        return r;
+    }
+    return parseResposta(f.readAll());
+}
+
+// A new id is drawn again while it is still in use: by a pending command, or
+// by any file of the exchange in the commands folder, so that an answer or a
+// document of an older command can never be taken for the new one's. Id 0 is
+// not used: the waiting dialog's time-out takes 0 as "no command".
+int Exchange::novoId() const
+{
+    auto used = [this](int id) {
+        if (id <= 0)
+            return true;
+        for (const TComandoQuorbit &c : m_comandos)
+            if (c.id == id)
+                return true;
+        const QString n = QString::number(id) + QStringLiteral(".xml");
+        for (const char *prefix : {"COMANDO", "RESPOSTA", "ENV", "PED"})
+            if (QFile::exists(t.paths.command(QLatin1String(prefix) + n)))
+                return true;
+        return false;
+    };
+    int id = 0;
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        id = t.random(99998);
+        if (!used(id))
+            return id;
+    }
+    // The generator keeps hitting used ids: take the next free one.
+    for (int step = 1; step <= 99998; ++step) {
+        const int candidate = (id + step) % 99999;
+        if (!used(candidate))
+            return candidate;
+    }
+    return id;
+}
+
+void Exchange::ensureWatching()
+{
+    if (!m_watcherEnabled)
+        return;
+    const QString dir = dirOf(t.paths.commandsDir);
+    if (!m_watcher.directories().contains(dir) && QFileInfo(dir).isDir())
+        m_watcher.addPath(dir);
+}
+
+void Exchange::setWatcherEnabled(bool on)
+{
+    m_watcherEnabled = on;
+    if (!on) {
+        if (!m_watcher.directories().isEmpty())
+            m_watcher.removePaths(m_watcher.directories());
+    } else {
+        ensureWatching();
+    }
+}
+
+// Something changed in the commands folder: if the poller is waiting for its
+// next tick, run that tick now. A tick in progress has tmrResposta stopped,
+// so ticks never overlap.
+void Exchange::onDirectoryChanged()
+{
+    if (!m_watcherEnabled || m_wakePending || !tmrResposta.isActive())
+        return;
+    m_wakePending = true;
+    QTimer::singleShot(0, this, [this] {
+        m_wakePending = false;
+        if (tmrResposta.isActive() && !m_comandos.isEmpty()
+            && (t.config.modoTeste || QFile::exists(answerFile(m_comandos.first().id))))
+            tmrRespostaTimer();
+    });
+}
+
+void Exchange::EnviarComando(int tipo, const QString &mensagem)
+{
+    const int id = novoId();
+    m_comandos.append(TComandoQuorbit{tipo, id});
+    qCDebug(lcPdv) << "send" << tipo << id << mensagem;
+
+    // The companion document carries the id of the command it goes with.
+    if (tipo == 99)
+        GravarXMLVenda(t, id);
+    else if (tipo == 5)
+        GravarXMLPedido(t, id);
+
+    QString error;
+    if (!textfile::writeAtomic(commandFile(id), CommandXml(tipo, mensagem), &error)) {
+        removeCommand(id);
+        const QString m = QStringLiteral("Erro ao gravar o comando %1 em %2: %3")
+                              .arg(QString::number(tipo), QDir::toNativeSeparators(commandFile(id)), error);
+        t.log.log(m);
+        if (m_comandos.isEmpty())
+            fecharMensagemEspera();
+        throw QuorbitError(m);
+    }
+    ensureWatching();
+
+    if (m_dialog || tipo == 8 || tipo == 13) {
+        tmrResposta.start();
+        return;
+    }
+
+    WaitDialog dialog;
+    m_dialog = &dialog;
+    connect(&dialog.tTimeOut, &QTimer::timeout, this, &Exchange::tTimeOutTimer);
+    connect(&dialog, &WaitDialog::keepWaitingChosen, this, &Exchange::onKeepWaiting);
+    connect(&dialog, &WaitDialog::giveUpChosen, this, &Exchange::onGiveUp);
+    armTimeOut();
+    t.op.backgroundEffect(true);
+    tmrResposta.start();
+    t.op.runWaitDialog(dialog);
+    // The screen may end the wait another way (the window closing): forget
+    // the dialog then too.
+    if (m_dialog == &dialog)
+        closeDialog();
+}
+
+void Exchange::armTimeOut()
+{
+    if (!m_dialog)
+        return;
+    m_dialog->IdComandoEspera = m_comandos.isEmpty() ? 0 : m_comandos.first().id;
+    m_dialog->NumeroPedidoEspera = t.NumeroPedido;
+    m_dialog->tTimeOut.start(t.config.timeOut);
+}
+
+void Exchange::closeDialog()
+{
+    WaitDialog *d = m_dialog;
+    if (!d)
+        return;
+    m_dialog = nullptr;
+    t.op.backgroundEffect(false);
+    d->close();
+}
+
+void Exchange::fecharMensagemEspera()
+{
+    if (!m_dialog || !m_comandos.isEmpty())
+        return;
+    try {
+        closeDialog();
+    } catch (const QuorbitError &e) {
+        t.log.log(e.message());
+    } catch (const std::exception &e) {
+        t.log.log(QString::fromStdString(e.what()));
+    }
+}
+
+void Exchange::removeCommand(int id)
+{
+    for (int i = 0; i < m_comandos.size(); ++i) {
+        if (m_comandos.at(i).id == id) {
+            m_comandos.removeAt(i);
+            return;
+        }
+    }
+}
+
+void Exchange::consumeHead()
+{
+    if (m_comandos.isEmpty())
+        return;
+    const TComandoQuorbit head = m_comandos.takeFirst();
+    QFile::remove(answerFile(head.id));
+    t.UltimoProcesso = head.nr;
+    fecharMensagemEspera();
+}
+
+bool Exchange::fileBusy(const QString &path) const
+{
+    const QFileInfo fi(path);
+    if (!fi.exists())
+        return false;
+    const qint64 age = fi.lastModified().msecsTo(QDateTime::currentDateTime());
+    if (qAbs(age) > BusyWindowMs)
+        return false;  // unchanged for a while: read it as it is
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return true;
+    return parseResposta(f.readAll()).tipo == QLatin1String("-1");
+}
+
+void Exchange::failureNotice(const QString &prefixo, const QString &mensagem)
+{
+    t.op.notice(prefixo + QStringLiteral("\r\n") + mensagem);
+}
+
+void Exchange::dispatch(const TComandoQuorbit &head, const QString &resposta, const QString &mensagem)
+{
+    const bool ok = resposta == kOK;
+    const QString origem = QStringLiteral("mensagem de RESPOSTA%1.xml").arg(head.id);
+    switch (head.nr) {
+    case 0:
+        if (!ok)
+            failureNotice(QStringLiteral("Erro na abertura de Gaveta: "), mensagem);
+        break;
+    case 1:
+        if (t.config.forcaOffline)
+            t.screen.statusSefaz.clear();
+        else
+            t.screen.statusSefaz = ok ? QStringLiteral("SEFAZ ONLINE") : QStringLiteral("SEFAZ OFFLINE");
+        Q_EMIT t.statusChanged();
+        break;
+    case 2:
+        if (!ok)
+            failureNotice(QStringLiteral("Erro ao puxar numero do pedido: "), mensagem);
+        else if (!t.config.modoTeste && !t.localNumbering)
+            t.NumeroPedido = toInteger(mensagem, origem);
+        break;
+    case 3:
+        if (!ok)
+            failureNotice(QStringLiteral("Erro ao puxar numero de batidos: "), mensagem);
+        else if (!t.config.modoTeste)
+            t.QtdBatidos = toInteger(mensagem, origem);
+        break;
+    case 4:
+        if (!ok)
+            failureNotice(QStringLiteral("Erro ao cancelar ultimo cupom: "), mensagem);
+        break;
+    case 5:
+        if (!ok)
+            failureNotice(QStringLiteral("Erro ao imprimir o pedido: "), mensagem);
+        break;
+    case 6:
+        if (!ok)
+            failureNotice(QStringLiteral("Erro ao cadastrar cliente: "), mensagem);
+        break;
+    case 7:
+        if (!ok)
+            failureNotice(QStringLiteral("Erro ao imprimir cliente: "), mensagem);
+        break;
+    case 9:
+        if (!ok)
+            failureNotice(QStringLiteral("Erro ao fazer Sangria: "), mensagem);
+        break;
+    case 10:
+        if (!ok)
+            failureNotice(QStringLiteral("Erro ao fazer Suprimento: "), mensagem);
+        break;
+    case 11:
+        if (!ok)
+            failureNotice(QStringLiteral("Erro ao cancelar cupom: "), mensagem);
+        break;
+    case 12:
+        if (!ok)
+            failureNotice(QStringLiteral("Erro ao reimprimir cupom: "), mensagem);
+        break;
+    case 15:
+        if (!ok)
+            failureNotice(QStringLiteral("Erro ao consolidar alteração: "), mensagem);
+        break;
+    case 99:
+        t.checkout().TratarRespostaVenda(resposta, mensagem);
+        break;
+    case 100:
+        if (!ok) {
+            failureNotice(QStringLiteral("Erro na coleta de dados Majoritários: "), mensagem);
+            t.op.notice(QStringLiteral("A aplicação será encerrada."));
+            t.op.quit();
+            Q_EMIT t.quitRequested();
+        }
+        break;
+    default:  // 8, 13, 14, 101 and unknown types: nothing beyond consuming
+        break;
+    }
+}
+
+void Exchange::tmrRespostaTimer()
+{
+    tmrResposta.stop();
+    m_passo = 0;
+    QString tipo = QStringLiteral("-2");
+    QString resposta, mensagem;
+    try {
+        if (!m_comandos.isEmpty()) {
+            const TComandoQuorbit head = m_comandos.first();
+            const QString arquivo = answerFile(head.id);
+            m_passo = 1;
+            if (t.config.modoTeste) {
+                tipo = QString::number(head.nr);
+                resposta = kOK;
+                mensagem = head.nr == 99 ? QString::number(t.NumeroPedido) : QStringLiteral("0");
+                t.log.log(QString::number(head.nr));
+            } else {
+                if (!QFile::exists(arquivo)) {
+                    tmrResposta.start();
+                    return;
+                }
+                m_passo = 2;
+                // The PDV may still be writing the file: let the screen live
+                // while it does. The wait is bounded by the busy window.
+                QElapsedTimer waited;
+                waited.start();
+                while (fileBusy(arquivo) && waited.elapsed() < 4 * BusyWindowMs) {
+                    QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+                    QThread::msleep(2);
+                }
+                m_passo = 3;
+                if (QFile::exists(arquivo)) {
+                    const RespostaPDV r = LerResposta(arquivo);
+                    tipo = r.tipo;
+                    resposta = r.resposta;
+                    mensagem = r.mensagem;
+                } else {
+                    tipo = QStringLiteral("-1");
+                }
+                m_passo = 4;
+                // The operator may have given the command up meanwhile.
+                if (m_comandos.isEmpty() || m_comandos.first().id != head.id) {
+                    if (!m_comandos.isEmpty())
+                        tmrResposta.start();
+                    return;
+                }
+            }
+
+            int tipoNr = -1;
+            if (!m_comandos.isEmpty()) {
+                tipoNr = toInteger(tipo, QStringLiteral("tipo de RESPOSTA%1.xml").arg(head.id));
+                if (tipoNr == head.nr) {
+                    dispatch(head, resposta, mensagem);
+                } else {
+                    tipo = QStringLiteral("-1");
+                    tipoNr = -1;
+                    tmrResposta.start();
+                }
+            }
+
+            m_passo = 5;
+            // A handler that consumed the answer itself (the sale retry) has
+            // already removed the head: nothing more is removed then.
+            const bool stillHead = !m_comandos.isEmpty() && m_comandos.first().id == head.id;
+            if (stillHead && (t.config.modoTeste || tipoNr >= 0)) {
+                if (!t.config.modoTeste)
+                    QFile::remove(arquivo);
+                m_passo = 6;
+                t.UltimoProcesso = head.nr;
+                m_comandos.removeFirst();
+                fecharMensagemEspera();
+            }
+        }
+    } catch (const QuorbitError &e) {
+        fecharMensagemEspera();
+        const QString m = QStringLiteral("Erro no processamento: iPassoAtual %1| Processo %2\r\n%3")
+                              .arg(QString::number(m_passo), tipo, e.message());
+        t.log.log(m);
+        t.op.notice(m);
+        tmrResposta.start();
+    } catch (const std::exception &e) {
+        fecharMensagemEspera();
+        const QString m = QStringLiteral("Erro no processamento: iPassoAtual %1| Processo %2\r\n%3")
+                              .arg(QString::number(m_passo), tipo, QString::fromStdString(e.what()));
+        t.log.log(m);
+        t.op.notice(m);
+        tmrResposta.start();
+    }
+    if (!m_comandos.isEmpty())
+        tmrResposta.start();
+}
+
+void Exchange::tTimeOutTimer()
+{
+    WaitDialog *d = m_dialog;
+    if (!d)
+        return;
+    d->tTimeOut.stop();
+    if (m_comandos.isEmpty() || d->IdComandoEspera == 0 || m_comandos.first().id != d->IdComandoEspera
+        || t.NumeroPedido != d->NumeroPedidoEspera) {
+        // The queue moved on since the wait began: nothing to report now,
+        // but the wait for the new head is timed from here.
+        if (!m_comandos.isEmpty())
+            armTimeOut();
+        return;
+    }
+    const TComandoQuorbit head = m_comandos.first();
+    tmrResposta.stop();
+    fecharMensagemEspera();
+    if (head.nr != 99)
+        t.op.notice(QStringLiteral("Time Out! Favor verificar o PDV"));
+    try {
+        t.log.log(QStringLiteral("Time out\r\nProcessamento na fila: %1\r\nUltimo Processo: %2\r\nPasso: %3")
+                      .arg(head.nr)
+                      .arg(t.UltimoProcesso)
+                      .arg(m_passo));
+    } catch (const std::exception &e) {
+        t.log.log(QStringLiteral("Erro ao escrever mensagem de timeout: ") + QString::fromStdString(e.what()));
+    }
+    // The dialog stays modal and now offers to keep waiting or give up.
+    if (m_dialog == d)
+        d->setTimedOut(true);
+}
+
+void Exchange::onKeepWaiting()
+{
+    if (!m_dialog)
+        return;
+    m_dialog->setTimedOut(false);
+    armTimeOut();
+    tmrResposta.start();
+}
+
+void Exchange::onGiveUp()
+{
+    WaitDialog *d = m_dialog;
+    if (!d)
+        return;
+    const int id = d->IdComandoEspera;
+    for (const TComandoQuorbit &c : m_comandos) {
+        if (c.id == id) {
+            t.log.log(QStringLiteral("Comando %1 abandonado pelo operador após time out").arg(c.nr));
+            break;
+        }
+    }
+    removeCommand(id);
+    QFile::remove(answerFile(id));
+    d->setTimedOut(false);
+    closeDialog();
+    // Commands queued behind it are still answered, without a dialog.
+    if (!m_comandos.isEmpty())
+        tmrResposta.start();
+}

@@ -1,13 +1,29 @@
 #pragma once
 // The command exchange with the PDV: command files, answer files, the pending
 // list, the poller and the waiting dialog.
+//
+// A command is written as "COMANDO" + id + ".xml" into the commands folder;
+// the PDV answers with "RESPOSTA" + id + ".xml". Only the oldest pending
+// command (the head) is looked for. The poller tmrResposta ticks every 500 ms
+// while something is pending; a watcher on the commands folder wakes it at
+// once when an answer file appears.
 
 #include "core/records.h"
 
+#include <QFileSystemWatcher>
 #include <QList>
 #include <QObject>
+#include <QTimer>
 
 class Terminal;
+class WaitDialog;
+
+// What one reading of an answer file gave.
+struct RespostaPDV {
+    QString tipo = QStringLiteral("-2");  // "-2" no file, "-1" unreadable
+    QString resposta;
+    QString mensagem;
+};
 
 class Exchange : public QObject {
     Q_OBJECT
@@ -27,7 +43,54 @@ public:
 
     const QList<TComandoQuorbit> &ListaComandos() const { return m_comandos; }
 
+    // One tick of the poller.
+    void tmrRespostaTimer();
+    // The waiting dialog's time-out.
+    void tTimeOutTimer();
+
+    int iPassoAtual() const { return m_passo; }
+    // The open waiting dialog, or null.
+    WaitDialog *waitDialog() const { return m_dialog; }
+
+    // The watcher on the commands folder (on by default). Off, the poller
+    // alone finds answers.
+    void setWatcherEnabled(bool on);
+    bool watcherEnabled() const { return m_watcherEnabled; }
+
+    // File names in the commands folder.
+    QString commandFile(int id) const;
+    QString answerFile(int id) const;
+
+    // The bytes of a command file.
+    static QByteArray CommandXml(int tipo, const QString &texto);
+    // Reads an answer file: tipo "-1" when it cannot be read or parsed, or
+    // lacks one of tipo, resposta, mensagem under its root element.
+    static RespostaPDV LerResposta(const QString &path);
+
+    // An unreadable answer file modified this recently is taken as still
+    // being written, and the poller waits for it.
+    static constexpr int BusyWindowMs = 1000;
+
+    QTimer tmrResposta;
+
 private:
+    int novoId() const;
+    void dispatch(const TComandoQuorbit &head, const QString &resposta, const QString &mensagem);
+    void failureNotice(const QString &prefixo, const QString &mensagem);
+    bool fileBusy(const QString &path) const;
+    void removeCommand(int id);
+    void onDirectoryChanged();
+    void onKeepWaiting();
+    void onGiveUp();
+    void armTimeOut();
+    void closeDialog();
+    void ensureWatching();
+
     Terminal &t;
     QList<TComandoQuorbit> m_comandos;
+    WaitDialog *m_dialog = nullptr;
+    int m_passo = 0;
+    QFileSystemWatcher m_watcher;
+    bool m_watcherEnabled = true;
+    bool m_wakePending = false;
 };

@@ -1,0 +1,25 @@
+#pragma once
+// The companion documents of the sale (command 99) and of the order slip
+// (command 5), written into the commands folder as "ENV" + id + ".xml" and
+// "PED" + id + ".xml", where id is the id of the command they accompany.
+// Their element names, order, nesting and value encodings are what the PDV
+// reads. Both return false (nothing shown, nothing logged) when the document
+// could not be built or saved.
+
+#include <QByteArray>
+#include <QString>
+
+class Terminal;
+
+bool GravarXMLVenda(Terminal &t, int id);
+bool GravarXMLPedido(Terminal &t, int id);
+
+// The documents' bytes, built from the terminal's current state. They throw
+// QuorbitError when a catalogue look-up fails.
+QByteArray XMLVenda(Terminal &t);
+QByteArray XMLPedido(Terminal &t);
+
+// The declaration every file to the PDV starts with.
+QByteArray XmlDeclaration();
+// "-1" for true, "0" for false.
+QString XmlBool(bool value);

@@ -1,0 +1,544 @@
+// The command exchange: command table, poller, waiting dialog, time-out,
+// test mode, start-up.
+#include "tests/pdv/pdvtestutil.h"
+
+#include "core/config.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QTest>
+#include <QXmlStreamReader>
+
+namespace {
+
+// Counts the poller's ticks (the timer's own firings).
+struct TickCounter {
+    explicit TickCounter(Exchange &ex)
+    {
+        QObject::connect(&ex.tmrResposta, &QTimer::timeout, &ex, [this] { ++ticks; });
+    }
+    int ticks = 0;
+};
+
+QStringList readCommandFile(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = f.readAll();
+    QStringList out;
+    if (!bytes.startsWith("<?xml version=\"1.0\" encoding=\"utf-8\"?>"))
+        out << QStringLiteral("bad declaration");
+    QXmlStreamReader x(bytes);
+    x.readNextStartElement();
+    out << x.name().toString();
+    while (x.readNextStartElement())
+        out << x.name().toString() + QLatin1Char('=') + x.readElementText();
+    return out;
+}
+
+}  // namespace
+
+class TstExchange : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void commandTable_data();
+    void commandTable();
+    void commandFileAndQueueOrder();
+    void handlerConsumesAndResends();
+    void answerForCommandNotAtHead();
+    void answersThatStay_data();
+    void answersThatStay();
+    void notAnIntegerRepeatsNotice_data();
+    void notAnIntegerRepeatsNotice();
+    void testModeKeepsCounters();
+    void timeOutGivesUp_data();
+    void timeOutGivesUp();
+    void timeOutKeepWaiting();
+    void timeOutConditions_data();
+    void timeOutConditions();
+    void documentCarriesOwnId();
+    void idRedrawnWhileInUse_data();
+    void idRedrawnWhileInUse();
+    void watcherWakesPoller();
+    void startupInTestMode();
+    void startupFailedCollection();
+};
+
+void TstExchange::commandTable_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("resposta");
+    QTest::addColumn<QString>("mensagem");
+    QTest::addColumn<bool>("offline");
+    QTest::addColumn<bool>("local");
+    QTest::addColumn<QStringList>("notices");
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<int>("numero");
+    QTest::addColumn<int>("qtd");
+    QTest::addColumn<int>("quits");
+
+    const QString idle = QStringLiteral("STATUS SERVIÇO");
+    const QString m = QStringLiteral("sem papel");
+    auto fail = [&](int type, const char *prefix) {
+        QTest::addRow("%d ERRO", type) << type << "ERRO" << m << false << false
+                                       << QStringList{QString::fromUtf8(prefix) + "\r\n" + m} << idle << 7 << 5 << 0;
+        QTest::addRow("%d OK", type) << type << "OK" << "" << false << false << QStringList{} << idle << 7 << 5 << 0;
+    };
+    fail(0, "Erro na abertura de Gaveta: ");
+    fail(4, "Erro ao cancelar ultimo cupom: ");
+    fail(5, "Erro ao imprimir o pedido: ");
+    fail(6, "Erro ao cadastrar cliente: ");
+    fail(7, "Erro ao imprimir cliente: ");
+    fail(9, "Erro ao fazer Sangria: ");
+    fail(10, "Erro ao fazer Suprimento: ");
+    fail(11, "Erro ao cancelar cupom: ");
+    fail(12, "Erro ao reimprimir cupom: ");
+    fail(15, "Erro ao consolidar alteração: ");
+
+    QTest::newRow("1 OK") << 1 << "OK" << "" << false << false << QStringList{} << "SEFAZ ONLINE" << 7 << 5 << 0;
+    QTest::newRow("1 ERRO") << 1 << "ERRO" << m << false << false << QStringList{} << "SEFAZ OFFLINE" << 7 << 5 << 0;
+    QTest::newRow("1 OK offline") << 1 << "OK" << "" << true << false << QStringList{} << "" << 7 << 5 << 0;
+    QTest::newRow("1 ERRO offline") << 1 << "ERRO" << "" << true << false << QStringList{} << "" << 7 << 5 << 0;
+    QTest::newRow("2 OK") << 2 << "OK" << "123" << false << false << QStringList{} << idle << 123 << 5 << 0;
+    QTest::newRow("2 OK local") << 2 << "OK" << "123" << false << true << QStringList{} << idle << 7 << 5 << 0;
+    QTest::newRow("2 ERRO") << 2 << "ERRO" << m << false << false
+                            << QStringList{"Erro ao puxar numero do pedido: \r\n" + m} << idle << 7 << 5 << 0;
+    QTest::newRow("3 OK") << 3 << "OK" << "42" << false << false << QStringList{} << idle << 7 << 42 << 0;
+    QTest::newRow("3 OK local") << 3 << "OK" << "42" << false << true << QStringList{} << idle << 7 << 42 << 0;
+    QTest::newRow("3 ERRO") << 3 << "ERRO" << m << false << false
+                            << QStringList{"Erro ao puxar numero de batidos: \r\n" + m} << idle << 7 << 5 << 0;
+    for (int type : {8, 13, 14, 101, 50})
+        QTest::addRow("%d ERRO", type) << type << "ERRO" << m << false << false << QStringList{} << idle << 7 << 5
+                                       << 0;
+    QTest::newRow("99 OK") << 99 << "OK" << "" << false << false << QStringList{} << idle << 7 << 5 << 0;
+    QTest::newRow("100 OK") << 100 << "OK" << "" << false << false << QStringList{} << idle << 7 << 5 << 0;
+    QTest::newRow("100 ERRO") << 100 << "ERRO" << m << false << false
+                              << QStringList{"Erro na coleta de dados Majoritários: \r\n" + m,
+                                             QStringLiteral("A aplicação será encerrada.")}
+                              << idle << 7 << 5 << 1;
+}
+
+void TstExchange::commandTable()
+{
+    QFETCH(int, type);
+    QFETCH(QString, resposta);
+    QFETCH(QString, mensagem);
+    QFETCH(bool, offline);
+    QFETCH(bool, local);
+
+    TerminalFixture f;
+    f.t->NumeroPedido = 7;
+    f.t->QtdBatidos = 5;
+    f.t->config.forcaOffline = offline;
+    f.t->localNumbering = local;
+    QSignalSpy status(f.t.get(), &Terminal::statusChanged);
+    QSignalSpy quit(f.t.get(), &Terminal::quitRequested);
+    int answeredId = -1;
+    TestPeer peer(*f.t, [&](const TComandoQuorbit &c) {
+        answeredId = c.id;
+        return Answer{QString(), resposta, mensagem};
+    });
+
+    f.ex().EnviarComando(type, QString());
+    QTRY_VERIFY(f.ex().ListaComandos().isEmpty());
+
+    QTEST(f.op.notices, "notices");
+    QTEST(f.t->screen.statusSefaz, "status");
+    QTEST(f.t->NumeroPedido, "numero");
+    QTEST(f.t->QtdBatidos, "qtd");
+    QTEST(f.op.quits, "quits");
+    QCOMPARE(quit.size(), f.op.quits);
+    QCOMPARE(status.size(), type == 1 ? 1 : 0);
+    QCOMPARE(f.op.waitDialogsOpened, (type == 8 || type == 13) ? 0 : 1);
+    QVERIFY(!f.ex().waitDialog());
+    QCOMPARE(f.t->UltimoProcesso, type);
+    QVERIFY(!QFile::exists(f.answerPath(answeredId)));
+    // The command file stays; a document goes with 5 and 99 only.
+    QVERIFY(QFile::exists(f.ex().commandFile(answeredId)));
+    QCOMPARE(QFile::exists(f.t->paths.command(QStringLiteral("PED%1.xml").arg(answeredId))), type == 5);
+    QCOMPARE(QFile::exists(f.t->paths.command(QStringLiteral("ENV%1.xml").arg(answeredId))), type == 99);
+}
+
+// A send while the dialog is open only queues; answers are taken in sending
+// order, each closing nothing until the queue is empty.
+void TstExchange::commandFileAndQueueOrder()
+{
+    TerminalFixture f;
+    QList<int> ids;
+    f.op.onWait = [&](WaitDialog &d) {
+        f.ex().EnviarComando(9, QStringLiteral("10,5;Troco;"));  // returns at once
+        f.ex().EnviarComando(2, QString());
+        QCOMPARE(f.ex().ListaComandos().size(), 3);
+        for (const auto &c : f.ex().ListaComandos())
+            ids << c.id;
+        waitUntilClosed(f.op, d);
+    };
+    TestPeer peer(*f.t, [&](const TComandoQuorbit &c) {
+        return Answer{QString(), c.nr == 9 ? QStringLiteral("ERRO") : QStringLiteral("OK"),
+                      c.nr == 2 ? QStringLiteral("77") : QStringLiteral("caixa fechado")};
+    });
+    f.ex().EnviarComando(1, QString());
+    QVERIFY(f.ex().ListaComandos().isEmpty());
+    QCOMPARE(f.op.waitDialogsOpened, 1);
+    QCOMPARE(f.op.notices, QStringList{"Erro ao fazer Sangria: \r\ncaixa fechado"});
+    QCOMPARE(f.t->NumeroPedido, 77);
+    QCOMPARE(f.t->UltimoProcesso, 2);
+    QCOMPARE(readCommandFile(f.ex().commandFile(ids.at(1))),
+             (QStringList{"QUORBIT", "tipo=9", "texto=10,5;Troco;"}));
+    QCOMPARE(readCommandFile(f.ex().commandFile(ids.at(0))), (QStringList{"QUORBIT", "tipo=1", "texto="}));
+}
+
+// A handler that consumes its answer and sends anew from inside the tick (as
+// the sale retry does; here hooked on the status answer): the new command
+// runs its own wait, and the tick removes nothing more afterwards.
+void TstExchange::handlerConsumesAndResends()
+{
+    TerminalFixture f;
+    int resent = 0;
+    QObject::connect(f.t.get(), &Terminal::statusChanged, [&] {
+        if (resent++)
+            return;
+        f.ex().consumeHead();
+        QVERIFY(f.ex().ListaComandos().isEmpty());
+        QVERIFY(!f.ex().waitDialog());
+        f.ex().EnviarComando(2, QString());  // a dialog of its own, nested
+        QVERIFY(f.ex().ListaComandos().isEmpty());
+    });
+    TestPeer peer(*f.t, [](const TComandoQuorbit &c) {
+        return Answer{QString(), "OK", c.nr == 2 ? "81" : ""};
+    });
+    f.ex().EnviarComando(1, QString());
+    QVERIFY(f.ex().ListaComandos().isEmpty());
+    QCOMPARE(f.op.waitDialogsOpened, 2);
+    QCOMPARE(f.t->NumeroPedido, 81);
+    QCOMPARE(f.t->UltimoProcesso, 2);
+    QVERIFY(!f.ex().waitDialog());
+    QVERIFY(f.op.notices.isEmpty());
+    QCOMPARE(resent, 1);
+}
+
+// An answer to the second pending command waits until the first is answered.
+void TstExchange::answerForCommandNotAtHead()
+{
+    TerminalFixture f;
+    TickCounter ticks(f.ex());
+    f.t->NumeroPedido = 7;
+    f.op.onWait = [&](WaitDialog &d) {
+        f.ex().EnviarComando(2, QString());
+        const TComandoQuorbit head = f.ex().ListaComandos().at(0);
+        const TComandoQuorbit second = f.ex().ListaComandos().at(1);
+        writeAnswer(f.t->paths, second.id, "2", "OK", "55");
+        QTRY_VERIFY(ticks.ticks >= 3);
+        QCOMPARE(f.ex().ListaComandos().size(), 2);
+        QCOMPARE(f.t->NumeroPedido, 7);
+        QVERIFY(QFile::exists(f.answerPath(second.id)));
+        writeAnswer(f.t->paths, head.id, "1", "OK", "");
+        waitUntilClosed(f.op, d);
+    };
+    f.ex().EnviarComando(1, QString());
+    QVERIFY(f.ex().ListaComandos().isEmpty());
+    QCOMPARE(f.t->screen.statusSefaz, QStringLiteral("SEFAZ ONLINE"));
+    QCOMPARE(f.t->NumeroPedido, 55);
+    QVERIFY(f.op.notices.isEmpty());
+}
+
+// Answers the head cannot take: they stay, silently, and are read again at
+// every tick until corrected.
+void TstExchange::answersThatStay_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::newRow("wrong tipo") << answerXml("2", "OK", "");
+    QTest::newRow("cut short") << QByteArray("<?xml version=\"1.0\"?>\n<QUORBIT><tipo>1</tipo><resposta>OK</res");
+    QTest::newRow("no mensagem") << QByteArray("<QUORBIT><tipo>1</tipo><resposta>OK</resposta></QUORBIT>");
+    QTest::newRow("empty") << QByteArray();
+}
+
+void TstExchange::answersThatStay()
+{
+    QFETCH(QByteArray, content);
+    TerminalFixture f;
+    TickCounter ticks(f.ex());
+    f.op.onWait = [&](WaitDialog &d) {
+        const int id = f.ex().ListaComandos().at(0).id;
+        textfile::writeAtomic(f.answerPath(id), content);
+        QTRY_VERIFY(ticks.ticks >= 4);
+        QCOMPARE(f.ex().ListaComandos().size(), 1);
+        QVERIFY(QFile::exists(f.answerPath(id)));
+        QVERIFY(f.op.notices.isEmpty());
+        QVERIFY(!d.isClosed());
+        writeAnswer(f.t->paths, id, "1", "OK", "");
+        waitUntilClosed(f.op, d);
+    };
+    f.ex().EnviarComando(1, QString());
+    QVERIFY(f.ex().ListaComandos().isEmpty());
+    QCOMPARE(f.t->screen.statusSefaz, QStringLiteral("SEFAZ ONLINE"));
+}
+
+void TstExchange::notAnIntegerRepeatsNotice_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("tipo");
+    QTest::addColumn<QString>("mensagem");
+    QTest::addColumn<QString>("prefix");
+    QTest::newRow("tipo") << 1 << "abc" << "" << "Erro no processamento: iPassoAtual 4| Processo abc\r\n";
+    QTest::newRow("order number") << 2 << "2" << "12a" << "Erro no processamento: iPassoAtual 4| Processo 2\r\n";
+    QTest::newRow("drinks") << 3 << "3" << "" << "Erro no processamento: iPassoAtual 4| Processo 3\r\n";
+}
+
+void TstExchange::notAnIntegerRepeatsNotice()
+{
+    QFETCH(int, type);
+    QFETCH(QString, tipo);
+    QFETCH(QString, mensagem);
+    QFETCH(QString, prefix);
+    TerminalFixture f;
+    f.t->NumeroPedido = 7;
+    f.t->QtdBatidos = 5;
+    f.op.onWait = [&](WaitDialog &d) {
+        const int id = f.ex().ListaComandos().at(0).id;
+        writeAnswer(f.t->paths, id, tipo, "OK", mensagem);
+        QTRY_VERIFY(f.op.notices.size() >= 2);
+        for (const QString &n : f.op.notices)
+            QVERIFY2(n.startsWith(prefix), qPrintable(n));
+        QVERIFY(!d.isClosed());
+        QCOMPARE(f.ex().ListaComandos().size(), 1);
+        QVERIFY(f.logEntries().last().startsWith(prefix.chopped(2)));
+        writeAnswer(f.t->paths, id, QString::number(type), "OK", "9");
+        waitUntilClosed(f.op, d);
+    };
+    f.ex().EnviarComando(type, QString());
+    QVERIFY(f.ex().ListaComandos().isEmpty());
+    QCOMPARE(type == 2 ? f.t->NumeroPedido : type == 3 ? f.t->QtdBatidos : 9, 9);
+}
+
+// Test mode: every command is answered "OK" at the first tick, the counters
+// keep their values and the log gets the type of each command.
+void TstExchange::testModeKeepsCounters()
+{
+    TerminalFixture f;
+    f.t->config.modoTeste = true;
+    f.t->NumeroPedido = 7;
+    f.t->QtdBatidos = 5;
+    f.ex().EnviarComando(1, QString());
+    f.ex().EnviarComando(2, QString());
+    f.ex().EnviarComando(3, QString());
+    f.ex().EnviarComando(0, QString());
+    QCOMPARE(f.t->NumeroPedido, 7);
+    QCOMPARE(f.t->QtdBatidos, 5);
+    QCOMPARE(f.t->screen.statusSefaz, QStringLiteral("SEFAZ ONLINE"));
+    QCOMPARE(f.logEntries(), (QStringList{"1", "2", "3", "0"}));
+    QCOMPARE(f.op.waitDialogsOpened, 4);
+    QVERIFY(f.op.notices.isEmpty());
+    QCOMPARE(f.t->UltimoProcesso, 0);
+}
+
+// No answer: after the time-out the operator gives the command up; the
+// dialog closes and the command leaves the queue. A sale stays on screen.
+void TstExchange::timeOutGivesUp_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QStringList>("notices");
+    QTest::newRow("status") << 1 << QStringList{"Time Out! Favor verificar o PDV"};
+    QTest::newRow("sale") << 99 << QStringList{};
+}
+
+void TstExchange::timeOutGivesUp()
+{
+    QFETCH(int, type);
+    TerminalFixture f;
+    f.t->config.timeOut = 700;  // after the first tick, which found no answer
+    f.t->UltimoProcesso = 3;
+    auto line = std::make_shared<TPedido>();
+    line->FProduto.codigo = QStringLiteral("CSB001");
+    line->FProduto.classe = 1;
+    f.t->sale.ListaPedidos = {line, line};
+    bool timedOutSeen = false;
+    f.op.onWaitTimedOut = [&](WaitDialog &d) {
+        timedOutSeen = d.isTimedOut();
+        return false;
+    };
+    f.ex().EnviarComando(type, QString());
+    QVERIFY(timedOutSeen);
+    QVERIFY(f.ex().ListaComandos().isEmpty());
+    QVERIFY(!f.ex().waitDialog());
+    QTEST(f.op.notices, "notices");
+    QCOMPARE(f.t->sale.ListaPedidos.size(), 2);
+    const QStringList log = f.logEntries();
+    QVERIFY2(log.contains(QStringLiteral("Time out\nProcessamento na fila: %1\nUltimo Processo: 3\nPasso: 1").arg(type)),
+             qPrintable(log.join(QLatin1Char('|'))));
+    QVERIFY(!f.ex().tmrResposta.isActive());
+}
+
+void TstExchange::timeOutKeepWaiting()
+{
+    TerminalFixture f;
+    f.t->config.timeOut = 100;
+    int timeOuts = 0;
+    f.op.onWaitTimedOut = [&](WaitDialog &) {
+        ++timeOuts;
+        if (timeOuts == 2)  // the answer comes after the second time-out
+            writeAnswer(f.t->paths, f.ex().ListaComandos().at(0).id, "2", "OK", "31");
+        return true;
+    };
+    f.ex().EnviarComando(2, QString());
+    QCOMPARE(timeOuts, 2);
+    QVERIFY(f.ex().ListaComandos().isEmpty());
+    QCOMPARE(f.t->NumeroPedido, 31);
+    QCOMPARE(f.op.notices.count(QStringLiteral("Time Out! Favor verificar o PDV")), 2);
+}
+
+// The time-out reports only when the command the dialog was opened for is
+// still the head and the order number is unchanged.
+void TstExchange::timeOutConditions_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<bool>("reported");
+    QTest::newRow("unchanged") << "none" << true;
+    QTest::newRow("head changed") << "head" << false;
+    QTest::newRow("order number changed") << "numero" << false;
+}
+
+void TstExchange::timeOutConditions()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, reported);
+    TerminalFixture f;  // time-out 10 s: it is fired by hand below
+    f.op.onWaitTimedOut = [](WaitDialog &) { return true; };
+    f.op.onWait = [&](WaitDialog &d) {
+        f.ex().EnviarComando(3, QString());
+        const TComandoQuorbit first = f.ex().ListaComandos().at(0);
+        const TComandoQuorbit second = f.ex().ListaComandos().at(1);
+        if (change == QLatin1String("head")) {
+            writeAnswer(f.t->paths, first.id, "1", "OK", "");
+            QTRY_COMPARE(f.ex().ListaComandos().size(), 1);
+        } else if (change == QLatin1String("numero")) {
+            ++f.t->NumeroPedido;
+        }
+        f.ex().tTimeOutTimer();
+        QCOMPARE(f.op.notices.size(), reported ? 1 : 0);
+        QCOMPARE(f.logEntries().size(), reported ? 1 : 0);
+        QCOMPARE(d.isTimedOut(), reported);
+        if (reported)
+            d.keepWaiting();
+        QVERIFY(!d.isTimedOut());
+        QCOMPARE(d.tTimeOut.isActive(), true);
+        if (change != QLatin1String("head"))
+            writeAnswer(f.t->paths, first.id, "1", "OK", "");
+        writeAnswer(f.t->paths, second.id, "3", "OK", "4");
+        waitUntilClosed(f.op, d);
+    };
+    f.ex().EnviarComando(1, QString());
+    QVERIFY(f.ex().ListaComandos().isEmpty());
+    QCOMPARE(f.t->QtdBatidos, 4);
+}
+
+// The document of a command is named after that command, even when an older
+// command (here a till closing, which does not wait) is still pending.
+void TstExchange::documentCarriesOwnId()
+{
+    TerminalFixture f;
+    QList<int> ids{111, 222};
+    f.t->randomFn = [&](int bound) {
+        Q_ASSERT(bound == 99998);
+        return ids.takeFirst();
+    };
+    f.ex().EnviarComando(8, QString());
+    f.op.onWait = [&](WaitDialog &d) {
+        QCOMPARE(f.ex().ListaComandos().at(0).id, 111);
+        QVERIFY(QFile::exists(f.t->paths.command(QStringLiteral("PED222.xml"))));
+        QVERIFY(!QFile::exists(f.t->paths.command(QStringLiteral("PED111.xml"))));
+        writeAnswer(f.t->paths, 111, "8", "OK", "");
+        writeAnswer(f.t->paths, 222, "5", "OK", "");
+        waitUntilClosed(f.op, d);
+    };
+    f.ex().EnviarComando(5, QString());
+    QVERIFY(f.ex().ListaComandos().isEmpty());
+}
+
+// An id is drawn again while a pending command or any exchange file uses it.
+void TstExchange::idRedrawnWhileInUse_data()
+{
+    QTest::addColumn<QString>("existing");
+    QTest::newRow("pending") << "";
+    QTest::newRow("COMANDO") << "COMANDO";
+    QTest::newRow("RESPOSTA") << "RESPOSTA";
+    QTest::newRow("ENV") << "ENV";
+    QTest::newRow("PED") << "PED";
+}
+
+void TstExchange::idRedrawnWhileInUse()
+{
+    QFETCH(QString, existing);
+    TerminalFixture f;
+    QList<int> draws{40, 40, 0, 41};
+    f.t->randomFn = [&](int) { return draws.isEmpty() ? 99 : draws.takeFirst(); };
+    if (existing.isEmpty())
+        f.ex().EnviarComando(13, QString());  // pending under 40
+    else
+        textfile::writeAtomic(f.t->paths.command(existing + QStringLiteral("40.xml")), "<QUORBIT/>");
+    f.ex().EnviarComando(8, QString());
+    QCOMPARE(f.ex().ListaComandos().last().id, 41);
+    QCOMPARE(f.ex().ListaComandos().last().nr, 8);
+}
+
+// The watcher finds the answer with the periodic poll out of the way.
+void TstExchange::watcherWakesPoller()
+{
+    TerminalFixture f;
+    f.ex().tmrResposta.setInterval(3600 * 1000);
+    TestPeer peer(*f.t, [](const TComandoQuorbit &) { return Answer{QString(), "OK", "64"}; });
+    f.ex().EnviarComando(3, QString());
+    QVERIFY(f.ex().ListaComandos().isEmpty());
+    QCOMPARE(f.t->QtdBatidos, 64);
+}
+
+// Start-up with test mode: 100 before the catalogue, then 1, 2, 3.
+void TstExchange::startupInTestMode()
+{
+    TestDataDir data;
+    data.writeDefaults();
+    data.writeConfig({"tema=lunabela", "modoTeste=1"});
+    ScriptedOperator op;
+    Terminal t(data.paths(), op);
+    QVERIFY(t.FormCreate());
+    t.FormShow();
+    QByteArray bytes;
+    textfile::readBytes(t.paths.logFile, &bytes);
+    QStringList entries;
+    for (const QString &line : textfile::splitLines(textfile::decode(bytes)))
+        entries << line.section(QStringLiteral("] : "), 1);
+    const QStringList expected{"Setup iniciado", "100", "Comando concluído", "Classes inicializadas.",
+                               "Batidos inicializados.", "Waffles inicializados.", "Produtos inicializados.",
+                               "Frutas inicializadas.", "Extras inicializados.", "Extras Base inicializados.",
+                               "Batidos Frutas inicializados.", "Formas inicializadas.", "Senha SUP inicializados.",
+                               "Historico inicializados.", "Clientes inicializados.", "1", "2", "3"};
+    QCOMPARE(entries, expected);
+    QCOMPARE(op.waitDialogsOpened, 4);
+    QVERIFY(t.exchange().ListaComandos().isEmpty());
+    QVERIFY(!t.catalogue.ListaClasses.isEmpty());
+    QCOMPARE(t.screen.statusSefaz, QStringLiteral("SEFAZ ONLINE"));
+}
+
+// A failed collection: two notices, the application is told to end, and the
+// rest of the setup still runs.
+void TstExchange::startupFailedCollection()
+{
+    TestDataDir data;
+    data.writeDefaults();
+    ScriptedOperator op;
+    Terminal t(data.paths(), op);
+    QSignalSpy quit(&t, &Terminal::quitRequested);
+    TestPeer peer(t, [](const TComandoQuorbit &c) {
+        return Answer{QString(), c.nr == 100 ? "ERRO" : "OK", "PDV sem banco de dados"};
+    });
+    QVERIFY(t.FormCreate());
+    QCOMPARE(op.notices, (QStringList{"Erro na coleta de dados Majoritários: \r\nPDV sem banco de dados",
+                                      "A aplicação será encerrada."}));
+    QCOMPARE(op.quits, 1);
+    QCOMPARE(quit.size(), 1);
+    QVERIFY(!t.catalogue.ListaClientes.isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TstExchange)
+#include "tst_exchange.moc"
