@@ -38,7 +38,7 @@ QByteArray RegisterDialog::CliXml() const
     w.writeTextElement(QStringLiteral("telefone2"), SomenteDigitos(telefone2));
     w.writeTextElement(QStringLiteral("telefone3"), SomenteDigitos(telefone3));
     w.writeEndElement();
-    return QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n") + body + '\n';
+    return QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>") + body + '\n';
 }
 
 int RegisterDialog::btnkOKClick()

@@ -20,7 +20,7 @@ QByteArray MovEstqXml(const QList<TSelecionados> &selecionados)
         w.writeEndElement();
     }
     w.writeEndElement();
-    return QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n") + body + '\n';
+    return QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>") + body + '\n';
 }
 
 void StockDialog::AlterarQuantidadeSelecionado(const QString &codigo, int delta)
