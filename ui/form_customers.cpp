@@ -291,6 +291,7 @@ int execRegisterDialog(QWidget *parent, Terminal &t, RegisterDialog &d)
     auto *uf = new QComboBox(&dlg);
     uf->setObjectName(QStringLiteral("edtuf"));
     uf->setEditable(true);
+    uf->setCompleter(nullptr);  // the keys type what they say, nothing is completed
     uf->addItems(RegisterDialog::UFs());
     uf->setCurrentText(d.edtuf);
     uf->setMinimumHeight(44);
