@@ -38,6 +38,8 @@ QByteArray RegisterDialog::CliXml() const
     w.writeTextElement(QStringLiteral("telefone2"), SomenteDigitos(telefone2));
     w.writeTextElement(QStringLiteral("telefone3"), SomenteDigitos(telefone3));
     w.writeEndElement();
+    if (!body.startsWith('\n'))
+        body.prepend('\n');
     return QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>") + body + '\n';
 }
 

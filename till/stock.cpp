@@ -20,6 +20,8 @@ QByteArray MovEstqXml(const QList<TSelecionados> &selecionados)
         w.writeEndElement();
     }
     w.writeEndElement();
+    if (!body.startsWith('\n'))
+        body.prepend('\n');
     return QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>") + body + '\n';
 }
 
