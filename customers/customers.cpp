@@ -1,8 +1,55 @@
 #include "customers/customers.h"
+#include "core/lookups.h"
 #include "core/terminal.h"
+#include "customers/identify.h"
+#include "customers/register.h"
+#include "pdv/exchange.h"
 
-Customers::Customers(Terminal &term) : t(term) {}
+Customers::Customers(Terminal &term) : t(term)
+{
+    sendCommand = [this](int tipo, const QString &texto) { t.exchange().EnviarComando(tipo, texto); };
+}
 Customers::~Customers() = default;
 
-void Customers::IdentificarCliente() {}
-void Customers::CadastrarCliente() {}
+bool Customers::RecarregarClientes()
+{
+    const QList<TCliente> anterior = t.catalogue.ListaClientes;
+    QString erro;
+    try {
+        t.catalogue.CarregaClientes(t.paths.dataDir);
+        return true;
+    } catch (const QuorbitError &e) {
+        erro = e.message();
+    } catch (const std::exception &e) {
+        erro = QString::fromStdString(e.what());
+    }
+    t.catalogue.ListaClientes = anterior;
+    const QString msg = QStringLiteral("Erro ao carregar clientes: ") + erro;
+    t.log.log(msg);
+    t.op.notice(msg);
+    return false;
+}
+
+void Customers::AtualizarClientes()
+{
+    sendCommand(101, QString());
+    RecarregarClientes();
+}
+
+void Customers::IdentificarCliente()
+{
+    AtualizarClientes();
+    IdentifyDialog d(t);
+    t.op.backgroundEffect(true);
+    t.op.runIdentifyDialog(d);
+    t.op.backgroundEffect(false);
+}
+
+void Customers::CadastrarCliente()
+{
+    AtualizarClientes();
+    RegisterDialog d(t);
+    t.op.backgroundEffect(true);
+    t.op.runRegisterDialog(d);
+    t.op.backgroundEffect(false);
+}

@@ -1,15 +1,131 @@
 #include "till/till.h"
+#include "core/numbers.h"
 #include "core/terminal.h"
+#include "pdv/exchange.h"
+#include "till/cashops.h"
+#include "till/stock.h"
+#include "till/supervisor.h"
 
-Till::Till(Terminal &term) : t(term) {}
+Till::Till(Terminal &term) : t(term)
+{
+    sendCommand = [this](int tipo, const QString &texto) { t.exchange().EnviarComando(tipo, texto); };
+}
 Till::~Till() = default;
 
-bool Till::ExibirSenhaSup() { return false; }
-bool Till::Autorizar(bool switchOn) { return !switchOn; }
-void Till::btnAbrirGavetaClick() {}
-void Till::btnCancelarUltimoCupomClick() {}
-void Till::btnopemcaixaClick() {}
-void Till::btnFecharOperacoesClick() {}
-void Till::btnFecharCaixaClick() {}
-void Till::btnSairClick() {}
-void Till::bnEstoqueClick() {}
+bool Till::ExibirSenhaSup()
+{
+    // Each attempt is a new, empty dialog; a wrong password asks again.
+    for (;;) {
+        SupervisorDialog d;
+        t.op.backgroundEffect(true);
+        const int r = t.op.runSupervisorDialog(d);
+        t.op.backgroundEffect(false);
+        if (r != mrOk) {
+            t.op.notice(QStringLiteral("Operação cancelada."));
+            return false;
+        }
+        if (SenhaSupervisorAceita(d.sSenha, t.catalogue.ListaSenhasSup))
+            return true;
+        t.op.notice(QStringLiteral("Senha incorreta!"));
+    }
+}
+
+bool Till::Autorizar(bool switchOn)
+{
+    if (!switchOn || ExibirSenhaSup())
+        return true;
+    t.op.notice(QStringLiteral("Não autorizado."));
+    return false;
+}
+
+void Till::btnAbrirGavetaClick()
+{
+    if (!Autorizar(t.config.bSenhaGaveta))
+        return;
+    sendCommand(0, QString());
+}
+
+QString Till::exibircancelacupom()
+{
+    CancelReceiptDialog d(t);
+    t.op.backgroundEffect(true);
+    t.op.runCancelReceiptDialog(d);
+    const QString codigo = d.lbl_codigo;
+    if (codigo.isEmpty())
+        t.op.notice(QStringLiteral("Operação Abortada."));
+    t.op.backgroundEffect(false);
+    return codigo;
+}
+
+void Till::btnCancelarUltimoCupomClick()
+{
+    if (!Autorizar(t.config.bSenhaCancelaCupom))
+        return;
+    const QString codigo = exibircancelacupom();
+    if (codigo == QLatin1String("ULTIMO"))
+        sendCommand(4, QString());
+    else if (!codigo.isEmpty())
+        sendCommand(11, codigo);
+    // The PDV reports the drinks sold again in every case.
+    sendCommand(3, QString());
+}
+
+double Till::ExibirSangriaSup(QString *razao)
+{
+    CashDialog d(t);
+    d.setValor(0);
+    t.op.backgroundEffect(true);
+    t.op.runCashDialog(d);
+    const double a = d.valor();
+    double resultado = 0;
+    if (a != 0)
+        resultado = d.iSangSup == 0 ? -a : a;
+    if (razao)
+        *razao = d.edtrazao;
+    if (resultado == 0)
+        t.op.notice(QStringLiteral("Operação Abortada."));
+    t.op.backgroundEffect(false);
+    return resultado;
+}
+
+void Till::btnopemcaixaClick()
+{
+    if (!Autorizar(t.config.bSenhaSangSup))
+        return;
+    QString razao;
+    const double v = ExibirSangriaSup(&razao);
+    if (v > 0)
+        sendCommand(10, FormatGeneral(v) + QLatin1Char(';') + razao + QLatin1Char(';'));
+    else if (v < 0)
+        sendCommand(9, FormatGeneral(-v) + QLatin1Char(';') + razao + QLatin1Char(';'));
+}
+
+void Till::btnFecharOperacoesClick()
+{
+    if (t.op.confirm(QStringLiteral("Deseja iniciar o fechamento de operações?")) != mrYes)
+        return;
+    sendCommand(13, QString());
+    t.op.quit();
+}
+
+void Till::btnFecharCaixaClick()
+{
+    if (t.op.confirm(QStringLiteral("Deseja iniciar o fechamento de caixa?")) != mrYes)
+        return;
+    sendCommand(8, QString());
+    t.op.quit();
+}
+
+void Till::btnSairClick()
+{
+    if (t.op.confirm(QStringLiteral("Tem certeza que deseja sair?")) == mrYes)
+        t.op.quit();
+}
+
+void Till::bnEstoqueClick()
+{
+    StockDialog d(t);
+    t.op.backgroundEffect(true);
+    t.op.runStockDialog(d);
+    t.op.backgroundEffect(false);
+}

@@ -1,6 +1,9 @@
 #pragma once
 // Till operations: supervisor authorisation, cash operations, stock adjustment.
 
+#include <QString>
+#include <functional>
+
 class Terminal;
 
 class Till {
@@ -23,6 +26,17 @@ public:
     void btnFecharCaixaClick();
     void btnSairClick();
     void bnEstoqueClick();
+
+    // The cancel-receipt dialog: "ULTIMO", the number typed, or empty when
+    // the operator gave up ("Operação Abortada.").
+    QString exibircancelacupom();
+    // The cash dialog: negative for a withdrawal, positive for a supply, 0
+    // when the operator gave up. *razao receives the reason typed.
+    double ExibirSangriaSup(QString *razao = nullptr);
+
+    // Sends a command to the PDV and returns when its answer was handled.
+    // Defaults to the exchange; tests put a recorder in its place.
+    std::function<void(int tipo, const QString &texto)> sendCommand;
 
 private:
     Terminal &t;

@@ -1,0 +1,220 @@
+#include "customers/identify.h"
+#include "core/lookups.h"
+#include "core/terminal.h"
+#include "customers/customers.h"
+
+namespace {
+
+// Plain letter of a Latin-1 letter with a diacritic; 0 when there is none.
+QChar foldLatin1(char16_t c)
+{
+    static const char16_t *const table =
+        u"AAAAAAACEEEEIIII"   // U+00C0 À Á Â Ã Ä Å Æ Ç È É Ê Ë Ì Í Î Ï
+        u"DNOOOOO\0OUUUUY\0\0"  // U+00D0 Ð Ñ Ò Ó Ô Õ Ö × Ø Ù Ú Û Ü Ý Þ ß
+        u"aaaaaaaceeeeiiii"   // U+00E0
+        u"dnooooo\0ouuuuy\0y";  // U+00F0
+    if (c < 0xC0 || c > 0xFF)
+        return QChar();
+    return QChar(table[c - 0xC0]);
+}
+
+bool isRemovedSymbol(char16_t c)
+{
+    switch (c) {
+    case '<': case '>': case '!': case '@': case '#': case '$': case '%': case '&': case '*':
+    case '(': case ')': case '_': case '+': case '=': case '{': case '}': case '[': case ']':
+    case '?': case ';': case ':': case ',': case '|': case '"': case '~': case '^': case '`':
+    case '.': case '-': case '/': case '\\': case 0xFFFD:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QString chave(const QString &campo)
+{
+    return NormalizarTexto(campo, true).toUpper();
+}
+
+}  // namespace
+
+QString NormalizarTexto(const QString &texto, bool removerSimbolos)
+{
+    QString out;
+    out.reserve(texto.size());
+    for (QChar ch : texto) {
+        const char16_t c = ch.unicode();
+        if (removerSimbolos && isRemovedSymbol(c))
+            continue;
+        const QChar plain = foldLatin1(c);
+        out += plain.isNull() ? ch : plain;
+    }
+    return out;
+}
+
+QString SomenteDigitos(const QString &texto)
+{
+    QString out;
+    for (QChar c : texto)
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            out += c;
+    return out;
+}
+
+IdentifyDialog::IdentifyDialog(Terminal &term) : t(term)
+{
+    t.sale.resetCustomer();
+    Indexar();
+}
+
+void IdentifyDialog::Indexar()
+{
+    const auto &lista = t.catalogue.ListaClientes;
+    m_indice.clear();
+    m_indice.reserve(lista.size());
+    for (const TCliente &c : lista) {
+        Entrada e;
+        e.campos[0] = chave(c.nome);
+        e.campos[1] = chave(c.cpf);
+        e.campos[2] = chave(c.cep);
+        e.campos[3] = chave(c.telefone1);
+        e.campos[4] = chave(c.telefone2);
+        e.campos[5] = chave(c.telefone3);
+        e.linha.codigo = c.codigo;
+        e.linha.nome = c.nome;
+        e.linha.cpf = c.cpf.isEmpty() ? QStringLiteral("SEM CPF") : c.cpf;
+        m_indice.append(std::move(e));
+    }
+}
+
+void IdentifyDialog::setTexto(const QString &texto)
+{
+    if (texto == edtcliente)
+        return;
+    edtcliente = texto;
+    CarregarListaClientes();
+}
+
+void IdentifyDialog::CarregarListaClientes()
+{
+    m_linhas.clear();
+    const QString q = chave(edtcliente);
+    if (q.isEmpty())
+        return;
+    for (const Entrada &e : std::as_const(m_indice)) {
+        for (const QString &campo : e.campos) {
+            if (campo.contains(q)) {
+                m_linhas.append(e.linha);
+                break;
+            }
+        }
+    }
+}
+
+void IdentifyDialog::verclick(const QString &codigo)
+{
+    const QList<TCliente> lista = t.catalogue.ListaClientes;  // a notice may reload it
+    for (const TCliente &c : lista) {
+        if (c.codigo != codigo)
+            continue;
+        const QStringList linhas = {
+            QStringLiteral("Nome: ") + c.nome,           QStringLiteral("CPF/CNPJ: ") + c.cpf,
+            QStringLiteral("Endereço: ") + c.endereco,   QStringLiteral("Num: ") + c.numero,
+            QStringLiteral("Complemento: ") + c.complemento, QStringLiteral("Bairro: ") + c.bairro,
+            QStringLiteral("Cidade: ") + c.cidade,       QStringLiteral("CEP: ") + c.cep,
+            QStringLiteral("Telefone 1: ") + c.telefone1, QStringLiteral("Telefone 2: ") + c.telefone2,
+            QStringLiteral("Telefone 3: ") + c.telefone3};
+        t.op.notice(linhas.join(QStringLiteral("\r\n")));
+    }
+}
+
+void IdentifyDialog::imprimeclick(const QString &codigo)
+{
+    t.customers().sendCommand(7, codigo);
+}
+
+int IdentifyDialog::confirmaclick(const QString &codigo)
+{
+    for (const TCliente &c : t.catalogue.ListaClientes) {
+        if (c.codigo == codigo && c.cpf.isEmpty()) {
+            t.op.notice(QStringLiteral("Impossível identificar cliente sem CPF/CNPJ"));
+            t.op.backgroundEffect(true);
+            return mrNone;
+        }
+    }
+    bool ok = false;
+    const int code = codigo.toInt(&ok);
+    if (!ok) {
+        const QString msg = QStringLiteral("Código de cliente inválido em Clientes.txt: '") + codigo + QLatin1Char('\'');
+        t.log.log(msg);
+        t.op.notice(msg);
+        t.op.backgroundEffect(true);
+        return mrNone;
+    }
+    t.sale.iCodCliente = code;
+    return mrOk;
+}
+
+int IdentifyDialog::btnApenasCPFClick()
+{
+    const QString d = SomenteDigitos(edtcliente);
+    if (d.size() == 14 || d.size() == 11) {
+        t.sale.bCliSomenteCPF = true;
+        t.sale.sCliCPF = d;
+        return mrOk;
+    }
+    if (t.op.confirm(QStringLiteral("CPF/CNPJ Invalido, usar somente o nome ") + edtcliente + QStringLiteral("?")) ==
+        mrYes) {
+        t.sale.bCliSomenteCPF = true;
+        t.sale.bENome = true;
+        t.sale.sCliNome = edtcliente;
+        return mrOk;
+    }
+    t.op.notice(QStringLiteral("CPF/CNPJ inválido, favor conferir."));
+    t.op.backgroundEffect(true);
+    return mrNone;
+}
+
+int IdentifyDialog::btncancelaClick()
+{
+    if (t.op.confirm(QStringLiteral("Deseja cancelar e retornar?")) == mrYes) {
+        t.sale.iCodCliente = 99999999;
+        return mrCancel;
+    }
+    t.op.backgroundEffect(true);
+    return mrNone;
+}
+
+void IdentifyDialog::btnatualizalistaClick()
+{
+    t.customers().AtualizarClientes();
+    t.op.backgroundEffect(true);
+    Indexar();
+    CarregarListaClientes();
+}
+
+void IdentifyDialog::btncadastrarclienteClick()
+{
+    t.customers().CadastrarCliente();
+    t.customers().AtualizarClientes();
+    t.op.backgroundEffect(true);
+    Indexar();
+    CarregarListaClientes();
+}
+
+void IdentifyDialog::btndelClick()
+{
+    QString s = edtcliente;
+    s.chop(1);
+    setTexto(s);
+}
+
+void IdentifyDialog::btnclearClick()
+{
+    setTexto(QString());
+}
+
+void IdentifyDialog::digitarletra(const QString &caption)
+{
+    setTexto(edtcliente + caption);
+}

@@ -1,0 +1,64 @@
+#pragma once
+// The customer identification dialog's logic: the search over the customer
+// list, the rows it finds, and the ways out of the dialog.
+
+#include "core/records.h"
+
+#include <QList>
+#include <QString>
+#include <QVector>
+
+class Terminal;
+
+// Folds accented Latin letters to their plain letters (á → a, Ç → C, ñ → n)
+// and, with removerSimbolos, deletes the punctuation that people type in
+// names, documents and telephones: < > ! @ # $ % & * ( ) _ + = { } [ ] ? ;
+// : , | " ~ ^ ` . - / \ . Blanks and everything else stay.
+QString NormalizarTexto(const QString &texto, bool removerSimbolos);
+// The digits "0" to "9" of the text, in order.
+QString SomenteDigitos(const QString &texto);
+
+class IdentifyDialog {
+public:
+    // Opening the dialog clears any earlier identification of the sale.
+    explicit IdentifyDialog(Terminal &t);
+
+    struct Linha {
+        QString codigo;
+        QString nome;
+        QString cpf;  // the customer's cpf, or "SEM CPF"
+    };
+
+    QString edtcliente;  // the search text
+
+    // A change of the search text rebuilds the rows.
+    void setTexto(const QString &texto);
+    void CarregarListaClientes();
+    const QList<Linha> &linhas() const { return m_linhas; }
+    bool semResultado() const { return m_linhas.isEmpty(); }
+    // Re-reads the normalised search fields after the list was reloaded.
+    void Indexar();
+
+    // Row buttons, by customer code.
+    void verclick(const QString &codigo);
+    void imprimeclick(const QString &codigo);
+    int confirmaclick(const QString &codigo);
+
+    int btnApenasCPFClick();
+    int btncancelaClick();
+    void btnatualizalistaClick();
+    void btncadastrarclienteClick();
+    void btndelClick();
+    void btnclearClick();
+    // Letter keyboard, append mode: the caption is appended to the search.
+    void digitarletra(const QString &caption);
+
+private:
+    struct Entrada {
+        QString campos[6];  // nome, cpf, cep, telefone1..3, normalised and upper case
+        Linha linha;
+    };
+    Terminal &t;
+    QVector<Entrada> m_indice;
+    QList<Linha> m_linhas;
+};

@@ -1,0 +1,65 @@
+#include "customers/register.h"
+#include "core/records.h"
+#include "core/terminal.h"
+#include "core/textfile.h"
+#include "customers/customers.h"
+#include "customers/identify.h"
+
+#include <QXmlStreamWriter>
+
+const QStringList &RegisterDialog::UFs()
+{
+    static const QStringList ufs = {
+        QStringLiteral("AC"), QStringLiteral("AL"), QStringLiteral("AM"), QStringLiteral("AP"), QStringLiteral("BA"),
+        QStringLiteral("CE"), QStringLiteral("DF"), QStringLiteral("ES"), QStringLiteral("GO"), QStringLiteral("MA"),
+        QStringLiteral("MG"), QStringLiteral("MS"), QStringLiteral("MT"), QStringLiteral("PA"), QStringLiteral("PB"),
+        QStringLiteral("PE"), QStringLiteral("PI"), QStringLiteral("PR"), QStringLiteral("RJ"), QStringLiteral("RN"),
+        QStringLiteral("RO"), QStringLiteral("RR"), QStringLiteral("RS"), QStringLiteral("SC"), QStringLiteral("SE"),
+        QStringLiteral("SP"), QStringLiteral("TO")};
+    return ufs;
+}
+
+QByteArray RegisterDialog::CliXml() const
+{
+    QByteArray body;
+    QXmlStreamWriter w(&body);
+    w.setAutoFormatting(true);
+    w.writeStartElement(QStringLiteral("QUORBIT"));
+    w.writeTextElement(QStringLiteral("nome"), edtnome);
+    w.writeTextElement(QStringLiteral("cpf"), SomenteDigitos(edtcpf));
+    w.writeTextElement(QStringLiteral("endereco"), edtendereco);
+    w.writeTextElement(QStringLiteral("complemento"), edtcomplemento);
+    w.writeTextElement(QStringLiteral("numero"), SomenteDigitos(edtnumero));
+    w.writeTextElement(QStringLiteral("bairro"), edtbairro);
+    w.writeTextElement(QStringLiteral("cidade"), edtcidade);
+    w.writeTextElement(QStringLiteral("uf"), edtuf);
+    w.writeTextElement(QStringLiteral("cep"), SomenteDigitos(edtcep));
+    w.writeTextElement(QStringLiteral("telefone1"), SomenteDigitos(telefone1));
+    w.writeTextElement(QStringLiteral("telefone2"), SomenteDigitos(telefone2));
+    w.writeTextElement(QStringLiteral("telefone3"), SomenteDigitos(telefone3));
+    w.writeEndElement();
+    if (!body.startsWith('\n'))
+        body.prepend('\n');
+    return QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>") + body + '\n';
+}
+
+int RegisterDialog::btnkOKClick()
+{
+    if (t.op.confirm(QStringLiteral("Confirma o cadastro do cliente ") + edtnome + QStringLiteral("?")) != mrYes)
+        return mrNone;
+    QString error;
+    if (!textfile::writeAtomic(t.paths.data(QStringLiteral("CLI.xml")), CliXml(), &error)) {
+        t.log.log(error);
+        t.op.notice(error);
+    }
+    t.customers().sendCommand(6, QString());
+    return mrOk;
+}
+
+int RegisterDialog::btncancelaClick()
+{
+    if (t.op.confirm(QStringLiteral("Deseja cancelar e retornar?")) == mrYes)
+        return mrCancel;
+    t.op.backgroundEffect(true);
+    return mrNone;
+}

@@ -1,0 +1,34 @@
+#pragma once
+// The customer registration dialog's logic: the fields and the
+// registration file for the PDV.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+class Terminal;
+
+class RegisterDialog {
+public:
+    explicit RegisterDialog(Terminal &t) : t(t) {}
+
+    // The 27 state codes, in the order the drop-down offers them.
+    static const QStringList &UFs();
+
+    QString edtnome, edtcpf, edtendereco, edtcomplemento, edtnumero, edtbairro, edtcidade;
+    QString edtuf = QStringLiteral("RJ");
+    QString edtcep, telefone1, telefone2, telefone3;
+
+    // The registration document: version 1.0, utf-8, root QUORBIT with the
+    // twelve fields in order, the digits-only ones reduced to their digits.
+    QByteArray CliXml() const;
+
+    // "OK": asks; on "Sim" writes CLI.xml, sends command 6 (also after a
+    // failed save) and closes.
+    int btnkOKClick();
+    // "X": "Deseja cancelar e retornar?".
+    int btncancelaClick();
+
+private:
+    Terminal &t;
+};

@@ -1,0 +1,110 @@
+#include "till/cashops.h"
+#include "core/numbers.h"
+#include "core/terminal.h"
+#include "till/supervisor.h"
+
+#include <cmath>
+
+void CancelReceiptDialog::ProcessaTecladoVirtual(const QString &buttonName)
+{
+    TextKeypad(sCodigo, buttonName);
+    lbl_codigo = sCodigo;
+}
+
+void CancelReceiptDialog::lbl_codigoChange(const QString &text)
+{
+    lbl_codigo = text;
+    sCodigo = text;
+}
+
+QString CancelReceiptDialog::Pergunta() const
+{
+    return QStringLiteral("Deseja cancelar o cupom ") + sCodigo + QStringLiteral("?");
+}
+
+int CancelReceiptDialog::btnSimClick()
+{
+    return t.op.confirm(Pergunta()) == mrYes ? mrOk : mrNone;
+}
+
+int CancelReceiptDialog::btnNaoClick()
+{
+    lbl_codigo.clear();
+    return mrNo;
+}
+
+int CancelReceiptDialog::btnAbrirGavetaClick()
+{
+    lbl_codigo = QStringLiteral("ULTIMO");
+    return mrOk;
+}
+
+void CashDialog::setValor(double v)
+{
+    if (!std::isfinite(v) || v < 0)
+        v = 0;
+    if (v > ValorMaximo)
+        v = ValorMaximo;
+    m_valor = RoundABNT(v, 2, 0.00001);
+}
+
+QString CashDialog::FormatValor(double v)
+{
+    return QString::number(v, 'f', 2).replace(QLatin1Char('.'), QLatin1Char(','));
+}
+
+QString CashDialog::valorTexto() const
+{
+    return FormatValor(m_valor);
+}
+
+bool CashDialog::rSangriaClick()
+{
+    if (iSangSup == 0)
+        return false;
+    iSangSup = 0;
+    return true;
+}
+
+bool CashDialog::rSuprimentoClick()
+{
+    if (iSangSup == 1)
+        return false;
+    iSangSup = 1;
+    return true;
+}
+
+QString CashDialog::Operacao() const
+{
+    return iSangSup == 0 ? QStringLiteral("Sangria") : QStringLiteral("Suprimento");
+}
+
+int CashDialog::btnkOKClick()
+{
+    if (!(m_valor > 0))
+        return mrNone;
+    const QString pergunta = QStringLiteral("Confirma ") + Operacao() + QStringLiteral(" no valor de R$ ") +
+                             valorTexto() + QStringLiteral("?");
+    return t.op.confirm(pergunta) == mrYes ? mrOk : mrNone;
+}
+
+int CashDialog::btncancelaClick()
+{
+    if (t.op.confirm(QStringLiteral("Deseja cancelar e retornar?")) == mrYes) {
+        m_valor = 0;
+        return mrCancel;
+    }
+    t.op.backgroundEffect(true);
+    return mrNone;
+}
+
+int CashDialog::PosicaoCursor(const QString &texto)
+{
+    const int virgula = texto.indexOf(QLatin1Char(','));
+    if (virgula < 0)
+        return -1;
+    const int p = virgula + 1;  // counted from 1
+    if (p < texto.size() && texto.at(p) == QLatin1Char('0'))
+        return p - 1;
+    return qMin(p + 1, int(texto.size()));
+}

@@ -1,0 +1,108 @@
+#include "till/stock.h"
+#include "core/terminal.h"
+#include "core/textfile.h"
+#include "till/till.h"
+
+#include <QXmlStreamWriter>
+
+QByteArray MovEstqXml(const QList<TSelecionados> &selecionados)
+{
+    QByteArray body;
+    QXmlStreamWriter w(&body);
+    w.setAutoFormatting(true);
+    w.writeStartElement(QStringLiteral("QUORBIT"));
+    for (const TSelecionados &s : selecionados) {
+        if (s.quantidade == 0)
+            continue;
+        w.writeStartElement(QStringLiteral("produto"));
+        w.writeTextElement(QStringLiteral("codigo"), s.codigo);
+        w.writeTextElement(QStringLiteral("quantidade"), QString::number(s.quantidade));
+        w.writeEndElement();
+    }
+    w.writeEndElement();
+    if (!body.startsWith('\n'))
+        body.prepend('\n');
+    return QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>") + body + '\n';
+}
+
+void StockDialog::AlterarQuantidadeSelecionado(const QString &codigo, int delta)
+{
+    for (TSelecionados &s : selecionados) {
+        if (s.codigo == codigo) {
+            s.quantidade += delta;
+            return;
+        }
+    }
+    TSelecionados novo;
+    novo.codigo = codigo;
+    novo.quantidade = delta;
+    for (const TProduto &p : t.catalogue.ListaProdutos) {
+        if (p.codigo == codigo) {
+            novo.nome = p.nome;
+            break;
+        }
+    }
+    selecionados.append(novo);
+}
+
+int StockDialog::QuantidadeSelecionada(const QString &codigo) const
+{
+    for (const TSelecionados &s : selecionados)
+        if (s.codigo == codigo)
+            return s.quantidade;
+    return 0;
+}
+
+QList<StockDialog::Linha> StockDialog::RenderizarLista() const
+{
+    QList<Linha> linhas;
+    const auto &produtos = t.catalogue.ListaProdutos;
+    linhas.reserve(produtos.size());
+    for (int i = 0; i < produtos.size(); ++i) {
+        Linha l;
+        const QString n = QString::number(i);
+        l.panelName = QStringLiteral("PanelBatido_") + n;
+        l.plusName = QStringLiteral("btnsomaprodut_") + n;
+        l.minusName = QStringLiteral("btndimiprodut_") + n;
+        l.codigo = produtos[i].codigo;
+        l.nome = produtos[i].nome;
+        l.quantidade = QuantidadeSelecionada(l.codigo);
+        linhas.append(l);
+    }
+    return linhas;
+}
+
+void StockDialog::Botao(const QString &buttonName, int delta)
+{
+    bool ok = false;
+    const int i = buttonName.mid(14).toInt(&ok);
+    if (!ok || i < 0 || i >= t.catalogue.ListaProdutos.size()) {
+        t.log.log(QStringLiteral("Estoque: botão sem produto: ") + buttonName);
+        return;
+    }
+    AlterarQuantidadeSelecionado(t.catalogue.ListaProdutos[i].codigo, delta);
+}
+
+QString StockDialog::Pergunta() const
+{
+    QString resumo;
+    for (const TSelecionados &s : selecionados)
+        if (s.quantidade != 0)
+            resumo += QStringLiteral("(") + QString::number(s.quantidade) + QStringLiteral(") ") + s.nome +
+                      QStringLiteral("\r\n");
+    return QStringLiteral("Confirma a alteração desses estoques? ") + QStringLiteral("\r\n") + resumo;
+}
+
+int StockDialog::btnSimClick()
+{
+    if (t.op.confirm(Pergunta()) != mrYes)
+        return mrNone;
+    const QString path = t.paths.data(QStringLiteral("MOVESTQ.xml"));
+    QString error;
+    if (!textfile::writeAtomic(path, MovEstqXml(selecionados), &error)) {
+        t.log.log(error);
+        t.op.notice(error);
+    }
+    t.till().sendCommand(15, QString());
+    return mrOk;
+}

@@ -1,0 +1,50 @@
+#pragma once
+// The stock adjustment dialog's logic: the movements selected per product,
+// the summary, and the movement file for the PDV.
+
+#include "core/records.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+class Terminal;
+
+// The movement file: version 1.0, utf-8, root QUORBIT, one produto
+// (codigo, quantidade) for each selection whose quantity is not 0.
+QByteArray MovEstqXml(const QList<TSelecionados> &selecionados);
+
+class StockDialog {
+public:
+    explicit StockDialog(Terminal &t) : t(t) {}
+
+    // One row of the list: product number i of the stock list.
+    struct Linha {
+        QString panelName;  // "PanelBatido_" + i
+        QString plusName;   // "btnsomaprodut_" + i
+        QString minusName;  // "btndimiprodut_" + i
+        QString codigo;
+        QString nome;
+        int quantidade = 0;
+    };
+
+    QList<TSelecionados> selecionados;  // in order of first touch, never removed
+
+    void AlterarQuantidadeSelecionado(const QString &codigo, int delta);
+    int QuantidadeSelecionada(const QString &codigo) const;
+    // The rows, one per product of the stock list, in list order.
+    QList<Linha> RenderizarLista() const;
+
+    // "+" and "-" of a row: the product number follows the 14-character prefix.
+    void btnPedidoAumentaqtd(const QString &buttonName) { Botao(buttonName, +1); }
+    void btnPedidoDiminuiqtd(const QString &buttonName) { Botao(buttonName, -1); }
+
+    QString Pergunta() const;
+    // "Confirmar": asks; on "Sim" writes the movement file, sends command 15
+    // (also after a failed save) and closes.
+    int btnSimClick();
+
+private:
+    void Botao(const QString &buttonName, int delta);
+    Terminal &t;
+};

@@ -1,0 +1,30 @@
+#pragma once
+// The supervisor password dialog's logic: the typed password and the text
+// keypad, and the digest check against the supervisors' file.
+
+#include <QString>
+#include <QStringList>
+
+// Upper-case hexadecimal MD5 of the password (one byte per digit).
+QString SupervisorDigest(const QString &senha);
+// True when the digest of senha equals one of the lines exactly.
+bool SenhaSupervisorAceita(const QString &senha, const QStringList &digests);
+
+// Text keypad of the touch dialogs: buttonName is "btncalc" + key; "del"
+// drops the last character, "cl" empties, any other key is appended.
+void TextKeypad(QString &text, const QString &buttonName);
+
+class SupervisorDialog {
+public:
+    QString sSenha;  // the password typed so far
+
+    // A keypad button; the edit then shows sSenha.
+    void ProcessaTecladoVirtual(const QString &buttonName) { TextKeypad(sSenha, buttonName); }
+    // A key released in the password field: the field's text becomes the
+    // password. Returns true when the key was Enter (confirm at once).
+    bool lbl_senhaKeyUp(const QString &editText, bool enter)
+    {
+        sSenha = editText;
+        return enter;
+    }
+};
