@@ -111,7 +111,8 @@ void TstExchange::commandTable_data()
     for (int type : {8, 13, 14, 101, 50})
         QTest::addRow("%d ERRO", type) << type << "ERRO" << m << false << false << QStringList{} << idle << 7 << 5
                                        << 0;
-    QTest::newRow("99 OK") << 99 << "OK" << "" << false << false << QStringList{} << idle << 7 << 5 << 0;
+    // A made sale advances the order number (the sale itself is the checkout's).
+    QTest::newRow("99 OK") << 99 << "OK" << "" << false << false << QStringList{} << idle << 8 << 5 << 0;
     QTest::newRow("100 OK") << 100 << "OK" << "" << false << false << QStringList{} << idle << 7 << 5 << 0;
     QTest::newRow("100 ERRO") << 100 << "ERRO" << m << false << false
                               << QStringList{"Erro na coleta de dados Majoritários: \r\n" + m,
