@@ -516,6 +516,8 @@ QWidget *TfrmQuorbit::buildBottomBar(bool reduced)
     h->addWidget(menu);
     auto *clock = label(bar, reduced ? QStringLiteral("Label32") : QStringLiteral("lbl_hora"), QString(), 16);
     clock->setAlignment(Qt::AlignCenter);
+    clock->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    clock->setMinimumWidth(0);
     h->addWidget(clock, 1);
     auto *status = new ui::ClickableLabel(QStringLiteral("STATUS SERVIÇO"), bar);
     status->setObjectName(reduced ? QStringLiteral("Label33") : QStringLiteral("lblStatusSefaz"));
@@ -540,7 +542,11 @@ QWidget *TfrmQuorbit::buildProductPage()
     sbPrincipal = scrollBox(QStringLiteral("sbPrincipal"), buildProductGroups(), Qt::Horizontal);
     QScroller::ungrabGesture(sbPrincipal->viewport());  // the groups scroll on their own
     v->addWidget(sbPrincipal, 1);
-    v->addWidget(buildInfoBar());
+    QScrollArea *info = scrollBox(QStringLiteral("sbInfo"), buildInfoBar(), Qt::Horizontal);
+    info->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    info->setFixedHeight(52);
+    info->setMinimumWidth(0);
+    v->addWidget(info);
     v->addWidget(buildBottomBar(false));
     return page;
 }
@@ -569,7 +575,7 @@ QWidget *TfrmQuorbit::buildFunctionsPage()
         g->setSpacing(12);
         int i = 0;
         for (const auto &[name, caption] : buttons) {
-            auto *b = button(c, name, caption, 17, QStringLiteral("QuorbitButton1"), QSize(180, 96));
+            auto *b = button(c, name, caption, 17, QStringLiteral("QuorbitButton1"), QSize(150, 96));
             b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
             g->addWidget(b, i / 2, i % 2);
             ++i;
@@ -1108,6 +1114,9 @@ void TfrmQuorbit::applyTheme()
 
 void TfrmQuorbit::firstShow()
 {
+    if (qEnvironmentVariableIsSet("QUORBIT_DEBUG_LAYOUT"))
+        for (int i = 0; i < TabControl->count(); ++i)
+            qInfo("%s min %d", qPrintable(TabControl->widget(i)->objectName()), TabControl->widget(i)->minimumSizeHint().width());
     m_firstShown = true;
     for (const auto &[name, text] : t.PriceLabels())
         if (auto *l = findChild<QLabel *>(name))

@@ -8,7 +8,7 @@
 #include <QPointer>
 #include <functional>
 
-class QDialog;
+#include <QDialog>
 class QWidget;
 class Terminal;
 class TfrmQuorbit;
