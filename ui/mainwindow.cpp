@@ -1448,54 +1448,82 @@ void TfrmQuorbit::renderExtras(const OrderPanelView &v)
 
 void TfrmQuorbit::renderRows(const OrderPanelView &v)
 {
+    // Rows are kept and renamed in place: a tap changes one quantity, so only
+    // texts change and nothing is created, the list does not flicker and the
+    // scroll position stays put.
     const int scroll = sbListaPedidos->verticalScrollBar()->value();
     auto *l = static_cast<QVBoxLayout *>(rowsBox->layout());
-    rowsBox->setUpdatesEnabled(false);
-    clearLayout(l);
     const QString style = v.lunabela ? QStringLiteral("PedidoFrutasAddBtnStyle1") : QStringLiteral("Quorbit_Btn_Light2");
-    for (const OrderRowView &r : v.rows) {
-        const QString p = QString::number(r.position);
-        auto *row = new ui::ClickableFrame(rowsBox);
-        row->setObjectName(QStringLiteral("PanelBatido_") + p);
-        row->setProperty("quorbitStyle", QStringLiteral("pCTopStyle1"));
-        row->setFixedHeight(70);
-        auto *h = new QHBoxLayout(row);
-        h->setContentsMargins(6, 10, 6, 10);
-        h->setSpacing(6);
-        auto *x = button(row, QStringLiteral("btnremovebatido_") + p, QStringLiteral("X"), 16, style, QSize(50, 50));
-        x->setMaximumWidth(50);
-        auto *name = label(row, QString(), r.name, 14);
-        name->setWordWrap(true);
-        name->setAttribute(Qt::WA_TransparentForMouseEvents);
-        ui::paintText(name, t.TemaAtual.lightColor);
-        auto *plus = button(row, QStringLiteral("btnsomabatido_") + p, QStringLiteral("+"), 20, style, QSize(46, 50));
-        plus->setMaximumWidth(46);
-        auto *qty = label(row, QString(), QString::number(r.quantity), 18);
-        qty->setAlignment(Qt::AlignCenter);
-        qty->setMinimumWidth(36);
-        qty->setAttribute(Qt::WA_TransparentForMouseEvents);
-        ui::paintText(qty, t.TemaAtual.lightColor);
-        auto *minus = button(row, QStringLiteral("btndimibatido_") + p, QStringLiteral("-"), 20, style, QSize(46, 50));
-        minus->setMaximumWidth(46);
-        h->addWidget(x);
-        h->addWidget(name, 1);
-        h->addWidget(plus);
-        h->addWidget(qty);
-        h->addWidget(minus);
-        const QString rowName = row->objectName(), xName = x->objectName(), plusName = plus->objectName(),
-                      minusName = minus->objectName();
-        connect(row, &ui::ClickableFrame::clicked, this,
-                [this, rowName] { tap([this, rowName] { t.order().CarregarBatido(rowName); }); });
-        connect(x, &QPushButton::clicked, this,
-                [this, xName] { tap([this, xName] { t.order().btnPedidoRemoveTudo(xName); }); });
-        connect(plus, &QPushButton::clicked, this,
-                [this, plusName] { tap([this, plusName] { t.order().btnPedidoAumentaqtd(plusName); }); });
-        connect(minus, &QPushButton::clicked, this,
-                [this, minusName] { tap([this, minusName] { t.order().btnPedidoDiminuiqtd(minusName); }); });
-        l->addWidget(row);
+    while (m_rowWidgets.size() > v.rows.size()) {
+        RowWidgets r = m_rowWidgets.takeLast();
+        l->removeWidget(r.frame);
+        delete r.frame;
     }
-    l->addStretch(1);
-    rowsBox->setUpdatesEnabled(true);
+    for (int i = 0; i < v.rows.size(); ++i) {
+        const OrderRowView &rv = v.rows[i];
+        const QString p = QString::number(rv.position);
+        if (i == m_rowWidgets.size()) {
+            RowWidgets r;
+            auto *cf = new ui::ClickableFrame(rowsBox);
+            r.frame = cf;
+            r.frame->setProperty("quorbitStyle", QStringLiteral("pCTopStyle1"));
+            r.frame->setFixedHeight(70);
+            auto *h = new QHBoxLayout(r.frame);
+            h->setContentsMargins(6, 10, 6, 10);
+            h->setSpacing(6);
+            r.x = button(r.frame, QString(), QStringLiteral("X"), 16, style, QSize(50, 50));
+            r.x->setMaximumWidth(50);
+            r.name = label(r.frame, QString(), QString(), 14);
+            r.name->setWordWrap(true);
+            r.name->setAttribute(Qt::WA_TransparentForMouseEvents);
+            ui::paintText(r.name, t.TemaAtual.lightColor);
+            r.plus = button(r.frame, QString(), QStringLiteral("+"), 20, style, QSize(46, 50));
+            r.plus->setMaximumWidth(46);
+            r.qty = label(r.frame, QString(), QString(), 18);
+            r.qty->setAlignment(Qt::AlignCenter);
+            r.qty->setMinimumWidth(36);
+            r.qty->setAttribute(Qt::WA_TransparentForMouseEvents);
+            ui::paintText(r.qty, t.TemaAtual.lightColor);
+            r.minus = button(r.frame, QString(), QStringLiteral("-"), 20, style, QSize(46, 50));
+            r.minus->setMaximumWidth(46);
+            h->addWidget(r.x);
+            h->addWidget(r.name, 1);
+            h->addWidget(r.plus);
+            h->addWidget(r.qty);
+            h->addWidget(r.minus);
+            ui::ClickableFrame *frame = cf;
+            QPushButton *x = r.x, *plus = r.plus, *minus = r.minus;
+            connect(frame, &ui::ClickableFrame::clicked, this, [this, frame] {
+                const QString n = frame->objectName();
+                tap([this, n] { t.order().CarregarBatido(n); });
+            });
+            connect(x, &QPushButton::clicked, this, [this, x] {
+                const QString n = x->objectName();
+                tap([this, n] { t.order().btnPedidoRemoveTudo(n); });
+            });
+            connect(plus, &QPushButton::clicked, this, [this, plus] {
+                const QString n = plus->objectName();
+                tap([this, n] { t.order().btnPedidoAumentaqtd(n); });
+            });
+            connect(minus, &QPushButton::clicked, this, [this, minus] {
+                const QString n = minus->objectName();
+                tap([this, n] { t.order().btnPedidoDiminuiqtd(n); });
+            });
+            l->insertWidget(i, r.frame);
+            m_rowWidgets.append(r);
+        }
+        RowWidgets &r = m_rowWidgets[i];
+        if (r.frame->objectName() != QStringLiteral("PanelBatido_") + p) {
+            r.frame->setObjectName(QStringLiteral("PanelBatido_") + p);
+            r.x->setObjectName(QStringLiteral("btnremovebatido_") + p);
+            r.plus->setObjectName(QStringLiteral("btnsomabatido_") + p);
+            r.minus->setObjectName(QStringLiteral("btndimibatido_") + p);
+        }
+        r.name->setText(rv.name);
+        r.qty->setText(QString::number(rv.quantity));
+        for (QPushButton *b : {r.x, r.plus, r.minus})
+            ui::setStyleClass(b, style);
+    }
     sbListaPedidos->verticalScrollBar()->setValue(scroll);
 }
 

@@ -92,7 +92,14 @@ private:
     void adjustNarrowHeader();
     void tap(const std::function<void()> &action);
 
+    struct RowWidgets {
+        QFrame *frame = nullptr;
+        QLabel *name = nullptr, *qty = nullptr;
+        QPushButton *x = nullptr, *plus = nullptr, *minus = nullptr;
+    };
+
     Terminal &t;
+    QList<RowWidgets> m_rowWidgets;
     OrderPanelView m_last;
     bool m_rendered = false;
     QList<HistoryPanelView> m_lastHistory;
