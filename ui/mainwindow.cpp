@@ -1155,6 +1155,19 @@ void TfrmQuorbit::fillFruitPicker()
     } catch (...) {
         rows.clear();
     }
+    if (rows.isEmpty()) {
+        // No picture list from the order logic: one picture per fruit of the catalogue.
+        QStringList row;
+        for (const TInsumo &f : t.catalogue.ListaFrutas) {
+            if (f.codigo.size() != 8 || f.codigo.mid(5).toInt() < 1 || f.codigo.mid(5).toInt() > 19)
+                continue;
+            row << f.codigo;
+            if (row.size() == 3)
+                rows << row, row.clear();
+        }
+        if (!row.isEmpty())
+            rows << row;
+    }
     const QList<QPixmap> pictures = ui::fruitPictures(t.catalogue.ListaFrutas, 96);
     for (int r = 0; r < rows.size(); ++r)
         for (int c = 0; c < rows[r].size(); ++c) {

@@ -260,10 +260,9 @@ int QtOperator::screenWidth() const
 
 void QtOperator::minimize()
 {
-    if (m_window) {
-        m_window->setKeepFullScreen(false);
+    // The refresh tick leaves a minimised window alone and makes a restored one full screen again.
+    if (m_window)
         m_window->showMinimized();
-    }
 }
 
 void QtOperator::scrollMenuSideways(int animation)
