@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QPushButton>
+#include <QTimer>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -46,6 +47,16 @@ struct Screen {
             p->Ftotal = 12 + i;
             t->sale.ListaPedidos.append(p);
         }
+        // "Deseja adicionar um extra?" and any other question is answered at once with "Não".
+        auto *answer = new QTimer(w.get());
+        answer->setInterval(0);
+        QObject::connect(answer, &QTimer::timeout, [] {
+            QWidget *m = QApplication::activeModalWidget();
+            if (m && m->isVisible())
+                if (auto *no = m->findChild<QPushButton *>(QStringLiteral("btnNao")))
+                    no->click();
+        });
+        answer->start();
         t->showOrderPage(OrderPage::PedidoLista);
         t->AtualizarTela();
         QApplication::processEvents();
@@ -76,6 +87,24 @@ void BM_TapRowOf50LineSale(benchmark::State &state)
     state.counters["rows"] = rows;
 }
 BENCHMARK(BM_TapRowOf50LineSale)->Unit(benchmark::kMillisecond);
+
+// The same tap without the window: the order logic's share of the time.
+void BM_TapRowLogicOnly(benchmark::State &state)
+{
+    Screen *s = screen();
+    QObject::disconnect(s->t.get(), &Terminal::panelUpdated, s->w.get(), nullptr);
+    bool plus = true;
+    for (auto _ : state) {
+        if (plus)
+            s->t->order().btnPedidoAumentaqtd(QStringLiteral("btnsomabatido_0"));
+        else
+            s->t->order().btnPedidoDiminuiqtd(QStringLiteral("btndimibatido_0"));
+        s->t->AtualizarTela();
+        plus = !plus;
+    }
+    QObject::connect(s->t.get(), &Terminal::panelUpdated, s->w.get(), &TfrmQuorbit::renderPanel);
+}
+BENCHMARK(BM_TapRowLogicOnly)->Unit(benchmark::kMillisecond);
 
 void BM_TapProduct(benchmark::State &state)
 {

@@ -108,6 +108,8 @@ QFrame[quorbitStyle="QuorbitCard"] { background: #1C1C21; border: 1px solid #262
 QFrame[quorbitStyle="QuorbitBar"] { background: #18181C; border-radius: 16px; }
 QLabel[quorbitStyle="Heading"] { color: @ACCENT@; font-weight: bold; }
 QLabel[quorbitStyle="Muted"] { color: #A8A8B0; }
+QProgressBar { background: #1E1E22; border: none; border-radius: 5px; }
+QProgressBar::chunk { background: @ACCENT@; border-radius: 5px; }
 QScrollArea { background: transparent; border: none; }
 QScrollArea > QWidget > QWidget { background: transparent; }
 QScrollBar:vertical { width: 8px; background: transparent; margin: 2px; }

@@ -193,8 +193,12 @@ void TstUi::drinkFromFormBecomesRow()
     QTRY_VERIFY(s.find(QStringLiteral("PanelBatido_0")));
     QCOMPARE(s.t->sale.ListaPedidos.size(), 1);
     QCOMPARE(s.t->sale.ListaPedidos.first()->Ftamanho, QStringLiteral("G"));
-    // The editor of the new line is drawn from the view.
-    QCOMPARE(s.find<QLabel>(QStringLiteral("lblPedidoTamanho"))->text(), QStringLiteral("G"));
+    // The header and the editor show what the view says.
+    const OrderPanelView &v = s.t->order().view();
+    QCOMPARE(s.find<QLabel>(QStringLiteral("lblPedidoTamanho"))->text(), v.pedidoTamanho);
+    QCOMPARE(s.find<QLabel>(QStringLiteral("lblvalor"))->text(), v.valorReais);
+    QCOMPARE(s.find<QLabel>(QStringLiteral("lblvalordecimal"))->text(), v.valorCentavos);
+    QVERIFY(v.valorReais != QLatin1String("0"));
 }
 
 void TstUi::rowButtonsChangeQuantity()
