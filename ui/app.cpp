@@ -1,11 +1,42 @@
 #include "ui/app.h"
+#include "ui/mainwindow.h"
+#include "ui/qtoperator.h"
+#include "ui/style.h"
+
+#include "core/paths.h"
+#include "core/terminal.h"
 
 #include <QApplication>
+#include <QDir>
 
 namespace quorbit {
 int runApplication(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    return 0;
+    QApplication::setApplicationName(QStringLiteral("Quorbit Module"));
+    QFont font = ui::antipasto(12, false);
+    QApplication::setFont(font);
+    app.setStyleSheet(ui::builtinStyleSheet(TTheme{}));
+
+    const Paths paths = Paths::fromBase(QDir::toNativeSeparators(QApplication::applicationDirPath()));
+    QtOperator op;
+    Terminal terminal(paths, op);
+    op.setTerminal(&terminal);
+    TfrmQuorbit window(terminal);
+    op.setWindow(&window);
+    window.setKeepFullScreen(true);
+    QObject::connect(&terminal, &Terminal::quitRequested, &app, [] { QCoreApplication::exit(0); });
+
+    // The window is on screen (behind the waiting dialog) while start-up talks to the PDV.
+    window.showFullScreen();
+    QStringList args = QApplication::arguments();
+    args.removeFirst();
+    if (!terminal.FormCreate(args))
+        return 1;
+    window.applyTheme();
+    window.firstShow();
+    terminal.FormShow();
+    terminal.AtualizarTela();
+    return app.exec();
 }
 }  // namespace quorbit

@@ -1,4 +1,5 @@
 #include "ui/dialogbase.h"
+#include "ui/style.h"
 
 #include <QGraphicsOpacityEffect>
 #include <QGridLayout>
@@ -26,10 +27,7 @@ ThemedDialog::ThemedDialog(QWidget *parent, const TTheme &theme, const QString &
     m_title->setObjectName(QStringLiteral("lblTitulo"));
     m_title->setAlignment(Qt::AlignCenter);
     m_title->setWordWrap(true);
-    QFont f = m_title->font();
-    f.setPointSize(18);
-    f.setBold(true);
-    m_title->setFont(f);
+    m_title->setFont(antipasto(18));
     m_title->setStyleSheet(QStringLiteral("color: white;"));
     outer->addWidget(m_title);
     m_body = new QVBoxLayout;
@@ -65,7 +63,8 @@ QPushButton *makeButton(QWidget *parent, const QString &objectName, const QStrin
     auto *b = new QPushButton(caption, parent);
     b->setObjectName(objectName);
     b->setProperty("quorbitStyle", styleClass);
-    b->setMinimumSize(44, 48);
+    b->setMinimumSize(48, 48);
+    b->setFont(antipasto(15));
     b->setFocusPolicy(Qt::StrongFocus);
     return b;
 }
@@ -73,33 +72,31 @@ QPushButton *makeButton(QWidget *parent, const QString &objectName, const QStrin
 QGridLayout *makeKeypad(QWidget *parent, const QList<QPair<QString, QString>> &extraKeys,
                         const std::function<void(const QString &)> &onKey)
 {
+    // 7 8 9 / 4 5 6 / 1 2 3 / [extra 1] 0 [extra 2]; further extra keys in a fourth column.
     auto *grid = new QGridLayout;
-    grid->setSpacing(6);
+    grid->setSpacing(8);
+    auto key = [&](const QString &k, const QString &caption, bool digit) {
+        auto *b = makeButton(parent, QStringLiteral("btncalc") + k, caption,
+                             digit ? QStringLiteral("QuorbitButton1") : QStringLiteral("Quorbit_Btn_Light1"));
+        b->setMinimumSize(72, 60);
+        b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        b->setFont(antipasto(digit ? 22 : 15));
+        b->setFocusPolicy(Qt::NoFocus);
+        QObject::connect(b, &QPushButton::clicked, parent, [onKey, b] { onKey(b->objectName()); });
+        return b;
+    };
     const char *order[] = {"7", "8", "9", "4", "5", "6", "1", "2", "3"};
-    int i = 0;
-    for (const char *k : order) {
-        auto *b = makeButton(parent, QStringLiteral("btncalc") + QLatin1String(k), QLatin1String(k));
-        b->setMinimumSize(64, 56);
-        QObject::connect(b, &QPushButton::clicked, parent, [onKey, b] { onKey(b->objectName()); });
-        grid->addWidget(b, i / 3, i % 3);
-        ++i;
-    }
-    auto *zero = makeButton(parent, QStringLiteral("btncalc0"), QStringLiteral("0"));
-    zero->setMinimumSize(64, 56);
-    QObject::connect(zero, &QPushButton::clicked, parent, [onKey, zero] { onKey(zero->objectName()); });
-    grid->addWidget(zero, 3, 1);
-    int col = 0, row = 3;
-    for (const auto &[key, caption] : extraKeys) {
-        auto *b = makeButton(parent, QStringLiteral("btncalc") + key, caption);
-        b->setMinimumSize(64, 56);
-        QObject::connect(b, &QPushButton::clicked, parent, [onKey, b] { onKey(b->objectName()); });
-        if (row == 3 && col == 1)
-            col = 2;
-        grid->addWidget(b, row, col);
-        if (++col > 2) {
-            col = 0;
-            ++row;
-        }
+    for (int i = 0; i < 9; ++i)
+        grid->addWidget(key(QLatin1String(order[i]), QLatin1String(order[i]), true), i / 3, i % 3);
+    grid->addWidget(key(QStringLiteral("0"), QStringLiteral("0"), true), 3, 1);
+    for (int i = 0; i < extraKeys.size(); ++i) {
+        QPushButton *b = key(extraKeys[i].first, extraKeys[i].second, false);
+        if (i == 0)
+            grid->addWidget(b, 3, 0);
+        else if (i == 1)
+            grid->addWidget(b, 3, 2);
+        else
+            grid->addWidget(b, i - 2, 3);
     }
     return grid;
 }

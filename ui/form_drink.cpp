@@ -1,6 +1,310 @@
+// The drink, waffle and coffee option forms.
+#include "ui/dialogbase.h"
 #include "ui/forms.h"
+#include "ui/style.h"
+
+#include "core/terminal.h"
+#include "order/drinkdialog.h"
+
+#include <QGraphicsOpacityEffect>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPropertyAnimation>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <QHash>
+#include <memory>
+
 namespace ui {
-int execDrinkDialog(QWidget *, Terminal &, DrinkDialog &) { return mrCancel; }
-int execWaffleDialog(QWidget *, Terminal &, WaffleDialog &) { return mrCancel; }
-int execCoffeeDialog(QWidget *, Terminal &, CoffeeDialog &) { return mrCancel; }
+
+namespace {
+
+QLabel *sectionHeading(QWidget *parent, const QString &text)
+{
+    auto *l = new QLabel(text, parent);
+    l->setFont(antipasto(16));
+    l->setProperty("quorbitStyle", QStringLiteral("Heading"));
+    l->setAlignment(Qt::AlignCenter);
+    return l;
 }
+
+QPushButton *option(QWidget *parent, const QString &name, const QString &caption, QSize min = QSize(150, 60))
+{
+    auto *b = makeButton(parent, name, caption, QStringLiteral("QuorbitOption"));
+    b->setFont(antipasto(16));
+    b->setMinimumSize(min);
+    b->setFocusPolicy(Qt::NoFocus);
+    auto *effect = new QGraphicsOpacityEffect(b);
+    effect->setOpacity(1.0);
+    b->setGraphicsEffect(effect);
+    return b;
+}
+
+QFrame *section(QWidget *parent, const QString &name)
+{
+    auto *f = new QFrame(parent);
+    f->setObjectName(name);
+    auto *v = new QVBoxLayout(f);
+    v->setContentsMargins(0, 4, 0, 4);
+    v->setSpacing(8);
+    return f;
+}
+
+QHBoxLayout *centredRow()
+{
+    auto *h = new QHBoxLayout;
+    h->setSpacing(12);
+    h->addStretch(1);
+    return h;
+}
+
+QString fallbackCaption(const QString &code)
+{
+    static const QHash<QString, QString> names = {
+        {QStringLiteral("CSW001"), QStringLiteral("Nutella")},
+        {QStringLiteral("CSW002"), QStringLiteral("Doce de Leite")},
+        {QStringLiteral("CSW003"), QStringLiteral("Morango e Chocolate")},
+        {QStringLiteral("CSW004"), QStringLiteral("Banana e Canela")},
+        {QStringLiteral("CSW006"), QStringLiteral("Frutas Vermelhas")},
+        {QStringLiteral("CSW007"), QStringLiteral("Mel e Granola")},
+        {QStringLiteral("CSW008"), QStringLiteral("Leite Ninho")},
+        {QStringLiteral("CSW009"), QStringLiteral("Brigadeiro")},
+        {QStringLiteral("CSW010"), QStringLiteral("Sorvete")},
+        {QStringLiteral("CSW011"), QStringLiteral("Queijo e Goiabada")},
+        {QStringLiteral("CSW012"), QStringLiteral("Presunto e Queijo")},
+        {QStringLiteral("CSW013"), QStringLiteral("Frango Cremoso")},
+        {QStringLiteral("CSC001"), QStringLiteral("Espresso")},
+        {QStringLiteral("CSC002"), QStringLiteral("Espresso Duplo")},
+        {QStringLiteral("CSC003"), QStringLiteral("Café com Leite")},
+        {QStringLiteral("CSC004"), QStringLiteral("Cappuccino")},
+        {QStringLiteral("CSC005"), QStringLiteral("Latte")},
+        {QStringLiteral("CSC006"), QStringLiteral("Mocha")},
+        {QStringLiteral("CSC007"), QStringLiteral("Macchiato")},
+        {QStringLiteral("CSC008"), QStringLiteral("Chocolate Quente")},
+        {QStringLiteral("CSC009"), QStringLiteral("Chá")},
+        {QStringLiteral("CSC010"), QStringLiteral("Pingado")},
+    };
+    return names.value(code, code);
+}
+
+// The product grid of the waffle and coffee forms: a tap adds the line and closes.
+int execProductForm(QWidget *parent, Terminal &t, const QString &formName, const QString &headingText,
+                    const QStringList &codes, const std::function<QString(const QString &)> &caption,
+                    const std::function<void(const QString &)> &add)
+{
+    ThemedDialog d(parent, t.TemaAtual, formName, QString::fromUtf8("Configuração de Pedido"));
+    d.setFixedWidth(820);
+    d.body()->addWidget(sectionHeading(&d, headingText));
+    auto *grid = new QGridLayout;
+    grid->setSpacing(10);
+    int i = 0;
+    for (const QString &code : codes) {
+        QString text = caption(code);
+        if (text.isEmpty())
+            text = fallbackCaption(code);
+        auto *b = makeButton(&d, code, text, QStringLiteral("QuorbitProduct"));
+        b->setFont(antipasto(15));
+        b->setMinimumSize(180, 72);
+        b->setFocusPolicy(Qt::NoFocus);
+        QObject::connect(b, &QPushButton::clicked, &d, [&d, &t, add, code] {
+            t.guarded([&] { add(code); });
+            d.done(mrOk);
+        });
+        grid->addWidget(b, i / 4, i % 4);
+        ++i;
+    }
+    d.body()->addLayout(grid);
+    auto *cancel = makeButton(&d, QStringLiteral("btnCancelar"), QStringLiteral("Cancelar"),
+                              QStringLiteral("Quorbit_Btn_Light1"));
+    cancel->setFont(antipasto(16));
+    cancel->setMinimumSize(200, 60);
+    QObject::connect(cancel, &QPushButton::clicked, &d, [&d] { d.done(mrCancel); });
+    d.body()->addWidget(cancel, 0, Qt::AlignHCenter);
+    d.adjustSize();
+    return d.execFaded();
+}
+
+}  // namespace
+
+// Builds the drink form over its logic; exposed for the screenshot tool through execDrinkDialog.
+static void refreshDrink(QDialog &form, DrinkDialog &d, bool animate)
+{
+    static const char *const names[] = {"CMedio", "CGrande", "rLeite", "rAgua", "rLaranja", "rSorvete",
+                                        "rYogurte", "rNenhum", "rAcucar", "rAdocante", "rSemAcucar",
+                                        "rMaisAcucar", "rMenosAcucar", "rBaunilha", "rCanela", "rMel", "rProva"};
+    for (const char *n : names) {
+        auto *b = form.findChild<QPushButton *>(QLatin1String(n));
+        if (!b)
+            continue;
+        const bool sel = d.isSelected(QLatin1String(n));
+        auto *effect = qobject_cast<QGraphicsOpacityEffect *>(b->graphicsEffect());
+        const double target = sel ? 1.0 : 0.3;
+        b->setChecked(sel);
+        if (!effect || qFuzzyCompare(effect->opacity(), target))
+            continue;
+        if (animate) {
+            auto *a = new QPropertyAnimation(effect, "opacity", b);
+            a->setDuration(400);
+            a->setEndValue(target);
+            a->start(QAbstractAnimation::DeleteWhenStopped);
+        } else {
+            effect->setOpacity(target);
+        }
+    }
+}
+
+QDialog *createDrinkForm(QWidget *parent, Terminal &t, DrinkDialog &d)
+{
+    auto *form = new ThemedDialog(parent, t.TemaAtual, QStringLiteral("TfrmQuorbitMensagemBatido"),
+                                  d.title().isEmpty() ? QString::fromUtf8("Configuração de Pedido") : d.title());
+    form->setFixedWidth(760);
+    const DrinkDialogLayout &lay = d.layout();
+    QVBoxLayout *body = form->body();
+
+    auto *lblMensagem = sectionHeading(form, QStringLiteral("Escolha o Tamanho"));
+    lblMensagem->setObjectName(QStringLiteral("lblMensagem"));
+    body->addWidget(lblMensagem);
+    auto *sizes = new QWidget(form);
+    sizes->setObjectName(QStringLiteral("pTamanhos"));
+    auto *sh = centredRow();
+    sizes->setLayout(sh);
+    for (const auto &[name, caption] : {std::pair{"CMedio", "M"}, std::pair{"CGrande", "G"}}) {
+        auto *b = option(sizes, QLatin1String(name), QLatin1String(caption), QSize(80, 80));
+        b->setProperty("quorbitStyle", QStringLiteral("QuorbitCircle"));
+        b->setFixedSize(80, 80);
+        b->setFont(antipasto(26));
+        sh->addWidget(b);
+    }
+    sh->addStretch(1);
+    body->addWidget(sizes);
+    lblMensagem->setVisible(lay.sizeVisible);
+    sizes->setVisible(lay.sizeVisible);
+
+    auto *tipo = section(form, QStringLiteral("RPrincipal_tipo"));
+    tipo->layout()->addWidget(sectionHeading(tipo, QStringLiteral("Escolha a Base")));
+    auto *baseRow = centredRow();
+    for (const auto &[name, caption] : {std::pair{"rLeite", "Leite 🥛"}, std::pair{"rAgua", "Água 💧"},
+                                        std::pair{"rLaranja", "Laranja 🍊"}})
+        baseRow->addWidget(option(tipo, QLatin1String(name), QString::fromUtf8(caption)));
+    baseRow->addStretch(1);
+    static_cast<QVBoxLayout *>(tipo->layout())->addLayout(baseRow);
+    tipo->layout()->addWidget(sectionHeading(tipo, QStringLiteral("Escolha o Complemento")));
+    auto *compRow = centredRow();
+    for (const auto &[name, caption] : {std::pair{"rSorvete", "Sorvete 🍨"}, std::pair{"rYogurte", "Yogurte"},
+                                        std::pair{"rNenhum", "Nenhum"}})
+        compRow->addWidget(option(tipo, QLatin1String(name), QString::fromUtf8(caption)));
+    compRow->addStretch(1);
+    static_cast<QVBoxLayout *>(tipo->layout())->addLayout(compRow);
+    body->addWidget(tipo);
+    tipo->setVisible(lay.baseVisible);
+
+    auto *milk = section(form, QStringLiteral("RPrincipal_milkshake"));
+    milk->layout()->addWidget(sectionHeading(milk, QStringLiteral("MilkShake")));
+    auto *milkRow = centredRow();
+    milkRow->addWidget(option(milk, QStringLiteral("rBaunilha"), QStringLiteral("Baunilha")));
+    milkRow->addWidget(option(milk, QStringLiteral("rCanela"), QStringLiteral("Canela")));
+    milkRow->addStretch(1);
+    static_cast<QVBoxLayout *>(milk->layout())->addLayout(milkRow);
+    body->addWidget(milk);
+    milk->setVisible(lay.milkshakeVisible);
+
+    auto *mel = section(form, QStringLiteral("RPrincipal_Mel"));
+    mel->layout()->addWidget(sectionHeading(mel, QStringLiteral("Com ou sem Mel")));
+    auto *melRow = centredRow();
+    melRow->addWidget(option(mel, QStringLiteral("rMel"), QString::fromUtf8("Mel 🍯")));
+    melRow->addStretch(1);
+    static_cast<QVBoxLayout *>(mel->layout())->addLayout(melRow);
+    mel->setVisible(lay.honeyVisible);
+
+    auto *tipo2 = section(form, QStringLiteral("RPrincipal_tipo2"));
+    tipo2->layout()->addWidget(sectionHeading(tipo2, QStringLiteral("Forma de adoçar")));
+    auto *sweetRow = centredRow();
+    for (const auto &[name, caption] : {std::pair{"rAcucar", "Açúcar"}, std::pair{"rAdocante", "Adoçante"},
+                                        std::pair{"rSemAcucar", "Sem Açúcar"}})
+        sweetRow->addWidget(option(tipo2, QLatin1String(name), QString::fromUtf8(caption), QSize(140, 60)));
+    sweetRow->addSpacing(10);
+    sweetRow->addWidget(option(tipo2, QStringLiteral("rMaisAcucar"), QStringLiteral("+"), QSize(60, 60)));
+    sweetRow->addWidget(option(tipo2, QStringLiteral("rMenosAcucar"), QStringLiteral("-"), QSize(60, 60)));
+    sweetRow->addStretch(1);
+    static_cast<QVBoxLayout *>(tipo2->layout())->addLayout(sweetRow);
+    tipo2->setVisible(lay.sweetVisible);
+
+    if (lay.honeyInBasePlace) {
+        body->addWidget(mel);
+        body->addWidget(tipo2);
+    } else {
+        body->addWidget(tipo2);
+        body->addWidget(mel);
+    }
+
+    auto *bottom = new QHBoxLayout;
+    bottom->setSpacing(12);
+    auto *prova = option(form, QStringLiteral("rProva"), QStringLiteral("Prova"), QSize(120, 60));
+    auto *cancel = makeButton(form, QStringLiteral("btnCancelar"), QStringLiteral("Cancelar"),
+                              QStringLiteral("Quorbit_Btn_Light1"));
+    auto *confirm = makeButton(form, QStringLiteral("btnConfirmar"), QStringLiteral("Confirmar"));
+    for (QPushButton *b : {cancel, confirm}) {
+        b->setFont(antipasto(17));
+        b->setMinimumSize(180, 64);
+        b->setFocusPolicy(Qt::NoFocus);
+    }
+    bottom->addWidget(prova);
+    bottom->addStretch(1);
+    bottom->addWidget(cancel);
+    bottom->addWidget(confirm);
+    body->addStretch(1);
+    body->addLayout(bottom);
+
+    for (QPushButton *b : form->findChildren<QPushButton *>()) {
+        if (b == cancel || b == confirm)
+            continue;
+        b->setCheckable(true);
+        const QString name = b->objectName();
+        QObject::connect(b, &QPushButton::clicked, form, [form, &d, &t, name] {
+            t.guarded([&] { d.click(name); });
+            refreshDrink(*form, d, true);
+        });
+    }
+    QObject::connect(confirm, &QPushButton::clicked, form, [form] { form->done(mrOk); });
+    QObject::connect(cancel, &QPushButton::clicked, form, [form] { form->done(mrCancel); });
+
+    d.onShow();
+    refreshDrink(*form, d, false);
+    form->adjustSize();
+    form->setFixedHeight(qMax(form->sizeHint().height(), qMin(lay.height, 720)));
+    return form;
+}
+
+int execDrinkDialog(QWidget *parent, Terminal &t, DrinkDialog &d)
+{
+    std::unique_ptr<QDialog> form(createDrinkForm(parent, t, d));
+    const int r = static_cast<ThemedDialog *>(form.get())->execFaded();
+    d.Resultado.result = r == mrOk ? mrOk : mrCancel;
+    return d.Resultado.result;
+}
+
+int execWaffleDialog(QWidget *parent, Terminal &t, WaffleDialog &d)
+{
+    QStringList codes = WaffleDialog::buttons();
+    if (codes.isEmpty())
+        codes = {QStringLiteral("CSW001"), QStringLiteral("CSW002"), QStringLiteral("CSW003"), QStringLiteral("CSW004"),
+                 QStringLiteral("CSW006"), QStringLiteral("CSW007"), QStringLiteral("CSW008"), QStringLiteral("CSW009"),
+                 QStringLiteral("CSW010"), QStringLiteral("CSW011"), QStringLiteral("CSW012"), QStringLiteral("CSW013")};
+    return execProductForm(parent, t, QStringLiteral("TfrmQuorbitMensagemWaffle"), QStringLiteral("Escolha o Recheio"),
+                           codes, [&d](const QString &c) { return d.caption(c); },
+                           [&d](const QString &c) { d.AdicionarWaffle(c); });
+}
+
+int execCoffeeDialog(QWidget *parent, Terminal &t, CoffeeDialog &d)
+{
+    QStringList codes = CoffeeDialog::buttons();
+    if (codes.isEmpty())
+        for (int i = 1; i <= 10; ++i)
+            codes << QStringLiteral("CSC%1").arg(i, 3, 10, QLatin1Char('0'));
+    return execProductForm(parent, t, QStringLiteral("TfrmQuorbitMensagemCoffee"), QString::fromUtf8("Café"), codes,
+                           [&d](const QString &c) { return d.caption(c); },
+                           [&d](const QString &c) { d.AdicionarCoffee(c); });
+}
+
+}  // namespace ui

@@ -1,0 +1,146 @@
+// The screen's speed: a tap on a row of a 50-line sale handled and drawn
+// (target 8 ms), and the once-a-second redraw of an unchanged sale (target 0.5 ms).
+
+#include "ui/mainwindow.h"
+#include "ui/qtoperator.h"
+#include "ui/style.h"
+
+#include "core/terminal.h"
+#include "order/order.h"
+#include "tests/support/testdata.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTimer>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+struct Screen {
+    TestDataDir data;
+    QtOperator op;
+    std::unique_ptr<Terminal> t;
+    std::unique_ptr<TfrmQuorbit> w;
+
+    Screen()
+    {
+        data.writeDefaults();
+        data.writeConfig({"tema=lunabela", "modoTeste=1", "ativaBlur=0"});
+        op.setScreenWidthOverride(1416);
+        op.onQuit = [] {};
+        t = std::make_unique<Terminal>(data.paths(), op);
+        op.setTerminal(t.get());
+        w = std::make_unique<TfrmQuorbit>(*t);
+        w->setAnimationsEnabled(false);
+        op.setWindow(w.get());
+        w->resize(1366, 768);
+        w->show();
+        t->FormCreate({});
+        w->applyTheme();
+        w->firstShow();
+        // A sale of 50 different lines, so the list shows 50 rows.
+        for (int i = 0; i < 50; ++i) {
+            auto p = std::make_shared<TPedido>();
+            p->FProduto = TProduto{QStringLiteral("CSB001"), 1, 12, 15, 0, QStringLiteral("Batido %1").arg(i)};
+            p->FCodigo = QString::number(i + 1);
+            p->Ftamanho = i % 2 ? QStringLiteral("G") : QStringLiteral("M");
+            p->Ftotal = 12 + i;
+            t->sale.ListaPedidos.append(p);
+        }
+        // "Deseja adicionar um extra?" and any other question is answered at once with "Não".
+        auto *answer = new QTimer(w.get());
+        answer->setInterval(0);
+        QObject::connect(answer, &QTimer::timeout, [] {
+            QWidget *m = QApplication::activeModalWidget();
+            if (m && m->isVisible())
+                if (auto *no = m->findChild<QPushButton *>(QStringLiteral("btnNao")))
+                    no->click();
+        });
+        answer->start();
+        t->showOrderPage(OrderPage::PedidoLista);
+        t->AtualizarTela();
+        QApplication::processEvents();
+    }
+};
+
+Screen *screen()
+{
+    static Screen *s = new Screen;
+    return s;
+}
+
+void BM_TapRowOf50LineSale(benchmark::State &state)
+{
+    Screen *s = screen();
+    bool plus = true;
+    int rows = 0;
+    for (auto _ : state) {
+        const QString name = plus ? QStringLiteral("btnsomabatido_0") : QStringLiteral("btndimibatido_0");
+        if (auto *b = s->w->findChild<QPushButton *>(name))
+            b->click();
+        else
+            s->t->AtualizarTela();
+        s->w->repaint();  // drawn, not only scheduled
+        plus = !plus;
+        rows = s->t->order().view().rows.size();
+    }
+    state.counters["rows"] = rows;
+}
+BENCHMARK(BM_TapRowOf50LineSale)->Unit(benchmark::kMillisecond);
+
+// The same tap without the window: the order logic's share of the time.
+void BM_TapRowLogicOnly(benchmark::State &state)
+{
+    Screen *s = screen();
+    QObject::disconnect(s->t.get(), &Terminal::panelUpdated, s->w.get(), nullptr);
+    bool plus = true;
+    for (auto _ : state) {
+        if (plus)
+            s->t->order().btnPedidoAumentaqtd(QStringLiteral("btnsomabatido_0"));
+        else
+            s->t->order().btnPedidoDiminuiqtd(QStringLiteral("btndimibatido_0"));
+        s->t->AtualizarTela();
+        plus = !plus;
+    }
+    QObject::connect(s->t.get(), &Terminal::panelUpdated, s->w.get(), &TfrmQuorbit::renderPanel);
+}
+BENCHMARK(BM_TapRowLogicOnly)->Unit(benchmark::kMillisecond);
+
+void BM_TapProduct(benchmark::State &state)
+{
+    Screen *s = screen();
+    auto *b = s->w->findChild<QPushButton *>(QStringLiteral("CSB049"));  // a ready drink: no option form
+    for (auto _ : state) {
+        b->click();
+        s->w->repaint();
+        state.PauseTiming();
+        if (s->t->sale.ListaPedidos.size() > 50)
+            s->t->sale.ListaPedidos.removeLast();
+        s->t->sale.PedidoAtual.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_TapProduct)->Unit(benchmark::kMillisecond);
+
+void BM_UnchangedRedraw(benchmark::State &state)
+{
+    Screen *s = screen();
+    s->t->AtualizarTela();
+    for (auto _ : state)
+        s->t->tmrAtualizaTelaTimer();
+}
+BENCHMARK(BM_UnchangedRedraw)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QApplication::setFont(ui::antipasto(12, false));
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,351 @@
+// The terminal on screen: the real main window and forms, offscreen, driven by
+// objectNames.
+
+#include "ui/mainwindow.h"
+#include "ui/qtoperator.h"
+#include "ui/style.h"
+
+#include "core/terminal.h"
+#include "order/drinkdialog.h"
+#include "order/order.h"
+#include "tests/support/testdata.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QtTest>
+#include <functional>
+
+namespace {
+
+// Runs fn on the next visible modal dialog whose objectName is formName.
+void onModal(const QString &formName, const std::function<void(QWidget *)> &fn)
+{
+    auto *timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, formName, fn] {
+        QWidget *m = QApplication::activeModalWidget();
+        if (!m || !m->isVisible() || m->objectName() != formName)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        fn(m);
+    });
+    timer->start();
+}
+
+void click(QWidget *form, const QString &name)
+{
+    auto *b = form->findChild<QPushButton *>(name);
+    QVERIFY2(b, qPrintable(name));
+    b->click();
+}
+
+// The order logic is present once the drink dialog names its product.
+bool orderLogicPresent()
+{
+    return !DrinkDialog(TProduto{QStringLiteral("CSB013"), 3, 12, 15, 0, QStringLiteral("X")}).title().isEmpty();
+}
+
+struct Screen {
+    TestDataDir data;
+    QtOperator op;
+    std::unique_ptr<Terminal> t;
+    std::unique_ptr<TfrmQuorbit> w;
+    bool started = false;
+
+    explicit Screen(const QStringList &config = {}, const QStringList &themeLines = {})
+    {
+        data.writeDefaults();
+        QStringList cfg = {QStringLiteral("modoTeste=1"), QStringLiteral("ativaBlur=0")};
+        cfg += config;
+        if (!config.join(QLatin1Char(' ')).contains(QLatin1String("tema=")))
+            cfg << QStringLiteral("tema=lunabela");
+        data.writeConfig(cfg);
+        if (!themeLines.isEmpty())
+            data.write(QStringLiteral("Temas/claro.fmt"), themeLines);
+        op.setScreenWidthOverride(1416);
+        op.onQuit = [] {};
+        t = std::make_unique<Terminal>(data.paths(), op);
+        op.setTerminal(t.get());
+        w = std::make_unique<TfrmQuorbit>(*t);
+        w->setAnimationsEnabled(false);
+        op.setWindow(w.get());
+        w->resize(1366, 768);
+        w->show();
+        started = t->FormCreate({});
+        if (started) {
+            w->applyTheme();
+            w->firstShow();
+            t->FormShow();
+            t->AtualizarTela();
+        }
+    }
+    template <typename T = QWidget>
+    T *find(const QString &name) const { return w->findChild<T *>(name); }
+    QString page(const char *stack) const
+    {
+        return find<QStackedWidget>(QLatin1String(stack))->currentWidget()->objectName();
+    }
+
+    // Taps a product, confirms the drink form with the given taps, declines the extra.
+    void addDrink(const QString &code, const QStringList &taps = {})
+    {
+        onModal(QStringLiteral("TfrmQuorbitMensagemBatido"), [taps](QWidget *form) {
+            for (const QString &n : taps)
+                click(form, n);
+            click(form, QStringLiteral("btnConfirmar"));
+        });
+        onModal(QStringLiteral("TfrmQuorbitMessage"), [](QWidget *form) { click(form, QStringLiteral("btnNao")); });
+        find<QPushButton>(code)->click();
+    }
+};
+
+}  // namespace
+
+class TstUi : public QObject {
+    Q_OBJECT
+public:
+    static void initMain()
+    {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+
+private Q_SLOTS:
+    void startupShowsMainPage();
+    void namedControls_data();
+    void namedControls();
+    void drinkFromFormBecomesRow();
+    void rowButtonsChangeQuantity();
+    void confirmationAnswersAndGrows();
+    void newerNoticeReplacesOlder();
+    void reducedLayoutForOtherTheme();
+    void themeColoursPaintElements();
+    void styleFileReplacesBuiltinStyle();
+    void sidePanelCollapsesAndExpands();
+};
+
+void TstUi::startupShowsMainPage()
+{
+    Screen s;
+    QVERIFY(s.started);
+    QCOMPARE(s.page("TabControl"), QStringLiteral("tabPrincipal"));
+    QCOMPARE(s.page("TabPedido"), QStringLiteral("TabPedidoWait"));
+    QCOMPARE(s.w->windowTitle(), QStringLiteral("Principal - Quorbit Module"));
+    // The information bar shows the catalogue's prices (class 4: CSB021 comes last and wins).
+    QCOMPARE(s.find<QLabel>(QStringLiteral("lblMixdeFrutasValor1"))->text(), QStringLiteral("R$ 12,00"));
+    QCOMPARE(s.find<QLabel>(QStringLiteral("Label15"))->text(), QStringLiteral("R$ 17,00"));
+}
+
+void TstUi::namedControls_data()
+{
+    QTest::addColumn<QString>("name");
+    QStringList names = {"TabControl", "tabPrincipal", "tabMenu", "tabFinalizacao", "tabProdutos", "pDireito",
+                         "TabPedido", "tabPedidoPrincipal", "TabPedidoFrutas", "TabPedidoWait", "TabPedidoWait2",
+                         "TabPedidoExtras", "tabPedidoLista", "pOcultarMenuLateral", "locultarmenulateral",
+                         "quorbit_logo", "lblvalor1", "lblvalor2", "lblvalor", "lblvalor3", "lblvalordecimal",
+                         "rctValor", "lblnumeropedido", "btnminimizar", "btnMenu", "lbl_hora", "lblStatusSefaz",
+                         "Button3", "Label32", "Label33", "pCInfo", "pCMenu101", "pCMenu1Promo1", "btn_wa_trad",
+                         "btn_wa_mix1", "btn_wa_mix2", "btn_coffee", "btnDarDescontoNota", "btnAcresDescontoNota",
+                         "btnIdentificarCliente", "btnAbrirGaveta", "btnCancelarUltimoCupom", "btnFecharCaixa",
+                         "btnopemcaixa", "btnFecharOperacoes", "bnEstoque", "btnSair", "btnMenuVoltar",
+                         "btncalcv", "btncalcdel", "btncalccl", "btncalccomp", "btncalctx", "sbFormas",
+                         "sbFormasPgto", "lbl_consumidor", "lbl_totalpag", "lblforma_pgto", "lbl_valorpag",
+                         "btnFinalizarNota", "btnforma_voltar", "btnIdentificarCliente2", "Button1", "Button2",
+                         "lblPedidoNome", "lblPedidoTamanho", "ifruta_topping", "btnexcluirtopping", "lbltopping",
+                         "PedidoFrutasAddBtn", "lblPedidoFrutasAddBtn", "sbExtras", "btnAdicionarExtra",
+                         "btnFinalizarPedido", "btnImprimirPedido", "sbFrutas", "btnFrutasVoltar", "sbExtrasM",
+                         "btnAvancarPaginaExtra", "btnExtrasVoltar", "btnFinalizarNotaAux", "btnNotaVoltar",
+                         "sbUltimosPedidos", "sbListaPedidos", "Label25", "Image2", "FadeGeral", "sbPrincipal",
+                         "sbMenu1", "sbMenu2", "sbMenu3", "sbMenu4", "sbMenu5", "sbMenu7", "sbMenu8", "sbMenu9",
+                         "pCMenu1Promo1con", "ScrollBox1", "ScrollBox2", "ScrollBox3", "ScrollBox4", "ScrollBox5"};
+    for (int i = 0; i <= 9; ++i)
+        names << QStringLiteral("btncalc%1").arg(i);
+    for (int i = 1; i <= 8; ++i)
+        names << QStringLiteral("ifruta_%1").arg(i) << QStringLiteral("excluirFruta%1").arg(i);
+    for (int i = 1; i <= 7; ++i)
+        names << QStringLiteral("BOA00%1").arg(i);
+    for (int i : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 29, 30, 31,
+                  32, 33, 34, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 56})
+        names << QStringLiteral("CSB%1").arg(i, 3, 10, QLatin1Char('0'));
+    for (const QString &n : names)
+        QTest::newRow(qPrintable(n)) << n;
+}
+
+void TstUi::namedControls()
+{
+    static Screen *s = nullptr;
+    if (!s)
+        s = new Screen;  // one window for all rows; it lives until the process ends
+    QFETCH(QString, name);
+    QVERIFY2(s->find<QWidget>(name), qPrintable(name));
+}
+
+void TstUi::drinkFromFormBecomesRow()
+{
+    if (!orderLogicPresent())
+        QSKIP("the order logic is not in this build");
+    Screen s;
+    s.addDrink(QStringLiteral("CSB013"), {QStringLiteral("CGrande"), QStringLiteral("rLeite")});
+    QTRY_VERIFY(s.find(QStringLiteral("PanelBatido_0")));
+    QCOMPARE(s.t->sale.ListaPedidos.size(), 1);
+    QCOMPARE(s.t->sale.ListaPedidos.first()->Ftamanho, QStringLiteral("G"));
+    // The header and the editor show what the view says.
+    const OrderPanelView &v = s.t->order().view();
+    QCOMPARE(s.find<QLabel>(QStringLiteral("lblPedidoTamanho"))->text(), v.pedidoTamanho);
+    QCOMPARE(s.find<QLabel>(QStringLiteral("lblvalor"))->text(), v.valorReais);
+    QCOMPARE(s.find<QLabel>(QStringLiteral("lblvalordecimal"))->text(), v.valorCentavos);
+    QVERIFY(v.valorReais != QLatin1String("0"));
+}
+
+void TstUi::rowButtonsChangeQuantity()
+{
+    if (!orderLogicPresent())
+        QSKIP("the order logic is not in this build");
+    Screen s;
+    s.addDrink(QStringLiteral("CSB013"));
+    QTRY_VERIFY(s.find(QStringLiteral("PanelBatido_0")));
+    QWidget *row = s.find(QStringLiteral("PanelBatido_0"));
+    // An unchanged redraw rebuilds nothing.
+    s.t->AtualizarTela();
+    QCOMPARE(s.find(QStringLiteral("PanelBatido_0")), row);
+
+    s.find<QPushButton>(QStringLiteral("btnsomabatido_0"))->click();
+    QTRY_COMPARE(s.t->sale.ListaPedidos.size(), 2);
+    QTRY_COMPARE(s.t->order().view().rows.value(0).quantity, 2);
+    auto qtyShown = [&s] {
+        QStringList texts;
+        for (QLabel *l : s.find(QStringLiteral("PanelBatido_0"))->findChildren<QLabel *>())
+            texts << l->text();
+        return texts;
+    };
+    QVERIFY(qtyShown().contains(QStringLiteral("2")));
+
+    s.find<QPushButton>(QStringLiteral("btndimibatido_0"))->click();
+    QTRY_COMPARE(s.t->sale.ListaPedidos.size(), 1);
+    QTRY_VERIFY(qtyShown().contains(QStringLiteral("1")));
+
+    s.find<QPushButton>(QStringLiteral("btnremovebatido_0"))->click();
+    QTRY_VERIFY(!s.find(QStringLiteral("PanelBatido_0")));
+    QVERIFY(s.t->sale.ListaPedidos.isEmpty());
+}
+
+void TstUi::confirmationAnswersAndGrows()
+{
+    Screen s;
+    int oneLine = 0, threeLines = 0;
+    onModal(QStringLiteral("TfrmQuorbitMessage"), [&](QWidget *f) {
+        oneLine = f->height();
+        QCOMPARE(f->findChild<QLabel *>(QStringLiteral("lblTitulo"))->text(), QString::fromUtf8("Mensagem de Confirmação"));
+        click(f, QStringLiteral("btnNao"));
+    });
+    QCOMPARE(s.op.confirm(QStringLiteral("Deseja sair?")), int(mrNo));
+    onModal(QStringLiteral("TfrmQuorbitMessage"), [&](QWidget *f) {
+        threeLines = f->height();
+        click(f, QStringLiteral("btnSim"));
+    });
+    QCOMPARE(s.op.confirm(QStringLiteral("Linha 1\r\nLinha 2\r\nLinha 3")), int(mrYes));
+    QVERIFY2(threeLines > oneLine, qPrintable(QStringLiteral("%1 vs %2").arg(threeLines).arg(oneLine)));
+}
+
+void TstUi::newerNoticeReplacesOlder()
+{
+    Screen s;
+    s.t->clock = [] { return QDateTime(QDate(2026, 1, 5), QTime(14, 3)); };
+    s.w->tickClock();
+    const QString before = s.find<QLabel>(QStringLiteral("lbl_hora"))->text();
+    QCOMPARE(before, QStringLiteral("Segunda-feira, 05 de janeiro de 2026    14:03"));
+
+    QPointer<QWidget> first;
+    bool secondShown = false, clockFrozen = false;
+    onModal(QStringLiteral("TfrmQuorbitMessageAviso"), [&](QWidget *f) {
+        first = f;
+        QVERIFY(s.op.noticeOpen());
+        // The clock stands still while a notice is open.
+        s.t->clock = [] { return QDateTime(QDate(2026, 1, 5), QTime(15, 0)); };
+        s.w->tickClock();
+        clockFrozen = s.find<QLabel>(QStringLiteral("lbl_hora"))->text() == QStringLiteral("Segunda-feira, 05 de janeiro de 2026    14:03");
+        onModal(QStringLiteral("TfrmQuorbitMessageAviso"), [&](QWidget *g) {
+            if (g == first)
+                return;
+            secondShown = true;
+            QVERIFY(!first || !first->isVisible());
+            QCOMPARE(g->findChild<QLabel *>(QStringLiteral("lblMensagem"))->text(), QStringLiteral("segundo"));
+            // Enter dismisses the notice.
+            QTest::keyClick(g->findChild<QPushButton *>(QStringLiteral("btnSim")), Qt::Key_Return);
+        });
+        s.op.notice(QStringLiteral("segundo"));
+    });
+    s.op.notice(QStringLiteral("primeiro"));
+    QVERIFY(secondShown);
+    QVERIFY(clockFrozen);
+    QVERIFY(!s.op.noticeOpen());
+    s.w->tickClock();
+    QCOMPARE(s.find<QLabel>(QStringLiteral("lbl_hora"))->text(), QStringLiteral("Segunda-feira, 05 de janeiro de 2026    15:00"));
+}
+
+void TstUi::reducedLayoutForOtherTheme()
+{
+    Screen s({QStringLiteral("tema=claro")},
+             {QStringLiteral("lightColor=#FF2EC4B6"), QStringLiteral("backgroundColor=#FF0E1417")});
+    QVERIFY(s.started);
+    QCOMPARE(s.page("TabControl"), QStringLiteral("tabProdutos"));
+    QVERIFY(s.find(QStringLiteral("lblnumeropedido"))->isHidden());
+    QVERIFY(s.find(QStringLiteral("Image2"))->isHidden());
+    QCOMPARE(s.find<QLabel>(QStringLiteral("Label25"))->text(), QStringLiteral("CAIXA LIVRE"));
+    for (const char *n : {"btnMenu", "Button3", "btncalc5", "btnSair", "btnFinalizarNota"})
+        QCOMPARE(s.find(QLatin1String(n))->property("quorbitStyle").toString(), QStringLiteral("Quorbit_Btn_Light1"));
+    QCOMPARE(s.find(QStringLiteral("btnminimizar"))->property("quorbitStyle").toString(),
+             QStringLiteral("Quorbit_Btn_Rounded1"));
+    // "Voltar" of the functions menu goes back to the reduced page.
+    s.find<QPushButton>(QStringLiteral("Button3"))->click();
+    QTRY_COMPARE(s.page("TabControl"), QStringLiteral("tabMenu"));
+    s.find<QPushButton>(QStringLiteral("btnMenuVoltar"))->click();
+    QTRY_COMPARE(s.page("TabControl"), QStringLiteral("tabProdutos"));
+}
+
+void TstUi::themeColoursPaintElements()
+{
+    Screen s;  // lightColor #FFE32155, backgroundColor #FF121212
+    QApplication::processEvents();
+    const QImage underline = s.find(QStringLiteral("rctValor"))->grab().toImage();
+    QCOMPARE(underline.pixelColor(underline.width() / 2, underline.height() / 2), QColor(0xE3, 0x21, 0x55));
+    QWidget *value = s.find(QStringLiteral("lblvalor"));
+    value->ensurePolished();
+    QCOMPARE(value->palette().color(QPalette::WindowText), QColor(0xE3, 0x21, 0x55));
+    const QImage list = s.find(QStringLiteral("tabPedidoListaBackground"))->grab().toImage();
+    QCOMPARE(list.pixelColor(list.width() / 2, list.height() / 2), QColor(0x12, 0x12, 0x12));
+}
+
+void TstUi::styleFileReplacesBuiltinStyle()
+{
+    {
+        Screen s;
+        QVERIFY(qApp->styleSheet().contains(QLatin1String("QuorbitButton1")));
+    }
+    Screen s2;
+    QFile f(s2.data.paths().styleFile);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("QPushButton { background: rgb(1, 2, 3); }");
+    f.close();
+    s2.w->applyTheme();
+    QCOMPARE(qApp->styleSheet(), QStringLiteral("QPushButton { background: rgb(1, 2, 3); }"));
+}
+
+void TstUi::sidePanelCollapsesAndExpands()
+{
+    Screen s;
+    QCOMPARE(s.w->panelWidth(), 462);
+    s.op.collapsePanel();
+    QTRY_COMPARE(s.w->panelWidth(), 70);
+    // The arrow: with olddash on (default) the first tap expands the panel.
+    QTest::mouseClick(s.find(QStringLiteral("pOcultarMenuLateral")), Qt::LeftButton);
+    QTRY_COMPARE(s.w->panelWidth(), 462);
+    QCOMPARE(s.find<QLabel>(QStringLiteral("locultarmenulateral"))->text(), QStringLiteral(">"));
+}
+
+QTEST_MAIN(TstUi)
+#include "tst_ui.moc"

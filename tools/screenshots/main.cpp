@@ -1,0 +1,216 @@
+// quorbit_screenshots <folder>: renders the main pages of the terminal in both
+// layouts and at several screen sizes, and every form of the screen, to PNG
+// files in <folder>. Runs on the offscreen platform; needs no PDV.
+
+#include "ui/mainwindow.h"
+#include "ui/qtoperator.h"
+#include "ui/style.h"
+
+#include "core/terminal.h"
+#include "order/drinkdialog.h"
+#include "order/order.h"
+#include "pdv/waitdialog.h"
+#include "tests/support/testdata.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QPushButton>
+#include <QTimer>
+#include <functional>
+
+namespace {
+
+QString outDir;
+int written = 0;
+
+void save(QWidget *w, const QString &name)
+{
+    const QString path = outDir + QLatin1Char('/') + name + QStringLiteral(".png");
+    if (w->grab().save(path)) {
+        ++written;
+        qInfo("%s", qPrintable(path));
+    } else {
+        qWarning("could not write %s", qPrintable(path));
+    }
+}
+
+// Runs fn on the next modal dialog as soon as it is on screen.
+void onModal(const std::function<void(QWidget *)> &fn)
+{
+    auto *timer = new QTimer;
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, [timer, fn] {
+        QWidget *m = QApplication::activeModalWidget();
+        if (!m || !m->isVisible())
+            return;
+        timer->stop();
+        timer->deleteLater();
+        QTimer::singleShot(350, m, [m, fn] { fn(m); });  // after the fade-in
+    });
+    timer->start();
+}
+
+void settle()
+{
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+}
+
+struct Screen {
+    TestDataDir data;
+    QtOperator op;
+    std::unique_ptr<Terminal> t;
+    std::unique_ptr<TfrmQuorbit> w;
+
+    Screen(const QString &theme, int width, int height)
+    {
+        data.writeDefaults();
+        if (theme != QLatin1String("lunabela"))
+            data.write(QStringLiteral("Temas/%1.fmt").arg(theme),
+                       {"lightColor=#FF2EC4B6", "mediColor=#FF263238", "darkColor=#FF11171A",
+                        "backgroundColor=#FF0E1417", "logoImage="});
+        data.writeConfig({QStringLiteral("tema=") + theme, "modoTeste=1", "att_waffle=1", "promo1=1",
+                          "bbtnFecharOperacoes=1", "ativaBlur=0"});
+        op.setScreenWidthOverride(width);
+        op.onQuit = [] {};
+        t = std::make_unique<Terminal>(data.paths(), op);
+        op.setTerminal(t.get());
+        w = std::make_unique<TfrmQuorbit>(*t);
+        w->setAnimationsEnabled(false);
+        op.setWindow(w.get());
+        w->resize(width, height);
+        w->show();
+        t->FormCreate({});
+        w->applyTheme();
+        w->firstShow();
+        t->FormShow();
+        t->AtualizarTela();
+        settle();
+    }
+
+    void addSampleSale()
+    {
+        // Each drink dialog is confirmed as it opens; extras are declined.
+        for (const char *code : {"CSB001", "CSB002", "CSB001", "CSB023"}) {
+            onModal([](QWidget *m) {
+                if (auto *b = m->findChild<QPushButton *>(QStringLiteral("btnConfirmar")))
+                    b->click();
+                else if (auto *n = m->findChild<QPushButton *>(QStringLiteral("btnNao")))
+                    n->click();
+                else if (auto *ok = m->findChild<QPushButton *>(QStringLiteral("btnSim")))
+                    ok->click();
+            });
+            t->guarded([&] { t->order().AdicionarBatido(QLatin1String(code), QStringLiteral("Batido")); });
+            settle();
+        }
+        t->AtualizarTela();
+        settle();
+    }
+};
+
+void pages(Screen &s, const QString &prefix)
+{
+    s.t->showHomePage();
+    s.t->showOrderPage(OrderPage::PedidoWait);
+    settle();
+    save(s.w.get(), prefix + QStringLiteral("_principal_espera"));
+    s.addSampleSale();
+    s.t->showOrderPage(OrderPage::PedidoLista);
+    settle();
+    save(s.w.get(), prefix + QStringLiteral("_principal_lista"));
+    s.t->showOrderPage(OrderPage::PedidoPrincipal);
+    settle();
+    save(s.w.get(), prefix + QStringLiteral("_principal_editor"));
+    s.t->showOrderPage(OrderPage::PedidoFrutas);
+    settle();
+    save(s.w.get(), prefix + QStringLiteral("_principal_frutas"));
+    s.t->showOrderPage(OrderPage::PedidoExtras);
+    settle();
+    save(s.w.get(), prefix + QStringLiteral("_principal_extras"));
+    s.t->showMainPage(MainPage::Menu);
+    s.t->showOrderPage(OrderPage::PedidoLista);
+    settle();
+    save(s.w.get(), prefix + QStringLiteral("_menu"));
+    s.t->showMainPage(MainPage::Finalizacao);
+    settle();
+    save(s.w.get(), prefix + QStringLiteral("_finalizacao"));
+    s.t->collapsePanel();
+    s.t->showHomePage();
+    settle();
+    save(s.w.get(), prefix + QStringLiteral("_principal_recolhido"));
+    s.t->expandPanel();
+}
+
+void dialogs(Screen &s)
+{
+    onModal([](QWidget *m) { save(m, QStringLiteral("dialogo_confirmacao")); m->findChild<QPushButton *>(QStringLiteral("btnSim"))->click(); });
+    s.op.confirm(QString::fromUtf8("Deseja adicionar um extra?"));
+    onModal([](QWidget *m) { save(m, QStringLiteral("dialogo_aviso")); m->findChild<QPushButton *>(QStringLiteral("btnSim"))->click(); });
+    s.op.notice(QString::fromUtf8("Troco: R$ 5,00"));
+    {
+        WaitDialog wait;
+        onModal([&wait](QWidget *m) {
+            save(m, QStringLiteral("dialogo_espera"));
+            wait.setTimedOut(true);
+            QTimer::singleShot(50, m, [m, &wait] {
+                save(m, QStringLiteral("dialogo_espera_timeout"));
+                wait.giveUp();
+            });
+        });
+        s.op.runWaitDialog(wait);
+    }
+    const QList<QPair<QString, TProduto>> drinks = {
+        {QStringLiteral("batido_classe3"), TProduto{QStringLiteral("CSB013"), 3, 12, 15, 0, QStringLiteral("Açaí na Tigela")}},
+        {QStringLiteral("batido_csb016"), TProduto{QStringLiteral("CSB016"), 3, 13, 16, 0, QStringLiteral("Açaí Puro")}},
+        {QStringLiteral("batido_csb023"), TProduto{QStringLiteral("CSB023"), 4, 15, 18, 0, QStringLiteral("Milkshake de Morango")}},
+        {QStringLiteral("batido_csb036"), TProduto{QStringLiteral("CSB036"), 7, 16, 19, 0, QStringLiteral("Salada com Mel")}},
+        {QStringLiteral("batido_classe10"), TProduto{QStringLiteral("CSB050"), 10, 18, 22, 0, QStringLiteral("Tigela")}},
+        {QStringLiteral("batido_classe1"), TProduto{QStringLiteral("CSB001"), 1, 12, 15, 0, QStringLiteral("Mix da Casa")}},
+    };
+    for (const auto &[name, produto] : drinks) {
+        DrinkDialog d(produto);
+        const QString file = QStringLiteral("dialogo_") + name;
+        onModal([file](QWidget *m) { save(m, file); m->findChild<QPushButton *>(QStringLiteral("btnCancelar"))->click(); });
+        s.op.runDrinkDialog(d);
+    }
+    {
+        WaffleDialog d(*s.t, 1);
+        onModal([](QWidget *m) { save(m, QStringLiteral("dialogo_waffle")); m->findChild<QPushButton *>(QStringLiteral("btnCancelar"))->click(); });
+        s.op.runWaffleDialog(d);
+    }
+    {
+        CoffeeDialog d(*s.t);
+        onModal([](QWidget *m) { save(m, QStringLiteral("dialogo_cafe")); m->findChild<QPushButton *>(QStringLiteral("btnCancelar"))->click(); });
+        s.op.runCoffeeDialog(d);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QApplication::setFont(ui::antipasto(12, false));
+    if (argc < 2) {
+        qWarning("usage: quorbit_screenshots <folder>");
+        return 2;
+    }
+    outDir = QString::fromLocal8Bit(argv[1]);
+    QDir().mkpath(outDir);
+
+    const QList<QPair<int, int>> sizes = {{1366, 768}, {1920, 1080}, {1280, 800}, {1416, 788}};
+    for (const auto &[w, h] : sizes) {
+        Screen s(QStringLiteral("lunabela"), w, h);
+        pages(s, QStringLiteral("lunabela_%1x%2").arg(w).arg(h));
+        if (w == 1366)
+            dialogs(s);
+    }
+    {
+        Screen s(QStringLiteral("claro"), 1366, 768);
+        pages(s, QStringLiteral("reduzido_1366x768"));
+    }
+    qInfo("%d images written to %s", written, qPrintable(outDir));
+    return written > 0 ? 0 : 1;
+}

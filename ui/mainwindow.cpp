@@ -1,0 +1,1614 @@
+#include "ui/mainwindow.h"
+#include "ui/dialogbase.h"
+#include "ui/fruitpictures.h"
+#include "ui/style.h"
+#include "ui/widgets.h"
+
+#include "checkout/checkout.h"
+#include "core/terminal.h"
+#include "core/theme.h"
+#include "customers/customers.h"
+#include "order/order.h"
+#include "till/till.h"
+
+#include <QApplication>
+#include <QEasingCurve>
+#include <QFile>
+#include <QGraphicsBlurEffect>
+#include <QGraphicsOpacityEffect>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPropertyAnimation>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QScroller>
+#include <QLocale>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+#include <QVariantAnimation>
+
+namespace {
+
+constexpr int kPanelExpanded = 462;
+constexpr int kPanelCollapsed = 70;
+
+QLabel *label(QWidget *parent, const QString &name, const QString &text, int pt, bool bold = true)
+{
+    auto *l = new QLabel(text, parent);
+    l->setObjectName(name);
+    l->setFont(ui::antipasto(pt, bold));
+    return l;
+}
+
+QLabel *heading(QWidget *parent, const QString &name, const QString &text, int pt = 15)
+{
+    auto *l = label(parent, name, text, pt);
+    l->setProperty("quorbitStyle", QStringLiteral("Heading"));
+    return l;
+}
+
+QFrame *card(QWidget *parent, const QString &name, const QString &style = QStringLiteral("QuorbitCard"))
+{
+    auto *f = new QFrame(parent);
+    f->setObjectName(name);
+    f->setProperty("quorbitStyle", style);
+    return f;
+}
+
+QPushButton *button(QWidget *parent, const QString &name, const QString &caption, int pt = 16,
+                    const QString &style = QStringLiteral("QuorbitButton1"), QSize min = QSize(120, 56))
+{
+    auto *b = ui::makeButton(parent, name, caption, style);
+    b->setFont(ui::antipasto(pt));
+    b->setMinimumSize(min);
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
+}
+
+// Breaks a caption into two lines near its middle when it is wider than the button.
+QString wrapCaption(const QString &text, const QFont &font, int width)
+{
+    const QFontMetrics fm(font);
+    if (fm.horizontalAdvance(text) <= width)
+        return text;
+    int best = -1;
+    for (int i = 0; i < text.size(); ++i)
+        if (text[i] == QLatin1Char(' ') && (best < 0 || qAbs(i - text.size() / 2) < qAbs(best - text.size() / 2)))
+            best = i;
+    if (best < 0)
+        return text;
+    return text.left(best) + QLatin1Char('\n') + text.mid(best + 1);
+}
+
+// The built-in logo: a round fruit mark and the name.
+QPixmap builtinLogo(const QColor &accent, int height)
+{
+    const int w = height * 4;
+    QPixmap pm(w, height);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(accent);
+    p.setPen(Qt::NoPen);
+    p.drawEllipse(QRectF(4, 4, height - 8, height - 8));
+    p.setBrush(QColor(255, 255, 255, 230));
+    p.drawEllipse(QRectF(height * 0.32, height * 0.32, height * 0.36, height * 0.36));
+    p.setBrush(QColor(0x5B, 0xC2, 0x36));
+    QPainterPath leaf;
+    leaf.moveTo(height * 0.62, height * 0.16);
+    leaf.quadTo(height * 0.9, height * 0.02, height * 0.95, height * 0.2);
+    leaf.quadTo(height * 0.75, height * 0.3, height * 0.62, height * 0.16);
+    p.drawPath(leaf);
+    QFont f = ui::antipasto(10, true);
+    f.setPixelSize(int(height * 0.55));
+    p.setFont(f);
+    p.setPen(Qt::white);
+    p.drawText(QRect(height + 6, 0, w - height - 6, height), Qt::AlignVCenter | Qt::AlignLeft,
+               QStringLiteral("quorbit"));
+    return pm;
+}
+
+QPixmap emojiPicture(const QString &emoji, int px)
+{
+    QPixmap pm(px, px);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    QFont f(QStringLiteral("Noto Color Emoji"));
+    f.setPixelSize(int(px * 0.8));
+    p.setFont(f);
+    p.drawText(pm.rect(), Qt::AlignCenter, emoji);
+    return pm;
+}
+
+void clearLayout(QLayout *layout)
+{
+    while (QLayoutItem *item = layout->takeAt(0)) {
+        if (QWidget *w = item->widget())
+            delete w;
+        else if (QLayout *l = item->layout())
+            clearLayout(l), delete l;
+        delete item;
+    }
+}
+
+struct Product {
+    const char *code;
+    const char *caption;
+    bool hidden = false;
+};
+
+}  // namespace
+
+TfrmQuorbit::TfrmQuorbit(Terminal &term, QWidget *parent) : QMainWindow(parent), t(term)
+{
+    setObjectName(QStringLiteral("TfrmQuorbit"));
+    setWindowTitle(QStringLiteral("Principal - Quorbit Module"));
+    resize(1416, 788);
+    buildUi();
+
+    tmrHora.setObjectName(QStringLiteral("tmrHora"));
+    tmrHora.setInterval(1000);
+    connect(&tmrHora, &QTimer::timeout, this, &TfrmQuorbit::tickClock);
+    tmrHora.start();
+    tickClock();
+
+    connect(&t, &Terminal::panelUpdated, this, &TfrmQuorbit::renderPanel);
+    connect(&t, &Terminal::historyChanged, this, &TfrmQuorbit::renderHistory);
+    connect(&t, &Terminal::statusChanged, this, &TfrmQuorbit::renderStatus);
+    connect(&t.tmrAtualizaTela, &QTimer::timeout, this, [this] {
+        if (m_keepFullScreen && !isMinimized() && !isFullScreen())
+            showFullScreen();
+    });
+}
+
+TfrmQuorbit::~TfrmQuorbit() = default;
+
+void TfrmQuorbit::tap(const std::function<void()> &action)
+{
+    t.guarded(action);
+}
+
+// ---------------------------------------------------------------- building
+
+void TfrmQuorbit::buildUi()
+{
+    central = new QWidget(this);
+    central->setObjectName(QStringLiteral("central"));
+    setCentralWidget(central);
+    auto *root = new QVBoxLayout(central);
+    root->setContentsMargins(12, 8, 12, 12);
+    root->setSpacing(8);
+    root->addWidget(buildHeader());
+
+    auto *middle = new QHBoxLayout;
+    middle->setSpacing(10);
+    TabControl = new QStackedWidget(central);
+    TabControl->setObjectName(QStringLiteral("TabControl"));
+    for (QWidget *page : {buildProductPage(), buildFunctionsPage(), buildCheckoutPage(), buildReducedPage()}) {
+        TabControl->addWidget(page);
+        pages.insert(page->objectName(), page);
+    }
+    middle->addWidget(TabControl, 1);
+    middle->addWidget(buildOrderPanel());
+    root->addLayout(middle, 1);
+
+    FadeGeral = new QWidget(central);
+    FadeGeral->setObjectName(QStringLiteral("FadeGeral"));
+    FadeGeral->setAttribute(Qt::WA_StyledBackground, true);
+    FadeGeral->setStyleSheet(QStringLiteral("#FadeGeral { background-color: black; }"));
+    m_veilOpacity = new QGraphicsOpacityEffect(FadeGeral);
+    m_veilOpacity->setOpacity(0.0);
+    FadeGeral->setGraphicsEffect(m_veilOpacity);
+    FadeGeral->hide();
+}
+
+QWidget *TfrmQuorbit::buildHeader()
+{
+    auto *pCTop = card(central, QStringLiteral("pCTop"), QStringLiteral("QuorbitBar"));
+    pCTop->setFixedHeight(92);
+    auto *h = new QHBoxLayout(pCTop);
+    h->setContentsMargins(16, 6, 12, 6);
+    h->setSpacing(12);
+    quorbit_logo = new QLabel(pCTop);
+    quorbit_logo->setObjectName(QStringLiteral("quorbit_logo"));
+    quorbit_logo->setPixmap(builtinLogo(QColor(0xE3, 0x21, 0x55), 56));
+    h->addWidget(quorbit_logo);
+    h->addStretch(1);
+
+    auto *value = new QWidget(pCTop);
+    value->setObjectName(QStringLiteral("sbValor"));
+    auto *vv = new QVBoxLayout(value);
+    vv->setContentsMargins(0, 0, 0, 0);
+    vv->setSpacing(2);
+    auto *vh = new QHBoxLayout;
+    vh->setSpacing(6);
+    auto *lblvalor1 = label(value, QStringLiteral("lblvalor1"), QStringLiteral("Valor"), 16, false);
+    auto *lblvalor2 = label(value, QStringLiteral("lblvalor2"), QStringLiteral("R$"), 22);
+    lblvalor = label(value, QStringLiteral("lblvalor"), QStringLiteral("0"), 40);
+    auto *lblvalor3 = label(value, QStringLiteral("lblvalor3"), QStringLiteral(","), 40);
+    lblvalordecimal = label(value, QStringLiteral("lblvalordecimal"), QStringLiteral("00"), 24);
+    lblvalor1->setAlignment(Qt::AlignBottom);
+    lblvalor2->setAlignment(Qt::AlignBottom);
+    lblvalordecimal->setAlignment(Qt::AlignTop);
+    vh->addWidget(lblvalor1, 0, Qt::AlignBottom);
+    vh->addSpacing(8);
+    vh->addWidget(lblvalor2, 0, Qt::AlignBottom);
+    vh->addWidget(lblvalor, 0, Qt::AlignBottom);
+    vh->addWidget(lblvalor3, 0, Qt::AlignBottom);
+    vh->addWidget(lblvalordecimal, 0, Qt::AlignTop);
+    vv->addLayout(vh);
+    auto *rctValor = new QFrame(value);
+    rctValor->setObjectName(QStringLiteral("rctValor"));
+    rctValor->setFixedHeight(4);
+    vv->addWidget(rctValor);
+    h->addWidget(value, 0, Qt::AlignVCenter);
+    h->addSpacing(20);
+
+    lblnumeropedido = label(pCTop, QStringLiteral("lblnumeropedido"), QString::fromUtf8("Nº 0\n0 bat."), 14);
+    lblnumeropedido->setAlignment(Qt::AlignCenter);
+    lblnumeropedido->setMinimumWidth(96);
+    h->addWidget(lblnumeropedido);
+    auto *btnminimizar = button(pCTop, QStringLiteral("btnminimizar"), QStringLiteral("-"), 20,
+                                QStringLiteral("Quorbit_Btn_Rounded1"), QSize(48, 48));
+    btnminimizar->setMaximumSize(48, 48);
+    connect(btnminimizar, &QPushButton::clicked, this, [this] { tap([this] { t.btnminimizarClick(); }); });
+    h->addWidget(btnminimizar);
+    return pCTop;
+}
+
+QPushButton *TfrmQuorbit::productButton(const QString &code, const QString &caption, int minHeight)
+{
+    auto *b = new QPushButton(this);
+    b->setObjectName(code);
+    b->setProperty("quorbitStyle", QStringLiteral("QuorbitProduct"));
+    b->setProperty("caption", caption);
+    b->setFont(ui::antipasto(13));
+    b->setText(wrapCaption(caption, b->font(), 170));
+    b->setMinimumHeight(minHeight);
+    b->setMinimumWidth(120);
+    b->setFocusPolicy(Qt::NoFocus);
+    b->setToolTip(caption);
+    return b;
+}
+
+QScrollArea *TfrmQuorbit::scrollBox(const QString &name, QWidget *content, Qt::Orientations dirs)
+{
+    auto *sa = new QScrollArea(this);
+    sa->setObjectName(name);
+    sa->setWidgetResizable(true);
+    sa->setFrameShape(QFrame::NoFrame);
+    sa->setHorizontalScrollBarPolicy(dirs & Qt::Horizontal ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    sa->setVerticalScrollBarPolicy(dirs & Qt::Vertical ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    sa->setWidget(content);
+    ui::enableTouchScrolling(sa);
+    return sa;
+}
+
+QWidget *TfrmQuorbit::buildProductGroups()
+{
+    auto *content = new QWidget;
+    content->setObjectName(QStringLiteral("pMenuGrupos"));
+    content->setMinimumWidth(1600);
+    auto *grid = new QVBoxLayout(content);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setSpacing(10);
+
+    struct Section {
+        const char *heading;
+        QList<Product> products;
+    };
+    struct Group {
+        const char *panel;
+        const char *scroll;
+        QList<Section> sections;
+        int columns = 1;
+    };
+    auto makeGroup = [this](const Group &g) -> QFrame * {
+        auto *c = card(this, QString::fromLatin1(g.panel));
+        auto *v = new QVBoxLayout(c);
+        v->setContentsMargins(10, 10, 10, 10);
+        v->setSpacing(6);
+        auto *inner = new QWidget;
+        inner->setObjectName(QString::fromLatin1(g.scroll) + QStringLiteral("_conteudo"));
+        auto *iv = new QVBoxLayout(inner);
+        iv->setContentsMargins(0, 0, 4, 0);
+        iv->setSpacing(6);
+        bool first = true;
+        for (const Section &s : g.sections) {
+            auto *hd = heading(first ? static_cast<QWidget *>(c) : inner, QString(), QString::fromUtf8(s.heading), 14);
+            if (first)
+                v->addWidget(hd);
+            else
+                iv->addWidget(hd);
+            first = false;
+            auto *bg = new QGridLayout;
+            bg->setSpacing(6);
+            int i = 0;
+            for (const Product &p : s.products) {
+                QPushButton *b = productButton(QString::fromLatin1(p.code), QString::fromUtf8(p.caption));
+                b->setParent(inner);
+                b->setVisible(!p.hidden);
+                if (!p.hidden) {
+                    bg->addWidget(b, i / g.columns, i % g.columns);
+                    ++i;
+                }
+            }
+            iv->addLayout(bg);
+        }
+        iv->addStretch(1);
+        v->addWidget(scrollBox(QString::fromLatin1(g.scroll), inner), 1);
+        return c;
+    };
+
+    const QList<Group> row1 = {
+        {"pCMenuMix", "sbMenu4", {{"Mix de Frutas", {{"CSB001", "Mix da Casa"}, {"CSB002", "Mix Tropical"},
+                                                      {"CSB003", "Mix Vermelho"}, {"CSB004", "Mix Cítrico"},
+                                                      {"CSB045", "Mix Amarelo"}, {"CSB005", "Monte o Seu"}}}}},
+        {"pCMenuFuncional", "sbMenu7", {{"Funcionais", {{"CSB012", "Energia"}, {"CSB011", "Detox Verde"},
+                                                         {"CSB010", "Imunidade"}, {"CSB009", "Pré-Treino"},
+                                                         {"CSB008", "Pós-Treino"}, {"CSB007", "Relax"},
+                                                         {"CSB006", "Fibras & Aveia"}}}}},
+        {"pCMenuPremium", "sbMenu2", {{"Açaí & Premium", {{"CSB013", "Açaí na Tigela"}, {"CSB014", "Açaí com Morango"},
+                                                           {"CSB015", "Açaí com Banana"}, {"CSB016", "Açaí Puro"},
+                                                           {"CSB017", "Açaí com Água de Coco"},
+                                                           {"CSB033", "Açaí Premium"}}}}},
+        {"pCMenuMilkshake", "sbMenu3", {{"MilkShakes", {{"CSB024", "Milkshake de Baunilha"},
+                                                         {"CSB023", "Milkshake de Morango"},
+                                                         {"CSB022", "Milkshake de Ovomaltine"}}},
+                                        {"Chocolate", {{"CSB021", "Shake de Chocolate"},
+                                                        {"CSB020", "Chocolate com Banana"}}},
+                                        {"Fruta Única", {{"CSB019", "Laranja com Água"},
+                                                          {"CSB018", "Morango com Leite"},
+                                                          {"CSB031", "Manga com Água"},
+                                                          {"CSB032", "Abacaxi com Leite"}}}}},
+        {"pCMenuManha", "sbMenu1", {{"Café da Manhã", {{"CSB030", "Vitamina da Manhã", true},
+                                                        {"CSB029", "Vitamina Leve", true},
+                                                        {"CSB047", "Vitamina de Banana"},
+                                                        {"CSB046", "Vitamina de Mamão com Aveia"}}}}},
+        {"pCMenuSalada", "sbMenu5", {{"Saladas de Frutas", {{"CSB034", "Salada de Frutas"},
+                                                             {"CSB036", "Salada com Mel"}}}}},
+        {"pCMenuCoco", "sbMenu9", {{"Água de Coco", {{"CSB053", "Água de Coco"}, {"CSB052", "Coco com Abacaxi"},
+                                                      {"CSB051", "Coco com Morango"},
+                                                      {"CSB050", "Coco com Limão"}}}}},
+    };
+    const QList<Group> row2 = {
+        {"pCMenu1Promo1", "pCMenu1Promo1con", {{"Promoção do Almoço", {{"CSB038", "Laranja do Almoço"},
+                                                                        {"CSB039", "Limonada do Almoço"},
+                                                                        {"CSB040", "Maracujá do Almoço"},
+                                                                        {"CSB041", "Abacaxi com Hortelã"}}}}},
+        {"pCMenuEspeciais", "ScrollBox4", {{"Especiais do Dia", {{"BOA001", "Segunda"}, {"BOA002", "Terça"},
+                                                                  {"BOA003", "Quarta"}, {"BOA004", "Quinta"},
+                                                                  {"BOA005", "Sexta"}, {"BOA006", "Sábado"},
+                                                                  {"BOA007", "Domingo"}}}}, 2},
+        {"pCMenuCafe", "ScrollBox3", {{"Cafés Gelados", {{"CSB044", "Cappuccino Gelado"}, {"CSB043", "Café Gelado"},
+                                                          {"CSB042", "Mocha Gelado"}}}}},
+        {"pCMenuEstacao", "ScrollBox2", {{"Da Estação", {{"CSB048", "Batido da Estação"}}}}},
+        {"pCMenuEstacao2", "ScrollBox5", {{"Novidade", {{"CSB056", "Batido de Verão"}}}}},
+        {"pCMenuOutros", "sbMenu8", {{"Outros", {{"CSB049", "Suco Verde"}, {"CSB037", "Limonada Suíça"}}}}},
+    };
+
+    auto *r1 = new QHBoxLayout;
+    r1->setSpacing(10);
+    for (const Group &g : row1)
+        r1->addWidget(makeGroup(g), 1);
+    auto *r2 = new QHBoxLayout;
+    r2->setSpacing(10);
+    for (const Group &g : row2) {
+        QFrame *c = makeGroup(g);
+        r2->addWidget(c, g.columns);
+        if (QLatin1String(g.panel) == QLatin1String("pCMenu1Promo1"))
+            pCMenu1Promo1 = c;
+        if (QLatin1String(g.panel) == QLatin1String("pCMenuCafe")) {
+            // The hot coffees open their own dialog.
+            auto *coffee = productButton(QStringLiteral("btn_coffee"), QString::fromUtf8("Cafés Quentes ☕"));
+            c->findChild<QWidget *>(QStringLiteral("ScrollBox3_conteudo"))->layout()->addWidget(coffee);
+            coffee->setParent(c->findChild<QWidget *>(QStringLiteral("ScrollBox3_conteudo")));
+            connect(coffee, &QPushButton::clicked, this, [this] { tap([this] { t.order().btn_coffeeClick(); }); });
+        }
+    }
+    // Waffles: shown only when the configuration switches them on.
+    {
+        auto *c = card(this, QStringLiteral("pCMenu101"));
+        auto *v = new QVBoxLayout(c);
+        v->setContentsMargins(10, 10, 10, 10);
+        v->setSpacing(6);
+        v->addWidget(heading(c, QString(), QStringLiteral("Waffles 🧇"), 14));
+        auto *inner = new QWidget;
+        auto *iv = new QVBoxLayout(inner);
+        iv->setContentsMargins(0, 0, 4, 0);
+        iv->setSpacing(6);
+        const QList<QPair<QString, QString>> waffles = {{QStringLiteral("btn_wa_trad"), QStringLiteral("Waffle Tradicional")},
+                                                        {QStringLiteral("btn_wa_mix1"), QStringLiteral("Waffle Mix 1")},
+                                                        {QStringLiteral("btn_wa_mix2"), QStringLiteral("Waffle Mix 2")}};
+        for (const auto &[name, caption] : waffles) {
+            QPushButton *b = productButton(name, caption);
+            b->setParent(inner);
+            iv->addWidget(b);
+            connect(b, &QPushButton::clicked, this, [this, name = name] {
+                tap([this, name] {
+                    if (name == QLatin1String("btn_wa_trad"))
+                        t.order().btn_wa_tradClick();
+                    else if (name == QLatin1String("btn_wa_mix1"))
+                        t.order().btn_wa_mix1Click();
+                    else
+                        t.order().btn_wa_mix2Click();
+                });
+            });
+        }
+        iv->addStretch(1);
+        v->addWidget(scrollBox(QStringLiteral("ScrollBox1"), inner), 1);
+        r2->insertWidget(1, c, 1);
+        pCMenu101 = c;
+    }
+    grid->addLayout(r1, 1);
+    grid->addLayout(r2, 1);
+
+    // Every product button adds its product.
+    for (QPushButton *b : content->findChildren<QPushButton *>()) {
+        const QString code = b->objectName();
+        if (code.startsWith(QLatin1String("CSB"))) {
+            connect(b, &QPushButton::clicked, this, [this, b] {
+                const QString code = b->objectName(), caption = b->property("caption").toString();
+                tap([this, code, caption] { t.order().AdicionarBatido(code, caption); });
+            });
+        } else if (code.startsWith(QLatin1String("BOA"))) {
+            connect(b, &QPushButton::clicked, this, [this, code] {
+                tap([this, code] { t.order().AdicionarBatidoPromocional(code); });
+            });
+        }
+    }
+    pCMenu1Promo1->setVisible(false);
+    pCMenu101->setVisible(false);
+    return content;
+}
+
+QWidget *TfrmQuorbit::buildInfoBar()
+{
+    auto *bar = card(this, QStringLiteral("pCInfo"), QStringLiteral("QuorbitBar"));
+    pCInfo = bar;
+    bar->setFixedHeight(52);
+    auto *h = new QHBoxLayout(bar);
+    h->setContentsMargins(14, 4, 14, 4);
+    h->setSpacing(18);
+    struct Info {
+        const char *panel, *title, *m, *g;
+    };
+    const Info infos[] = {{"pCInfoMixDeFrutas", "Mix de Frutas", "lblMixdeFrutasValor1", "Label2"},
+                          {"pCInfoFuncional", "Funcionais", "Label5", "Label1"},
+                          {"pCInfoQuorbitdaManha", "Da Manhã", "Label13", "Label11"},
+                          {"pCInfoMilkshakes", "Milkshakes", "Label17", "Label15"}};
+    for (const Info &i : infos) {
+        auto *p = new QWidget(bar);
+        p->setObjectName(QLatin1String(i.panel));
+        auto *ph = new QHBoxLayout(p);
+        ph->setContentsMargins(0, 0, 0, 0);
+        ph->setSpacing(6);
+        auto *title = label(p, QString(), QString::fromUtf8(i.title), 12);
+        title->setProperty("quorbitStyle", QStringLiteral("Heading"));
+        ph->addWidget(title);
+        for (const auto &[size, name] : {std::pair{"M", i.m}, std::pair{"G", i.g}}) {
+            auto *s = label(p, QString(), QLatin1String(size), 11);
+            s->setProperty("quorbitStyle", QStringLiteral("Muted"));
+            ph->addWidget(s);
+            ph->addWidget(label(p, QLatin1String(name), QStringLiteral("R$ --"), 12));
+        }
+        h->addWidget(p);
+    }
+    h->addStretch(1);
+    return bar;
+}
+
+QWidget *TfrmQuorbit::buildBottomBar(bool reduced)
+{
+    auto *bar = card(this, reduced ? QStringLiteral("pBottomProdutos") : QStringLiteral("pBottom"),
+                     QStringLiteral("QuorbitBar"));
+    bar->setFixedHeight(68);
+    auto *h = new QHBoxLayout(bar);
+    h->setContentsMargins(8, 6, 14, 6);
+    h->setSpacing(12);
+    auto *menu = button(bar, reduced ? QStringLiteral("Button3") : QStringLiteral("btnMenu"), QStringLiteral("MENU"), 18,
+                        QStringLiteral("QuorbitButton1"), QSize(170, 56));
+    connect(menu, &QPushButton::clicked, this, [this] { tap([this] { t.btnMenuClick(); }); });
+    h->addWidget(menu);
+    auto *clock = label(bar, reduced ? QStringLiteral("Label32") : QStringLiteral("lbl_hora"), QString(), 16);
+    clock->setAlignment(Qt::AlignCenter);
+    clock->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    clock->setMinimumWidth(0);
+    h->addWidget(clock, 1);
+    auto *status = new ui::ClickableLabel(QStringLiteral("STATUS SERVIÇO"), bar);
+    status->setObjectName(reduced ? QStringLiteral("Label33") : QStringLiteral("lblStatusSefaz"));
+    status->setFont(ui::antipasto(13));
+    status->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    status->setMinimumHeight(48);
+    status->setCursor(Qt::PointingHandCursor);
+    connect(status, &ui::ClickableLabel::clicked, this, [this] { tap([this] { t.lblStatusSefazClick(); }); });
+    h->addWidget(status);
+    (reduced ? Label32 : lbl_hora) = clock;
+    (reduced ? Label33 : lblStatusSefaz) = status;
+    return bar;
+}
+
+QWidget *TfrmQuorbit::buildProductPage()
+{
+    auto *page = new QWidget;
+    page->setObjectName(QStringLiteral("tabPrincipal"));
+    auto *v = new QVBoxLayout(page);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(8);
+    sbPrincipal = scrollBox(QStringLiteral("sbPrincipal"), buildProductGroups(), Qt::Horizontal);
+    QScroller::ungrabGesture(sbPrincipal->viewport());  // the groups scroll on their own
+    v->addWidget(sbPrincipal, 1);
+    QScrollArea *info = scrollBox(QStringLiteral("sbInfo"), buildInfoBar(), Qt::Horizontal);
+    info->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    info->setFixedHeight(52);
+    info->setMinimumWidth(0);
+    v->addWidget(info);
+    v->addWidget(buildBottomBar(false));
+    return page;
+}
+
+QWidget *TfrmQuorbit::buildFunctionsPage()
+{
+    auto *page = new QWidget;
+    page->setObjectName(QStringLiteral("tabMenu"));
+    auto *v = new QVBoxLayout(page);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(12);
+    auto *sections = new QHBoxLayout;
+    sections->setSpacing(12);
+    auto section = [&](const QString &title, const QString &lbl, const QString &rect,
+                       const QList<QPair<QString, QString>> &buttons) {
+        auto *c = card(page, QString());
+        auto *cv = new QVBoxLayout(c);
+        cv->setContentsMargins(18, 14, 18, 18);
+        cv->setSpacing(10);
+        cv->addWidget(label(c, lbl, title, 20));
+        auto *underline = new QFrame(c);
+        underline->setObjectName(rect);
+        underline->setFixedHeight(3);
+        cv->addWidget(underline);
+        auto *g = new QGridLayout;
+        g->setSpacing(12);
+        int i = 0;
+        for (const auto &[name, caption] : buttons) {
+            auto *b = button(c, name, caption, 17, QStringLiteral("QuorbitButton1"), QSize(150, 96));
+            b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+            g->addWidget(b, i / 2, i % 2);
+            ++i;
+        }
+        cv->addLayout(g, 1);
+        sections->addWidget(c, 1);
+    };
+    section(QString::fromUtf8("Funções Cupom"), QStringLiteral("Label22"), QStringLiteral("Rectangle2"),
+            {{QStringLiteral("btnDarDescontoNota"), QStringLiteral("Desconto")},
+             {QStringLiteral("btnAcresDescontoNota"), QStringLiteral("Acrescimo")},
+             {QStringLiteral("btnIdentificarCliente"), QStringLiteral("Identificar Cliente")}});
+    section(QString::fromUtf8("Funções Caixa"), QStringLiteral("Label23"), QStringLiteral("Rectangle3"),
+            {{QStringLiteral("btnAbrirGaveta"), QStringLiteral("Abrir Gaveta")},
+             {QStringLiteral("btnCancelarUltimoCupom"), QStringLiteral("Cancelar Cupom")},
+             {QStringLiteral("btnopemcaixa"), QStringLiteral("Sangria / Suprimento")},
+             {QStringLiteral("bnEstoque"), QStringLiteral("Estoque")},
+             {QStringLiteral("btnFecharOperacoes"), QStringLiteral("Fechar Operador")},
+             {QStringLiteral("btnFecharCaixa"), QStringLiteral("Fechar Caixa")}});
+    v->addLayout(sections, 1);
+    auto *bottom = new QHBoxLayout;
+    auto *sair = button(page, QStringLiteral("btnSair"), QStringLiteral("SAIR"), 18, QStringLiteral("Quorbit_Btn_Light1"),
+                        QSize(200, 64));
+    auto *voltar = button(page, QStringLiteral("btnMenuVoltar"), QStringLiteral("Voltar"), 18,
+                          QStringLiteral("QuorbitButton1"), QSize(200, 64));
+    bottom->addWidget(sair);
+    bottom->addStretch(1);
+    bottom->addWidget(voltar);
+    v->addLayout(bottom);
+
+    btnFecharOperacoes = page->findChild<QPushButton *>(QStringLiteral("btnFecharOperacoes"));
+    btnFecharOperacoes->setVisible(false);
+    const QList<QPair<QString, std::function<void()>>> handlers = {
+        {QStringLiteral("btnDarDescontoNota"), [this] { t.checkout().btnDarDescontoNotaClick(); }},
+        {QStringLiteral("btnAcresDescontoNota"), [this] { t.checkout().btnAcresDescontoNotaClick(); }},
+        {QStringLiteral("btnIdentificarCliente"), [this] { t.customers().IdentificarCliente(); }},
+        {QStringLiteral("btnAbrirGaveta"), [this] { t.till().btnAbrirGavetaClick(); }},
+        {QStringLiteral("btnCancelarUltimoCupom"), [this] { t.till().btnCancelarUltimoCupomClick(); }},
+        {QStringLiteral("btnopemcaixa"), [this] { t.till().btnopemcaixaClick(); }},
+        {QStringLiteral("bnEstoque"), [this] { t.till().bnEstoqueClick(); }},
+        {QStringLiteral("btnFecharOperacoes"), [this] { t.till().btnFecharOperacoesClick(); }},
+        {QStringLiteral("btnFecharCaixa"), [this] { t.till().btnFecharCaixaClick(); }},
+        {QStringLiteral("btnSair"), [this] { t.till().btnSairClick(); }},
+        {QStringLiteral("btnMenuVoltar"), [this] { t.btnMenuVoltarClick(); }},
+    };
+    for (const auto &[name, fn] : handlers) {
+        auto *b = page->findChild<QPushButton *>(name);
+        connect(b, &QPushButton::clicked, this, [this, fn = fn] { tap(fn); });
+    }
+    return page;
+}
+
+QWidget *TfrmQuorbit::buildCheckoutPage()
+{
+    auto *page = new QWidget;
+    page->setObjectName(QStringLiteral("tabFinalizacao"));
+    auto *v = new QVBoxLayout(page);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(10);
+    auto *cols = new QHBoxLayout;
+    cols->setSpacing(10);
+
+    // Payment kinds.
+    auto *kinds = card(page, QStringLiteral("pFormas"));
+    auto *kv = new QVBoxLayout(kinds);
+    kv->setContentsMargins(12, 12, 12, 12);
+    kv->addWidget(label(kinds, QStringLiteral("Label30"), QStringLiteral("Forma de Pagamento"), 15));
+    formasBox = new QWidget;
+    auto *fv = new QVBoxLayout(formasBox);
+    fv->setContentsMargins(0, 0, 4, 0);
+    fv->setSpacing(8);
+    fv->addStretch(1);
+    kv->addWidget(scrollBox(QStringLiteral("sbFormas"), formasBox), 1);
+    cols->addWidget(kinds, 3);
+
+    // Amount and keypad.
+    auto *pad = card(page, QStringLiteral("pTeclado"));
+    auto *pv = new QVBoxLayout(pad);
+    pv->setContentsMargins(12, 12, 12, 12);
+    pv->setSpacing(8);
+    lblforma_pgto = label(pad, QStringLiteral("lblforma_pgto"), QString(), 15);
+    lblforma_pgto->setProperty("quorbitStyle", QStringLiteral("Heading"));
+    pv->addWidget(lblforma_pgto);
+    auto *amount = new QHBoxLayout;
+    amount->addWidget(label(pad, QStringLiteral("Label31"), QStringLiteral("R$"), 20));
+    lbl_valorpag = label(pad, QStringLiteral("lbl_valorpag"), QStringLiteral("0,00"), 30);
+    lbl_valorpag->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    amount->addWidget(lbl_valorpag, 1);
+    pv->addLayout(amount);
+    auto *grid = new QGridLayout;
+    grid->setSpacing(8);
+    const char *keys[4][4] = {{"7", "8", "9", "del"}, {"4", "5", "6", "cl"}, {"1", "2", "3", "comp"}, {"v", "0", "tx", nullptr}};
+    const QHash<QString, QString> captions = {{QStringLiteral("del"), QStringLiteral("DEL")},
+                                              {QStringLiteral("cl"), QStringLiteral("CL")},
+                                              {QStringLiteral("comp"), QStringLiteral("Comp.")},
+                                              {QStringLiteral("v"), QStringLiteral(",")},
+                                              {QStringLiteral("tx"), QStringLiteral("Entrega")}};
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c) {
+            if (!keys[r][c])
+                continue;
+            const QString key = QLatin1String(keys[r][c]);
+            const bool digit = key.size() == 1 && key[0].isDigit();
+            auto *b = button(pad, QStringLiteral("btncalc") + key, captions.value(key, key), digit ? 22 : 15,
+                             digit ? QStringLiteral("QuorbitButton1") : QStringLiteral("Quorbit_Btn_Light1"), QSize(64, 60));
+            b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+            const QString name = b->objectName();
+            connect(b, &QPushButton::clicked, this,
+                    [this, name] { tap([this, name] { t.checkout().AdicionarNumeroCalcFin(name); }); });
+            if (key == QLatin1String("tx"))
+                b->setEnabled(false), grid->addWidget(b, r, c, 1, 2);
+            else
+                grid->addWidget(b, r, c);
+        }
+    pv->addLayout(grid, 1);
+    cols->addWidget(pad, 4);
+
+    // Payments and totals.
+    auto *pays = card(page, QStringLiteral("pPagamentos"));
+    auto *yv = new QVBoxLayout(pays);
+    yv->setContentsMargins(12, 12, 12, 12);
+    yv->setSpacing(8);
+    lbl_consumidor = label(pays, QStringLiteral("lbl_consumidor"), QStringLiteral("   "), 13);
+    lbl_consumidor->setWordWrap(true);
+    yv->addWidget(lbl_consumidor);
+    yv->addWidget(label(pays, QStringLiteral("Label10"), QStringLiteral("Pagamentos"), 15));
+    paymentsBox = new QWidget;
+    auto *pbv = new QVBoxLayout(paymentsBox);
+    pbv->setContentsMargins(0, 10, 4, 0);
+    pbv->setSpacing(5);
+    pbv->addStretch(1);
+    sbFormasPgto = scrollBox(QStringLiteral("sbFormasPgto"), paymentsBox);
+    yv->addWidget(sbFormasPgto, 1);
+    lbl_totalpag = label(pays, QStringLiteral("lbl_totalpag"), QStringLiteral("R$ 0,00"), 17);
+    lbl_totalpag->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    lbl_totalpag->setMinimumHeight(60);
+    yv->addWidget(lbl_totalpag);
+    cols->addWidget(pays, 4);
+    v->addLayout(cols, 1);
+
+    auto *bottom = new QHBoxLayout;
+    bottom->setSpacing(10);
+    auto *voltar = button(page, QStringLiteral("btnforma_voltar"), QStringLiteral("Voltar"), 16,
+                          QStringLiteral("Quorbit_Btn_Light1"), QSize(130, 64));
+    auto *ident = button(page, QStringLiteral("btnIdentificarCliente2"), QStringLiteral("Identificar Cliente"), 15,
+                         QStringLiteral("QuorbitButton1"), QSize(150, 64));
+    auto *desc = button(page, QStringLiteral("Button1"), QStringLiteral("Desconto"), 15, QStringLiteral("QuorbitButton1"),
+                        QSize(120, 64));
+    auto *acres = button(page, QStringLiteral("Button2"), QStringLiteral("Acrescimo"), 15, QStringLiteral("QuorbitButton1"),
+                         QSize(120, 64));
+    auto *fin = button(page, QStringLiteral("btnFinalizarNota"), QStringLiteral("Finalizar Nota"), 18,
+                       QStringLiteral("QuorbitButton1"), QSize(200, 64));
+    bottom->addWidget(voltar);
+    bottom->addWidget(ident);
+    bottom->addWidget(desc);
+    bottom->addWidget(acres);
+    bottom->addStretch(1);
+    bottom->addWidget(fin);
+    v->addLayout(bottom);
+    connect(voltar, &QPushButton::clicked, this, [this] { tap([this] { t.checkout().btnforma_voltarClick(); }); });
+    connect(ident, &QPushButton::clicked, this, [this] { tap([this] { t.customers().IdentificarCliente(); }); });
+    connect(desc, &QPushButton::clicked, this, [this] { tap([this] { t.checkout().btnDarDescontoNotaClick(); }); });
+    connect(acres, &QPushButton::clicked, this, [this] { tap([this] { t.checkout().btnAcresDescontoNotaClick(); }); });
+    connect(fin, &QPushButton::clicked, this, [this] { tap([this] { t.checkout().btnFinalizarNotaClick(); }); });
+    return page;
+}
+
+QWidget *TfrmQuorbit::buildReducedPage()
+{
+    auto *page = new QWidget;
+    page->setObjectName(QStringLiteral("tabProdutos"));
+    auto *v = new QVBoxLayout(page);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(8);
+    auto *area = card(page, QStringLiteral("pProdutos"));
+    auto *av = new QVBoxLayout(area);
+    av->addStretch(1);
+    auto *pic = new QLabel(area);
+    pic->setObjectName(QStringLiteral("Image1"));
+    pic->setPixmap(emojiPicture(QStringLiteral("🥤"), 120));
+    pic->setAlignment(Qt::AlignCenter);
+    av->addWidget(pic);
+    auto *hint = label(area, QStringLiteral("Label34"), QStringLiteral("Caixa pronto para vender"), 20);
+    hint->setAlignment(Qt::AlignCenter);
+    hint->setProperty("quorbitStyle", QStringLiteral("Muted"));
+    av->addWidget(hint);
+    av->addStretch(1);
+    v->addWidget(area, 1);
+    v->addWidget(buildBottomBar(true));
+    return page;
+}
+
+QWidget *TfrmQuorbit::buildOrderPanel()
+{
+    pDireito = new QFrame(central);
+    pDireito->setObjectName(QStringLiteral("pDireito"));
+    pDireito->setProperty("quorbitStyle", QStringLiteral("pdireitostyle1"));
+    pDireito->setFixedWidth(kPanelExpanded);
+    auto *h = new QHBoxLayout(pDireito);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->setSpacing(0);
+
+    auto *toggle = new ui::ClickableFrame(pDireito);
+    toggle->setObjectName(QStringLiteral("pOcultarMenuLateral"));
+    toggle->setFixedWidth(56);
+    toggle->setCursor(Qt::PointingHandCursor);
+    auto *tv = new QVBoxLayout(toggle);
+    tv->setContentsMargins(0, 0, 0, 0);
+    locultarmenulateral = label(toggle, QStringLiteral("locultarmenulateral"), QStringLiteral("<"), 28);
+    locultarmenulateral->setAlignment(Qt::AlignCenter);
+    m_arrowOpacity = new QGraphicsOpacityEffect(locultarmenulateral);
+    m_arrowOpacity->setOpacity(1.0);
+    locultarmenulateral->setGraphicsEffect(m_arrowOpacity);
+    tv->addWidget(locultarmenulateral);
+    connect(toggle, &ui::ClickableFrame::clicked, this, [this] {
+        tap([this] { t.pOcultarMenuLateralClick(); });
+        locultarmenulateral->setText(t.arrowText);
+    });
+    h->addWidget(toggle);
+
+    pDireitoFundo = new QFrame(pDireito);
+    pDireitoFundo->setObjectName(QStringLiteral("pDireitoFundo"));
+    auto *fv = new QVBoxLayout(pDireitoFundo);
+    fv->setContentsMargins(10, 10, 10, 10);
+    TabPedido = new QStackedWidget(pDireitoFundo);
+    TabPedido->setObjectName(QStringLiteral("TabPedido"));
+    for (QWidget *page : {buildEditorPage(), buildFruitPickerPage(), buildWaitPage(), buildWait2Page(),
+                          buildExtrasPage(), buildListPage()}) {
+        TabPedido->addWidget(page);
+        pages.insert(page->objectName(), page);
+    }
+    TabPedido->setCurrentWidget(pages.value(QStringLiteral("TabPedidoWait")));
+    fv->addWidget(TabPedido);
+    h->addWidget(pDireitoFundo, 1);
+
+    m_widthAnim = new QVariantAnimation(this);
+    m_widthAnim->setDuration(200);
+    m_widthAnim->setEasingCurve(QEasingCurve::OutCirc);
+    connect(m_widthAnim, &QVariantAnimation::valueChanged, this, [this](const QVariant &v) {
+        const int w = v.toInt();
+        pDireito->setFixedWidth(w);
+        pDireitoFundo->setVisible(w > 150);
+    });
+    return pDireito;
+}
+
+QWidget *TfrmQuorbit::buildEditorPage()
+{
+    auto *page = new QWidget;
+    page->setObjectName(QStringLiteral("tabPedidoPrincipal"));
+    auto *v = new QVBoxLayout(page);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(8);
+
+    auto *top = card(page, QStringLiteral("pPedidoTopo"));
+    auto *th = new QHBoxLayout(top);
+    th->setContentsMargins(14, 8, 14, 8);
+    lblPedidoNome = label(top, QStringLiteral("lblPedidoNome"), QString(), 18);
+    lblPedidoNome->setWordWrap(true);
+    lblPedidoTamanho = label(top, QStringLiteral("lblPedidoTamanho"), QString(), 20);
+    lblPedidoTamanho->setAlignment(Qt::AlignCenter);
+    lblPedidoTamanho->setMinimumSize(48, 48);
+    lblPedidoTamanho->setProperty("quorbitStyle", QStringLiteral("Heading"));
+    th->addWidget(lblPedidoNome, 1);
+    th->addWidget(lblPedidoTamanho);
+    v->addWidget(top);
+
+    auto *fruits = card(page, QStringLiteral("pFrutas"));
+    auto *fg = new QGridLayout(fruits);
+    fg->setContentsMargins(8, 8, 8, 8);
+    fg->setSpacing(6);
+    auto slot = [&](QLabel *&img, QPushButton *&del, const QString &imgName, const QString &delName) {
+        auto *s = new QWidget(fruits);
+        s->setFixedSize(82, 82);
+        img = new QLabel(s);
+        img->setObjectName(imgName);
+        img->setGeometry(0, 0, 82, 82);
+        img->setAlignment(Qt::AlignCenter);
+        del = button(s, delName, QStringLiteral("X"), 12, QStringLiteral("PedidoFrutasAddBtnStyle1"), QSize(44, 44));
+        del->setGeometry(38, 0, 44, 44);
+        del->setMaximumSize(44, 44);
+        del->hide();
+        return s;
+    };
+    for (int k = 0; k < 8; ++k) {
+        QWidget *s = slot(ifruta[k], excluirFruta[k], QStringLiteral("ifruta_%1").arg(k + 1),
+                          QStringLiteral("excluirFruta%1").arg(k + 1));
+        fg->addWidget(s, k / 4, k % 4);
+        const QString name = excluirFruta[k]->objectName();
+        connect(excluirFruta[k], &QPushButton::clicked, this,
+                [this, name] { tap([this, name] { t.order().DeletarFruta(name); }); });
+    }
+    QWidget *ts = slot(ifruta_topping, btnexcluirtopping, QStringLiteral("ifruta_topping"),
+                       QStringLiteral("btnexcluirtopping"));
+    fg->addWidget(ts, 2, 0);
+    connect(btnexcluirtopping, &QPushButton::clicked, this,
+            [this] { tap([this] { t.order().btnexcluirtoppingClick(); }); });
+    lbltopping = label(fruits, QStringLiteral("lbltopping"), QStringLiteral("Topping"), 13);
+    lbltopping->hide();
+    fg->addWidget(lbltopping, 2, 1);
+    PedidoFrutasAddBtn = button(fruits, QStringLiteral("PedidoFrutasAddBtn"), QString(), 24,
+                                QStringLiteral("PedidoFrutasAddBtnStyle1"), QSize(82, 82));
+    PedidoFrutasAddBtn->setMaximumSize(82, 82);
+    auto *al = new QVBoxLayout(PedidoFrutasAddBtn);
+    al->setContentsMargins(0, 0, 0, 0);
+    lblPedidoFrutasAddBtn = label(PedidoFrutasAddBtn, QStringLiteral("lblPedidoFrutasAddBtn"), QStringLiteral("+"), 30);
+    lblPedidoFrutasAddBtn->setAlignment(Qt::AlignCenter);
+    lblPedidoFrutasAddBtn->setAttribute(Qt::WA_TransparentForMouseEvents);
+    al->addWidget(lblPedidoFrutasAddBtn);
+    fg->addWidget(PedidoFrutasAddBtn, 2, 3);
+    connect(PedidoFrutasAddBtn, &QPushButton::clicked, this,
+            [this] { tap([this] { t.order().PedidoFrutasAddBtnClick(); }); });
+    v->addWidget(fruits);
+
+    auto *extras = card(page, QStringLiteral("pExtras"));
+    auto *ev = new QVBoxLayout(extras);
+    ev->setContentsMargins(8, 8, 8, 8);
+    ev->setSpacing(6);
+    extrasBox = new QWidget;
+    auto *xv = new QVBoxLayout(extrasBox);
+    xv->setContentsMargins(0, 0, 4, 0);
+    xv->setSpacing(5);
+    xv->addStretch(1);
+    sbExtras = scrollBox(QStringLiteral("sbExtras"), extrasBox);
+    ev->addWidget(sbExtras, 1);
+    auto *add = button(extras, QStringLiteral("btnAdicionarExtra"), QStringLiteral("+ Adicionar Extra"), 15,
+                       QStringLiteral("QuorbitButton1"), QSize(120, 52));
+    connect(add, &QPushButton::clicked, this, [this] { tap([this] { t.order().btnAdicionarExtraClick(); }); });
+    ev->addWidget(add);
+    v->addWidget(extras, 1);
+
+    auto *bottom = new QHBoxLayout;
+    auto *voltar = button(page, QStringLiteral("btnFinalizarPedido"), QStringLiteral("Voltar"), 16,
+                          QStringLiteral("Quorbit_Btn_Light1"), QSize(120, 56));
+    auto *print = button(page, QStringLiteral("btnImprimirPedido"), QStringLiteral("🖨 Imprimir"), 15,
+                         QStringLiteral("QuorbitButton1"), QSize(120, 56));
+    bottom->addWidget(voltar, 1);
+    bottom->addWidget(print, 1);
+    v->addLayout(bottom);
+    connect(voltar, &QPushButton::clicked, this, [this] { tap([this] { t.order().btnFinalizarPedidoClick(); }); });
+    connect(print, &QPushButton::clicked, this, [this] { tap([this] { t.btnImprimirPedidoClick(); }); });
+    return page;
+}
+
+QWidget *TfrmQuorbit::buildFruitPickerPage()
+{
+    auto *page = new QWidget;
+    page->setObjectName(QStringLiteral("TabPedidoFrutas"));
+    auto *v = new QVBoxLayout(page);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(8);
+    auto *title = label(page, QStringLiteral("Label20"), QStringLiteral("Selecione a Fruta"), 20);
+    title->setAlignment(Qt::AlignCenter);
+    v->addWidget(title);
+    auto *c = card(page, QStringLiteral("pFrutasM"));
+    auto *cv = new QVBoxLayout(c);
+    cv->setContentsMargins(8, 8, 8, 8);
+    fruitsBox = new QWidget;
+    new QGridLayout(fruitsBox);
+    cv->addWidget(scrollBox(QStringLiteral("sbFrutas"), fruitsBox), 1);
+    v->addWidget(c, 1);
+    auto *voltar = button(page, QStringLiteral("btnFrutasVoltar"), QStringLiteral("Voltar"), 16,
+                          QStringLiteral("Quorbit_Btn_Light1"), QSize(120, 56));
+    connect(voltar, &QPushButton::clicked, this, [this] { tap([this] { t.order().btnFrutasVoltarClick(); }); });
+    v->addWidget(voltar);
+    return page;
+}
+
+QWidget *TfrmQuorbit::buildWaitPage()
+{
+    auto *page = new QWidget;
+    page->setObjectName(QStringLiteral("TabPedidoWait"));
+    waitLayout = new QVBoxLayout(page);
+    waitLayout->setContentsMargins(0, 10, 0, 0);
+    waitLayout->setSpacing(8);
+    Label25 = label(page, QStringLiteral("Label25"), QString::fromUtf8("Aguardando seleção de produto 🥤 ..."), 18);
+    Label25->setAlignment(Qt::AlignCenter);
+    Label25->setWordWrap(true);
+    waitLayout->addWidget(Label25);
+    Image2 = new QLabel(page);
+    Image2->setObjectName(QStringLiteral("Image2"));
+    Image2->setPixmap(emojiPicture(QStringLiteral("🍹"), 96));
+    Image2->setAlignment(Qt::AlignCenter);
+    waitLayout->addWidget(Image2);
+    auto *ult = label(page, QStringLiteral("Label26"), QStringLiteral("Ultimos Pedidos:"), 15);
+    waitLayout->addWidget(ult);
+    auto *bg = new QFrame(page);
+    bg->setObjectName(QStringLiteral("pUltimosPedidosBackground"));
+    auto *bv = new QVBoxLayout(bg);
+    bv->setContentsMargins(8, 8, 8, 8);
+    historyBox = new QWidget;
+    auto *hv = new QVBoxLayout(historyBox);
+    hv->setContentsMargins(0, 0, 4, 0);
+    hv->setSpacing(8);
+    hv->addStretch(1);
+    bv->addWidget(scrollBox(QStringLiteral("sbUltimosPedidos"), historyBox), 1);
+    waitLayout->addWidget(bg, 1);
+    return page;
+}
+
+QWidget *TfrmQuorbit::buildWait2Page()
+{
+    auto *page = new QWidget;
+    page->setObjectName(QStringLiteral("TabPedidoWait2"));
+    auto *v = new QVBoxLayout(page);
+    auto *l = label(page, QStringLiteral("Label27"), QStringLiteral("..."), 48);
+    l->setAlignment(Qt::AlignCenter);
+    v->addWidget(l);
+    return page;
+}
+
+QWidget *TfrmQuorbit::buildExtrasPage()
+{
+    auto *page = new QWidget;
+    page->setObjectName(QStringLiteral("TabPedidoExtras"));
+    auto *v = new QVBoxLayout(page);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(8);
+    auto *title = label(page, QStringLiteral("Label21"), QStringLiteral("Selecione o Extra"), 20);
+    title->setAlignment(Qt::AlignCenter);
+    v->addWidget(title);
+    auto *c = card(page, QStringLiteral("pExtrasM"));
+    auto *cv = new QVBoxLayout(c);
+    cv->setContentsMargins(8, 8, 8, 8);
+    extrasMBox = new QWidget;
+    auto *xv = new QVBoxLayout(extrasMBox);
+    xv->setContentsMargins(0, 0, 4, 0);
+    xv->setSpacing(6);
+    cv->addWidget(scrollBox(QStringLiteral("sbExtrasM"), extrasMBox), 1);
+    v->addWidget(c, 1);
+    auto *bottom = new QHBoxLayout;
+    auto *voltar = button(page, QStringLiteral("btnExtrasVoltar"), QStringLiteral("Voltar"), 16,
+                          QStringLiteral("Quorbit_Btn_Light1"), QSize(120, 56));
+    btnAvancarPaginaExtra = button(page, QStringLiteral("btnAvancarPaginaExtra"), QStringLiteral("Pagina 1"), 15,
+                                   QStringLiteral("QuorbitButton1"), QSize(120, 56));
+    bottom->addWidget(voltar, 1);
+    bottom->addWidget(btnAvancarPaginaExtra, 1);
+    v->addLayout(bottom);
+    connect(voltar, &QPushButton::clicked, this, [this] { tap([this] { t.order().btnFrutasVoltarClick(); }); });
+    connect(btnAvancarPaginaExtra, &QPushButton::clicked, this, [this] {
+        tap([this] { t.order().btnAvancarPaginaExtraClick(); });
+        fillExtrasPicker();
+    });
+    return page;
+}
+
+QWidget *TfrmQuorbit::buildListPage()
+{
+    auto *page = new QWidget;
+    page->setObjectName(QStringLiteral("tabPedidoLista"));
+    auto *v = new QVBoxLayout(page);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(8);
+    auto *title = label(page, QStringLiteral("Label24"), QStringLiteral("Lista de Pedidos"), 20);
+    title->setAlignment(Qt::AlignCenter);
+    v->addWidget(title);
+    auto *bg = new QFrame(page);
+    bg->setObjectName(QStringLiteral("tabPedidoListaBackground"));
+    auto *bv = new QVBoxLayout(bg);
+    bv->setContentsMargins(8, 8, 8, 8);
+    rowsBox = new QWidget;
+    auto *rv = new QVBoxLayout(rowsBox);
+    rv->setContentsMargins(0, 0, 4, 0);
+    rv->setSpacing(4);
+    rv->addStretch(1);
+    sbListaPedidos = scrollBox(QStringLiteral("sbListaPedidos"), rowsBox);
+    bv->addWidget(sbListaPedidos, 1);
+    v->addWidget(bg, 1);
+    auto *bottom = new QHBoxLayout;
+    auto *voltar = button(page, QStringLiteral("btnNotaVoltar"), QStringLiteral("Voltar"), 16,
+                          QStringLiteral("Quorbit_Btn_Light1"), QSize(120, 60));
+    auto *fin = button(page, QStringLiteral("btnFinalizarNotaAux"), QStringLiteral("Finalizar Nota"), 17,
+                       QStringLiteral("QuorbitButton1"), QSize(160, 60));
+    bottom->addWidget(voltar, 1);
+    bottom->addWidget(fin, 2);
+    v->addLayout(bottom);
+    connect(voltar, &QPushButton::clicked, this, [this] { tap([this] { t.checkout().btnNotaVoltarClick(); }); });
+    connect(fin, &QPushButton::clicked, this, [this] { tap([this] { t.checkout().btnFinalizarNotaAuxClick(); }); });
+    return page;
+}
+
+// ---------------------------------------------------------------- theme
+
+void TfrmQuorbit::applyTheme()
+{
+    const TTheme &th = t.TemaAtual;
+    qApp->setStyleSheet(ui::styleSheetFor(t.paths.styleFile, th));
+
+    static const char *const texts[] = {"lblnumeropedido", "lblvalor", "lblvalor1", "lblvalor2", "lblvalor3",
+                                        "lblvalordecimal", "lblStatusSefaz", "lbl_hora", "locultarmenulateral",
+                                        "Label22", "Label23", "Label10", "lbl_valorpag", "lbl_totalpag",
+                                        "Label30", "Label31", "Label32", "Label33"};
+    for (const char *n : texts)
+        if (auto *w = findChild<QWidget *>(QLatin1String(n)))
+            ui::paintText(w, th.lightColor);
+    for (const char *n : {"rctValor", "Rectangle2", "Rectangle3"})
+        if (auto *w = findChild<QWidget *>(QLatin1String(n)))
+            ui::paintFill(w, th.lightColor, 2);
+    ui::paintFill(pDireitoFundo, th.lightColor, 18);
+    ui::paintFill(central, th.backgroundColor);
+    setStyleSheet(QStringLiteral("#TfrmQuorbit { background-color: %1; }").arg(ui::cssColor(th.backgroundColor)));
+    for (const char *n : {"pUltimosPedidosBackground", "tabPedidoListaBackground"})
+        if (auto *w = findChild<QWidget *>(QLatin1String(n)))
+            ui::paintFill(w, th.backgroundColor, 14);
+
+    if (!th.logoImage.isEmpty() && QFile::exists(th.logoImage)) {
+        QPixmap logo(th.logoImage);
+        if (!logo.isNull())
+            quorbit_logo->setPixmap(logo.scaledToHeight(64, Qt::SmoothTransformation));
+    } else {
+        QColor accent = ui::toQColor(th.lightColor);
+        if (accent.alpha() == 0)
+            accent = QColor(0xE3, 0x21, 0x55);
+        accent.setAlpha(255);
+        quorbit_logo->setPixmap(builtinLogo(accent, 56));
+    }
+
+    if (!IsLunabela(th)) {
+        ui::setStyleClass(findChild<QWidget *>(QStringLiteral("btnminimizar")), QStringLiteral("Quorbit_Btn_Rounded1"));
+        static const char *const light[] = {
+            "btnMenu", "btnFinalizarNotaAux", "btnNotaVoltar", "btnDarDescontoNota", "btnAcresDescontoNota",
+            "btnIdentificarCliente", "btnAbrirGaveta", "btnCancelarUltimoCupom", "btnopemcaixa",
+            "btnFecharOperacoes", "btnFecharCaixa", "btnMenuVoltar", "btnSair", "btnforma_voltar",
+            "btnIdentificarCliente2", "Button2", "Button1", "btnFinalizarNota", "btncalc0", "btncalc1", "btncalc2",
+            "btncalc3", "btncalc4", "btncalc5", "btncalc6", "btncalc7", "btncalc8", "btncalc9", "btncalcdel",
+            "btncalccomp", "btncalcv", "btncalccl", "btncalctx", "Button3"};
+        for (const char *n : light)
+            if (auto *w = findChild<QWidget *>(QLatin1String(n)))
+                ui::setStyleClass(w, QStringLiteral("Quorbit_Btn_Light1"));
+        lblnumeropedido->hide();
+        Image2->hide();
+        Label25->setText(QStringLiteral("CAIXA LIVRE"));
+        Label25->setFont(ui::antipasto(30));
+        waitLayout->setContentsMargins(0, 50, 0, 0);
+    }
+}
+
+void TfrmQuorbit::firstShow()
+{
+    if (qEnvironmentVariableIsSet("QUORBIT_DEBUG_LAYOUT"))
+        for (int i = 0; i < TabControl->count(); ++i)
+            qInfo("%s min %d", qPrintable(TabControl->widget(i)->objectName()), TabControl->widget(i)->minimumSizeHint().width());
+    m_firstShown = true;
+    for (const auto &[name, text] : t.PriceLabels())
+        if (auto *l = findChild<QLabel *>(name))
+            l->setText(text);
+    m_fruits = ui::fruitPictures(t.catalogue.ListaFrutas, 80);
+    fillPaymentKinds();
+    fillFruitPicker();
+    fillExtrasPicker();
+    renderHistory();
+    renderStatus();
+    renderPanel();
+}
+
+void TfrmQuorbit::fillPaymentKinds()
+{
+    QLayout *l = formasBox->layout();
+    clearLayout(l);
+    for (const PaymentKindButton &k : t.checkout().botoesFormas()) {
+        auto *b = button(formasBox, k.name, k.caption, 16, QStringLiteral("QuorbitButton1"), QSize(120, 60));
+        const QString name = k.name;
+        connect(b, &QPushButton::clicked, this, [this, name] { tap([this, name] { t.checkout().MudaformaPagto(name); }); });
+        l->addWidget(b);
+    }
+    static_cast<QVBoxLayout *>(l)->addStretch(1);
+}
+
+void TfrmQuorbit::fillFruitPicker()
+{
+    auto *grid = static_cast<QGridLayout *>(fruitsBox->layout());
+    clearLayout(grid);
+    grid->setSpacing(8);
+    grid->setContentsMargins(0, 0, 4, 0);
+    QList<QStringList> rows;
+    try {
+        rows = t.order().CarregarListaFrutas(19);
+    } catch (...) {
+        rows.clear();
+    }
+    if (rows.isEmpty()) {
+        // No picture list from the order logic: one picture per fruit of the catalogue.
+        QStringList row;
+        for (const TInsumo &f : t.catalogue.ListaFrutas) {
+            if (f.codigo.size() != 8 || f.codigo.mid(5).toInt() < 1 || f.codigo.mid(5).toInt() > 19)
+                continue;
+            row << f.codigo;
+            if (row.size() == 3)
+                rows << row, row.clear();
+        }
+        if (!row.isEmpty())
+            rows << row;
+    }
+    const QList<QPixmap> pictures = ui::fruitPictures(t.catalogue.ListaFrutas, 96);
+    for (int r = 0; r < rows.size(); ++r)
+        for (int c = 0; c < rows[r].size(); ++c) {
+            const QString name = rows[r][c];
+            if (name.isEmpty())
+                continue;
+            const int index = name.mid(5, 3).toInt() - 1;
+            auto *b = new QPushButton(fruitsBox);
+            b->setObjectName(name);
+            b->setProperty("quorbitStyle", QStringLiteral("QuorbitImageButton1"));
+            b->setIcon(QIcon(pictures.value(index)));
+            b->setIconSize(QSize(96, 96));
+            b->setFixedSize(108, 108);
+            b->setFocusPolicy(Qt::NoFocus);
+            connect(b, &QPushButton::clicked, this, [this, name] { tap([this, name] { t.order().FrutaClick(name); }); });
+            grid->addWidget(b, r, c);
+        }
+    grid->setRowStretch(rows.size(), 1);
+}
+
+void TfrmQuorbit::fillExtrasPicker()
+{
+    auto *l = static_cast<QVBoxLayout *>(extrasMBox->layout());
+    clearLayout(l);
+    QList<TExtra> extras;
+    try {
+        extras = t.order().CarregarListaExtras(0);
+    } catch (...) {
+    }
+    for (const TExtra &e : extras) {
+        auto *b = button(extrasMBox, e.codigo, e.extra + QStringLiteral("   R$ ") + QLocale(QLocale::Portuguese, QLocale::Brazil).toString(e.preco, 'f', 2),
+                         15, QStringLiteral("QuorbitProduct"), QSize(120, 56));
+        const QString code = e.codigo;
+        connect(b, &QPushButton::clicked, this, [this, code] { tap([this, code] { t.order().AdicionarExtrabtn(code); }); });
+        l->addWidget(b);
+    }
+    l->addStretch(1);
+    btnAvancarPaginaExtra->setText(t.order().paginaExtra());
+}
+
+// ---------------------------------------------------------------- screen operations
+
+void TfrmQuorbit::slideTo(QStackedWidget *stack, QWidget *page)
+{
+    if (!page || stack->currentWidget() == page)
+        return;
+    QWidget *old = stack->currentWidget();
+    if (!m_animations || !stack->isVisible() || !old) {
+        stack->setCurrentWidget(page);
+        return;
+    }
+    const int w = stack->width();
+    auto *shot = new QLabel(stack);
+    shot->setPixmap(old->grab());
+    shot->setGeometry(0, 0, w, stack->height());
+    stack->setCurrentWidget(page);
+    shot->show();
+    shot->raise();
+    auto *group = new QVariantAnimation(stack);
+    group->setDuration(220);
+    group->setEasingCurve(QEasingCurve::OutCubic);
+    group->setStartValue(0.0);
+    group->setEndValue(1.0);
+    connect(group, &QVariantAnimation::valueChanged, shot, [shot, page, w](const QVariant &v) {
+        const int dx = int(w * v.toDouble());
+        shot->move(-dx, 0);
+        page->move(w - dx, 0);
+    });
+    connect(group, &QVariantAnimation::finished, shot, [shot, page] {
+        page->move(0, 0);
+        shot->deleteLater();
+    });
+    group->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void TfrmQuorbit::showMainPage(MainPage page)
+{
+    static const char *const names[] = {"tabPrincipal", "tabMenu", "tabFinalizacao", "tabProdutos"};
+    TabControl->setCurrentWidget(pages.value(QLatin1String(names[int(page)])));
+}
+
+void TfrmQuorbit::showOrderPage(OrderPage page)
+{
+    static const char *const names[] = {"tabPedidoPrincipal", "TabPedidoFrutas", "TabPedidoWait",
+                                        "TabPedidoWait2", "TabPedidoExtras", "tabPedidoLista"};
+    if (page == OrderPage::PedidoExtras)
+        fillExtrasPicker();
+    if (page == OrderPage::PedidoFrutas && fruitsBox->layout()->count() == 0)
+        fillFruitPicker();
+    slideTo(TabPedido, pages.value(QLatin1String(names[int(page)])));
+}
+
+void TfrmQuorbit::animatePanelWidth(int width)
+{
+    auto fade = [this](double to) {
+        auto *a = new QPropertyAnimation(m_arrowOpacity, "opacity", this);
+        a->setDuration(300);
+        a->setEndValue(to);
+        a->start(QAbstractAnimation::DeleteWhenStopped);
+    };
+    if (!m_animations) {
+        m_widthAnim->stop();
+        pDireito->setFixedWidth(width);
+        pDireitoFundo->setVisible(width > 150);
+        return;
+    }
+    fade(0.0);
+    fade(1.0);
+    m_widthAnim->stop();
+    m_widthAnim->setStartValue(pDireito->width());
+    m_widthAnim->setEndValue(width);
+    m_widthAnim->start();
+}
+
+void TfrmQuorbit::collapsePanel()
+{
+    animatePanelWidth(kPanelCollapsed);
+}
+
+void TfrmQuorbit::expandPanel()
+{
+    animatePanelWidth(kPanelExpanded);
+}
+
+int TfrmQuorbit::panelWidth() const
+{
+    return pDireito->width();
+}
+
+void TfrmQuorbit::setBackgroundEffect(bool on)
+{
+    if (t.config.ativaBlur) {
+        if (on) {
+            if (!m_blur) {
+                m_blur = new QGraphicsBlurEffect(central);
+                m_blur->setBlurHints(QGraphicsBlurEffect::PerformanceHint);
+                m_blur->setBlurRadius(0);
+                central->setGraphicsEffect(m_blur);
+            }
+            auto *a = new QPropertyAnimation(m_blur, "blurRadius", m_blur);
+            a->setDuration(m_animations ? 1000 : 0);
+            a->setEndValue(8.0);
+            a->start(QAbstractAnimation::DeleteWhenStopped);
+        } else if (m_blur) {
+            central->setGraphicsEffect(nullptr);  // deletes the effect
+        }
+        return;
+    }
+    if (on) {
+        FadeGeral->setGeometry(central->rect());
+        FadeGeral->show();
+        FadeGeral->raise();
+        auto *a = new QPropertyAnimation(m_veilOpacity, "opacity", FadeGeral);
+        a->setDuration(m_animations ? 300 : 0);
+        a->setEasingCurve(QEasingCurve::InOutSine);
+        a->setEndValue(0.5);
+        a->start(QAbstractAnimation::DeleteWhenStopped);
+    } else {
+        m_veilOpacity->setOpacity(0.0);
+        FadeGeral->hide();
+    }
+}
+
+void TfrmQuorbit::scrollMenuSideways(int animation)
+{
+    QScrollBar *bar = sbPrincipal->horizontalScrollBar();
+    const int target = animation == 1 ? bar->maximum() : bar->minimum();
+    auto *a = new QPropertyAnimation(bar, "value", this);
+    a->setDuration(m_animations ? 600 : 0);
+    a->setEndValue(target);
+    a->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void TfrmQuorbit::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    if (FadeGeral && FadeGeral->isVisible())
+        FadeGeral->setGeometry(central->rect());
+}
+
+void TfrmQuorbit::tickClock()
+{
+    if (t.op.noticeOpen())
+        return;
+    const QString text = Terminal::ClockText(t.clock ? t.clock() : QDateTime::currentDateTime());
+    lbl_hora->setText(text);
+    Label32->setText(text);
+}
+
+void TfrmQuorbit::renderStatus()
+{
+    for (QLabel *l : {lblStatusSefaz, Label33}) {
+        l->setText(t.screen.statusSefaz);
+        l->setVisible(t.screen.statusSefazVisible);
+    }
+}
+
+// ---------------------------------------------------------------- order panel
+
+void TfrmQuorbit::renderPanel()
+{
+    const OrderPanelView &v = t.order().view();
+    if (m_rendered && v == m_last)
+        return;
+    lblvalor->setText(v.valorReais);
+    lblvalordecimal->setText(v.valorCentavos);
+    if (!v.numeroPedido.isEmpty())
+        lblnumeropedido->setText(v.numeroPedido);
+    lbl_consumidor->setText(v.consumidor);
+    if (!m_rendered || v.pagamentosTopMargin != m_last.pagamentosTopMargin)
+        paymentsBox->layout()->setContentsMargins(0, v.pagamentosTopMargin, 4, 0);
+    if (v.paymentBlockDrawn) {
+        if (!m_rendered || v.payments != m_last.payments || v.lunabela != m_last.lunabela)
+            renderPayments(v);
+        lbl_totalpag->setText(v.totalPag);
+        lbl_totalpag->setMinimumHeight(qMin(v.totalPagHeight, 240) / 2 + 20);
+        lblforma_pgto->setText(v.formaPgto);
+        lbl_valorpag->setText(v.valorPag);
+    }
+    renderEditor(v);
+    if (!m_rendered || v.extras != m_last.extras)
+        renderExtras(v);
+    if (!m_rendered || v.rows != m_last.rows || v.lunabela != m_last.lunabela)
+        renderRows(v);
+    pCMenu1Promo1->setVisible(v.promo1Visible);
+    pCMenu101->setVisible(v.waffleVisible);
+    btnFecharOperacoes->setVisible(v.fecharOperacoesVisible);
+    m_last = v;
+    m_rendered = true;
+}
+
+void TfrmQuorbit::renderEditor(const OrderPanelView &v)
+{
+    lblPedidoNome->setText(v.pedidoNome);
+    lblPedidoTamanho->setText(v.pedidoTamanho);
+    for (int k = 0; k < 8; ++k) {
+        const FruitSlotView &s = v.frutas[k];
+        if (m_rendered && s == m_last.frutas[k])
+            continue;
+        if (s.imageIndex >= 0)
+            ifruta[k]->setPixmap(m_fruits.value(s.imageIndex));
+        else
+            ifruta[k]->clear();
+        excluirFruta[k]->setVisible(s.removeVisible);
+    }
+    if (!m_rendered || v.toppingVisible != m_last.toppingVisible || v.toppingImage != m_last.toppingImage) {
+        if (v.toppingVisible && v.toppingImage >= 0)
+            ifruta_topping->setPixmap(m_fruits.value(v.toppingImage));
+        else
+            ifruta_topping->clear();
+        ifruta_topping->setVisible(v.toppingVisible);
+        btnexcluirtopping->setVisible(v.toppingVisible);
+        lbltopping->setVisible(v.toppingVisible);
+    }
+    lblPedidoFrutasAddBtn->setText(v.addCaption);
+    PedidoFrutasAddBtn->setVisible(v.addVisible);
+}
+
+void TfrmQuorbit::renderExtras(const OrderPanelView &v)
+{
+    const int scroll = sbExtras->verticalScrollBar()->value();
+    auto *l = static_cast<QVBoxLayout *>(extrasBox->layout());
+    clearLayout(l);
+    const QString style = v.lunabela ? QStringLiteral("PedidoFrutasAddBtnStyle1") : QStringLiteral("Quorbit_Btn_Light2");
+    for (const ExtraRowView &e : v.extras) {
+        auto *row = new QFrame(extrasBox);
+        row->setObjectName(QStringLiteral("PanelExtra_%1").arg(e.index));
+        row->setProperty("quorbitStyle", QStringLiteral("pCTopStyle1"));
+        row->setFixedHeight(50);
+        auto *h = new QHBoxLayout(row);
+        h->setContentsMargins(10, 3, 3, 3);
+        auto *txt = label(row, QString(), e.text, 14);
+        txt->setAlignment(Qt::AlignCenter);
+        ui::paintText(txt, t.TemaAtual.lightColor);
+        h->addWidget(txt, 1);
+        if (e.removable) {
+            auto *x = button(row, QStringLiteral("btnremoveextra_%1").arg(e.index), QStringLiteral("X"), 14,
+                             QStringLiteral("PedidoFrutasAddBtnStyle1"), QSize(56, 44));
+            x->setMaximumWidth(60);
+            const QString name = x->objectName();
+            connect(x, &QPushButton::clicked, this,
+                    [this, name] { tap([this, name] { t.order().BtnExtrasDeletarClick(name); }); });
+            h->addWidget(x);
+        }
+        Q_UNUSED(style);
+        l->addWidget(row);
+    }
+    l->addStretch(1);
+    sbExtras->verticalScrollBar()->setValue(scroll);
+}
+
+void TfrmQuorbit::renderRows(const OrderPanelView &v)
+{
+    // Rows are kept and renamed in place: a tap changes one quantity, so only
+    // texts change and nothing is created, the list does not flicker and the
+    // scroll position stays put.
+    const int scroll = sbListaPedidos->verticalScrollBar()->value();
+    auto *l = static_cast<QVBoxLayout *>(rowsBox->layout());
+    const QString style = v.lunabela ? QStringLiteral("PedidoFrutasAddBtnStyle1") : QStringLiteral("Quorbit_Btn_Light2");
+    while (m_rowWidgets.size() > v.rows.size()) {
+        RowWidgets r = m_rowWidgets.takeLast();
+        l->removeWidget(r.frame);
+        delete r.frame;
+    }
+    for (int i = 0; i < v.rows.size(); ++i) {
+        const OrderRowView &rv = v.rows[i];
+        const QString p = QString::number(rv.position);
+        if (i == m_rowWidgets.size()) {
+            RowWidgets r;
+            auto *cf = new ui::ClickableFrame(rowsBox);
+            r.frame = cf;
+            r.frame->setProperty("quorbitStyle", QStringLiteral("pCTopStyle1"));
+            r.frame->setFixedHeight(70);
+            auto *h = new QHBoxLayout(r.frame);
+            h->setContentsMargins(6, 10, 6, 10);
+            h->setSpacing(6);
+            r.x = button(r.frame, QString(), QStringLiteral("X"), 16, style, QSize(50, 50));
+            r.x->setMaximumWidth(50);
+            r.name = label(r.frame, QString(), QString(), 14);
+            r.name->setWordWrap(true);
+            r.name->setAttribute(Qt::WA_TransparentForMouseEvents);
+            ui::paintText(r.name, t.TemaAtual.lightColor);
+            r.plus = button(r.frame, QString(), QStringLiteral("+"), 20, style, QSize(46, 50));
+            r.plus->setMaximumWidth(46);
+            r.qty = label(r.frame, QString(), QString(), 18);
+            r.qty->setAlignment(Qt::AlignCenter);
+            r.qty->setMinimumWidth(36);
+            r.qty->setAttribute(Qt::WA_TransparentForMouseEvents);
+            ui::paintText(r.qty, t.TemaAtual.lightColor);
+            r.minus = button(r.frame, QString(), QStringLiteral("-"), 20, style, QSize(46, 50));
+            r.minus->setMaximumWidth(46);
+            h->addWidget(r.x);
+            h->addWidget(r.name, 1);
+            h->addWidget(r.plus);
+            h->addWidget(r.qty);
+            h->addWidget(r.minus);
+            ui::ClickableFrame *frame = cf;
+            QPushButton *x = r.x, *plus = r.plus, *minus = r.minus;
+            connect(frame, &ui::ClickableFrame::clicked, this, [this, frame] {
+                const QString n = frame->objectName();
+                tap([this, n] { t.order().CarregarBatido(n); });
+            });
+            connect(x, &QPushButton::clicked, this, [this, x] {
+                const QString n = x->objectName();
+                tap([this, n] { t.order().btnPedidoRemoveTudo(n); });
+            });
+            connect(plus, &QPushButton::clicked, this, [this, plus] {
+                const QString n = plus->objectName();
+                tap([this, n] { t.order().btnPedidoAumentaqtd(n); });
+            });
+            connect(minus, &QPushButton::clicked, this, [this, minus] {
+                const QString n = minus->objectName();
+                tap([this, n] { t.order().btnPedidoDiminuiqtd(n); });
+            });
+            l->insertWidget(i, r.frame);
+            m_rowWidgets.append(r);
+        }
+        RowWidgets &r = m_rowWidgets[i];
+        if (r.frame->objectName() != QStringLiteral("PanelBatido_") + p) {
+            r.frame->setObjectName(QStringLiteral("PanelBatido_") + p);
+            r.x->setObjectName(QStringLiteral("btnremovebatido_") + p);
+            r.plus->setObjectName(QStringLiteral("btnsomabatido_") + p);
+            r.minus->setObjectName(QStringLiteral("btndimibatido_") + p);
+        }
+        r.name->setText(rv.name);
+        r.qty->setText(QString::number(rv.quantity));
+        for (QPushButton *b : {r.x, r.plus, r.minus})
+            ui::setStyleClass(b, style);
+    }
+    sbListaPedidos->verticalScrollBar()->setValue(scroll);
+}
+
+void TfrmQuorbit::renderPayments(const OrderPanelView &v)
+{
+    auto *l = static_cast<QVBoxLayout *>(paymentsBox->layout());
+    clearLayout(l);
+    const QString style = v.lunabela ? QStringLiteral("PedidoFrutasAddBtnStyle1") : QStringLiteral("Quorbit_Btn_Light2");
+    for (const PaymentRowView &p : v.payments) {
+        auto *b = button(paymentsBox, QStringLiteral("btnformapgto_%1").arg(p.index), p.caption, 16, style,
+                         QSize(120, 50));
+        b->setToolTip(QStringLiteral("Toque para remover"));
+        const QString name = b->objectName();
+        connect(b, &QPushButton::clicked, this, [this, name] { tap([this, name] { t.checkout().DeletaformaPagto(name); }); });
+        l->addWidget(b);
+    }
+    l->addStretch(1);
+}
+
+void TfrmQuorbit::renderHistory()
+{
+    const QList<HistoryPanelView> &panels = t.history().panels();
+    auto *l = static_cast<QVBoxLayout *>(historyBox->layout());
+    if (m_historyRendered && panels.size() == m_lastHistory.size()) {
+        bool same = true;
+        for (int i = 0; i < panels.size() && same; ++i)
+            same = panels[i].position == m_lastHistory[i].position && panels[i].title == m_lastHistory[i].title
+                && panels[i].lines == m_lastHistory[i].lines && panels[i].footer == m_lastHistory[i].footer
+                && panels[i].footer2 == m_lastHistory[i].footer2;
+        if (same)
+            return;
+    }
+    clearLayout(l);
+    const bool details = t.isLunabela();
+    for (int k = panels.size() - 1; k >= 0; --k) {  // the newest sale on top
+        const HistoryPanelView &hp = panels[k];
+        auto *panel = new QFrame(historyBox);
+        panel->setObjectName(QStringLiteral("panelhist_%1").arg(hp.position));
+        panel->setProperty("quorbitStyle", QStringLiteral("pCTopStyle1"));
+        auto *v = new QVBoxLayout(panel);
+        v->setContentsMargins(10, 8, 10, 8);
+        v->setSpacing(2);
+        auto *top = new QHBoxLayout;
+        auto *reprint = button(panel, QStringLiteral("btnreimprimir_%1").arg(hp.position), QStringLiteral("🖨"), 14,
+                               QStringLiteral("Quorbit_Btn_Rounded1"), QSize(44, 44));
+        reprint->setMaximumSize(44, 44);
+        const int position = hp.position;
+        connect(reprint, &QPushButton::clicked, this,
+                [this, position] { tap([this, position] { t.history().reimprimircupomclick(position); }); });
+        top->addWidget(reprint);
+        auto *title = label(panel, QString(), hp.title, 15);
+        ui::paintText(title, t.TemaAtual.lightColor);
+        top->addWidget(title, 1);
+        v->addLayout(top);
+        for (int i = 0; i < hp.lines.size(); ++i) {
+            if (details) {
+                auto *b = button(panel, QStringLiteral("btnverhistorico_%1").arg(i), hp.lines[i], 12,
+                                 QStringLiteral("QuorbitLink"), QSize(60, 44));
+                connect(b, &QPushButton::clicked, this,
+                        [this, position, i] { tap([this, position, i] { t.history().verhistoricoClick(position, i); }); });
+                v->addWidget(b);
+            } else {
+                v->addWidget(label(panel, QString(), hp.lines[i], 12, false));
+            }
+        }
+        auto *footer = label(panel, QString(), hp.footer, 13);
+        v->addWidget(footer);
+        if (!hp.footer2.isEmpty())
+            v->addWidget(label(panel, QString(), hp.footer2, 12, false));
+        l->addWidget(panel);
+    }
+    l->addStretch(1);
+    m_lastHistory = panels;
+    m_historyRendered = true;
+}

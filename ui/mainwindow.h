@@ -1,0 +1,147 @@
+#pragma once
+// The main window of the terminal: header with the sale value, the central
+// pages (product menu, functions menu, checkout, reduced product page), the
+// order panel on the right and the bottom bar with the clock.
+
+#include "core/operator.h"
+#include "order/panelview.h"
+#include "pdv/history.h"
+
+#include <QHash>
+#include <QMainWindow>
+#include <QPixmap>
+#include <QPointer>
+#include <QTimer>
+
+class QAbstractScrollArea;
+class QFrame;
+class QGraphicsBlurEffect;
+class QGraphicsOpacityEffect;
+class QLabel;
+class QPushButton;
+class QScrollArea;
+class QStackedWidget;
+class QVBoxLayout;
+class QVariantAnimation;
+class Terminal;
+
+class TfrmQuorbit : public QMainWindow {
+    Q_OBJECT
+public:
+    TfrmQuorbit(Terminal &t, QWidget *parent = nullptr);
+    ~TfrmQuorbit() override;
+
+    // Theme painting and layout choice; called after start-up has read the theme.
+    void applyTheme();
+    // First showing: price labels, pictures of the fruits, first render.
+    void firstShow();
+    // Keep the window full screen on every refresh tick (off in tests and screenshots).
+    void setKeepFullScreen(bool on) { m_keepFullScreen = on; }
+    // Animations off: page switches and panel width change at once (tests, screenshots).
+    void setAnimationsEnabled(bool on) { m_animations = on; }
+
+    // Screen operations of the operator.
+    void showMainPage(MainPage page);
+    void showOrderPage(OrderPage page);
+    void collapsePanel();
+    void expandPanel();
+    void setBackgroundEffect(bool on);
+    void scrollMenuSideways(int animation);
+
+    // Renders the order panel view; untouched when it equals the last one.
+    void renderPanel();
+    void renderHistory();
+    void renderStatus();
+    void tickClock();
+
+    QPixmap fruitImage(int index) const { return m_fruits.value(index); }
+    int panelWidth() const;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void buildUi();
+    QWidget *buildHeader();
+    QWidget *buildProductPage();
+    QWidget *buildProductGroups();
+    QWidget *buildInfoBar();
+    QWidget *buildBottomBar(bool reduced);
+    QWidget *buildFunctionsPage();
+    QWidget *buildCheckoutPage();
+    QWidget *buildReducedPage();
+    QWidget *buildOrderPanel();
+    QWidget *buildEditorPage();
+    QWidget *buildFruitPickerPage();
+    QWidget *buildWaitPage();
+    QWidget *buildWait2Page();
+    QWidget *buildExtrasPage();
+    QWidget *buildListPage();
+
+    QPushButton *productButton(const QString &code, const QString &caption, int minHeight = 64);
+    QScrollArea *scrollBox(const QString &name, QWidget *content, Qt::Orientations dirs = Qt::Vertical);
+    void slideTo(QStackedWidget *stack, QWidget *page);
+    void animatePanelWidth(int width);
+    void fillFruitPicker();
+    void fillExtrasPicker();
+    void fillPaymentKinds();
+    void renderRows(const OrderPanelView &v);
+    void renderExtras(const OrderPanelView &v);
+    void renderPayments(const OrderPanelView &v);
+    void renderEditor(const OrderPanelView &v);
+    void adjustNarrowHeader();
+    void tap(const std::function<void()> &action);
+
+    struct RowWidgets {
+        QFrame *frame = nullptr;
+        QLabel *name = nullptr, *qty = nullptr;
+        QPushButton *x = nullptr, *plus = nullptr, *minus = nullptr;
+    };
+
+    Terminal &t;
+    QList<RowWidgets> m_rowWidgets;
+    OrderPanelView m_last;
+    bool m_rendered = false;
+    QList<HistoryPanelView> m_lastHistory;
+    bool m_historyRendered = false;
+    bool m_keepFullScreen = false;
+    bool m_animations = true;
+    bool m_firstShown = false;
+    QList<QPixmap> m_fruits;
+    QTimer tmrHora;
+
+    QStackedWidget *TabControl = nullptr;
+    QStackedWidget *TabPedido = nullptr;
+    QFrame *pDireito = nullptr;
+    QFrame *pDireitoFundo = nullptr;
+    QWidget *central = nullptr;
+    QWidget *FadeGeral = nullptr;
+    QPointer<QGraphicsBlurEffect> m_blur;
+    QPointer<QGraphicsOpacityEffect> m_veilOpacity;
+    QVariantAnimation *m_widthAnim = nullptr;
+    QScrollArea *sbPrincipal = nullptr;
+    QHash<QString, QWidget *> pages;
+
+    // Controls the render writes.
+    QLabel *lblvalor = nullptr, *lblvalordecimal = nullptr, *lblnumeropedido = nullptr;
+    QLabel *lbl_consumidor = nullptr, *lbl_totalpag = nullptr, *lblforma_pgto = nullptr, *lbl_valorpag = nullptr;
+    QLabel *lblPedidoNome = nullptr, *lblPedidoTamanho = nullptr;
+    QLabel *ifruta[8] = {};
+    QPushButton *excluirFruta[8] = {};
+    QLabel *ifruta_topping = nullptr, *lbltopping = nullptr;
+    QPushButton *btnexcluirtopping = nullptr;
+    QPushButton *PedidoFrutasAddBtn = nullptr;
+    QLabel *lblPedidoFrutasAddBtn = nullptr;
+    QWidget *extrasBox = nullptr, *rowsBox = nullptr, *paymentsBox = nullptr, *historyBox = nullptr;
+    QScrollArea *sbExtras = nullptr, *sbListaPedidos = nullptr, *sbFormasPgto = nullptr;
+    QWidget *fruitsBox = nullptr, *extrasMBox = nullptr, *formasBox = nullptr;
+    QPushButton *btnAvancarPaginaExtra = nullptr;
+    QLabel *lbl_hora = nullptr, *Label32 = nullptr, *lblStatusSefaz = nullptr, *Label33 = nullptr;
+    QLabel *locultarmenulateral = nullptr;
+    QGraphicsOpacityEffect *m_arrowOpacity = nullptr;
+    QWidget *pCInfo = nullptr, *pCMenu1Promo1 = nullptr, *pCMenu101 = nullptr;
+    QPushButton *btnFecharOperacoes = nullptr;
+    QLabel *quorbit_logo = nullptr;
+    QLabel *Label25 = nullptr, *Image2 = nullptr;
+    QVBoxLayout *waitLayout = nullptr;
+};

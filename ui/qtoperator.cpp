@@ -1,0 +1,280 @@
+#include "ui/qtoperator.h"
+#include "ui/dialogbase.h"
+#include "ui/forms.h"
+#include "ui/mainwindow.h"
+#include "ui/style.h"
+
+#include "core/terminal.h"
+#include "pdv/waitdialog.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace ui {
+
+static QLabel *messageLabel(QWidget *parent, const QString &message)
+{
+    auto *lbl = new QLabel(message, parent);
+    lbl->setObjectName(QStringLiteral("lblMensagem"));
+    lbl->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    lbl->setWordWrap(true);
+    lbl->setFont(antipasto(18, false));
+    lbl->setTextInteractionFlags(Qt::NoTextInteraction);
+    return lbl;
+}
+
+QDialog *createConfirmationForm(QWidget *parent, const TTheme &theme, const QString &message)
+{
+    auto *d = new ThemedDialog(parent, theme, QStringLiteral("TfrmQuorbitMessage"),
+                               QString::fromUtf8("Mensagem de Confirmação"));
+    const int width = 660;
+    d->setFixedWidth(width);
+    auto *lbl = messageLabel(d, message);
+    d->body()->addWidget(lbl);
+    d->body()->addStretch(1);
+    auto *row = new QHBoxLayout;
+    row->setSpacing(16);
+    auto *nao = makeButton(d, QStringLiteral("btnNao"), QString::fromUtf8("Não"), QStringLiteral("Quorbit_Btn_Light1"));
+    auto *sim = makeButton(d, QStringLiteral("btnSim"), QStringLiteral("Sim"));
+    for (QPushButton *b : {nao, sim}) {
+        b->setMinimumSize(180, 64);
+        b->setFont(antipasto(18));
+        row->addWidget(b);
+    }
+    sim->setDefault(true);
+    d->body()->addLayout(row);
+    QObject::connect(sim, &QPushButton::clicked, d, [d] { d->done(mrYes); });
+    QObject::connect(nao, &QPushButton::clicked, d, [d] { d->done(mrNo); });
+    // The label's wrapped height plus 200 for the title and the buttons.
+    const int labelHeight = lbl->heightForWidth(width - 2 * 24);
+    d->setFixedHeight(qMax(labelHeight, lbl->fontMetrics().height()) + 200);
+    return d;
+}
+
+QDialog *createNoticeForm(QWidget *parent, const TTheme &theme, const QString &message)
+{
+    auto *d = new ThemedDialog(parent, theme, QStringLiteral("TfrmQuorbitMessageAviso"),
+                               QStringLiteral("Mensagem de Aviso"));
+    d->setFixedSize(720, 450);
+    auto *lbl = messageLabel(d, message);
+    lbl->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+    d->body()->addWidget(lbl, 1);
+    auto *ok = makeButton(d, QStringLiteral("btnSim"), QStringLiteral("Ok"));
+    ok->setMinimumSize(220, 64);
+    ok->setFont(antipasto(18));
+    ok->setDefault(true);
+    ok->setAutoDefault(true);
+    d->body()->addWidget(ok, 0, Qt::AlignHCenter);
+    QObject::connect(ok, &QPushButton::clicked, d, [d] { d->done(mrOk); });
+    d->setFocusProxy(ok);
+    return d;
+}
+
+QDialog *createWaitForm(QWidget *parent, const TTheme &theme, WaitDialog &logic)
+{
+    auto *d = new ThemedDialog(parent, theme, QStringLiteral("TfrmQuorbitMessageEspera"),
+                               QStringLiteral("Envio de Comando"));
+    d->setFixedSize(560, 300);
+    auto *lbl = messageLabel(d, QStringLiteral("Aguardando retorno..."));
+    d->body()->addWidget(lbl);
+    auto *busy = new QProgressBar(d);
+    busy->setObjectName(QStringLiteral("pbEspera"));
+    busy->setRange(0, 0);
+    busy->setTextVisible(false);
+    busy->setFixedHeight(10);
+    d->body()->addWidget(busy);
+    d->body()->addStretch(1);
+    auto *row = new QHBoxLayout;
+    row->setSpacing(16);
+    auto *cont = makeButton(d, QStringLiteral("btnContinuarAguardando"), QStringLiteral("Continuar aguardando"));
+    auto *desistir = makeButton(d, QStringLiteral("btnDesistir"), QStringLiteral("Desistir"),
+                                QStringLiteral("Quorbit_Btn_Light1"));
+    for (QPushButton *b : {desistir, cont}) {
+        b->setMinimumSize(200, 60);
+        b->setFont(antipasto(16));
+        b->setVisible(logic.isTimedOut());
+        row->addWidget(b);
+    }
+    d->body()->addLayout(row);
+    QObject::connect(cont, &QPushButton::clicked, d, [&logic] { logic.keepWaiting(); });
+    QObject::connect(desistir, &QPushButton::clicked, d, [&logic] { logic.giveUp(); });
+    QObject::connect(&logic, &WaitDialog::timedOutChanged, d, [cont, desistir, lbl](bool timedOut) {
+        cont->setVisible(timedOut);
+        desistir->setVisible(timedOut);
+        lbl->setText(timedOut ? QStringLiteral("Aguardando retorno...\nO PDV ainda não respondeu.")
+                              : QStringLiteral("Aguardando retorno..."));
+    });
+    QObject::connect(&logic, &WaitDialog::closeRequested, d, [d] { d->done(mrOk); });
+    QObject::connect(&logic, &WaitDialog::giveUpChosen, d, [d] { d->done(mrCancel); });
+    return d;
+}
+
+}  // namespace ui
+
+QtOperator::QtOperator(QObject *parent) : QObject(parent) {}
+QtOperator::~QtOperator() = default;
+
+QWidget *QtOperator::parentWidget() const
+{
+    return m_window.data();
+}
+
+Terminal &QtOperator::term() const
+{
+    Q_ASSERT(m_t);
+    return *m_t;
+}
+
+static TTheme themeOf(Terminal *t)
+{
+    return t ? t->TemaAtual : TTheme{};
+}
+
+int QtOperator::confirm(const QString &message)
+{
+    QPointer<QDialog> d = ui::createConfirmationForm(parentWidget(), themeOf(m_t), message);
+    backgroundEffect(true);
+    const int r = static_cast<ui::ThemedDialog *>(d.data())->execFaded();
+    backgroundEffect(false);
+    if (d)
+        d->deleteLater();
+    return r == mrYes ? mrYes : mrNo;
+}
+
+void QtOperator::notice(const QString &message)
+{
+    if (m_notice) {
+        m_notice->done(mrOk);
+        m_notice = nullptr;
+    }
+    QPointer<QDialog> d = ui::createNoticeForm(parentWidget(), themeOf(m_t), message);
+    m_notice = d;
+    Q_EMIT noticeOpenChanged(true);
+    backgroundEffect(true);
+    static_cast<ui::ThemedDialog *>(d.data())->execFaded();
+    backgroundEffect(false);
+    if (m_notice == d) {
+        m_notice = nullptr;
+        Q_EMIT noticeOpenChanged(false);
+    }
+    if (d)
+        d->deleteLater();
+}
+
+int QtOperator::runDrinkDialog(DrinkDialog &dialog)
+{
+    backgroundEffect(true);
+    const int r = ui::execDrinkDialog(parentWidget(), term(), dialog);
+    backgroundEffect(false);
+    return r;
+}
+
+int QtOperator::runWaffleDialog(WaffleDialog &dialog)
+{
+    backgroundEffect(true);
+    const int r = ui::execWaffleDialog(parentWidget(), term(), dialog);
+    backgroundEffect(false);
+    return r;
+}
+
+int QtOperator::runCoffeeDialog(CoffeeDialog &dialog)
+{
+    backgroundEffect(true);
+    const int r = ui::execCoffeeDialog(parentWidget(), term(), dialog);
+    backgroundEffect(false);
+    return r;
+}
+
+int QtOperator::choosePaymentMethod(const QList<TForma> &methods)
+{
+    return ui::execPaymentMethodDialog(parentWidget(), term(), methods);
+}
+
+int QtOperator::runDiscountDialog(DiscountDialog &d) { return ui::execDiscountDialog(parentWidget(), term(), d); }
+int QtOperator::runSupervisorDialog(SupervisorDialog &d) { return ui::execSupervisorDialog(parentWidget(), term(), d); }
+int QtOperator::runCancelReceiptDialog(CancelReceiptDialog &d)
+{
+    return ui::execCancelReceiptDialog(parentWidget(), term(), d);
+}
+int QtOperator::runCashDialog(CashDialog &d) { return ui::execCashDialog(parentWidget(), term(), d); }
+int QtOperator::runStockDialog(StockDialog &d) { return ui::execStockDialog(parentWidget(), term(), d); }
+int QtOperator::runIdentifyDialog(IdentifyDialog &d) { return ui::execIdentifyDialog(parentWidget(), term(), d); }
+int QtOperator::runRegisterDialog(RegisterDialog &d) { return ui::execRegisterDialog(parentWidget(), term(), d); }
+
+void QtOperator::runWaitDialog(WaitDialog &dialog)
+{
+    bool closedEarly = false;
+    auto early = connect(&dialog, &WaitDialog::closeRequested, this, [&closedEarly] { closedEarly = true; });
+    QPointer<QDialog> d = ui::createWaitForm(parentWidget(), themeOf(m_t), dialog);
+    disconnect(early);
+    if (!closedEarly)
+        static_cast<ui::ThemedDialog *>(d.data())->execFaded();
+    if (d)
+        d->deleteLater();
+}
+
+void QtOperator::showMainPage(MainPage page)
+{
+    if (m_window)
+        m_window->showMainPage(page);
+}
+
+void QtOperator::showOrderPage(OrderPage page)
+{
+    if (m_window)
+        m_window->showOrderPage(page);
+}
+
+void QtOperator::collapsePanel()
+{
+    if (m_window)
+        m_window->collapsePanel();
+}
+
+void QtOperator::expandPanel()
+{
+    if (m_window)
+        m_window->expandPanel();
+}
+
+void QtOperator::backgroundEffect(bool on)
+{
+    if (m_window)
+        m_window->setBackgroundEffect(on);
+}
+
+int QtOperator::screenWidth() const
+{
+    if (m_screenWidth > 0)
+        return m_screenWidth;
+    QScreen *s = m_window && m_window->screen() ? m_window->screen() : QGuiApplication::primaryScreen();
+    return s ? s->geometry().width() : 1416;
+}
+
+void QtOperator::minimize()
+{
+    // The refresh tick leaves a minimised window alone and makes a restored one full screen again.
+    if (m_window)
+        m_window->showMinimized();
+}
+
+void QtOperator::scrollMenuSideways(int animation)
+{
+    if (m_window)
+        m_window->scrollMenuSideways(animation);
+}
+
+void QtOperator::quit()
+{
+    if (onQuit)
+        onQuit();
+    else
+        QCoreApplication::exit(0);
+}

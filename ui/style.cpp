@@ -1,0 +1,174 @@
+#include "ui/style.h"
+#include "ui/dialogbase.h"
+
+#include <QAbstractScrollArea>
+#include <QFile>
+#include <QScroller>
+#include <QScrollerProperties>
+#include <QStyle>
+#include <QWidget>
+
+namespace ui {
+
+QStringList fontFamilies()
+{
+    return {QStringLiteral("Antipasto"), QStringLiteral("Quicksand"), QStringLiteral("DejaVu Sans"),
+            QStringLiteral("Noto Color Emoji")};
+}
+
+QFont antipasto(int pointSize, bool bold)
+{
+    QFont f;
+    f.setFamilies(fontFamilies());
+    f.setPointSize(pointSize);
+    f.setWeight(bold ? QFont::Bold : QFont::Medium);
+    return f;
+}
+
+QString cssColor(const QColor &c)
+{
+    return QStringLiteral("rgba(%1, %2, %3, %4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alpha());
+}
+
+QString cssColor(TAlphaColor c)
+{
+    return cssColor(toQColor(c));
+}
+
+static QColor orDefault(TAlphaColor c, const QColor &fallback)
+{
+    return c ? toQColor(c) : fallback;
+}
+
+QString builtinStyleSheet(const TTheme &theme)
+{
+    QColor accent = orDefault(theme.lightColor, QColor(0xE3, 0x21, 0x55));
+    if (accent.alpha() == 0)
+        accent = QColor(0xE3, 0x21, 0x55);
+    accent.setAlpha(255);
+    const QColor accentDown = accent.darker(130);
+    QColor medi = orDefault(theme.mediColor, QColor(0x2B, 0x2B, 0x2B));
+    medi.setAlpha(255);
+    const QColor surface = medi.lighter(115);
+    const QColor surfaceHi = medi.lighter(140);
+
+    QString css = QStringLiteral(R"(
+QWidget { color: #F2F2F4; }
+QToolTip { color: #F2F2F4; background: #2A2A30; border: 1px solid @ACCENT@; }
+QPushButton {
+  background: @SURFACE@; color: #FFFFFF; border: 1px solid @SURFACEHI@;
+  border-radius: 12px; padding: 6px 10px; font-weight: bold;
+}
+QPushButton:pressed { background: @ACCENT@; border-color: @ACCENT@; }
+QPushButton:disabled { color: #7A7A80; background: #232327; border-color: #2C2C31; }
+QPushButton[quorbitStyle="QuorbitButton1"] {
+  background: @ACCENT@; border: none; border-radius: 14px; color: #FFFFFF;
+}
+QPushButton[quorbitStyle="QuorbitButton1"]:pressed { background: @ACCENTDOWN@; }
+QPushButton[quorbitStyle="QuorbitButton1"]:disabled { background: #3A3A40; color: #8A8A90; }
+QPushButton[quorbitStyle="QuorbitProduct"] {
+  background: @SURFACE@; border: 1px solid @SURFACEHI@; border-bottom: 4px solid @ACCENT@;
+  border-radius: 14px; color: #FFFFFF; padding: 4px 8px;
+}
+QPushButton[quorbitStyle="QuorbitProduct"]:pressed { background: @ACCENT@; }
+QPushButton[quorbitStyle="QuorbitOption"] {
+  background: @SURFACE@; border: 2px solid @SURFACEHI@; border-radius: 16px; color: #FFFFFF;
+}
+QPushButton[quorbitStyle="QuorbitOption"]:checked { background: @ACCENT@; border-color: #FFFFFF; }
+QPushButton[quorbitStyle="QuorbitCircle"] {
+  background: @ACCENT@; border: 3px solid #FFFFFF; border-radius: 40px; color: #FFFFFF;
+}
+QPushButton[quorbitStyle="Quorbit_Btn_Light1"] {
+  background: #F3F3F6; color: #1C1C20; border: none; border-radius: 14px;
+}
+QPushButton[quorbitStyle="Quorbit_Btn_Light1"]:pressed { background: #CFCFD6; }
+QPushButton[quorbitStyle="Quorbit_Btn_Light1"]:disabled { background: #8C8C92; color: #55555A; }
+QPushButton[quorbitStyle="Quorbit_Btn_Light2"] {
+  background: #ECECF0; color: #1C1C20; border: none; border-radius: 10px;
+}
+QPushButton[quorbitStyle="Quorbit_Btn_Light2"]:pressed { background: #C8C8CF; }
+QPushButton[quorbitStyle="Quorbit_Btn_Rounded1"] {
+  background: @SURFACEHI@; color: #FFFFFF; border: none; border-radius: 22px;
+}
+QPushButton[quorbitStyle="PedidoFrutasAddBtnStyle1"] {
+  background: @ACCENT@; color: #FFFFFF; border: none; border-radius: 10px;
+}
+QPushButton[quorbitStyle="PedidoFrutasAddBtnStyle1"]:pressed { background: @ACCENTDOWN@; }
+QPushButton[quorbitStyle="QuorbitImageButton1"] {
+  background: @SURFACE@; border: 2px solid @SURFACE@; border-radius: 16px; padding: 2px;
+}
+QPushButton[quorbitStyle="QuorbitImageButton1"]:pressed { border-color: @ACCENT@; }
+QPushButton[quorbitStyle="QuorbitLink"] {
+  background: transparent; border: none; color: #F2F2F4; text-align: left; padding: 2px 6px; font-weight: normal;
+}
+QPushButton[quorbitStyle="QuorbitLink"]:pressed { color: @ACCENT@; }
+QFrame[quorbitStyle="pCTopStyle1"] { background: @SURFACE@; border-radius: 12px; }
+QFrame[quorbitStyle="pdireitostyle1"] { background: #16161A; }
+QFrame[quorbitStyle="QuorbitCard"] { background: #1C1C21; border: 1px solid #26262C; border-radius: 18px; }
+QFrame[quorbitStyle="QuorbitBar"] { background: #18181C; border-radius: 16px; }
+QLabel[quorbitStyle="Heading"] { color: @ACCENT@; font-weight: bold; }
+QLabel[quorbitStyle="Muted"] { color: #A8A8B0; }
+QProgressBar { background: #1E1E22; border: none; border-radius: 5px; }
+QProgressBar::chunk { background: @ACCENT@; border-radius: 5px; }
+QScrollArea { background: transparent; border: none; }
+QScrollArea > QWidget > QWidget { background: transparent; }
+QScrollBar:vertical { width: 8px; background: transparent; margin: 2px; }
+QScrollBar:horizontal { height: 8px; background: transparent; margin: 2px; }
+QScrollBar::handle { background: #55555D; border-radius: 4px; min-height: 30px; min-width: 30px; }
+QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; }
+QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }
+)");
+    css.replace(QStringLiteral("@ACCENTDOWN@"), cssColor(accentDown));
+    css.replace(QStringLiteral("@ACCENT@"), cssColor(accent));
+    css.replace(QStringLiteral("@SURFACEHI@"), cssColor(surfaceHi));
+    css.replace(QStringLiteral("@SURFACE@"), cssColor(surface));
+    return css;
+}
+
+QString styleSheetFor(const QString &styleFile, const TTheme &theme)
+{
+    QFile f(styleFile);
+    if (!styleFile.isEmpty() && f.exists() && f.open(QIODevice::ReadOnly))
+        return QString::fromUtf8(f.readAll());
+    return builtinStyleSheet(theme);
+}
+
+void setStyleClass(QWidget *w, const QString &styleClass)
+{
+    if (w->property("quorbitStyle").toString() == styleClass)
+        return;
+    w->setProperty("quorbitStyle", styleClass);
+    w->style()->unpolish(w);
+    w->style()->polish(w);
+    w->update();
+}
+
+void enableTouchScrolling(QAbstractScrollArea *area)
+{
+    QScroller::grabGesture(area->viewport(), QScroller::LeftMouseButtonGesture);
+    QScroller *s = QScroller::scroller(area->viewport());
+    QScrollerProperties p = s->scrollerProperties();
+    p.setScrollMetric(QScrollerProperties::MousePressEventDelay, 0);
+    p.setScrollMetric(QScrollerProperties::DragStartDistance, 0.004);
+    p.setScrollMetric(QScrollerProperties::OvershootDragResistanceFactor, 0.3);
+    p.setScrollMetric(QScrollerProperties::OvershootScrollDistanceFactor, 0.1);
+    s->setScrollerProperties(p);
+}
+
+void paintText(QWidget *w, TAlphaColor c)
+{
+    if (w->objectName().isEmpty())
+        w->setStyleSheet(QStringLiteral("color: %1;").arg(cssColor(c)));
+    else
+        w->setStyleSheet(QStringLiteral("#%1 { color: %2; }").arg(w->objectName(), cssColor(c)));
+}
+
+void paintFill(QWidget *w, TAlphaColor c, int radius)
+{
+    w->setAttribute(Qt::WA_StyledBackground, true);
+    w->setStyleSheet(QStringLiteral("#%1 { background-color: %2; border-radius: %3px; }")
+                         .arg(w->objectName(), cssColor(c))
+                         .arg(radius));
+}
+
+}  // namespace ui
