@@ -59,39 +59,10 @@ QHBoxLayout *centredRow()
     return h;
 }
 
-QString fallbackCaption(const QString &code)
-{
-    static const QHash<QString, QString> names = {
-        {QStringLiteral("CSW001"), QStringLiteral("Nutella")},
-        {QStringLiteral("CSW002"), QStringLiteral("Doce de Leite")},
-        {QStringLiteral("CSW003"), QStringLiteral("Morango e Chocolate")},
-        {QStringLiteral("CSW004"), QStringLiteral("Banana e Canela")},
-        {QStringLiteral("CSW006"), QStringLiteral("Frutas Vermelhas")},
-        {QStringLiteral("CSW007"), QStringLiteral("Mel e Granola")},
-        {QStringLiteral("CSW008"), QStringLiteral("Leite Ninho")},
-        {QStringLiteral("CSW009"), QStringLiteral("Brigadeiro")},
-        {QStringLiteral("CSW010"), QStringLiteral("Sorvete")},
-        {QStringLiteral("CSW011"), QStringLiteral("Queijo e Goiabada")},
-        {QStringLiteral("CSW012"), QStringLiteral("Presunto e Queijo")},
-        {QStringLiteral("CSW013"), QStringLiteral("Frango Cremoso")},
-        {QStringLiteral("CSC001"), QStringLiteral("Espresso")},
-        {QStringLiteral("CSC002"), QStringLiteral("Espresso Duplo")},
-        {QStringLiteral("CSC003"), QStringLiteral("Café com Leite")},
-        {QStringLiteral("CSC004"), QStringLiteral("Cappuccino")},
-        {QStringLiteral("CSC005"), QStringLiteral("Latte")},
-        {QStringLiteral("CSC006"), QStringLiteral("Mocha")},
-        {QStringLiteral("CSC007"), QStringLiteral("Macchiato")},
-        {QStringLiteral("CSC008"), QStringLiteral("Chocolate Quente")},
-        {QStringLiteral("CSC009"), QStringLiteral("Chá")},
-        {QStringLiteral("CSC010"), QStringLiteral("Pingado")},
-    };
-    return names.value(code, code);
-}
-
 // The product grid of the waffle and coffee forms: a tap adds the line and closes.
 int execProductForm(QWidget *parent, Terminal &t, const QString &formName, const QString &headingText,
                     const QStringList &codes, const std::function<QString(const QString &)> &caption,
-                    const std::function<void(const QString &)> &add)
+                    const std::function<bool(const QString &)> &add)
 {
     ThemedDialog d(parent, t.TemaAtual, formName, QString::fromUtf8("Configuração de Pedido"));
     d.setFixedWidth(820);
@@ -100,16 +71,16 @@ int execProductForm(QWidget *parent, Terminal &t, const QString &formName, const
     grid->setSpacing(10);
     int i = 0;
     for (const QString &code : codes) {
-        QString text = caption(code);
-        if (text.isEmpty())
-            text = fallbackCaption(code);
-        auto *b = makeButton(&d, code, text, QStringLiteral("QuorbitProduct"));
+        auto *b = makeButton(&d, code, caption(code), QStringLiteral("QuorbitProduct"));
         b->setFont(antipasto(15));
         b->setMinimumSize(180, 72);
         b->setFocusPolicy(Qt::NoFocus);
         QObject::connect(b, &QPushButton::clicked, &d, [&d, &t, add, code] {
-            t.guarded([&] { add(code); });
-            d.done(mrOk);
+            // The form closes once the line was added; after an error it stays.
+            bool added = false;
+            t.guarded([&] { added = add(code); });
+            if (added)
+                d.done(mrOk);
         });
         grid->addWidget(b, i / 4, i % 4);
         ++i;
@@ -286,25 +257,22 @@ int execDrinkDialog(QWidget *parent, Terminal &t, DrinkDialog &d)
 
 int execWaffleDialog(QWidget *parent, Terminal &t, WaffleDialog &d)
 {
-    QStringList codes = WaffleDialog::buttons();
-    if (codes.isEmpty())
-        codes = {QStringLiteral("CSW001"), QStringLiteral("CSW002"), QStringLiteral("CSW003"), QStringLiteral("CSW004"),
-                 QStringLiteral("CSW006"), QStringLiteral("CSW007"), QStringLiteral("CSW008"), QStringLiteral("CSW009"),
-                 QStringLiteral("CSW010"), QStringLiteral("CSW011"), QStringLiteral("CSW012"), QStringLiteral("CSW013")};
     return execProductForm(parent, t, QStringLiteral("TfrmQuorbitMensagemWaffle"), QStringLiteral("Escolha o Recheio"),
-                           codes, [&d](const QString &c) { return d.caption(c); },
-                           [&d](const QString &c) { d.AdicionarWaffle(c); });
+                           WaffleDialog::buttons(), [&d](const QString &c) { return d.caption(c); },
+                           [&d](const QString &c) {
+                               d.AdicionarWaffle(c);
+                               return d.fechado;
+                           });
 }
 
 int execCoffeeDialog(QWidget *parent, Terminal &t, CoffeeDialog &d)
 {
-    QStringList codes = CoffeeDialog::buttons();
-    if (codes.isEmpty())
-        for (int i = 1; i <= 10; ++i)
-            codes << QStringLiteral("CSC%1").arg(i, 3, 10, QLatin1Char('0'));
-    return execProductForm(parent, t, QStringLiteral("TfrmQuorbitMensagemCoffee"), QString::fromUtf8("Café"), codes,
-                           [&d](const QString &c) { return d.caption(c); },
-                           [&d](const QString &c) { d.AdicionarCoffee(c); });
+    return execProductForm(parent, t, QStringLiteral("TfrmQuorbitMensagemCoffee"), QString::fromUtf8("Café"),
+                           CoffeeDialog::buttons(), [&d](const QString &c) { return d.caption(c); },
+                           [&d](const QString &c) {
+                               d.AdicionarCoffee(c);
+                               return d.fechado;
+                           });
 }
 
 }  // namespace ui

@@ -91,18 +91,27 @@ struct Screen {
     void addSampleSale()
     {
         // Each drink dialog is confirmed as it opens; extras are declined.
+        QTimer answer;
+        answer.setInterval(20);
+        QObject::connect(&answer, &QTimer::timeout, [] {
+            QWidget *m = QApplication::activeModalWidget();
+            if (!m || !m->isVisible())
+                return;
+            if (auto *b = m->findChild<QPushButton *>(QStringLiteral("btnConfirmar")))
+                b->click();
+            else if (auto *n = m->findChild<QPushButton *>(QStringLiteral("btnNao")))
+                n->click();
+            else if (auto *ok = m->findChild<QPushButton *>(QStringLiteral("btnSim")))
+                ok->click();
+        });
+        answer.start();
         for (const char *code : {"CSB001", "CSB002", "CSB001", "CSB023"}) {
-            onModal([](QWidget *m) {
-                if (auto *b = m->findChild<QPushButton *>(QStringLiteral("btnConfirmar")))
-                    b->click();
-                else if (auto *n = m->findChild<QPushButton *>(QStringLiteral("btnNao")))
-                    n->click();
-                else if (auto *ok = m->findChild<QPushButton *>(QStringLiteral("btnSim")))
-                    ok->click();
-            });
             t->guarded([&] { t->order().AdicionarBatido(QLatin1String(code), QStringLiteral("Batido")); });
             settle();
         }
+        answer.stop();
+        // Open the first line in the editor, with a fruit added.
+        t->guarded([&] { t->order().CarregarBatidoProc(0); });
         t->AtualizarTela();
         settle();
     }
