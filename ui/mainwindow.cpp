@@ -678,7 +678,7 @@ QWidget *TfrmQuorbit::buildCheckoutPage()
                 continue;
             const QString key = QLatin1String(keys[r][c]);
             const bool digit = key.size() == 1 && key[0].isDigit();
-            auto *b = button(pad, QStringLiteral("btncalc") + key, captions.value(key, key), digit ? 22 : 15,
+            auto *b = button(pad, QStringLiteral("btncalc") + key, captions.value(key, key), digit ? 22 : (key == QLatin1String("comp") ? 12 : 15),
                              digit ? QStringLiteral("QuorbitButton1") : QStringLiteral("Quorbit_Btn_Light1"), QSize(64, 60));
             b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
             const QString name = b->objectName();
@@ -848,13 +848,14 @@ QWidget *TfrmQuorbit::buildEditorPage()
     fg->setSpacing(6);
     auto slot = [&](QLabel *&img, QPushButton *&del, const QString &imgName, const QString &delName) {
         auto *s = new QWidget(fruits);
-        s->setFixedSize(82, 82);
+        // The remove key stands beside the picture, not over it.
+        s->setFixedSize(100, 82);
         img = new QLabel(s);
         img->setObjectName(imgName);
-        img->setGeometry(0, 0, 82, 82);
+        img->setGeometry(0, 0, 76, 82);
         img->setAlignment(Qt::AlignCenter);
         del = button(s, delName, QStringLiteral("X"), 12, QStringLiteral("PedidoFrutasAddBtnStyle1"), QSize(44, 44));
-        del->setGeometry(38, 0, 44, 44);
+        del->setGeometry(56, 0, 44, 44);
         del->setMaximumSize(44, 44);
         del->hide();
         return s;
