@@ -84,6 +84,27 @@ QString wrapCaption(const QString &text, const QFont &font, int width)
     return text.left(best) + QLatin1Char('\n') + text.mid(best + 1);
 }
 
+// Keeps a button's caption readable at any width: on every resize the
+// caption breaks into two lines when it no longer fits on one.
+class FitText : public QObject {
+public:
+    explicit FitText(QPushButton *b) : QObject(b), m_text(b->text()) { b->installEventFilter(this); }
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() == QEvent::Resize) {
+            auto *b = static_cast<QPushButton *>(o);
+            const QString text = wrapCaption(m_text, b->font(), b->width() - 16);
+            if (text != b->text())
+                b->setText(text);
+        }
+        return false;
+    }
+
+private:
+    QString m_text;
+};
+
+
 // The built-in logo: a round fruit mark and the name.
 QPixmap builtinLogo(const QColor &accent, int height)
 {
@@ -575,11 +596,14 @@ QWidget *TfrmQuorbit::buildFunctionsPage()
         g->setSpacing(12);
         int i = 0;
         for (const auto &[name, caption] : buttons) {
-            auto *b = button(c, name, caption, 17, QStringLiteral("QuorbitButton1"), QSize(150, 96));
-            b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+            auto *b = button(c, name, caption, 17, QStringLiteral("QuorbitButton1"), QSize(120, 96));
+            b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Expanding);
+            new FitText(b);
             g->addWidget(b, i / 2, i % 2);
             ++i;
         }
+        g->setColumnStretch(0, 1);
+        g->setColumnStretch(1, 1);
         cv->addLayout(g, 1);
         sections->addWidget(c, 1);
     };
