@@ -20,6 +20,7 @@
 #include <QXmlStreamReader>
 
 #include <csignal>
+#include <cstdio>
 
 namespace {
 
@@ -136,6 +137,9 @@ int runWriter(const QString &kind, const QString &base)
         for (const QString &f : d.entryList(QDir::Files))
             QFile::remove(d.filePath(f));
     };
+    // The parent kills at a random moment after this, while files are written.
+    std::fputs("ready\n", stdout);
+    std::fflush(stdout);
     if (kind == QLatin1String("cli")) {
         for (int n = cliVersion(t.paths.data(QStringLiteral("CLI.xml"))) + 1;; ++n) {
             RegisterDialog r(t);
@@ -249,7 +253,8 @@ void TstCrashSafety::xmlFiles()
         QProcess child;
         child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--writer"), kind, d.base()});
         QVERIFY(child.waitForStarted());
-        QTest::qWait(int(QRandomGenerator::global()->bounded(20, 160)));
+        QVERIFY(child.waitForReadyRead(30000));
+        QTest::qWait(int(QRandomGenerator::global()->bounded(0, 120)));
         child.kill();
         child.waitForFinished();
         ++kills;
@@ -279,7 +284,8 @@ void TstCrashSafety::history()
         QProcess child;
         child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--writer"), QStringLiteral("history"), d.base()});
         QVERIFY(child.waitForStarted());
-        QTest::qWait(int(QRandomGenerator::global()->bounded(20, 160)));
+        QVERIFY(child.waitForReadyRead(30000));
+        QTest::qWait(int(QRandomGenerator::global()->bounded(0, 120)));
         child.kill();
         child.waitForFinished();
         ++kills;
