@@ -237,5 +237,16 @@ void TstSoak::sales()
           n, closings, ms, int(made.size()), cleared, retriedAfterSilence, timeOuts, retries, giveUpsAfterError);
 }
 
-QTEST_GUILESS_MAIN(TstSoak)
+int main(int argc, char **argv)
+{
+    // A long soak outlasts the test library's five minutes per function.
+    if (!qEnvironmentVariableIsSet("QTEST_FUNCTION_TIMEOUT")) {
+        const int n = qMax(40, qEnvironmentVariableIntValue("QUORBIT_SOAK_SALES"));
+        qputenv("QTEST_FUNCTION_TIMEOUT", QByteArray::number(qMax(300000, n * 3000)));
+    }
+    QCoreApplication app(argc, argv);
+    TstSoak tc;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&tc, argc, argv);
+}
 #include "tst_soak.moc"
