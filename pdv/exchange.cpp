@@ -116,7 +116,12 @@ RespostaPDV Exchange::LerResposta(const QString &path)
         r.tipo = QStringLiteral("-1");
         return r;
     }
-    return parseResposta(f.readAll());
+    return LerRespostaBytes(f.readAll());
+}
+
+RespostaPDV Exchange::LerRespostaBytes(const QByteArray &bytes)
+{
+    return parseResposta(bytes);
 }
 
 // A new id is drawn again while it is still in use: by a pending command, or

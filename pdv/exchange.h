@@ -66,6 +66,8 @@ public:
     // Reads an answer file: tipo "-1" when it cannot be read or parsed, or
     // lacks one of tipo, resposta, mensagem under its root element.
     static RespostaPDV LerResposta(const QString &path);
+    // The same reading over the bytes of an answer file.
+    static RespostaPDV LerRespostaBytes(const QByteArray &bytes);
 
     // An unreadable answer file modified this recently is taken as still
     // being written, and the poller waits for it.

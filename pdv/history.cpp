@@ -10,6 +10,7 @@
 #include <QFileInfo>
 
 #include <charconv>
+#include <limits>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -253,17 +254,9 @@ void History::gravar(const HistorySale &venda, const ListaDePedidos &pedidos)
         throw QuorbitError(QStringLiteral("Não foi possível gravar o arquivo de pedidos %1: %2").arg(path, erro));
 }
 
-void History::CarregarHistorico()
+HistoryRead History::LerHistorico(QByteArray bytes)
 {
-    const QString path = arquivo();
-    if (!QFileInfo::exists(path))
-        return;
-    QByteArray bytes;
-    QString erro;
-    if (!textfile::readBytes(path, &bytes, &erro)) {
-        t.log.log(QStringLiteral("Erro ao ler o arquivo de pedidos: ") + erro);
-        return;
-    }
+    HistoryRead out;
     bool utf8 = false;
     if (bytes.startsWith("\xEF\xBB\xBF")) {
         bytes.remove(0, 3);
@@ -274,7 +267,6 @@ void History::CarregarHistorico()
     }
 
     Leitor r(bytes, utf8);
-    t.NumeroPedido = 1;
     qsizetype i = r.linhas() - 1;
     try {
         while (i >= 0) {
@@ -291,12 +283,14 @@ void History::CarregarHistorico()
             venda.acrescimo = Leitor::numero(h[4], i, true);
             venda.pago = troco + venda.total;
             const int qtd = Leitor::inteiro(h[5], i);
-            if (qtd < 0)
+            // The next order number must fit as well.
+            if (qtd < 0 || venda.numero == std::numeric_limits<int>::max())
                 throw LinhaInvalida{i};
             --i;
 
             ListaDePedidos pedidos;
-            pedidos.reserve(qtd);
+            // A count is not trusted for memory: each line takes at least one line of the file.
+            pedidos.reserve(qMin<qsizetype>(qtd, i + 1));
             for (int n = 0; n < qtd; ++n) {
                 const auto &c = r.campos(i, 10);
                 auto p = std::make_shared<TPedido>();
@@ -356,14 +350,37 @@ void History::CarregarHistorico()
                 }
                 pedidos.append(std::move(p));
             }
-            t.NumeroPedido = venda.numero;
-            adicionar(venda, pedidos);
-            t.QtdBatidos += qtd;
-            t.NumeroPedido = venda.numero + 1;
+            out.vendas.append(venda);
+            out.pedidos.append(std::move(pedidos));
         }
     } catch (const LinhaInvalida &e) {
-        renomearDanificado(path, int(e.linha));
+        out.linhaErro = int(e.linha);
     }
+    return out;
+}
+
+void History::CarregarHistorico()
+{
+    const QString path = arquivo();
+    if (!QFileInfo::exists(path))
+        return;
+    QByteArray bytes;
+    QString erro;
+    if (!textfile::readBytes(path, &bytes, &erro)) {
+        t.log.log(QStringLiteral("Erro ao ler o arquivo de pedidos: ") + erro);
+        return;
+    }
+    const HistoryRead lido = LerHistorico(std::move(bytes));
+    t.NumeroPedido = 1;
+    for (qsizetype n = 0; n < lido.vendas.size(); ++n) {
+        const HistorySale &venda = lido.vendas[n];
+        t.NumeroPedido = venda.numero;
+        adicionar(venda, lido.pedidos[n]);
+        t.QtdBatidos += int(lido.pedidos[n].size());
+        t.NumeroPedido = venda.numero + 1;
+    }
+    if (lido.linhaErro >= 0)
+        renomearDanificado(path, lido.linhaErro);
     if (!ListaHistorico.isEmpty())
         Q_EMIT t.historyChanged();
 }

@@ -28,6 +28,14 @@ struct HistorySale {
     double acrescimo = 0;    // AcrescimoNota
 };
 
+// What a reading of the history file's bytes gave: the sales read, oldest
+// first, up to the first line that could not be read.
+struct HistoryRead {
+    QList<HistorySale> vendas;
+    QList<ListaDePedidos> pedidos;  // the lines of each sale, same positions
+    int linhaErro = -1;             // that line (from 0 at the top), or -1
+};
+
 class History {
 public:
     explicit History(Terminal &t);
@@ -39,6 +47,8 @@ public:
     // Reads the history file at start-up. A file that cannot be read is
     // renamed aside (never deleted); the sales read before the error stay.
     void CarregarHistorico();
+    // Reads the bytes of a history file; touches neither the disk nor a terminal.
+    static HistoryRead LerHistorico(QByteArray bytes);
     // Reprint button of a panel: command 12 with the sale's position.
     void reimprimircupomclick(int position);
     // Details of line i of sale p, as the notice shows them.

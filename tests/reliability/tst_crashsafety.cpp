@@ -5,7 +5,9 @@
 #include "core/lookups.h"
 #include "core/terminal.h"
 #include "core/textfile.h"
+#include "customers/register.h"
 #include "pdv/history.h"
+#include "till/stock.h"
 #include "tests/support/scriptedoperator.h"
 #include "tests/support/testdata.h"
 
@@ -18,6 +20,7 @@
 #include <QXmlStreamReader>
 
 #include <csignal>
+#include <cstdio>
 
 namespace {
 
@@ -33,11 +36,134 @@ PedidoPtr sampleLine(int i)
     return p;
 }
 
+const QStringList kCliFields{"nome", "cpf", "endereco", "complemento", "numero", "bairro",
+                              "cidade", "uf", "cep", "telefone1", "telefone2", "telefone3"};
+constexpr int kStockProducts = 300;
+
+// A long address, so that a write takes long enough to be cut.
+QString endereco(int n)
+{
+    return QStringLiteral("Rua %1 ").arg(n).repeated(400);
+}
+
+// Reads one element tree: root name and its children (name, text) when the
+// children are leaves; false for a document that is not well formed.
+bool parseFlat(const QByteArray &bytes, QString *root, QList<QPair<QString, QString>> *leaves,
+               QList<QList<QPair<QString, QString>>> *groups)
+{
+    QXmlStreamReader x(bytes);
+    if (!x.readNextStartElement())
+        return false;
+    *root = x.name().toString();
+    while (x.readNextStartElement()) {
+        const QString name = x.name().toString();
+        if (groups && name == QLatin1String("produto")) {
+            QList<QPair<QString, QString>> g;
+            while (x.readNextStartElement())
+                g.append({x.name().toString(), x.readElementText()});
+            groups->append(g);
+        } else {
+            leaves->append({name, x.readElementText()});
+        }
+    }
+    while (!x.atEnd())
+        x.readNext();
+    return !x.hasError();
+}
+
+// The version of CLI.xml (0 when there is none), or -1 for a torn or wrong file.
+int cliVersion(const QString &path)
+{
+    if (!QFile::exists(path))
+        return 0;
+    QByteArray bytes;
+    if (!textfile::readBytes(path, &bytes))
+        return -1;
+    QString root;
+    QList<QPair<QString, QString>> leaves;
+    if (!parseFlat(bytes, &root, &leaves, nullptr) || root != QLatin1String("QUORBIT") || leaves.size() != 12)
+        return -1;
+    for (int i = 0; i < 12; ++i)
+        if (leaves[i].first != kCliFields[i])
+            return -1;
+    const QString nome = leaves[0].second;
+    if (!nome.startsWith(QLatin1String("Cliente ")))
+        return -1;
+    bool ok = false;
+    const int n = nome.mid(8).toInt(&ok);
+    if (!ok || leaves[4].second != QString::number(n) || leaves[2].second != endereco(n))
+        return -1;
+    return n;
+}
+
+// The version of MOVESTQ.xml (0 when there is none), or -1 for a torn or wrong file.
+int stockVersion(const QString &path)
+{
+    if (!QFile::exists(path))
+        return 0;
+    QByteArray bytes;
+    if (!textfile::readBytes(path, &bytes))
+        return -1;
+    QString root;
+    QList<QPair<QString, QString>> leaves;
+    QList<QList<QPair<QString, QString>>> produtos;
+    if (!parseFlat(bytes, &root, &leaves, &produtos) || root != QLatin1String("QUORBIT") || !leaves.isEmpty()
+        || produtos.size() != kStockProducts)
+        return -1;
+    int n = -1;
+    for (int k = 0; k < produtos.size(); ++k) {
+        const auto &g = produtos[k];
+        if (g.size() != 2 || g[0].first != QLatin1String("codigo") || g[1].first != QLatin1String("quantidade")
+            || g[0].second != QStringLiteral("P%1").arg(k, 4, 10, QLatin1Char('0')))
+            return -1;
+        const int q = g[1].second.toInt();
+        if (k == 0)
+            n = q;
+        else if (q != n + k)
+            return -1;
+    }
+    return n;
+}
+
 // The writer: rewrites one kind of file until it is killed.
 int runWriter(const QString &kind, const QString &base)
 {
     ScriptedOperator op;
+    op.onWait = [](WaitDialog &) {};  // nobody answers: the command stays pending
     Terminal t(Paths::fromBase(base), op);
+    QDir().mkpath(t.paths.commandsDir);
+    auto dropCommands = [&t] {
+        const QDir d(t.paths.commandsDir);
+        for (const QString &f : d.entryList(QDir::Files))
+            QFile::remove(d.filePath(f));
+    };
+    // The parent kills at a random moment after this, while files are written.
+    std::fputs("ready\n", stdout);
+    std::fflush(stdout);
+    if (kind == QLatin1String("cli")) {
+        for (int n = cliVersion(t.paths.data(QStringLiteral("CLI.xml"))) + 1;; ++n) {
+            RegisterDialog r(t);
+            r.edtnome = QStringLiteral("Cliente %1").arg(n);
+            r.edtcpf = QStringLiteral("123.456.789-01");
+            r.edtendereco = endereco(n);
+            r.edtnumero = QString::number(n);
+            r.edtbairro = QStringLiteral("Centro");
+            r.edtcidade = QStringLiteral("Niterói");
+            r.edtcep = QStringLiteral("24000-000");
+            r.telefone1 = QStringLiteral("(21) 99999-0000");
+            r.btnkOKClick();
+            dropCommands();
+        }
+    }
+    if (kind == QLatin1String("stock")) {
+        for (int n = stockVersion(t.paths.data(QStringLiteral("MOVESTQ.xml"))) + 1;; ++n) {
+            StockDialog d(t);
+            for (int k = 0; k < kStockProducts; ++k)
+                d.AlterarQuantidadeSelecionado(QStringLiteral("P%1").arg(k, 4, 10, QLatin1Char('0')), n + k);
+            d.btnSimClick();
+            dropCommands();
+        }
+    }
     if (kind == QLatin1String("history")) {
         // Carry on from the sales already in the file.
         t.history().CarregarHistorico();
@@ -54,20 +180,22 @@ int runWriter(const QString &kind, const QString &base)
     return 2;
 }
 
+// The number of sales in the history file, read without touching it; ok is
+// false for a file that does not read whole or whose sales are not 1, 2, 3...
 int readHistoryCount(const QString &base, bool *ok)
 {
     ScriptedOperator op;
     Terminal t(Paths::fromBase(base), op);
-    t.history().CarregarHistorico();
-    QStringList lines;
-    textfile::readLines(t.paths.logFile, &lines);
-    *ok = lines.filter(QStringLiteral("arquivo de pedidos")).isEmpty();
-    // Sales are numbered 1, 2, 3... in the order they were written.
-    const auto &h = t.history().ListaHistorico;
-    for (int i = 0; i < h.size(); ++i)
-        if (t.history().panels().value(i).title != QStringLiteral("Pedido Nº %1").arg(i + 1))
-            *ok = false;
-    return int(h.size());
+    *ok = true;
+    if (!QFile::exists(t.history().arquivo()))
+        return 0;
+    QByteArray bytes;
+    *ok = textfile::readBytes(t.history().arquivo(), &bytes);
+    const HistoryRead r = History::LerHistorico(bytes);
+    *ok = *ok && r.linhaErro == -1;
+    for (int i = 0; i < r.vendas.size(); ++i)
+        *ok = *ok && r.vendas[i].numero == i + 1 && r.pedidos[i].size() == 2;
+    return int(r.vendas.size());
 }
 
 }  // namespace
@@ -76,21 +204,88 @@ class TstCrashSafety : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void history();
+    void xmlFiles_data();
+    void xmlFiles();
 };
+
+void TstCrashSafety::xmlFiles_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("file");
+    QTest::newRow("CLI.xml") << "cli" << "CLI.xml";
+    QTest::newRow("MOVESTQ.xml") << "stock" << "MOVESTQ.xml";
+}
+
+// The registration and stock files: after every kill the file is whole, with
+// all its elements, and never older than before.
+void TstCrashSafety::xmlFiles()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, file);
+    TestDataDir d;
+    d.writeDefaults();
+    const QString path = d.paths().data(file);
+    {
+        // The check itself tells a cut file from a whole one.
+        ScriptedOperator op;
+        Terminal t(d.paths(), op);
+        RegisterDialog r(t);
+        r.edtnome = QStringLiteral("Cliente 3");
+        r.edtendereco = endereco(3);
+        r.edtnumero = QStringLiteral("3");
+        StockDialog s(t);
+        for (int k = 0; k < kStockProducts; ++k)
+            s.AlterarQuantidadeSelecionado(QStringLiteral("P%1").arg(k, 4, 10, QLatin1Char('0')), 3 + k);
+        const QByteArray whole = kind == QLatin1String("cli") ? r.CliXml() : MovEstqXml(s.selecionados);
+        auto version = [&] { return kind == QLatin1String("cli") ? cliVersion(path) : stockVersion(path); };
+        QVERIFY(textfile::writeAtomic(path, whole));
+        QCOMPARE(version(), 3);
+        for (qsizetype cut : {whole.size() / 3, whole.size() - 20}) {
+            QVERIFY(textfile::writeAtomic(path, whole.left(cut)));
+            QCOMPARE(version(), -1);
+        }
+        QFile::remove(path);
+    }
+    int last = 0, kills = 0, torn = 0, versionsSeen = 0;
+    const int rounds = qEnvironmentVariableIntValue("QUORBIT_CRASH_ROUNDS") > 0
+        ? qEnvironmentVariableIntValue("QUORBIT_CRASH_ROUNDS") : 70;
+    for (int round = 0; round < rounds; ++round) {
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--writer"), kind, d.base()});
+        QVERIFY(child.waitForStarted());
+        QVERIFY(child.waitForReadyRead(30000));
+        QTest::qWait(int(QRandomGenerator::global()->bounded(0, 120)));
+        child.kill();
+        child.waitForFinished();
+        ++kills;
+        const int v = file == QLatin1String("CLI.xml") ? cliVersion(path) : stockVersion(path);
+        if (v < 0)
+            ++torn;
+        QVERIFY2(v >= 0, qPrintable(QStringLiteral("torn %1 after kill %2").arg(file).arg(kills)));
+        QVERIFY2(v >= last, qPrintable(QStringLiteral("%1 went back from version %2 to %3").arg(file).arg(last).arg(v)));
+        if (v > last)
+            ++versionsSeen;
+        last = v;
+    }
+    QVERIFY2(last > 0, "the writer never finished a file");
+    qInfo("%s: %d kills, %d versions written, %d distinct versions seen after a kill, %d torn files",
+          qPrintable(file), kills, last, versionsSeen, torn);
+}
 
 void TstCrashSafety::history()
 {
     TestDataDir d;
     d.writeDefaults();
     int last = 0;
-    int kills = 0;
+    int kills = 0, versionsSeen = 0;
     const int rounds = qEnvironmentVariableIntValue("QUORBIT_CRASH_ROUNDS") > 0
         ? qEnvironmentVariableIntValue("QUORBIT_CRASH_ROUNDS") : 70;
     for (int round = 0; round < rounds; ++round) {
         QProcess child;
         child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--writer"), QStringLiteral("history"), d.base()});
         QVERIFY(child.waitForStarted());
-        QTest::qWait(int(QRandomGenerator::global()->bounded(20, 160)));
+        QVERIFY(child.waitForReadyRead(30000));
+        QTest::qWait(int(QRandomGenerator::global()->bounded(0, 120)));
         child.kill();
         child.waitForFinished();
         ++kills;
@@ -99,9 +294,13 @@ void TstCrashSafety::history()
         QVERIFY2(ok, qPrintable(QStringLiteral("torn history after kill %1").arg(kills)));
         // Either the old file or a newer one: never fewer sales than before.
         QVERIFY2(n >= last, qPrintable(QStringLiteral("history shrank from %1 to %2").arg(last).arg(n)));
+        if (n > last)
+            ++versionsSeen;
         last = n;
     }
-    qInfo("history: %d kills, %d sales written, no torn file", kills, last);
+    QVERIFY2(last > 0, "the writer never finished a sale");
+    qInfo("Peds.txt: %d kills, %d sales written, %d distinct versions seen after a kill, 0 torn files", kills, last,
+          versionsSeen);
 }
 
 int main(int argc, char **argv)

@@ -20,6 +20,7 @@
 #include <QTimer>
 #include <QXmlStreamWriter>
 #include <cstdio>
+#include <random>
 
 namespace {
 
@@ -49,7 +50,15 @@ starts with '#' is a comment). A rule is  TYPE[#COUNT]:ACTION[:ARGUMENT]
 Rules for * apply first, then the type's own, in the order given
 (command line before control file). Examples:
   pdv-sim --data build/app/quorbit_module --rule 99#1:erro:"Sem papel" --rule 2:late:3000
-  echo "1:silent" > build/app/quorbit_module/pdvsim.txt)";
+  echo "1:silent" > build/app/quorbit_module/pdvsim.txt
+
+Random mode (--random SEED): every sale command (99) draws its answer, before
+the rules are applied: OK 50%, REALIZADA 10%, ERRO 12%, CANCELA 8%, OK late
+(200 ms to --late-max, default 900) 12%, silent 8% (never answered, the sale
+is not made). The same SEED gives the same answers for the same commands.
+Every sale made (answered OK or REALIZADA) is appended to the sales record
+(default <data>/pdvsim_vendas.txt) as the line  ORDER;ENVID;LINES  where
+LINES is the number of pedido elements of its ENV document.)";
 
 struct Rule {
     QString text;  // as written, the key of its counter
@@ -106,6 +115,10 @@ public:
     int numeroPedido = 1;
     int qtdBatidos = 0;
     QList<Rule> cliRules;
+    bool randomMode = false;
+    std::mt19937 rng;
+    int lateMax = 900;
+    QString salesRecord;
 
     void start(int pollMs)
     {
@@ -179,6 +192,8 @@ private:
     {
         loadControlFile();
         Behaviour b;
+        if (randomMode && tipo == 99)
+            b = randomBehaviour();
         const QList<Rule> all = cliRules + fileRules;
         for (int pass = 0; pass < 2; ++pass) {
             for (const Rule &r : all) {
@@ -210,6 +225,38 @@ private:
             }
         }
         return b;
+    }
+
+    Behaviour randomBehaviour()
+    {
+        Behaviour b;
+        const int roll = int(std::uniform_int_distribution<int>(0, 99)(rng));
+        if (roll < 50) {
+            b.resposta = QStringLiteral("OK");
+        } else if (roll < 60) {
+            b.resposta = QStringLiteral("REALIZADA");
+        } else if (roll < 72) {
+            b.resposta = QStringLiteral("ERRO");
+            b.mensagem = QStringLiteral("Falha simulada");
+        } else if (roll < 80) {
+            b.resposta = QStringLiteral("CANCELA");
+        } else if (roll < 92) {
+            b.lateMs = int(std::uniform_int_distribution<int>(200, qMax(200, lateMax))(rng));
+        } else {
+            b.silent = true;
+        }
+        return b;
+    }
+
+    void recordSale(int numero, int id, int pedidos)
+    {
+        QFile f(salesRecord);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Append)) {
+            QTextStream(stderr) << "pdv-sim: cannot write " << salesRecord << Qt::endl;
+            return;
+        }
+        f.write(QStringLiteral("%1;%2;%3\r\n").arg(numero).arg(id).arg(pedidos).toLatin1());
+        f.flush();
     }
 
     void scan()
@@ -299,6 +346,7 @@ private:
             case 99:
                 if (ok) {
                     b.mensagem = QString::number(numeroPedido);
+                    recordSale(numeroPedido, id, pedidos);
                     numeroPedido += 1;
                     qtdBatidos += pedidos;
                 }
@@ -460,7 +508,16 @@ int main(int argc, char **argv)
                               QStringLiteral("Where stock movements are copied (default <data>/pdvsim_log)."),
                               QStringLiteral("folder"));
     QCommandLineOption quiet(QStringLiteral("quiet"), QStringLiteral("Print nothing but contract violations."));
-    p.addOptions({data, rule, control, strict, pedido, batidos, poll, logDir, quiet});
+    QCommandLineOption random(QStringLiteral("random"),
+                              QStringLiteral("Answer sale commands at random from this seed (see above)."),
+                              QStringLiteral("seed"));
+    QCommandLineOption lateMax(QStringLiteral("late-max"),
+                               QStringLiteral("Longest late answer of --random (default 900)."), QStringLiteral("ms"),
+                               QStringLiteral("900"));
+    QCommandLineOption sales(QStringLiteral("sales"),
+                             QStringLiteral("The sales record (default <data>/pdvsim_vendas.txt)."),
+                             QStringLiteral("file"));
+    p.addOptions({data, rule, control, strict, pedido, batidos, poll, logDir, quiet, random, lateMax, sales});
     p.process(app);
 
     if (!p.isSet(data)) {
@@ -476,6 +533,12 @@ int main(int argc, char **argv)
     sim.quiet = p.isSet(quiet);
     sim.numeroPedido = p.value(pedido).toInt();
     sim.qtdBatidos = p.value(batidos).toInt();
+    sim.salesRecord = p.isSet(sales) ? p.value(sales) : sim.dataDir + QStringLiteral("/pdvsim_vendas.txt");
+    if (p.isSet(random)) {
+        sim.randomMode = true;
+        sim.rng.seed(std::uint32_t(p.value(random).toUInt()));
+        sim.lateMax = p.value(lateMax).toInt();
+    }
     for (const QString &text : p.values(rule)) {
         Rule r;
         QString error;

@@ -1,0 +1,19 @@
+// The history file: any bytes give the sales before the first bad line and
+// that line's index, never a crash or a hang.
+#include "pdv/history.h"
+
+#include <QByteArray>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
+    const HistoryRead r = History::LerHistorico(bytes);
+    if (r.vendas.size() != r.pedidos.size())
+        __builtin_trap();
+    if (r.linhaErro >= 0 && r.linhaErro > bytes.count('\n') + bytes.count('\r') + 1)
+        __builtin_trap();  // the line named must exist
+    // What was read can be written again.
+    for (qsizetype i = 0; i < r.vendas.size(); ++i)
+        (void)History::TextoVenda(r.vendas[i], r.pedidos[i]);
+    return 0;
+}
