@@ -4,6 +4,7 @@
 #include "core/terminal.h"
 #include "core/textfile.h"
 #include "pdv/history.h"
+#include "tests/support/historyfixture.h"
 #include "tests/support/scriptedoperator.h"
 #include "tests/support/testdata.h"
 
@@ -20,62 +21,12 @@
 
 namespace {
 
-const char *const kFrutas[][2] = {{"FRUTA001", "Abacaxi"}, {"FRUTA003", "Banana"}, {"FRUTA008", "Limão"},
-                                  {"FRUTA009", "Maçã"},     {"FRUTA011", "Manga"},  {"FRUTA015", "Morango"},
-                                  {"FRUTA017", "Açaí"},     {"FRUTA012", "Maracujá"}};
-const char *const kProdutos[][2] = {{"CSB001", "Mix Tropical"}, {"CSB006", "Funcional Detox"},
-                                    {"CSB016", "Batido da Manhã"}, {"CSB023", "Milkshake Ovomaltine"}};
-
-// A plausible sale: 1 to 4 lines, 3 to 8 fruit slots, 0 to 2 extras.
-ListaDePedidos sale(unsigned seed)
-{
-    ListaDePedidos out;
-    const int linhas = 1 + seed % 4;
-    for (int l = 0; l < linhas; ++l) {
-        const unsigned r = seed * 2654435761u + unsigned(l) * 40503u;
-        auto p = std::make_shared<TPedido>();
-        const auto &prod = kProdutos[r % 4];
-        p->FProduto = TProduto{QString::fromUtf8(prod[0]), int(1 + r % 4), 12, 15, 0, QString::fromUtf8(prod[1])};
-        p->FCodigo = p->FProduto.codigo;
-        p->Ftamanho = (r >> 3) % 2 ? QStringLiteral("G") : QStringLiteral("M");
-        p->Ftotal = p->Ftamanho == QLatin1String("G") ? 15 : 12.5;
-        const int frutas = 3 + (r >> 5) % 6;
-        for (int f = 0; f < frutas; ++f) {
-            if (f < 3) {
-                const auto &fr = kFrutas[(r >> (7 + f)) % 8];
-                p->Ffrutas.append({QString::fromUtf8(fr[0]), QString::fromUtf8(fr[1])});
-            } else {
-                p->Ffrutas.append(TInsumo{});
-            }
-        }
-        for (unsigned e = 0; e < (r >> 11) % 3; ++e)
-            p->Fextras.append({QStringLiteral("CSE00%1").arg(e + 1), 0, e ? QStringLiteral("Mel extra") : QStringLiteral("Granola"),
-                               e ? 1.5 : 2.0, true});
-        out.append(p);
-    }
-    return out;
-}
-
-// A history file of n sales, newest on top.
-void writeHistory(const QString &path, int n)
-{
-    QByteArray bytes;
-    for (int i = n - 1; i >= 0; --i) {
-        const ListaDePedidos pedidos = sale(unsigned(i));
-        double total = 0;
-        for (const auto &p : pedidos)
-            total += p->Ftotal;
-        bytes += textfile::encodeCp1252(History::TextoVenda({1000 + i, total, total + 5, 0, 0}, pedidos));
-    }
-    textfile::writeAtomic(path, bytes);
-}
-
 struct Folder {
     TestDataDir dir;
     explicit Folder(int n)
     {
         dir.writeDefaults();
-        writeHistory(dir.paths().dataDir + QStringLiteral("Peds.txt"), n);
+        WriteSampleHistory(dir.paths().dataDir + QStringLiteral("Peds.txt"), n);
     }
 };
 
@@ -160,7 +111,7 @@ void BM_AppendOneSale(benchmark::State &state)
     Folder &f = folder(36500);
     ScriptedOperator op;
     Terminal t(f.dir.paths(), op);
-    t.sale.ListaPedidos = sale(7);
+    t.sale.ListaPedidos = SampleSale(7);
     t.sale.TotalNota = 30;
     t.sale.TotalPago = 50;
     t.NumeroPedido = 99999;

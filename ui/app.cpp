@@ -10,7 +10,7 @@
 #include <QDir>
 
 namespace quorbit {
-int runApplication(int argc, char **argv)
+int runApplication(int argc, char **argv, const AppOptions &options)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quorbit Module"));
@@ -18,7 +18,8 @@ int runApplication(int argc, char **argv)
     QApplication::setFont(font);
     app.setStyleSheet(ui::builtinStyleSheet(TTheme{}));
 
-    const Paths paths = Paths::fromBase(QDir::toNativeSeparators(QApplication::applicationDirPath()));
+    const Paths paths = Paths::fromBase(options.baseDir.isEmpty() ? QApplication::applicationDirPath()
+                                                                   : options.baseDir);
     QtOperator op;
     Terminal terminal(paths, op);
     op.setTerminal(&terminal);
@@ -31,12 +32,18 @@ int runApplication(int argc, char **argv)
     window.showFullScreen();
     QStringList args = QApplication::arguments();
     args.removeFirst();
+    if (!options.baseDir.isEmpty())
+        args.clear();
     if (!terminal.FormCreate(args))
         return 1;
     window.applyTheme();
     window.firstShow();
     terminal.FormShow();
     terminal.AtualizarTela();
+    if (options.exitWhenReady) {
+        QCoreApplication::processEvents();
+        return 0;
+    }
     return app.exec();
 }
 }  // namespace quorbit

@@ -102,8 +102,13 @@ private:
     QList<RowWidgets> m_rowWidgets;
     OrderPanelView m_last;
     bool m_rendered = false;
-    QList<HistoryPanelView> m_lastHistory;
-    bool m_historyRendered = false;
+    // The last-orders box shows the newest sales a page at a time, so a year
+    // of history costs no more at start-up than a day.
+    QWidget *historyPanel(const HistoryPanelView &hp);
+    void showMoreHistory();
+    int m_historyCount = -1;  // sales in the history when the box was last built
+    int m_historyShown = 0;   // newest sales shown
+    QPushButton *m_historyMore = nullptr;
     bool m_keepFullScreen = false;
     bool m_animations = true;
     bool m_firstShown = false;
