@@ -199,6 +199,10 @@ void Exchange::EnviarComando(int tipo, const QString &mensagem)
     m_comandos.append(TComandoQuorbit{tipo, id});
     qCDebug(lcPdv) << "send" << tipo << id << mensagem;
 
+    // Watch the folder before the first file of the command is written, so
+    // that no answer can slip in unseen.
+    ensureWatching();
+
     // The companion document carries the id of the command it goes with.
     if (tipo == 99)
         GravarXMLVenda(t, id);
@@ -215,7 +219,6 @@ void Exchange::EnviarComando(int tipo, const QString &mensagem)
             fecharMensagemEspera();
         throw QuorbitError(m);
     }
-    ensureWatching();
 
     if (m_dialog || tipo == 8 || tipo == 13) {
         tmrResposta.start();
@@ -230,6 +233,8 @@ void Exchange::EnviarComando(int tipo, const QString &mensagem)
     armTimeOut();
     t.op.backgroundEffect(true);
     tmrResposta.start();
+    if (t.config.modoTeste)
+        onDirectoryChanged();  // the simulated answer is there at once
     t.op.runWaitDialog(dialog);
     // The screen may end the wait another way (the window closing): forget
     // the dialog then too.

@@ -1325,19 +1325,33 @@ int TfrmQuorbit::panelWidth() const
 void TfrmQuorbit::setBackgroundEffect(bool on)
 {
     if (t.config.ativaBlur) {
+        // The screen behind a dialog is blurred as a still picture laid over
+        // it: the live widgets keep their own effects and are not re-blurred
+        // at every repaint.
         if (on) {
-            if (!m_blur) {
-                m_blur = new QGraphicsBlurEffect(central);
+            if (!m_blurCover) {
+                m_blurCover = new QLabel(central);
+                m_blurCover->setObjectName(QStringLiteral("BlurGeral"));
+            }
+            if (!m_blurCover->isVisible()) {
+                m_blurCover->setPixmap(central->grab());
+                m_blurCover->setGeometry(central->rect());
+                m_blur = new QGraphicsBlurEffect(m_blurCover);
                 m_blur->setBlurHints(QGraphicsBlurEffect::PerformanceHint);
                 m_blur->setBlurRadius(0);
-                central->setGraphicsEffect(m_blur);
+                m_blurCover->setGraphicsEffect(m_blur);
+                m_blurCover->show();
+                m_blurCover->raise();
             }
             auto *a = new QPropertyAnimation(m_blur, "blurRadius", m_blur);
             a->setDuration(m_animations ? 1000 : 0);
             a->setEndValue(8.0);
             a->start(QAbstractAnimation::DeleteWhenStopped);
-        } else if (m_blur) {
-            central->setGraphicsEffect(nullptr);  // deletes the effect
+        } else if (m_blurCover) {
+            m_blurCover->hide();
+            m_blurCover->setGraphicsEffect(nullptr);  // deletes the effect
+            m_blur = nullptr;
+            m_blurCover->clear();
         }
         return;
     }

@@ -122,6 +122,7 @@ private:
     QWidget *central = nullptr;
     QWidget *FadeGeral = nullptr;
     QPointer<QGraphicsBlurEffect> m_blur;
+    QLabel *m_blurCover = nullptr;  // still picture of the screen, blurred behind a dialog
     QPointer<QGraphicsOpacityEffect> m_veilOpacity;
     QVariantAnimation *m_widthAnim = nullptr;
     QScrollArea *sbPrincipal = nullptr;
