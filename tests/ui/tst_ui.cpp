@@ -43,12 +43,6 @@ void click(QWidget *form, const QString &name)
     b->click();
 }
 
-// The order logic is present once the drink dialog names its product.
-bool orderLogicPresent()
-{
-    return !DrinkDialog(TProduto{QStringLiteral("CSB013"), 3, 12, 15, 0, QStringLiteral("X")}).title().isEmpty();
-}
-
 struct Screen {
     TestDataDir data;
     QtOperator op;
@@ -126,6 +120,7 @@ private Q_SLOTS:
     void themeColoursPaintElements();
     void styleFileReplacesBuiltinStyle();
     void sidePanelCollapsesAndExpands();
+    void tapTargetsAreLargeEnough();
 };
 
 void TstUi::startupShowsMainPage()
@@ -186,8 +181,6 @@ void TstUi::namedControls()
 
 void TstUi::drinkFromFormBecomesRow()
 {
-    if (!orderLogicPresent())
-        QSKIP("the order logic is not in this build");
     Screen s;
     s.addDrink(QStringLiteral("CSB013"), {QStringLiteral("CGrande"), QStringLiteral("rLeite")});
     QTRY_VERIFY(s.find(QStringLiteral("PanelBatido_0")));
@@ -203,8 +196,6 @@ void TstUi::drinkFromFormBecomesRow()
 
 void TstUi::rowButtonsChangeQuantity()
 {
-    if (!orderLogicPresent())
-        QSKIP("the order logic is not in this build");
     Screen s;
     s.addDrink(QStringLiteral("CSB013"));
     QTRY_VERIFY(s.find(QStringLiteral("PanelBatido_0")));
@@ -345,6 +336,30 @@ void TstUi::sidePanelCollapsesAndExpands()
     QTest::mouseClick(s.find(QStringLiteral("pOcultarMenuLateral")), Qt::LeftButton);
     QTRY_COMPARE(s.w->panelWidth(), 462);
     QCOMPARE(s.find<QLabel>(QStringLiteral("locultarmenulateral"))->text(), QStringLiteral(">"));
+}
+
+void TstUi::tapTargetsAreLargeEnough()
+{
+    // At 1366 by 768 every visible button of every page is at least 44 by 44.
+    Screen s;
+    s.addDrink(QStringLiteral("CSB013"));
+    QTRY_VERIFY(s.find(QStringLiteral("PanelBatido_0")));
+    QStringList small;
+    auto check = [&](const QString &where) {
+        QApplication::processEvents();
+        for (QPushButton *b : s.w->findChildren<QPushButton *>()) {
+            if (b->isVisible() && (b->width() < 44 || b->height() < 44))
+                small << QStringLiteral("%1/%2 %3x%4").arg(where, b->objectName()).arg(b->width()).arg(b->height());
+        }
+    };
+    s.t->showOrderPage(OrderPage::PedidoLista);
+    for (MainPage page : {MainPage::Principal, MainPage::Menu, MainPage::Finalizacao}) {
+        s.t->showMainPage(page);
+        check(s.page("TabControl"));
+    }
+    s.t->order().CarregarBatidoProc(0);
+    check(QStringLiteral("editor"));
+    QVERIFY2(small.isEmpty(), qPrintable(small.join(QLatin1Char('\n'))));
 }
 
 QTEST_MAIN(TstUi)
