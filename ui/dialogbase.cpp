@@ -95,6 +95,8 @@ QGridLayout *makeKeypad(QWidget *parent, const QList<QPair<QString, QString>> &e
             grid->addWidget(b, 3, 0);
         else if (i == 1)
             grid->addWidget(b, 3, 2);
+        else if (i == extraKeys.size() - 1)
+            grid->addWidget(b, i - 2, 3, 4 - (i - 2), 1);  // the last key fills the column
         else
             grid->addWidget(b, i - 2, 3);
     }

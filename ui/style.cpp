@@ -55,6 +55,12 @@ QString builtinStyleSheet(const TTheme &theme)
     QString css = QStringLiteral(R"(
 QWidget { color: #F2F2F4; }
 QToolTip { color: #F2F2F4; background: #2A2A30; border: 1px solid @ACCENT@; }
+QLineEdit, QComboBox, QAbstractSpinBox {
+  background: #1B1B1F; color: #FFFFFF; border: 2px solid @SURFACEHI@; border-radius: 8px;
+  padding: 4px 8px; selection-background-color: @ACCENT@; selection-color: #FFFFFF;
+}
+QLineEdit:focus, QComboBox:focus, QAbstractSpinBox:focus { border-color: @ACCENT@; }
+QComboBox QAbstractItemView { background: #1B1B1F; color: #FFFFFF; selection-background-color: @ACCENT@; }
 QPushButton {
   background: @SURFACE@; color: #FFFFFF; border: 1px solid @SURFACEHI@;
   border-radius: 12px; padding: 6px 10px; font-weight: bold;

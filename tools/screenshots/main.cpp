@@ -9,11 +9,20 @@
 #include "core/terminal.h"
 #include "order/drinkdialog.h"
 #include "order/order.h"
+#include "checkout/discountdialog.h"
+#include "customers/identify.h"
+#include "customers/register.h"
 #include "pdv/waitdialog.h"
+#include "till/cashops.h"
+#include "till/stock.h"
+#include "till/supervisor.h"
+#include "ui/forms.h"
 #include "tests/support/testdata.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
 #include <functional>
@@ -191,6 +200,60 @@ void dialogs(Screen &s)
         CoffeeDialog d(*s.t);
         onModal([](QWidget *m) { save(m, QStringLiteral("dialogo_cafe")); m->findChild<QPushButton *>(QStringLiteral("btnCancelar"))->click(); });
         s.op.runCoffeeDialog(d);
+    }
+
+    // The forms of checkout, the till and the customers: each is pictured and closed.
+    auto shot = [](const QString &file, const std::function<void(QWidget *)> &prepare = {}) {
+        onModal([file, prepare](QWidget *m) {
+            if (prepare)
+                prepare(m);
+            settle();
+            save(m, file);
+            if (auto *d = qobject_cast<QDialog *>(m))
+                d->done(0);
+        });
+    };
+    QWidget *parent = s.w.get();
+    Terminal &t = *s.t;
+    shot(QStringLiteral("dialogo_selecionar_forma"));
+    ui::execPaymentMethodDialog(parent, t, {t.catalogue.ListaFormas.value(2), t.catalogue.ListaFormas.value(3)});
+    {
+        DiscountDialog d(50.0, 0);
+        shot(QStringLiteral("dialogo_desconto"));
+        ui::execDiscountDialog(parent, t, d);
+    }
+    {
+        SupervisorDialog d;
+        shot(QStringLiteral("dialogo_senha_supervisor"));
+        ui::execSupervisorDialog(parent, t, d);
+    }
+    {
+        CancelReceiptDialog d(t);
+        shot(QStringLiteral("dialogo_cancela_cupom"));
+        ui::execCancelReceiptDialog(parent, t, d);
+    }
+    {
+        CashDialog d(t);
+        shot(QStringLiteral("dialogo_sangria_suprimento"));
+        ui::execCashDialog(parent, t, d);
+    }
+    {
+        StockDialog d(t);
+        shot(QStringLiteral("dialogo_estoque"));
+        ui::execStockDialog(parent, t, d);
+    }
+    {
+        IdentifyDialog d(t);
+        shot(QStringLiteral("dialogo_identificar_cliente"), [](QWidget *m) {
+            if (auto *e = m->findChild<QLineEdit *>(QStringLiteral("edtcliente")))
+                e->setText(QStringLiteral("SILVA"));
+        });
+        ui::execIdentifyDialog(parent, t, d);
+    }
+    {
+        RegisterDialog d(t);
+        shot(QStringLiteral("dialogo_cadastrar_cliente"));
+        ui::execRegisterDialog(parent, t, d);
     }
 }
 
