@@ -4,6 +4,7 @@
 #include <QGraphicsOpacityEffect>
 #include <QGridLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPropertyAnimation>
 #include <QPushButton>
@@ -67,6 +68,24 @@ QPushButton *makeButton(QWidget *parent, const QString &objectName, const QStrin
     b->setFont(antipasto(15));
     b->setFocusPolicy(Qt::StrongFocus);
     return b;
+}
+
+QLineEdit *makeEdit(QWidget *parent, const QString &objectName, const QString &placeholder, int pt)
+{
+    auto *e = new QLineEdit(parent);
+    e->setObjectName(objectName);
+    e->setPlaceholderText(placeholder);
+    e->setMinimumHeight(pt * 8 / 3);
+    QFont f = e->font();
+    f.setPointSize(pt);
+    e->setFont(f);
+    return e;
+}
+
+void noAutoDefault(QDialog &dialog)
+{
+    for (auto *b : dialog.findChildren<QPushButton *>())
+        b->setAutoDefault(false);
 }
 
 QGridLayout *makeKeypad(QWidget *parent, const QList<QPair<QString, QString>> &extraKeys,

@@ -10,6 +10,7 @@
 #include <functional>
 
 class QGridLayout;
+class QLineEdit;
 class QLabel;
 class QPushButton;
 class QVBoxLayout;
@@ -40,6 +41,11 @@ private:
 // A touch button: objectName, caption, at least 44 px high.
 QPushButton *makeButton(QWidget *parent, const QString &objectName, const QString &caption,
                         const QString &styleClass = QStringLiteral("QuorbitButton1"));
+
+// A text field for touch: objectName, placeholder, font size in points.
+QLineEdit *makeEdit(QWidget *parent, const QString &objectName, const QString &placeholder, int pt = 16);
+// Buttons never press themselves on Enter: each dialog decides what Enter does.
+void noAutoDefault(QDialog &dialog);
 
 // A numeric keypad of buttons named "btncalc" + key: keys "0".."9" and the
 // extra keys given (for example "del" with caption "DEL"). onKey receives the

@@ -24,23 +24,6 @@ namespace ui {
 
 namespace {
 
-void noAutoDefault(QDialog &dlg)
-{
-    for (auto *b : dlg.findChildren<QPushButton *>())
-        b->setAutoDefault(false);
-}
-
-QLineEdit *makeEdit(QWidget *parent, const QString &objectName, const QString &placeholder)
-{
-    auto *e = new QLineEdit(parent);
-    e->setObjectName(objectName);
-    e->setPlaceholderText(placeholder);
-    e->setMinimumHeight(44);
-    QFont f = e->font();
-    f.setPointSize(16);
-    e->setFont(f);
-    return e;
-}
 
 // The customer rows of sb_clientes. Only the rows in sight exist as widgets:
 // a small pool of rows is bound to the results under the viewport as it

@@ -27,24 +27,6 @@ namespace ui {
 
 namespace {
 
-// Buttons never press themselves on Enter: each dialog decides what Enter does.
-void noAutoDefault(QDialog &dlg)
-{
-    for (auto *b : dlg.findChildren<QPushButton *>())
-        b->setAutoDefault(false);
-}
-
-QLineEdit *makeEdit(QWidget *parent, const QString &objectName, const QString &placeholder)
-{
-    auto *e = new QLineEdit(parent);
-    e->setObjectName(objectName);
-    e->setPlaceholderText(placeholder);
-    e->setMinimumHeight(48);
-    QFont f = e->font();
-    f.setPointSize(18);
-    e->setFont(f);
-    return e;
-}
 
 // Calls a handler on every key release of a widget.
 class KeyReleaseFilter : public QObject {
@@ -75,7 +57,7 @@ int execSupervisorDialog(QWidget *parent, Terminal &t, SupervisorDialog &d)
 {
     ThemedDialog dlg(parent, t.TemaAtual, QStringLiteral("TfrmQuorbitSenhaSup"),
                      QStringLiteral("Insira a Senha de Supervisor"));
-    auto *edit = makeEdit(&dlg, QStringLiteral("lbl_senha"), QStringLiteral("-"));
+    auto *edit = makeEdit(&dlg, QStringLiteral("lbl_senha"), QStringLiteral("-"), 18);
     edit->setEchoMode(QLineEdit::Password);
     edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
     edit->setAlignment(Qt::AlignCenter);
@@ -108,7 +90,7 @@ int execCancelReceiptDialog(QWidget *parent, Terminal &t, CancelReceiptDialog &d
 {
     ThemedDialog dlg(parent, t.TemaAtual, QStringLiteral("TfrmQuorbitCancelaCupom"),
                      QStringLiteral("Digite o Numero do Cupom"));
-    auto *edit = makeEdit(&dlg, QStringLiteral("lbl_codigo"), QStringLiteral("-"));
+    auto *edit = makeEdit(&dlg, QStringLiteral("lbl_codigo"), QStringLiteral("-"), 18);
     edit->setAlignment(Qt::AlignCenter);
     edit->setInputMethodHints(Qt::ImhDigitsOnly);
     edit->setText(d.lbl_codigo);
@@ -184,7 +166,7 @@ int execCashDialog(QWidget *parent, Terminal &t, CashDialog &d)
     auto *form = new QGridLayout;
     form->addWidget(new QLabel(QStringLiteral("Razão"), &dlg), 0, 0);
     auto *razao = makeEdit(&dlg, QStringLiteral("edtrazao"),
-                           QStringLiteral("Ex: Almoço funcionário X, Fundo de Troco, e etc"));
+                           QStringLiteral("Ex: Almoço funcionário X, Fundo de Troco, e etc"), 18);
     razao->setText(d.edtrazao);
     QObject::connect(razao, &QLineEdit::textChanged, &dlg, [&](const QString &s) { d.edtrazao = s; });
     form->addWidget(razao, 0, 1);
