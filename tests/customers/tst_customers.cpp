@@ -5,6 +5,7 @@
 #include "customers/identify.h"
 #include "customers/register.h"
 #include "tests/support/scriptedoperator.h"
+#include "tests/support/recordingterminal.h"
 #include "tests/support/testdata.h"
 
 #include <QDir>
@@ -12,25 +13,11 @@
 #include <QXmlStreamReader>
 #include <memory>
 
-using Sent = QList<QPair<int, QString>>;
 Q_DECLARE_METATYPE(Sent)
 
 namespace {
 
-struct Fixture {
-    TestDataDir data;
-    ScriptedOperator op;
-    std::unique_ptr<Terminal> t;
-    Sent sent;
-
-    Fixture()
-    {
-        data.writeDefaults();
-        t = std::make_unique<Terminal>(data.paths(), op);
-        t->catalogue.CarregaClientes(data.paths().dataDir);
-        t->customers().sendCommand = [this](int tipo, const QString &texto) { sent.append({tipo, texto}); };
-    }
-};
+using Fixture = RecordingTerminal;
 
 QStringList codes(const IdentifyDialog &d)
 {

@@ -6,34 +6,18 @@
 #include "till/supervisor.h"
 #include "till/till.h"
 #include "tests/support/scriptedoperator.h"
+#include "tests/support/recordingterminal.h"
 #include "tests/support/testdata.h"
 
 #include <QDir>
 #include <QTest>
 #include <memory>
 
-using Sent = QList<QPair<int, QString>>;
 Q_DECLARE_METATYPE(Sent)
 
 namespace {
 
-// A terminal over the default catalogue whose commands are recorded.
-struct Fixture {
-    TestDataDir data;
-    ScriptedOperator op;
-    std::unique_ptr<Terminal> t;
-    Sent sent;
-
-    Fixture()
-    {
-        data.writeDefaults();
-        t = std::make_unique<Terminal>(data.paths(), op);
-        t->catalogue.CarregarProdutos(data.paths().dataDir);
-        t->catalogue.CarregarSenhasSup(data.paths().dataDir);
-        t->till().sendCommand = [this](int tipo, const QString &texto) { sent.append({tipo, texto}); };
-    }
-    Till &till() { return t->till(); }
-};
+using Fixture = RecordingTerminal;
 
 void type(SupervisorDialog &d, const QString &digits)
 {

@@ -10,6 +10,7 @@
 #include "till/supervisor.h"
 #include "till/till.h"
 #include "tests/support/scriptedoperator.h"
+#include "tests/support/recordingterminal.h"
 #include "tests/support/testdata.h"
 #include "ui/forms.h"
 
@@ -27,27 +28,10 @@
 #include <QXmlStreamReader>
 #include <memory>
 
-using Sent = QList<QPair<int, QString>>;
 
 namespace {
 
-struct Fixture {
-    TestDataDir data;
-    ScriptedOperator op;
-    std::unique_ptr<Terminal> t;
-    Sent sent;
-
-    Fixture()
-    {
-        data.writeDefaults();
-        t = std::make_unique<Terminal>(data.paths(), op);
-        t->catalogue.CarregarProdutos(data.paths().dataDir);
-        t->catalogue.CarregaClientes(data.paths().dataDir);
-        auto rec = [this](int tipo, const QString &texto) { sent.append({tipo, texto}); };
-        t->till().sendCommand = rec;
-        t->customers().sendCommand = rec;
-    }
-};
+using Fixture = RecordingTerminal;
 
 // Runs script on the modal dialog with this objectName as soon as it shows.
 // A failed check closes the dialog so that the test ends.
