@@ -1174,25 +1174,8 @@ void TfrmQuorbit::fillFruitPicker()
     clearLayout(grid);
     grid->setSpacing(8);
     grid->setContentsMargins(0, 0, 4, 0);
-    QList<QStringList> rows;
-    try {
-        rows = t.order().CarregarListaFrutas(19);
-    } catch (...) {
-        rows.clear();
-    }
-    if (rows.isEmpty()) {
-        // No picture list from the order logic: one picture per fruit of the catalogue.
-        QStringList row;
-        for (const TInsumo &f : t.catalogue.ListaFrutas) {
-            if (f.codigo.size() != 8 || f.codigo.mid(5).toInt() < 1 || f.codigo.mid(5).toInt() > 19)
-                continue;
-            row << f.codigo;
-            if (row.size() == 3)
-                rows << row, row.clear();
-        }
-        if (!row.isEmpty())
-            rows << row;
-    }
+    // The image list holds 19 fruit pictures, FRUTA001 to FRUTA019.
+    const QList<QStringList> rows = t.order().CarregarListaFrutas(19);
     const QList<QPixmap> pictures = ui::fruitPictures(t.catalogue.ListaFrutas, 96);
     for (int r = 0; r < rows.size(); ++r)
         for (int c = 0; c < rows[r].size(); ++c) {
