@@ -75,7 +75,8 @@ void TstHistory::workedExampleRoundTrip()
     QCOMPARE(v.pago, 1300.0);
     QCOMPARE(v.desconto, 0.0);
     const TPedido &a = *t2.history().ListaHistorico[0][0];
-    const TPedido &b = *workedLine();
+    const PedidoPtr expected = workedLine();
+    const TPedido &b = *expected;
     QCOMPARE(a.FProduto.codigo, b.FProduto.codigo);
     QCOMPARE(a.FProduto.classe, 2);
     QCOMPARE(a.FProduto.precoM, 14.0);
