@@ -3,18 +3,6 @@
 #include "core/terminal.h"
 #include "order/order.h"
 
-namespace {
-
-bool isOneOf(int v, std::initializer_list<int> set)
-{
-    for (int s : set)
-        if (s == v)
-            return true;
-    return false;
-}
-
-}  // namespace
-
 // ---------------------------------------------------------------------------
 // Drink dialog
 
@@ -40,7 +28,7 @@ DrinkDialog::DrinkDialog(const TProduto &produto) : m_produto(produto)
     const int c = produto.classe;
     const QString &cod = produto.codigo;
     DrinkDialogLayout &l = m_layout;
-    if (isOneOf(c, {3, 19, 24})) {
+    if (QList<int>{3, 19, 24}.contains(c)) {
         if (cod == QLatin1String("CSB016") || cod == QLatin1String("CSB017")) {
             l.height = 480;
             AlternarSwitch(2, 21);  // water

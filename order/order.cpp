@@ -5,18 +5,6 @@
 #include "core/terminal.h"
 #include "order/drinkdialog.h"
 
-namespace {
-
-bool isOneOf(int v, std::initializer_list<int> set)
-{
-    for (int s : set)
-        if (s == v)
-            return true;
-    return false;
-}
-
-}  // namespace
-
 Order::Order(Terminal &term) : t(term) {}
 Order::~Order() = default;
 
@@ -97,7 +85,7 @@ PedidoPtr Order::ProcessarInclusaoBatido(const QString &codigo, const QString &n
         } else if (r.tipo2 == 3) {
             extra("CSEB06");
         }
-        if (isOneOf(classe, {3, 4, 7, 19, 21, 24}) && codigo != QLatin1String("CSB034")) {
+        if (QList<int>{3, 4, 7, 19, 21, 24}.contains(classe) && codigo != QLatin1String("CSB034")) {
             if (r.base.leite)
                 extra("CSEB01");
             if (r.base.agua)
@@ -133,7 +121,7 @@ PedidoPtr Order::ProcessarInclusaoBatido(const QString &codigo, const QString &n
             pedido->Ftotal = pr.precoG;
         }
 
-        if (!isOneOf(classe, {2, 3, 11, 19}))
+        if (!QList<int>{2, 3, 11, 19}.contains(classe))
             pedido->FProduto.nome = LocalizarClasse(classe, t.catalogue.ListaClasses).nome;
 
         AdicionarItem(pedido);
