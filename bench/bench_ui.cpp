@@ -7,6 +7,7 @@
 
 #include "core/terminal.h"
 #include "order/order.h"
+#include "tests/support/screenfixture.h"
 #include "tests/support/testdata.h"
 
 #include <QApplication>
@@ -16,28 +17,9 @@
 
 namespace {
 
-struct Screen {
-    TestDataDir data;
-    QtOperator op;
-    std::unique_ptr<Terminal> t;
-    std::unique_ptr<TfrmQuorbit> w;
-
-    Screen()
+struct Screen : ScreenFixture {
+    Screen() : ScreenFixture({}, 1366, 768, {}, false)
     {
-        data.writeDefaults();
-        data.writeConfig({"tema=lunabela", "modoTeste=1", "ativaBlur=0"});
-        op.setScreenWidthOverride(1416);
-        op.onQuit = [] {};
-        t = std::make_unique<Terminal>(data.paths(), op);
-        op.setTerminal(t.get());
-        w = std::make_unique<TfrmQuorbit>(*t);
-        w->setAnimationsEnabled(false);
-        op.setWindow(w.get());
-        w->resize(1366, 768);
-        w->show();
-        t->FormCreate({});
-        w->applyTheme();
-        w->firstShow();
         // A sale of 50 different lines, so the list shows 50 rows.
         for (int i = 0; i < 50; ++i) {
             auto p = std::make_shared<TPedido>();

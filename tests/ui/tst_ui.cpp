@@ -8,6 +8,7 @@
 #include "core/terminal.h"
 #include "order/drinkdialog.h"
 #include "order/order.h"
+#include "tests/support/screenfixture.h"
 #include "tests/support/testdata.h"
 
 #include <QApplication>
@@ -43,39 +44,12 @@ void click(QWidget *form, const QString &name)
     b->click();
 }
 
-struct Screen {
-    TestDataDir data;
-    QtOperator op;
-    std::unique_ptr<Terminal> t;
-    std::unique_ptr<TfrmQuorbit> w;
-    bool started = false;
-
+struct Screen : ScreenFixture {
     explicit Screen(const QStringList &config = {}, const QStringList &themeLines = {})
+        : ScreenFixture(config, 1366, 768,
+                        themeLines.isEmpty() ? QList<QPair<QString, QStringList>>{}
+                                             : QList<QPair<QString, QStringList>>{{QStringLiteral("claro"), themeLines}})
     {
-        data.writeDefaults();
-        QStringList cfg = {QStringLiteral("modoTeste=1"), QStringLiteral("ativaBlur=0")};
-        cfg += config;
-        if (!config.join(QLatin1Char(' ')).contains(QLatin1String("tema=")))
-            cfg << QStringLiteral("tema=lunabela");
-        data.writeConfig(cfg);
-        if (!themeLines.isEmpty())
-            data.write(QStringLiteral("Temas/claro.fmt"), themeLines);
-        op.setScreenWidthOverride(1416);
-        op.onQuit = [] {};
-        t = std::make_unique<Terminal>(data.paths(), op);
-        op.setTerminal(t.get());
-        w = std::make_unique<TfrmQuorbit>(*t);
-        w->setAnimationsEnabled(false);
-        op.setWindow(w.get());
-        w->resize(1366, 768);
-        w->show();
-        started = t->FormCreate({});
-        if (started) {
-            w->applyTheme();
-            w->firstShow();
-            t->FormShow();
-            t->AtualizarTela();
-        }
     }
     template <typename T = QWidget>
     T *find(const QString &name) const { return w->findChild<T *>(name); }

@@ -17,6 +17,7 @@
 #include "till/stock.h"
 #include "till/supervisor.h"
 #include "ui/forms.h"
+#include "tests/support/screenfixture.h"
 #include "tests/support/testdata.h"
 
 #include <QApplication>
@@ -65,35 +66,14 @@ void settle()
         QApplication::processEvents();
 }
 
-struct Screen {
-    TestDataDir data;
-    QtOperator op;
-    std::unique_ptr<Terminal> t;
-    std::unique_ptr<TfrmQuorbit> w;
-
+struct Screen : ScreenFixture {
     Screen(const QString &theme, int width, int height)
+        : ScreenFixture({QStringLiteral("tema=") + theme, "att_waffle=1", "promo1=1", "bbtnFecharOperacoes=1"}, width,
+                        height,
+                        {{QStringLiteral("claro"),
+                          {"lightColor=#FF2EC4B6", "mediColor=#FF263238", "darkColor=#FF11171A",
+                           "backgroundColor=#FF0E1417", "logoImage="}}})
     {
-        data.writeDefaults();
-        if (theme != QLatin1String("lunabela"))
-            data.write(QStringLiteral("Temas/%1.fmt").arg(theme),
-                       {"lightColor=#FF2EC4B6", "mediColor=#FF263238", "darkColor=#FF11171A",
-                        "backgroundColor=#FF0E1417", "logoImage="});
-        data.writeConfig({QStringLiteral("tema=") + theme, "modoTeste=1", "att_waffle=1", "promo1=1",
-                          "bbtnFecharOperacoes=1", "ativaBlur=0"});
-        op.setScreenWidthOverride(width);
-        op.onQuit = [] {};
-        t = std::make_unique<Terminal>(data.paths(), op);
-        op.setTerminal(t.get());
-        w = std::make_unique<TfrmQuorbit>(*t);
-        w->setAnimationsEnabled(false);
-        op.setWindow(w.get());
-        w->resize(width, height);
-        w->show();
-        t->FormCreate({});
-        w->applyTheme();
-        w->firstShow();
-        t->FormShow();
-        t->AtualizarTela();
         settle();
     }
 
