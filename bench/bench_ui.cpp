@@ -17,6 +17,14 @@
 
 namespace {
 
+// Everything the tap scheduled (layouts, repaints of the changed widgets) is
+// done now: the screen shows the result, as it would before the next frame.
+void drawn()
+{
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+}
+
 struct Screen : ScreenFixture {
     Screen() : ScreenFixture({}, 1366, 768, {}, false)
     {
@@ -62,7 +70,7 @@ void BM_TapRowOf50LineSale(benchmark::State &state)
             b->click();
         else
             s->t->AtualizarTela();
-        s->w->repaint();  // drawn, not only scheduled
+        drawn();
         plus = !plus;
         rows = s->t->order().view().rows.size();
     }
@@ -94,7 +102,7 @@ void BM_TapProduct(benchmark::State &state)
     auto *b = s->w->findChild<QPushButton *>(QStringLiteral("CSB049"));  // a ready drink: no option form
     for (auto _ : state) {
         b->click();
-        s->w->repaint();
+        drawn();
         state.PauseTiming();
         if (s->t->sale.ListaPedidos.size() > 50)
             s->t->sale.ListaPedidos.removeLast();
