@@ -1,6 +1,7 @@
 #include "core/terminal.h"
 #include "core/lookups.h"
 #include "core/numbers.h"
+#include "core/textfile.h"
 #include "core/theme.h"
 
 #include "checkout/checkout.h"
@@ -47,13 +48,12 @@ bool Terminal::FormCreate(const QStringList &arguments)
         showOrderPage(OrderPage::PedidoWait);
         sale.resetCustomer();
 
-        // Legacy configuration: copied over the current one, then deleted.
+        // Legacy configuration: copied over the current one, then deleted
+        // (also when the copy failed).
         if (QFile::exists(paths.legacyConfig)) {
-            QFile::remove(paths.configFile + QStringLiteral(".tmp"));
-            if (QFile::copy(paths.legacyConfig, paths.configFile + QStringLiteral(".tmp"))) {
-                QFile::remove(paths.configFile);
-                QFile::rename(paths.configFile + QStringLiteral(".tmp"), paths.configFile);
-            }
+            QByteArray legacy;
+            if (textfile::readBytes(paths.legacyConfig, &legacy))
+                textfile::writeAtomic(paths.configFile, legacy);
             QFile::remove(paths.legacyConfig);
         }
 
