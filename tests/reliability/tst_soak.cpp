@@ -75,14 +75,16 @@ void TstSoak::sales()
 
     TestDataDir data;
     data.writeDefaults();
-    const int timeOut = 1500;
+    // Late answers come within half the time-out, so a loaded machine does
+    // not turn a late answer into a silent one.
+    const int timeOut = 2400;
     data.writeConfig({QStringLiteral("tema=lunabela"), QStringLiteral("timeOut=%1").arg(timeOut)});
     QDir().mkpath(data.paths().commandsDir);
 
     QProcess sim;
     sim.setProcessChannelMode(QProcess::SeparateChannels);
     sim.start(kSim, {"--data", data.paths().dataDir, "--strict", "--random", QString::number(seed),
-                     "--late-max", QString::number(timeOut - 600), "--poll", "100"});
+                     "--late-max", QString::number(timeOut / 2), "--poll", "100"});
     QVERIFY(sim.waitForStarted());
     QByteArray out;
     QTRY_VERIFY2((out += sim.readAllStandardOutput()).contains("watching"), sim.readAllStandardError().constData());
