@@ -288,7 +288,8 @@ QPushButton *TfrmQuorbit::productButton(const QString &code, const QString &capt
     b->setProperty("quorbitStyle", QStringLiteral("QuorbitProduct"));
     b->setProperty("caption", caption);
     b->setFont(ui::antipasto(13));
-    b->setText(wrapCaption(caption, b->font(), 170));
+    b->setText(caption);
+    new FitText(b);
     b->setMinimumHeight(minHeight);
     b->setMinimumWidth(120);
     b->setFocusPolicy(Qt::NoFocus);
@@ -1268,8 +1269,35 @@ void TfrmQuorbit::showOrderPage(OrderPage page)
     slideTo(TabPedido, pages.value(QLatin1String(names[int(page)])));
 }
 
+// On a screen 1280 pixels wide or less the header and the information bar
+// share the width with the order panel: with the panel collapsed the value
+// display and the clock grow and the price bar shows; with it expanded they
+// shrink and the price bar gives its height up.
+void TfrmQuorbit::applyNarrowSizes(int panelWidth)
+{
+    if (!t.smallScreen())
+        return;
+    const bool collapsed = panelWidth <= kPanelCollapsed;
+    struct Size {
+        const char *name;
+        int collapsedPt, expandedPt;
+    };
+    static const Size sizes[] = {{"lblvalor1", 21, 16}, {"lblvalor2", 25, 22}, {"lblvalor3", 25, 22},
+                                 {"lblvalor", 40, 40},  {"lblvalordecimal", 30, 24}, {"lbl_hora", 22, 15}};
+    for (const Size &sz : sizes) {
+        if (auto *l = findChild<QLabel *>(QLatin1String(sz.name))) {
+            QFont f = l->font();
+            f.setPointSize(collapsed ? sz.collapsedPt : sz.expandedPt);
+            l->setFont(f);
+        }
+    }
+    if (auto *info = findChild<QWidget *>(QStringLiteral("pCInfo")))
+        info->setVisible(collapsed);
+}
+
 void TfrmQuorbit::animatePanelWidth(int width)
 {
+    applyNarrowSizes(width);
     auto fade = [this](double to) {
         auto *a = new QPropertyAnimation(m_arrowOpacity, "opacity", this);
         a->setDuration(300);

@@ -82,6 +82,7 @@ private:
     QScrollArea *scrollBox(const QString &name, QWidget *content, Qt::Orientations dirs = Qt::Vertical);
     void slideTo(QStackedWidget *stack, QWidget *page);
     void animatePanelWidth(int width);
+    void applyNarrowSizes(int panelWidth);
     void fillFruitPicker();
     void fillExtrasPicker();
     void fillPaymentKinds();

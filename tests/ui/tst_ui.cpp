@@ -95,6 +95,7 @@ private Q_SLOTS:
     void styleFileReplacesBuiltinStyle();
     void sidePanelCollapsesAndExpands();
     void tapTargetsAreLargeEnough();
+    void narrowScreenFollowsThePanel();
 };
 
 void TstUi::startupShowsMainPage()
@@ -334,6 +335,24 @@ void TstUi::tapTargetsAreLargeEnough()
     s.t->order().CarregarBatidoProc(0);
     check(QStringLiteral("editor"));
     QVERIFY2(small.isEmpty(), qPrintable(small.join(QLatin1Char('\n'))));
+}
+
+void TstUi::narrowScreenFollowsThePanel()
+{
+    // At 1280 pixels the order panel starts collapsed with the price bar shown;
+    // a product expands the panel and the price bar gives its room up.
+    ScreenFixture s({}, 1280, 800);
+    QVERIFY(s.started);
+    auto *info = s.w->findChild<QWidget *>(QStringLiteral("pCInfo"));
+    auto *valor1 = s.w->findChild<QLabel *>(QStringLiteral("lblvalor1"));
+    QTRY_VERIFY(info->isVisible());
+    const int big = valor1->font().pointSize();
+    s.t->expandPanel();
+    QTRY_VERIFY(!info->isVisible());
+    QVERIFY(valor1->font().pointSize() < big);
+    s.t->collapsePanel();
+    QTRY_VERIFY(info->isVisible());
+    QCOMPARE(valor1->font().pointSize(), big);
 }
 
 QTEST_MAIN(TstUi)
