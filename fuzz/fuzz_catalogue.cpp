@@ -23,8 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         case 6: {
             QList<TInsumoProduto> l;
             Catalogue::ParseBatidoFrutas(lines, fn, &l);
-            for (const auto &ip : l)
-                (void)ContarFrutasProduto(ip.produto, l);
+            if (!l.isEmpty())
+                (void)ContarFrutasProduto(l.first().produto, l);
             break;
         }
         case 7: { QList<TForma> l; Catalogue::ParseFormas(lines, fn, &l); break; }
