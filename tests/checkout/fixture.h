@@ -30,19 +30,7 @@ struct CheckoutFixture {
     {
         t->config = Config::load(t->paths.configFile);
         t->TemaAtual.name = QStringLiteral("lunabela");
-        Catalogue &c = t->catalogue;
-        const QString d = t->paths.dataDir;
-        c.CarregarClasses(d);
-        c.CarregarBatidos(d);
-        c.CarregarWaffles(d);
-        c.CarregarProdutos(d);
-        c.CarregarFrutas(d);
-        c.CarregarExtras(d);
-        c.CarregarExtrasBase(d);
-        c.CarregarBatidoFrutas(d);
-        c.CarregarFormas(d);
-        c.CarregarSenhasSup(d);
-        c.CarregaClientes(d);
+        dir.loadCatalogue(t->catalogue);
         t->checkout().MontarBotoesFormas();
     }
 

@@ -22,18 +22,7 @@ struct OrderFixture {
     {
         data.writeDefaults();
         term = std::make_unique<Terminal>(data.paths(), op);
-        Catalogue &c = term->catalogue;
-        const QString d = data.paths().dataDir;
-        c.CarregarClasses(d);
-        c.CarregarBatidos(d);
-        c.CarregarWaffles(d);
-        c.CarregarProdutos(d);
-        c.CarregarFrutas(d);
-        c.CarregarExtras(d);
-        c.CarregarExtrasBase(d);
-        c.CarregarBatidoFrutas(d);
-        c.CarregarFormas(d);
-        c.CarregaClientes(d);
+        data.loadCatalogue(term->catalogue);
         term->TemaAtual.name = QStringLiteral("lunabela");
         op.defaultConfirm = mrNo;  // "Deseja adicionar um extra?"
         answerDrink({}, mrOk);

@@ -19,6 +19,22 @@ void TestDataDir::write(const QString &name, const QStringList &lines)
     textfile::writeAtomic(path, textfile::encodeCp1252(text));
 }
 
+void TestDataDir::loadCatalogue(Catalogue &c) const
+{
+    const QString d = paths().dataDir;
+    c.CarregarClasses(d);
+    c.CarregarBatidos(d);
+    c.CarregarWaffles(d);
+    c.CarregarProdutos(d);
+    c.CarregarFrutas(d);
+    c.CarregarExtras(d);
+    c.CarregarExtrasBase(d);
+    c.CarregarBatidoFrutas(d);
+    c.CarregarFormas(d);
+    c.CarregarSenhasSup(d);
+    c.CarregaClientes(d);
+}
+
 void TestDataDir::writeConfig(const QStringList &keyValues)
 {
     write(QStringLiteral("QuorbitConfig.ini"), QStringList{QStringLiteral("[CONFIG]")} + keyValues);
