@@ -112,6 +112,7 @@ void Checkout::AdicionarNumeroCalcFin(const QString &buttonName)
         else
             T.chop(1);
     } else if (key == QLatin1String("comp")) {
+        t.refreshTotals();
         const double falta = s.TotalNota - s.TotalPago;
         if (falta >= 0)
             T = FormatGeneral(Round2(falta));
@@ -212,15 +213,20 @@ void Checkout::btnFinalizarNotaAuxClick()
     s.DescontoNota = 0;
     s.AcrescimoNota = 0;
     limparPagamentos();
+    // The promotions and line discounts of the sale as it is now, not as
+    // the last redraw saw it (a day's special added a moment ago).
+    t.refreshTotals();
     s.DescontoNota = s.DescontoPromocional;
     t.AtualizarTela();
 }
 
 void Checkout::btnNotaVoltarClick()
 {
-    if (t.sale.ListaPedidos.isEmpty())
+    if (t.sale.ListaPedidos.isEmpty()) {
+        // No sale left on screen: nor its customer.
+        t.sale.resetCustomer();
         t.showOrderPage(OrderPage::PedidoWait);
-    else
+    } else
         t.op.notice(QStringLiteral("Impossível voltar, existem pedidos em aberto."));
 }
 
@@ -270,6 +276,60 @@ void Checkout::limparVenda()
     // starts without it.
     s.EDelivery = false;
     s.TotalNota = 0;
+    // Whatever way the sale ended, its customer never passes to the next one.
+    s.resetCustomer();
+}
+
+double Checkout::SomaPagamentos(const QList<TPagamento> &pagamentos)
+{
+    double soma = 0;
+    for (const TPagamento &p : pagamentos)
+        soma += p.valor;
+    return soma;
+}
+
+// The first rule of the closing that the payments break against `total`,
+// as the notice the operator sees; empty when they pass every rule.
+QString Checkout::problemaPagamentos(double total) const
+{
+    const QList<TPagamento> &pagamentos = t.sale.ListaPagamentos;
+    const double pago = SomaPagamentos(pagamentos);
+
+    // Card rule: without a payment of the first method the payments must
+    // match the total exactly.
+    bool temPrimeira = false;
+    for (const TPagamento &p : pagamentos)
+        temPrimeira = temPrimeira || p.tipo == 0;
+    if (!temPrimeira && Round2(pago) != Round2(total))
+        return QStringLiteral("Valor de pagamentos em cartões devem ser iguais ao total da nota.");
+
+    // Change rules.
+    if (pago > total) {
+        const double troco = pago - total;
+        bool temDinheiro = false;
+        double dinheiro = 0, outras = 0;
+        for (const TPagamento &p : pagamentos) {
+            if (EDinheiro(p)) {
+                temDinheiro = true;
+                dinheiro += p.valor;
+            } else {
+                outras += p.valor;
+            }
+        }
+        if (!temDinheiro)
+            return QStringLiteral("Troco somente com formas em dinheiro.");
+        if (troco >= dinheiro)
+            return QStringLiteral("Valor em dinheiro menor que o troco");
+        if (outras >= total)
+            return QStringLiteral("Formas sem dinheiro maiores que o valor da nota");
+    }
+
+    // At least one payment, and enough paid.
+    if (pagamentos.isEmpty())
+        return QStringLiteral("Favor inserir ao menos uma forma de pagamento!");
+    if (Round2(pago) < Round2(total))
+        return QStringLiteral("Valor total do pagamento menor que total da nota.");
+    return QString();
 }
 
 void Checkout::btnFinalizarNotaClick()
@@ -290,57 +350,20 @@ void Checkout::btnFinalizarNotaClick()
     } guard(m_fechando);
 
     SaleState &s = t.sale;
+    // Every check works on the sale's money as it is now.
+    t.refreshTotals();
+    s.TotalPago = SomaPagamentos(s.ListaPagamentos);
 
-    // 1. Card rule: without a payment of the first method the payments must
-    //    match the total exactly.
-    bool temPrimeira = false;
-    double soma = 0;
-    for (const TPagamento &p : s.ListaPagamentos) {
-        temPrimeira = temPrimeira || p.tipo == 0;
-        soma += p.valor;
-    }
-    if (!temPrimeira && Round2(soma) != Round2(s.TotalNota)) {
-        t.op.notice(QStringLiteral("Valor de pagamentos em cartões devem ser iguais ao total da nota."));
+    // 1 to 4. The payments against the total. A delivery's fee is added only
+    // once the operator said it is one: payments that match the total with
+    // the fee (a delivery paid by card) wait for that answer.
+    QString problema = problemaPagamentos(s.TotalNota);
+    const bool aguardaTaxa = !problema.isEmpty() && t.config.usaDelivery && !s.EDelivery
+        && !s.ListaPedidos.isEmpty() && t.config.valorDelivery > 0
+        && problemaPagamentos(s.TotalNota + t.config.valorDelivery).isEmpty();
+    if (!problema.isEmpty() && !aguardaTaxa) {
+        t.op.notice(problema);
         t.AtualizarTela();
-        return;
-    }
-
-    // 2. Change rules.
-    if (s.TotalPago > s.TotalNota) {
-        const double troco = s.TotalPago - s.TotalNota;
-        bool temDinheiro = false;
-        double dinheiro = 0, outras = 0;
-        for (const TPagamento &p : s.ListaPagamentos) {
-            if (EDinheiro(p)) {
-                temDinheiro = true;
-                dinheiro += p.valor;
-            } else {
-                outras += p.valor;
-            }
-        }
-        QString aviso;
-        if (!temDinheiro)
-            aviso = QStringLiteral("Troco somente com formas em dinheiro.");
-        else if (troco >= dinheiro)
-            aviso = QStringLiteral("Valor em dinheiro menor que o troco");
-        else if (outras >= s.TotalNota)
-            aviso = QStringLiteral("Formas sem dinheiro maiores que o valor da nota");
-        if (!aviso.isEmpty()) {
-            t.op.notice(aviso);
-            t.AtualizarTela();
-            return;
-        }
-    }
-
-    // 3. At least one payment.
-    if (s.ListaPagamentos.isEmpty()) {
-        t.op.notice(QStringLiteral("Favor inserir ao menos uma forma de pagamento!"));
-        return;
-    }
-
-    // 4. Enough paid.
-    if (Round2(s.TotalPago) < Round2(s.TotalNota)) {
-        t.op.notice(QStringLiteral("Valor total do pagamento menor que total da nota."));
         return;
     }
 
@@ -349,6 +372,7 @@ void Checkout::btnFinalizarNotaClick()
         return;
 
     // 6. Delivery.
+    bool entrega = false;
     if (t.config.usaDelivery) {
         if (t.op.confirm(QStringLiteral("É delivery?")) != mrYes) {
             definirDelivery(false);
@@ -365,9 +389,13 @@ void Checkout::btnFinalizarNotaClick()
                 return;
             }
             definirDelivery(true);
+            entrega = true;
             t.AtualizarTela();
-            if (Round2(s.TotalNota) > Round2(s.TotalPago)) {
-                t.op.notice(QStringLiteral("Valor total do pagamento menor que total da nota."));
+            // The payments against the total with the fee: every rule again.
+            s.TotalPago = SomaPagamentos(s.ListaPagamentos);
+            const QString comTaxa = problemaPagamentos(s.TotalNota);
+            if (!comTaxa.isEmpty()) {
+                t.op.notice(comTaxa);
                 // The fee comes back out: the operator adds a payment or
                 // answers again, and the fee never counts twice.
                 definirDelivery(false);
@@ -375,6 +403,12 @@ void Checkout::btnFinalizarNotaClick()
                 return;
             }
         }
+    }
+    // Payments that only matched with the fee, and no delivery after all.
+    if (aguardaTaxa && !entrega) {
+        t.op.notice(problema);
+        t.AtualizarTela();
+        return;
     }
 
     // 7. Printing.
@@ -422,7 +456,6 @@ void Checkout::TratarRespostaVenda(const QString &respostaLida, const QString &m
             t.op.notice(QStringLiteral("Valor total: R$") + FormatMoney(s.TotalNota) + QStringLiteral("\r\n")
                         + QStringLiteral("Troco: R$ ") + FormatMoney(s.TotalPago - s.TotalNota));
         limparVenda();
-        s.resetCustomer();
         t.NumeroPedido += t.localNumbering ? t.random(9) : 1;
         t.showOrderPage(OrderPage::PedidoWait);
         t.showHomePage();

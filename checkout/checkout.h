@@ -55,7 +55,11 @@ public:
     // wait for the sale command).
     bool fechando() const { return m_fechando; }
 
+    // The sum of the payment lines.
+    static double SomaPagamentos(const QList<TPagamento> &pagamentos);
+
 private:
+    QString problemaPagamentos(double total) const;
     void atualizarValorDigitado();
     void limparPagamentos();
     // Clears the sale on screen: lines, payments, discount and surcharge.

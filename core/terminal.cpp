@@ -64,6 +64,8 @@ bool Terminal::FormCreate(const QStringList &arguments)
         showHomePage();
 
         ExecutarSetup();
+        if (m_quitting)
+            return false;
 
         sale.ListaPedidos = ListaDePedidos();
         sale.TotalNota = 0;
@@ -87,6 +89,10 @@ void Terminal::ExecutarSetup()
     log.log(QStringLiteral("Setup iniciado"));
     exchange().EnviarComando(100, QString());
     log.log(QStringLiteral("Comando concluído"));
+    // The PDV could not collect the master data: nothing is loaded from
+    // files it may have left half collected, and the application ends.
+    if (m_quitting)
+        return;
 
     const QString &d = paths.dataDir;
     catalogue.CarregarClasses(d);
@@ -175,6 +181,19 @@ void Terminal::collapsePanel()
 void Terminal::expandPanel()
 {
     op.expandPanel();
+}
+
+void Terminal::quit(int code)
+{
+    m_quitting = true;
+    m_exitCode = code;
+    op.quit();
+    Q_EMIT quitRequested();
+}
+
+void Terminal::refreshTotals()
+{
+    Order::CalcularValores(sale, config);
 }
 
 void Terminal::guarded(const std::function<void()> &action)

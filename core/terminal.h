@@ -77,6 +77,16 @@ public:
     // and is shown as a notice and logged, as the toolkit's error report would.
     void guarded(const std::function<void()> &action);
 
+    // Ends the application: the operator's window closes and the event loops
+    // end with the exit code (non-zero when start-up failed).
+    void quit(int exitCode);
+    bool quitting() const { return m_quitting; }
+    int exitCode() const { return m_exitCode; }
+
+    // Computes the sale's money now (promotions, line discounts, payments,
+    // total), as a redraw does, for every step that reads the totals.
+    void refreshTotals();
+
     // Random integer in [0, bound]; injectable for tests.
     int random(int bound) const { return randomFn(bound); }
 
@@ -113,6 +123,8 @@ Q_SIGNALS:
     void quitRequested();
 
 private:
+    bool m_quitting = false;
+    int m_exitCode = 0;
     std::unique_ptr<Order> m_order;
     std::unique_ptr<Exchange> m_exchange;
     std::unique_ptr<History> m_history;

@@ -185,6 +185,12 @@ int IdentifyDialog::btncancelaClick()
     return mrNone;
 }
 
+int IdentifyDialog::cancelar()
+{
+    t.sale.iCodCliente = 99999999;
+    return mrCancel;
+}
+
 void IdentifyDialog::btnatualizalistaClick()
 {
     t.customers().AtualizarClientes();

@@ -46,6 +46,8 @@ public:
 
     int btnApenasCPFClick();
     int btncancelaClick();
+    // Escape or the close request: cancelled as by "X", without the question.
+    int cancelar();
     void btnatualizalistaClick();
     void btncadastrarclienteClick();
     void btndelClick();

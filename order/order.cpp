@@ -41,8 +41,10 @@ void Order::AdicionarBatidoPromocional(const QString &buttonName)
         const PedidoPtr p = ProcessarInclusaoBatido(QLatin1String(e.codigo), QString::fromUtf8(e.nome));
         // A medium day's special costs 10.00 net; one that already costs
         // less than that keeps its price.
-        if (p && p->Ftamanho == QLatin1String("M"))
+        if (p && p->Ftamanho == QLatin1String("M")) {
             p->Fdesconto = RoundABNT(p->Ftotal) >= 10.0 ? p->Ftotal - 10.0 : 0.0;
+            t.AtualizarTela();  // the value shown is the special's at once
+        }
         return;
     }
 }

@@ -382,10 +382,12 @@ void Exchange::dispatch(const TComandoQuorbit &head, const QString &resposta, co
         break;
     case 100:
         if (!ok) {
-            failureNotice(QStringLiteral("Erro na coleta de dados Majoritários: "), mensagem);
+            const QString erro = QStringLiteral("Erro na coleta de dados Majoritários: ");
+            t.log.log(erro + mensagem);
+            failureNotice(erro, mensagem);
+            t.log.log(QStringLiteral("A aplicação será encerrada."));
             t.op.notice(QStringLiteral("A aplicação será encerrada."));
-            t.op.quit();
-            Q_EMIT t.quitRequested();
+            t.quit(1);
         }
         break;
     default:  // 8, 13, 14, 101 and unknown types: nothing beyond consuming

@@ -49,8 +49,9 @@ QString Till::exibircancelacupom()
 {
     CancelReceiptDialog d(t);
     t.op.backgroundEffect(true);
-    t.op.runCancelReceiptDialog(d);
-    const QString codigo = d.lbl_codigo;
+    // Only the form's confirming keys give a receipt: any other way out
+    // (Escape, the close request) cancels nothing.
+    const QString codigo = t.op.runCancelReceiptDialog(d) == mrOk ? d.lbl_codigo : QString();
     if (codigo.isEmpty())
         t.op.notice(QStringLiteral("Operação Abortada."));
     t.op.backgroundEffect(false);
@@ -75,8 +76,8 @@ double Till::ExibirSangriaSup(QString *razao)
     CashDialog d(t);
     d.setValor(0);
     t.op.backgroundEffect(true);
-    t.op.runCashDialog(d);
-    const double a = d.valor();
+    // Only "OK" confirmed moves cash: any other way out gives 0.
+    const double a = t.op.runCashDialog(d) == mrOk ? d.valor() : 0;
     double resultado = 0;
     if (a != 0)
         resultado = d.iSangSup == 0 ? -a : a;

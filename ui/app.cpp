@@ -26,7 +26,8 @@ int runApplication(int argc, char **argv, const AppOptions &options)
     TfrmQuorbit window(terminal);
     op.setWindow(&window);
     window.setKeepFullScreen(true);
-    QObject::connect(&terminal, &Terminal::quitRequested, &app, [] { QCoreApplication::exit(0); });
+    QObject::connect(&terminal, &Terminal::quitRequested, &app,
+                     [&terminal] { QCoreApplication::exit(terminal.exitCode()); });
 
     // The window is on screen (behind the waiting dialog) while start-up talks to the PDV.
     window.showFullScreen();
@@ -34,8 +35,10 @@ int runApplication(int argc, char **argv, const AppOptions &options)
     args.removeFirst();
     if (!options.baseDir.isEmpty())
         args.clear();
-    if (!terminal.FormCreate(args))
-        return 1;
+    // A start-up that stopped (a bad file, the PDV unable to collect the
+    // master data) ends here, after its notices, and never sells.
+    if (!terminal.FormCreate(args) || terminal.quitting())
+        return terminal.exitCode() != 0 ? terminal.exitCode() : 1;
     window.applyTheme();
     window.firstShow();
     terminal.FormShow();

@@ -59,6 +59,17 @@ int ThemedDialog::execFaded()
     return exec();
 }
 
+void ThemedDialog::reject()
+{
+    if (m_closeRefused)
+        return;
+    if (m_cancelAction) {
+        m_cancelAction();
+        return;
+    }
+    done(m_cancelResult);
+}
+
 QPushButton *makeButton(QWidget *parent, const QString &objectName, const QString &caption, const QString &styleClass)
 {
     auto *b = new QPushButton(caption, parent);

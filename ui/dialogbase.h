@@ -29,11 +29,26 @@ public:
     // Shows the dialog modally with a 0.3 s fade-in and returns the modal result.
     int execFaded();
 
+    // Escape, the window's close request and every other way out but the
+    // form's own buttons cancel: the form closes with the cancel result
+    // (mrCancel unless set), or runs the cancel action, which brings the
+    // form's logic to its cancelled state and closes it.
+    void setCancelResult(int result) { m_cancelResult = result; }
+    void setCancelAction(std::function<void()> action) { m_cancelAction = std::move(action); }
+    // While refused, no key and no close request closes the form (the wait
+    // for the PDV's answer): only the form's own buttons or its logic do.
+    void setCloseRefused(bool refused) { m_closeRefused = refused; }
+    bool closeRefused() const { return m_closeRefused; }
+    void reject() override;
+
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
     TTheme m_theme;
+    int m_cancelResult = mrCancel;
+    std::function<void()> m_cancelAction;
+    bool m_closeRefused = false;
     QVBoxLayout *m_body = nullptr;
     QLabel *m_title = nullptr;
 };

@@ -24,6 +24,8 @@ public:
     TfrmQuorbitSelecionarForma(QWidget *parent, const TTheme &theme, const QList<TForma> &metodos)
         : ThemedDialog(parent, theme, QStringLiteral("TfrmQuorbitSelecionarForma"), QStringLiteral("Selecione a Forma"))
     {
+        // Escape and the close request choose nothing.
+        setCancelAction([this] { btncancelaClick(); });
         auto *topo = new QHBoxLayout;
         topo->addStretch(1);
         auto *cancela = makeButton(this, QStringLiteral("btncancela"), QStringLiteral("X"));
@@ -61,9 +63,10 @@ private:
 // The discount/surcharge dialog over DiscountDialog.
 class TfrmQuorbitDescAcres : public ThemedDialog {
 public:
-    TfrmQuorbitDescAcres(QWidget *parent, const TTheme &theme, DiscountDialog &d)
-        : ThemedDialog(parent, theme, QStringLiteral("TfrmQuorbitDescAcres"), QStringLiteral("Digite o Valor a ser Aplicado")),
-          m_d(d)
+    TfrmQuorbitDescAcres(QWidget *parent, Terminal &t, DiscountDialog &d)
+        : ThemedDialog(parent, t.TemaAtual, QStringLiteral("TfrmQuorbitDescAcres"),
+                       QStringLiteral("Digite o Valor a ser Aplicado")),
+          m_t(t), m_d(d)
     {
         auto *linha = new QHBoxLayout;
         m_unidade = new QLabel(m_d.Label10, this);
@@ -79,8 +82,10 @@ public:
         linha->addWidget(m_edit, 1);
         m_alterna = makeButton(this, QStringLiteral("btnalterna"), m_d.btnalterna);
         connect(m_alterna, &QPushButton::clicked, this, [this] {
-            m_d.btnalternaClick();
-            mostrar();
+            m_t.guarded([this] {
+                m_d.btnalternaClick();
+                mostrar();
+            });
         });
         linha->addWidget(m_alterna);
         body()->addLayout(linha);
@@ -90,8 +95,10 @@ public:
                                       {QStringLiteral("del"), QStringLiteral("DEL")},
                                       {QStringLiteral("cl"), QStringLiteral("CL")}},
                                      [this](const QString &name) {
-                                         m_d.ProcessaTecladoVirtual(name);
-                                         mostrar();
+                                         m_t.guarded([&] {
+                                             m_d.ProcessaTecladoVirtual(name);
+                                             mostrar();
+                                         });
                                      }));
 
         auto *botoes = new QHBoxLayout;
@@ -103,9 +110,8 @@ public:
         botoes->addWidget(m_nao);
         body()->addLayout(botoes);
         resize(420, 520);
+        setCancelResult(mrCancel);  // Escape on a key or the close request: nothing applied
     }
-
-    void reject() override { done(mrCancel); }
 
 protected:
     void showEvent(QShowEvent *e) override
@@ -145,6 +151,7 @@ private:
         m_edit->setFocus();
     }
 
+    Terminal &m_t;
     DiscountDialog &m_d;
     QLabel *m_unidade = nullptr;
     QLineEdit *m_edit = nullptr;
@@ -164,7 +171,7 @@ int execPaymentMethodDialog(QWidget *parent, Terminal &t, const QList<TForma> &m
 
 int execDiscountDialog(QWidget *parent, Terminal &t, DiscountDialog &d)
 {
-    TfrmQuorbitDescAcres dlg(parent, t.TemaAtual, d);
+    TfrmQuorbitDescAcres dlg(parent, t, d);
     const int r = dlg.execFaded();
     return r == mrOk ? mrOk : mrCancel;
 }

@@ -216,22 +216,30 @@ int execIdentifyDialog(QWidget *parent, Terminal &t, IdentifyDialog &d)
         if (r)
             dlg.done(r);
     };
-    QObject::connect(teclado, &LetterKeyboard::apenasCpfClicked, &dlg, [&, closeIf] { closeIf(d.btnApenasCPFClick()); });
-    QObject::connect(cancela, &QPushButton::clicked, &dlg, [&, closeIf] { closeIf(d.btncancelaClick()); });
+    QObject::connect(teclado, &LetterKeyboard::apenasCpfClicked, &dlg,
+                     [&, closeIf] { t.guarded([&] { closeIf(d.btnApenasCPFClick()); }); });
+    QObject::connect(cancela, &QPushButton::clicked, &dlg,
+                     [&, closeIf] { t.guarded([&] { closeIf(d.btncancelaClick()); }); });
     QObject::connect(atualiza, &QPushButton::clicked, &dlg, [&, refresh] {
-        d.btnatualizalistaClick();
-        if (!d.edtcliente.isEmpty())
-            refresh();
+        t.guarded([&] {
+            d.btnatualizalistaClick();
+            if (!d.edtcliente.isEmpty())
+                refresh();
+        });
     });
     QObject::connect(cadastra, &QPushButton::clicked, &dlg, [&, refresh] {
-        d.btncadastrarclienteClick();
-        if (!d.edtcliente.isEmpty())
-            refresh();
+        t.guarded([&] {
+            d.btncadastrarclienteClick();
+            if (!d.edtcliente.isEmpty())
+                refresh();
+        });
     });
     // Row buttons: the customer code follows the seven-character prefix.
-    lista->onVer = [&](const QString &name) { d.verclick(name.mid(7)); };
-    lista->onImp = [&](const QString &name) { d.imprimeclick(name.mid(7)); };
-    lista->onSel = [&, closeIf](const QString &name) { closeIf(d.confirmaclick(name.mid(7))); };
+    lista->onVer = [&](const QString &name) { t.guarded([&] { d.verclick(name.mid(7)); }); };
+    lista->onImp = [&](const QString &name) { t.guarded([&] { d.imprimeclick(name.mid(7)); }); };
+    lista->onSel = [&, closeIf](const QString &name) { t.guarded([&] { closeIf(d.confirmaclick(name.mid(7))); }); };
+    // Escape or the close request: the identification is cancelled, as by "X".
+    dlg.setCancelAction([&] { dlg.done(d.cancelar()); });
 
     noAutoDefault(dlg);
     edit->setFocus();
@@ -293,13 +301,18 @@ int execRegisterDialog(QWidget *parent, Terminal &t, RegisterDialog &d)
     teclado->setTarget(nome);
 
     QObject::connect(teclado, &LetterKeyboard::okClicked, &dlg, [&] {
-        if (const int r = d.btnkOKClick())
-            dlg.done(r);
+        t.guarded([&] {
+            if (const int r = d.btnkOKClick())
+                dlg.done(r);
+        });
     });
     QObject::connect(cancela, &QPushButton::clicked, &dlg, [&] {
-        if (const int r = d.btncancelaClick())
-            dlg.done(r);
+        t.guarded([&] {
+            if (const int r = d.btncancelaClick())
+                dlg.done(r);
+        });
     });
+    dlg.setCancelResult(mrCancel);  // Escape or the close request: nothing registered
     noAutoDefault(dlg);
     nome->setFocus();
     return dlg.execFaded();

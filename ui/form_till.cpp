@@ -65,14 +65,17 @@ int execSupervisorDialog(QWidget *parent, Terminal &t, SupervisorDialog &d)
     dlg.body()->addLayout(makeKeypad(&dlg, {{QStringLiteral("del"), QStringLiteral("DEL")},
                                             {QStringLiteral("cl"), QStringLiteral("CL")}},
                                      [&](const QString &name) {
-                                         d.ProcessaTecladoVirtual(name);
-                                         showText(edit, d.sSenha);
+                                         t.guarded([&] {
+                                             d.ProcessaTecladoVirtual(name);
+                                             showText(edit, d.sSenha);
+                                         });
                                      }));
     edit->installEventFilter(new KeyReleaseFilter(edit, [&](QKeyEvent *e) {
         const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
         if (d.lbl_senhaKeyUp(edit->text(), enter))
             dlg.done(mrOk);
     }));
+    dlg.setCancelResult(mrNo);
     auto *buttons = new QHBoxLayout;
     auto *sim = makeButton(&dlg, QStringLiteral("btnSim"), QStringLiteral("Confirmar"));
     auto *nao = makeButton(&dlg, QStringLiteral("btnNao"), QStringLiteral("Cancelar"));
@@ -94,23 +97,30 @@ int execCancelReceiptDialog(QWidget *parent, Terminal &t, CancelReceiptDialog &d
     edit->setAlignment(Qt::AlignCenter);
     edit->setInputMethodHints(Qt::ImhDigitsOnly);
     edit->setText(d.lbl_codigo);
-    QObject::connect(edit, &QLineEdit::textEdited, &dlg, [&](const QString &text) { d.lbl_codigoChange(text); });
+    QObject::connect(edit, &QLineEdit::textEdited, &dlg,
+                     [&](const QString &text) { t.guarded([&] { d.lbl_codigoChange(text); }); });
     dlg.body()->addWidget(edit);
     dlg.body()->addLayout(makeKeypad(&dlg, {{QStringLiteral("del"), QStringLiteral("DEL")},
                                             {QStringLiteral("cl"), QStringLiteral("CL")}},
                                      [&](const QString &name) {
-                                         d.ProcessaTecladoVirtual(name);
-                                         showText(edit, d.lbl_codigo);
+                                         t.guarded([&] {
+                                             d.ProcessaTecladoVirtual(name);
+                                             showText(edit, d.lbl_codigo);
+                                         });
                                      }));
     auto *ultimo = makeButton(&dlg, QStringLiteral("btnAbrirGaveta"), QStringLiteral("Cancelar ultimo cupom"));
     auto *sim = makeButton(&dlg, QStringLiteral("btnSim"), QStringLiteral("Confirmar"));
     auto *nao = makeButton(&dlg, QStringLiteral("btnNao"), QStringLiteral("Cancelar"));
     QObject::connect(sim, &QPushButton::clicked, &dlg, [&] {
-        if (const int r = d.btnSimClick())
-            dlg.done(r);
+        t.guarded([&] {
+            if (const int r = d.btnSimClick())
+                dlg.done(r);
+        });
     });
     QObject::connect(nao, &QPushButton::clicked, &dlg, [&] { dlg.done(d.btnNaoClick()); });
     QObject::connect(ultimo, &QPushButton::clicked, &dlg, [&] { dlg.done(d.btnAbrirGavetaClick()); });
+    // Escape or the close request: as "Cancelar", the field is emptied.
+    dlg.setCancelAction([&] { dlg.done(d.btnNaoClick()); });
     dlg.body()->addWidget(ultimo);
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(nao);
@@ -206,12 +216,21 @@ int execCashDialog(QWidget *parent, Terminal &t, CashDialog &d)
         dlg.done(r);
     };
     QObject::connect(teclado, &LetterKeyboard::okClicked, &dlg, [&, finish] {
-        if (const int r = d.btnkOKClick())
-            finish(r);
+        t.guarded([&] {
+            if (const int r = d.btnkOKClick())
+                finish(r);
+        });
     });
     QObject::connect(cancela, &QPushButton::clicked, &dlg, [&, finish] {
-        if (const int r = d.btncancelaClick())
-            finish(r);
+        t.guarded([&] {
+            if (const int r = d.btncancelaClick())
+                finish(r);
+        });
+    });
+    // Escape or the close request: nothing is withdrawn or supplied.
+    dlg.setCancelAction([&, finish] {
+        d.setValor(0);
+        finish(mrCancel);
     });
     noAutoDefault(dlg);
     valor->setFocus();
@@ -285,12 +304,16 @@ int execStockDialog(QWidget *parent, Terminal &t, StockDialog &d)
             h->addWidget(minus);
             h->addWidget(nome, 1);
             QObject::connect(plus, &QPushButton::clicked, &dlg, [&, plus] {
-                d.btnPedidoAumentaqtd(plus->objectName());
-                render();
+                t.guarded([&] {
+                    d.btnPedidoAumentaqtd(plus->objectName());
+                    render();
+                });
             });
             QObject::connect(minus, &QPushButton::clicked, &dlg, [&, minus] {
-                d.btnPedidoDiminuiqtd(minus->objectName());
-                render();
+                t.guarded([&] {
+                    d.btnPedidoDiminuiqtd(minus->objectName());
+                    render();
+                });
             });
             rowsLayout->insertWidget(i, row);
         }
@@ -304,13 +327,16 @@ int execStockDialog(QWidget *parent, Terminal &t, StockDialog &d)
     auto *sim = makeButton(&dlg, QStringLiteral("btnSim"), QStringLiteral("Confirmar"));
     auto *nao = makeButton(&dlg, QStringLiteral("btnNao"), QStringLiteral("Cancelar"));
     QObject::connect(sim, &QPushButton::clicked, &dlg, [&] {
-        if (const int r = d.btnSimClick())
-            dlg.done(r);
+        t.guarded([&] {
+            if (const int r = d.btnSimClick())
+                dlg.done(r);
+        });
     });
     QObject::connect(nao, &QPushButton::clicked, &dlg, [&] { dlg.done(mrNo); });
     buttons->addWidget(nao);
     buttons->addWidget(sim);
     dlg.body()->addLayout(buttons);
+    dlg.setCancelResult(mrNo);
     noAutoDefault(dlg);
     return dlg.execFaded();
 }

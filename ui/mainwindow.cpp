@@ -12,6 +12,7 @@
 #include "till/till.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QEasingCurve>
 #include <QFile>
 #include <QGraphicsBlurEffect>
@@ -1389,6 +1390,16 @@ void TfrmQuorbit::scrollMenuSideways(int animation)
     a->setDuration(m_animations ? 600 : 0);
     a->setEndValue(target);
     a->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void TfrmQuorbit::closeEvent(QCloseEvent *event)
+{
+    if (!event->spontaneous() || t.quitting()) {
+        QWidget::closeEvent(event);
+        return;
+    }
+    event->ignore();
+    t.guarded([this] { t.till().btnSairClick(); });
 }
 
 void TfrmQuorbit::resizeEvent(QResizeEvent *event)

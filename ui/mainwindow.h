@@ -59,6 +59,8 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    // The window system's close request is the exit key: it asks first.
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void buildUi();

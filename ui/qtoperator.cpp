@@ -55,6 +55,7 @@ QDialog *createConfirmationForm(QWidget *parent, const TTheme &theme, const QStr
     // The label's wrapped height plus 200 for the title and the buttons.
     const int labelHeight = lbl->heightForWidth(width - 2 * 24);
     d->setFixedHeight(qMax(labelHeight, lbl->fontMetrics().height()) + 200);
+    d->setCancelResult(mrNo);  // Escape answers with the safe choice
     return d;
 }
 
@@ -74,6 +75,7 @@ QDialog *createNoticeForm(QWidget *parent, const TTheme &theme, const QString &m
     d->body()->addWidget(ok, 0, Qt::AlignHCenter);
     QObject::connect(ok, &QPushButton::clicked, d, [d] { d->done(mrOk); });
     d->setFocusProxy(ok);
+    d->setCancelResult(mrOk);  // Escape acknowledges
     return d;
 }
 
@@ -111,6 +113,9 @@ QDialog *createWaitForm(QWidget *parent, const TTheme &theme, WaitDialog &logic)
         lbl->setText(timedOut ? QStringLiteral("Aguardando retorno...\nO PDV ainda não respondeu.")
                               : QStringLiteral("Aguardando retorno..."));
     });
+    // A command is pending while the form is open: neither a key nor the
+    // window system closes it, only the answer or the operator's give-up.
+    d->setCloseRefused(true);
     QObject::connect(&logic, &WaitDialog::closeRequested, d, [d] { d->done(mrOk); });
     QObject::connect(&logic, &WaitDialog::giveUpChosen, d, [d] { d->done(mrCancel); });
     return d;
@@ -276,5 +281,5 @@ void QtOperator::quit()
     if (onQuit)
         onQuit();
     else
-        QCoreApplication::exit(0);
+        QCoreApplication::exit(m_t ? m_t->exitCode() : 0);
 }

@@ -27,6 +27,8 @@ private Q_SLOTS:
     void changeNeedsCashMethod();
     void deliveryShortTakesFeeBack();
     void deliveryIdentificationCancelled();
+    void deliveryPaidByCard_data();
+    void deliveryPaidByCard();
     void answerOkWithChange();
     void answerOkLocalNumberingAndHistoryFailure();
     void answerCancela();
@@ -402,6 +404,48 @@ void TstCheckout::deliveryIdentificationCancelled()
     QCOMPARE(f.t->sale.ListaPedidos.size(), 1);
 }
 
+void TstCheckout::deliveryPaidByCard_data()
+{
+    QTest::addColumn<QString>("pays");
+    QTest::addColumn<int>("delivery");   // the answer to "É delivery?"
+    QTest::addColumn<QString>("notice"); // empty: the sale is made
+    const QString card = QStringLiteral("Valor de pagamentos em cartões devem ser iguais ao total da nota.");
+    QTest::newRow("debit: total and fee, a delivery") << "21.5:4" << int(mrYes) << "";
+    QTest::newRow("credit + debit: total and fee, a delivery") << "10:2,11.5:4" << int(mrYes) << "";
+    QTest::newRow("debit: total and fee, no delivery") << "21.5:4" << int(mrNo) << card;
+    QTest::newRow("debit: the total alone, a delivery") << "16.5:4" << int(mrYes) << card;
+    QTest::newRow("cash with change, a delivery") << "25:0" << int(mrYes) << "";
+}
+
+// A delivery paid exactly by card (the total plus the fee) closes; payments
+// that only match with the fee are refused when it is no delivery.
+void TstCheckout::deliveryPaidByCard()
+{
+    QFETCH(QString, pays);
+    QFETCH(int, delivery);
+    QFETCH(QString, notice);
+    CheckoutFixture f({"usaDelivery=1", "valorDelivery=5,00", "modoTeste=1"});
+    QDir().mkpath(f.t->paths.commandsDir);
+    f.venda({16.5});
+    f.pagar(pagamentos(pays));
+    f.t->sale.iCodCliente = 1;  // identified before the closing
+    f.op.confirmAnswers = {mrYes, delivery};
+    f.t->checkout().btnFinalizarNotaClick();
+    QCOMPARE(f.op.confirmations.value(1), QStringLiteral("É delivery?"));
+    if (notice.isEmpty()) {
+        QCOMPARE(f.t->history().count(), 1);
+        QCOMPARE(f.t->history().vendas().first().total, 21.5);
+        QVERIFY(f.t->sale.ListaPedidos.isEmpty());
+        QVERIFY(!f.op.notices.contains(QStringLiteral("Valor total do pagamento menor que total da nota.")));
+    } else {
+        QCOMPARE(f.op.notices, QStringList{notice});
+        QCOMPARE(f.t->history().count(), 0);
+        QCOMPARE(f.t->sale.ListaPedidos.size(), 1);
+        QVERIFY(!f.t->sale.EDelivery);
+        QCOMPARE(f.t->sale.TotalNota, 16.5);
+    }
+}
+
 void TstCheckout::answerOkWithChange()
 {
     CheckoutFixture f;
@@ -465,7 +509,7 @@ void TstCheckout::answerCancela()
     QVERIFY(s.ListaPedidos.isEmpty());
     QVERIFY(s.ListaPagamentos.isEmpty());
     QCOMPARE(s.DescontoNota, 0.0);
-    QCOMPARE(s.iCodCliente, 3);
+    QCOMPARE(s.iCodCliente, -1);  // the next sale never carries this customer
     QCOMPARE(f.t->NumeroPedido, 5);
     QCOMPARE(f.t->history().count(), 0);
     QVERIFY(!QFile::exists(f.t->history().arquivo()));

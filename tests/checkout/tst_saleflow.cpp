@@ -222,7 +222,7 @@ void TstSaleFlow::erroThenCancel()
     QVERIFY(f->t->sale.ListaPedidos.isEmpty());
     QCOMPARE(f->t->history().count(), 0);
     QCOMPARE(f->t->NumeroPedido, 8);
-    QCOMPARE(f->t->sale.iCodCliente, 2);
+    QCOMPARE(f->t->sale.iCodCliente, -1);  // a given-up sale leaves no customer behind
     QVERIFY(f->t->exchange().ListaComandos().isEmpty());
 }
 
@@ -254,7 +254,7 @@ void TstSaleFlow::unknownAnswer()
     QCOMPARE(f->t->sale.ListaPedidos.isEmpty(), cleared);
     QCOMPARE(f->t->history().count(), 0);
     QVERIFY(f->op.notices.isEmpty());
-    QCOMPARE(f->t->sale.iCodCliente, 1);  // the customer stays on this path
+    QCOMPARE(f->t->sale.iCodCliente, cleared ? -1 : 1);  // the customer goes with the sale
     if (cleared)
         QCOMPARE(f->op.orderPages.last(), OrderPage::PedidoWait);
 }

@@ -521,8 +521,8 @@ void TstExchange::startupInTestMode()
     QCOMPARE(t.screen.statusSefaz, QStringLiteral("SEFAZ ONLINE"));
 }
 
-// A failed collection: two notices, the application is told to end, and the
-// rest of the setup still runs.
+// A failed collection: two notices, the application is told to end with a
+// non-zero code, and nothing is loaded from the data the PDV did not collect.
 void TstExchange::startupFailedCollection()
 {
     TestDataDir data;
@@ -533,12 +533,14 @@ void TstExchange::startupFailedCollection()
     TestPeer peer(t, [](const TComandoQuorbit &c) {
         return Answer{QString(), c.nr == 100 ? "ERRO" : "OK", "PDV sem banco de dados"};
     });
-    QVERIFY(t.FormCreate());
+    QVERIFY(!t.FormCreate());
     QCOMPARE(op.notices, (QStringList{"Erro na coleta de dados Majoritários: \r\nPDV sem banco de dados",
                                       "A aplicação será encerrada."}));
     QCOMPARE(op.quits, 1);
     QCOMPARE(quit.size(), 1);
-    QVERIFY(!t.catalogue.ListaClientes.isEmpty());
+    QVERIFY(t.quitting());
+    QCOMPARE(t.exitCode(), 1);
+    QVERIFY(t.catalogue.ListaClasses.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TstExchange)

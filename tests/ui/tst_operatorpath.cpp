@@ -1,0 +1,460 @@
+// The operator's real path: the real main window, the real forms and the real
+// operator, driven with mouse and key events. Every way out of a form but its
+// own confirming keys cancels; the wait for the PDV cannot be escaped; the
+// sale's totals are those of the moment; a failed start-up ends the program.
+#include "checkout/checkout.h"
+#include "core/textfile.h"
+#include "order/order.h"
+#include "pdv/exchange.h"
+#include "pdv/history.h"
+#include "tests/support/screenfixture.h"
+#include "ui/app.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QDialog>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTest>
+#include <QTimer>
+#include <QXmlStreamReader>
+#include <functional>
+#include <memory>
+
+namespace {
+
+// Taps a control once it is on screen (rows built by a tap show a moment later).
+void tap(QWidget *root, const QString &name)
+{
+    auto visible = [&]() -> QWidget * {
+        for (QWidget *w : root->findChildren<QWidget *>(name))
+            if (w->isVisible())
+                return w;
+        return nullptr;
+    };
+    QTRY_VERIFY2(visible(), qPrintable("no visible control " + name));
+    QWidget *b = visible();
+    QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
+}
+
+// Escape as a physical keyboard sends it: to the focused control of the form,
+// from where an unhandled key goes up to the form.
+void pressEscape(QDialog *form)
+{
+    QWidget *focus = QApplication::focusWidget();
+    QWidget *target = focus && form->isAncestorOf(focus) ? focus : form;
+    QTest::keyClick(target, Qt::Key_Escape);
+}
+
+// Answers the modal forms as they show, until stopped: a form with a handler
+// gets it once; a notice is acknowledged with Escape and a confirmation
+// answered with Escape ("Não") unless a handler says otherwise.
+class FormDriver : public QObject {
+public:
+    QHash<QString, std::function<void(QDialog *)>> handlers;
+    QStringList seen;  // objectNames of the forms, in order of appearance
+    QStringList texts; // lblMensagem of the notices and confirmations
+
+    FormDriver()
+    {
+        connect(&m_timer, &QTimer::timeout, this, &FormDriver::poll);
+        m_timer.start(5);
+    }
+
+private:
+    void poll()
+    {
+        auto *form = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!form || !form->isVisible())
+            return;
+        for (const QPointer<QDialog> &h : std::as_const(m_handled))
+            if (h == form)
+                return;
+        m_handled.append(form);
+        const QString name = form->objectName();
+        seen << name;
+        if (auto *l = form->findChild<QLabel *>(QStringLiteral("lblMensagem")))
+            texts << l->text();
+        // The handler runs as an event of its own: a form it opens in turn
+        // (a nested modal loop) is still seen by the next poll.
+        const auto h = handlers.value(name);
+        QPointer<QDialog> target = form;
+        QTimer::singleShot(0, this, [h, target, name] {
+            if (!target)
+                return;
+            if (h)
+                h(target);
+            else if (name == QLatin1String("TfrmQuorbitMessageAviso") || name == QLatin1String("TfrmQuorbitMessage"))
+                pressEscape(target);
+        });
+    }
+
+    QTimer m_timer;
+    QList<QPointer<QDialog>> m_handled;
+};
+
+// The command types of the command files in the commands folder.
+QList<int> commandTypes(const Terminal &t)
+{
+    QList<int> types;
+    QDir dir(t.paths.commandsDir);
+    for (const QString &name : dir.entryList({QStringLiteral("COMANDO*.xml")}, QDir::Files, QDir::Time | QDir::Reversed)) {
+        QByteArray bytes;
+        textfile::readBytes(dir.filePath(name), &bytes);
+        QXmlStreamReader x(bytes);
+        while (x.readNextStartElement()) {
+            if (x.name() == QLatin1String("tipo")) {
+                types << x.readElementText().toInt();
+                break;
+            }
+        }
+    }
+    std::sort(types.begin(), types.end());
+    return types;
+}
+
+int commandId(const Terminal &t, int tipo)
+{
+    for (const TComandoQuorbit &c : const_cast<Terminal &>(t).exchange().ListaComandos())
+        if (c.nr == tipo)
+            return c.id;
+    return -1;
+}
+
+void writeAnswer(const Terminal &t, int id, int tipo, const QString &resposta, const QString &mensagem = {})
+{
+    const QString xml = QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<QUORBIT><tipo>%1</tipo>"
+                                       "<resposta>%2</resposta><mensagem>%3</mensagem></QUORBIT>\n")
+                            .arg(tipo)
+                            .arg(resposta, mensagem);
+    QVERIFY(textfile::writeAtomic(t.paths.command(QStringLiteral("RESPOSTA%1.xml").arg(id)), xml.toUtf8()));
+}
+
+// One line of CSB001 in the sale, as the product button would leave it.
+void addLine(Terminal &t, double preco = 12.0)
+{
+    auto p = std::make_shared<TPedido>();
+    p->FProduto = TProduto{QStringLiteral("CSB001"), 1, 12, 15, 0, QStringLiteral("Batido")};
+    p->Ftamanho = QStringLiteral("M");
+    p->Ftotal = preco;
+    t.sale.ListaPedidos.append(p);
+    p->FCodigo = QString::number(t.sale.ListaPedidos.size());
+    t.showOrderPage(OrderPage::PedidoLista);
+    t.expandPanel();
+    t.AtualizarTela();
+}
+
+struct SaleSnapshot {
+    int lines, payments, cliente;
+    double desconto, acrescimo;
+    bool operator==(const SaleSnapshot &) const = default;
+};
+
+SaleSnapshot snapshot(const Terminal &t)
+{
+    const SaleState &s = t.sale;
+    return {int(s.ListaPedidos.size()), int(s.ListaPagamentos.size()), s.iCodCliente, s.DescontoNota, s.AcrescimoNota};
+}
+
+// Runs the child of startupFailureEnds: the whole application on the folder
+// given, acknowledging every notice with its "Ok" key and printing its text.
+int runChild(int argc, char **argv)
+{
+    static QString printed;
+    qAddPreRoutine([] {
+        auto *timer = new QTimer(QCoreApplication::instance());
+        QObject::connect(timer, &QTimer::timeout, [] {
+            auto *form = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            if (!form || !form->isVisible() || form->objectName() != QLatin1String("TfrmQuorbitMessageAviso"))
+                return;
+            if (form->property("acknowledged").toBool())
+                return;
+            form->setProperty("acknowledged", true);
+            if (auto *l = form->findChild<QLabel *>(QStringLiteral("lblMensagem")))
+                fprintf(stdout, "AVISO: %s\n", l->text().toUtf8().constData());
+            fflush(stdout);
+            auto *ok = form->findChild<QWidget *>(QStringLiteral("btnSim"));
+            QTest::mouseClick(ok, Qt::LeftButton, {}, ok->rect().center());
+        });
+        timer->start(20);
+    });
+    char *childArgv[] = {argv[0], nullptr};
+    int childArgc = 1;
+    Q_UNUSED(argc);
+    return quorbit::runApplication(childArgc, childArgv, {QString::fromLocal8Bit(argv[2])});
+}
+
+}  // namespace
+
+class TstOperatorPath : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void formsCancelOnEveryWayOut_data();
+    void formsCancelOnEveryWayOut();
+    void waitingFormCannotBeEscaped();
+    void daySpecialStraightToCheckout();
+    void startupFailureEnds();
+};
+
+void TstOperatorPath::formsCancelOnEveryWayOut_data()
+{
+    QTest::addColumn<QStringList>("config");
+    QTest::addColumn<QString>("setup");       // "", "sale" (one line) or "checkout" (one line, checkout open)
+    QTest::addColumn<QStringList>("open");    // main-window controls tapped to open the form
+    QTest::addColumn<QString>("form");        // the form's objectName
+    QTest::addColumn<QStringList>("typing");  // controls tapped, or "text:..." typed, inside the form
+    QTest::addColumn<QString>("way");         // "escape" or "close"
+    QTest::addColumn<QList<int>>("commands"); // command types written from the form's showing on
+    QTest::addColumn<int>("cliente");         // iCodCliente afterwards (-1: unchanged)
+
+    const QStringList noPasswords = {"bSenhaGaveta=0", "bSenhaCancelaCupom=0", "bSenhaSangSup=0"};
+    const QStringList passwords = {"bSenhaGaveta=1", "bSenhaCancelaCupom=1", "bSenhaSangSup=1", "senhaDescAcres=1"};
+    const QStringList menu = {"btnMenu"};
+
+    QTest::newRow("supervisor password, drawer") << passwords << "" << (menu + QStringList{"btnAbrirGaveta"})
+                                                 << "TfrmQuorbitSenhaSup" << QStringList{"btncalc1", "btncalc2", "btncalc3", "btncalc4"}
+                                                 << "escape" << QList<int>{} << -1;
+    QTest::newRow("supervisor password, closed") << passwords << "" << (menu + QStringList{"btnopemcaixa"})
+                                                 << "TfrmQuorbitSenhaSup" << QStringList{"btncalc1", "btncalc2", "btncalc3", "btncalc4"}
+                                                 << "close" << QList<int>{} << -1;
+    QTest::newRow("cancel receipt, escape") << noPasswords << "" << (menu + QStringList{"btnCancelarUltimoCupom"})
+                                            << "TfrmQuorbitCancelaCupom" << QStringList{"btncalc4", "btncalc2"}
+                                            << "escape" << QList<int>{3} << -1;
+    QTest::newRow("cancel receipt, typed, closed") << noPasswords << "" << (menu + QStringList{"btnCancelarUltimoCupom"})
+                                                   << "TfrmQuorbitCancelaCupom" << QStringList{"text:42"}
+                                                   << "close" << QList<int>{3} << -1;
+    QTest::newRow("withdrawal, escape") << noPasswords << "" << (menu + QStringList{"btnopemcaixa"})
+                                        << "Tfrmquorbit_SangriaSuprimento" << QStringList{"text:50", "edtrazao", "text:Fundo"}
+                                        << "escape" << QList<int>{} << -1;
+    QTest::newRow("supply, closed") << noPasswords << "" << (menu + QStringList{"btnopemcaixa"})
+                                    << "Tfrmquorbit_SangriaSuprimento" << QStringList{"rSuprimento", "text:80"}
+                                    << "close" << QList<int>{} << -1;
+    QTest::newRow("stock") << noPasswords << "" << (menu + QStringList{"bnEstoque"}) << "TfrmQuorbitAlteraEstoque"
+                           << QStringList{"btnsomaprodut_0", "btnsomaprodut_0"} << "escape" << QList<int>{} << -1;
+    QTest::newRow("discount") << noPasswords << "sale" << (menu + QStringList{"btnDarDescontoNota"}) << "TfrmQuorbitDescAcres"
+                              << QStringList{"btncalc5"} << "escape" << QList<int>{} << -1;
+    QTest::newRow("surcharge, closed") << noPasswords << "sale" << (menu + QStringList{"btnAcresDescontoNota"})
+                                       << "TfrmQuorbitDescAcres" << QStringList{"btncalc5"} << "close" << QList<int>{} << -1;
+    QTest::newRow("discount, supervisor password") << passwords << "sale" << (menu + QStringList{"btnDarDescontoNota"})
+                                                   << "TfrmQuorbitSenhaSup" << QStringList{"btncalc1"} << "escape"
+                                                   << QList<int>{} << -1;
+    QTest::newRow("payment method choice") << noPasswords << "checkout" << QStringList{"btncalc2", "btncalc0", "btnforma_3"}
+                                           << "TfrmQuorbitSelecionarForma" << QStringList{} << "escape" << QList<int>{} << -1;
+    QTest::newRow("customer identification") << noPasswords << "checkout" << QStringList{"btnIdentificarCliente2"}
+                                              << "Tfrmquorbit_identificarcliente" << QStringList{"text:ANA"} << "escape"
+                                              << QList<int>{} << 99999999;
+    QTest::newRow("customer registration") << noPasswords << "checkout" << QStringList{"btnIdentificarCliente2"}
+                                           << "Tfrmquorbit_cadastrarcliente" << QStringList{"text:Maria"} << "escape"
+                                           << QList<int>{101} << 99999999;
+    QTest::newRow("drink options") << noPasswords << "" << QStringList{"CSB001"} << "TfrmQuorbitMensagemBatido"
+                                   << QStringList{"CGrande"} << "escape" << QList<int>{} << -1;
+    QTest::newRow("drink options, closed") << noPasswords << "" << QStringList{"CSB016"} << "TfrmQuorbitMensagemBatido"
+                                           << QStringList{"CMedio"} << "close" << QList<int>{} << -1;
+    QTest::newRow("waffle") << (noPasswords + QStringList{"att_waffle=1"}) << "" << QStringList{"btn_wa_trad"}
+                            << "TfrmQuorbitMensagemWaffle" << QStringList{} << "escape" << QList<int>{} << -1;
+    QTest::newRow("coffee") << noPasswords << "" << QStringList{"btn_coffee"} << "TfrmQuorbitMensagemCoffee"
+                            << QStringList{} << "close" << QList<int>{} << -1;
+    QTest::newRow("closing confirmation") << noPasswords << "checkout"
+                                          << QStringList{"btncalc2", "btncalc0", "btnforma_1", "btnFinalizarNota"}
+                                          << "TfrmQuorbitMessage" << QStringList{} << "escape" << QList<int>{} << -1;
+    QTest::newRow("close the till, confirmation") << noPasswords << "" << (menu + QStringList{"btnFecharCaixa"})
+                                                  << "TfrmQuorbitMessage" << QStringList{} << "close" << QList<int>{} << -1;
+}
+
+void TstOperatorPath::formsCancelOnEveryWayOut()
+{
+    QFETCH(QStringList, config);
+    QFETCH(QString, setup);
+    QFETCH(QStringList, open);
+    QFETCH(QString, form);
+    QFETCH(QStringList, typing);
+    QFETCH(QString, way);
+    QFETCH(QList<int>, commands);
+    QFETCH(int, cliente);
+
+    ScreenFixture f(config, 1416, 788);
+    QVERIFY(f.started);
+    int quits = 0;
+    f.op.onQuit = [&quits] { ++quits; };
+    if (setup == QLatin1String("sale") || setup == QLatin1String("checkout"))
+        addLine(*f.t);
+    if (setup == QLatin1String("checkout")) {
+        tap(f.w.get(), QStringLiteral("btnFinalizarNotaAux"));
+        QCOMPARE(f.t->screen.mainPage, MainPage::Finalizacao);
+    }
+    // What the sale and the commands folder held when the form showed.
+    QList<int> before;
+    SaleSnapshot sale{};
+    FormDriver driver;
+    bool reached = false;
+    driver.handlers.insert(form, [&](QDialog *w) {
+        reached = true;
+        before = commandTypes(*f.t);
+        sale = snapshot(*f.t);
+        for (const QString &step : typing) {
+            if (step.startsWith(QLatin1String("text:"))) {
+                QWidget *focus = QApplication::focusWidget();
+                QTest::keyClicks(focus && w->isAncestorOf(focus) ? focus : w, step.mid(5));
+            } else {
+                tap(w, step);
+            }
+        }
+        if (way == QLatin1String("close")) {
+            w->close();
+        } else {
+            pressEscape(w);
+            if (w->isVisible())  // the discount form's first Escape goes to "Cancelar"
+                pressEscape(w);
+        }
+        QVERIFY2(!w->isVisible(), "the form stayed open");
+    });
+    if (form == QLatin1String("Tfrmquorbit_cadastrarcliente")) {
+        // Registration opens from the identification's "+"; the identification is then escaped too.
+        driver.handlers.insert(QStringLiteral("Tfrmquorbit_identificarcliente"), [&](QDialog *w) {
+            tap(w, QStringLiteral("btncadastrarcliente"));
+            QTRY_VERIFY(reached);
+            pressEscape(w);
+        });
+    }
+
+    for (const QString &name : open)
+        tap(f.w.get(), name);
+    QTRY_VERIFY(reached);
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+
+    QList<int> written = commandTypes(*f.t);
+    for (int c : before)
+        written.removeOne(c);
+    QCOMPARE(written, commands);
+    SaleSnapshot expected = sale;
+    if (cliente != -1)
+        expected.cliente = cliente;
+    QVERIFY(snapshot(*f.t) == expected);
+    QCOMPARE(quits, 0);
+    QVERIFY(!QFile::exists(f.t->paths.data(QStringLiteral("CLI.xml"))));
+    QVERIFY(!QFile::exists(f.t->paths.data(QStringLiteral("MOVESTQ.xml"))));
+}
+
+// A sale sent to a PDV that has not answered yet: the waiting form stays
+// through Escape and the close request, the screen behind it takes no tap,
+// and the answer, when it comes, records exactly the sale that was sent.
+void TstOperatorPath::waitingFormCannotBeEscaped()
+{
+    ScreenFixture f({}, 1416, 788);
+    QVERIFY(f.started);
+    f.t->config.modoTeste = false;  // the answer comes from the folder from now on
+    addLine(*f.t);
+    tap(f.w.get(), QStringLiteral("btnFinalizarNotaAux"));
+    for (const char *k : {"btncalc2", "btncalc0", "btnforma_1"})
+        tap(f.w.get(), QLatin1String(k));
+
+    FormDriver driver;
+    driver.handlers.insert(QStringLiteral("TfrmQuorbitMessage"), [](QDialog *w) { tap(w, QStringLiteral("btnSim")); });
+    bool waited = false;
+    driver.handlers.insert(QStringLiteral("TfrmQuorbitMessageEspera"), [&](QDialog *w) {
+        pressEscape(w);
+        QVERIFY(w->isVisible());
+        w->close();
+        QVERIFY(w->isVisible());
+        // The screen behind takes no tap while the sale is pending: the
+        // form is the application's modal window.
+        QCOMPARE(QGuiApplication::modalWindow(), w->windowHandle());
+        QCOMPARE(int(f.t->sale.ListaPedidos.size()), 1);
+        waited = true;
+        const int id = commandId(*f.t, 99);
+        QVERIFY(id > 0);
+        writeAnswer(*f.t, id, 99, QStringLiteral("OK"));
+    });
+    // Commands 2 and 3 after the sale, if any, are answered as they come.
+    tap(f.w.get(), QStringLiteral("btnFinalizarNota"));
+    QTRY_VERIFY(waited);
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+    QCOMPARE(f.t->history().count(), 1);
+    QCOMPARE(f.t->history().ListaHistorico.first().size(), 1);
+    QVERIFY(f.t->sale.ListaPedidos.isEmpty());
+}
+
+// "Domingo", medium, no extra, and at once "Finalizar Nota": the special's
+// price, 10,00, is the total, and 10,00 in cash closes the sale.
+void TstOperatorPath::daySpecialStraightToCheckout()
+{
+    ScreenFixture f({}, 1416, 788);
+    QVERIFY(f.started);
+    f.t->tmrAtualizaTela.stop();  // no redraw tick may come to the rescue
+    FormDriver driver;
+    driver.handlers.insert(QStringLiteral("TfrmQuorbitMensagemBatido"), [](QDialog *w) {
+        tap(w, QStringLiteral("CMedio"));
+        tap(w, QStringLiteral("btnConfirmar"));
+    });
+    tap(f.w.get(), QStringLiteral("BOA007"));
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+    QCOMPARE(int(f.t->sale.ListaPedidos.size()), 1);
+    tap(f.w.get(), QStringLiteral("btnFinalizarNotaAux"));
+    QCOMPARE(f.t->sale.TotalNota, 10.0);
+    QCOMPARE(f.w->findChild<QLabel *>(QStringLiteral("lblvalor"))->text(), QStringLiteral("10"));
+    for (const char *k : {"btncalc1", "btncalc0", "btnforma_1"})
+        tap(f.w.get(), QLatin1String(k));
+    driver.handlers.insert(QStringLiteral("TfrmQuorbitMessage"), [](QDialog *w) { tap(w, QStringLiteral("btnSim")); });
+    tap(f.w.get(), QStringLiteral("btnFinalizarNota"));
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+    QVERIFY2(!driver.texts.contains(QStringLiteral("Valor total do pagamento menor que total da nota.")),
+             qPrintable(driver.texts.join(" | ")));
+    QCOMPARE(f.t->history().count(), 1);
+    QCOMPARE(f.t->history().vendas().first().total, 10.0);
+}
+
+// The PDV cannot collect the master data: the application shows the two
+// notices and ends with a non-zero exit code, without reaching the main page.
+void TstOperatorPath::startupFailureEnds()
+{
+    TestDataDir data;
+    data.writeDefaults();
+    data.writeConfig({QStringLiteral("tema=lunabela"), QStringLiteral("ativaBlur=0"), QStringLiteral("timeOut=60000")});
+    QDir().mkpath(data.paths().commandsDir);
+
+    QProcess sim;
+    sim.start(QStringLiteral(QUORBIT_BINARY_DIR "/tools/pdvsim/pdv-sim"),
+              {QStringLiteral("--data"), data.paths().dataDir, QStringLiteral("--quiet"), QStringLiteral("--rule"),
+               QStringLiteral("100:erro:Banco de dados indisponível")});
+    QVERIFY(sim.waitForStarted());
+
+    QProcess app;
+    app.setProcessEnvironment([] {
+        auto env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        return env;
+    }());
+    app.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--child"), data.base()});
+    QVERIFY(app.waitForStarted());
+    const bool ended = app.waitForFinished(60000);
+    sim.kill();
+    sim.waitForFinished();
+    QVERIFY2(ended, "the terminal went on after the failed start-up");
+    const QString out = QString::fromUtf8(app.readAllStandardOutput());
+    QCOMPARE(app.exitStatus(), QProcess::NormalExit);
+    QVERIFY2(app.exitCode() != 0, qPrintable(out));
+    QVERIFY2(out.contains(QString::fromUtf8("AVISO: Erro na coleta de dados Majoritários: \r\nBanco de dados indisponível")),
+             qPrintable(out));
+    QVERIFY2(out.contains(QString::fromUtf8("AVISO: A aplicação será encerrada.")), qPrintable(out));
+    QByteArray log;
+    QVERIFY(textfile::readBytes(data.paths().logFile, &log));
+    const QString text = QString::fromLatin1(log);
+    QVERIFY(text.contains(QStringLiteral("Setup iniciado")));
+    QVERIFY(text.contains(QStringLiteral("Banco de dados indispon")));
+    QVERIFY(!text.contains(QStringLiteral("Classes inicializadas.")));
+}
+
+int main(int argc, char **argv)
+{
+    if (argc > 2 && qstrcmp(argv[1], "--child") == 0)
+        return runChild(argc, argv);
+    QApplication app(argc, argv);
+    TstOperatorPath tc;
+    return QTest::qExec(&tc, argc, argv);
+}
+
+#include "tst_operatorpath.moc"
