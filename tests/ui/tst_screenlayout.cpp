@@ -165,6 +165,17 @@ public:
 private Q_SLOTS:
     void formsFitTheScreen_data();
     void formsFitTheScreen();
+    void priceBarShowsWholePrices_data();
+    void priceBarShowsWholePrices();
+    void menuCaptionsWholeAndAsSpecified_data();
+    void menuCaptionsWholeAndAsSpecified();
+    void drinkFormCaptions();
+    void keysStandOutOnTheOrderPanel_data();
+    void keysStandOutOnTheOrderPanel();
+    void paymentFormsDimTheScreen_data();
+    void paymentFormsDimTheScreen();
+    void extrasPageButtonScrollsTheList();
+    void arrowScrollsTheMenuSideways();
 };
 
 void TstScreenLayout::formsFitTheScreen_data()
@@ -227,6 +238,222 @@ void TstScreenLayout::formsFitTheScreen()
     QVERIFY2(size.width() <= kScreen.width() && size.height() <= kScreen.height(),
              qPrintable(QStringLiteral("%1x%2").arg(size.width()).arg(size.height())));
     QVERIFY2(outside.isEmpty(), qPrintable(outside.join(QLatin1Char('\n'))));
+}
+
+void TstScreenLayout::priceBarShowsWholePrices_data()
+{
+    QTest::addColumn<QSize>("screen");
+    QTest::newRow("1366x768") << kScreen;
+    QTest::newRow("1416x788") << QSize(1416, 788);
+    QTest::newRow("1280x800, panel collapsed") << QSize(1280, 800);
+}
+
+void TstScreenLayout::priceBarShowsWholePrices()
+{
+    // Every price of the four classes is whole in sight: inside the bar's
+    // visible width and not narrower than its text.
+    QFETCH(QSize, screen);
+    Screen s({}, screen);
+    auto *bar = s.find<QScrollArea>(QStringLiteral("sbInfo"));
+    QVERIFY(bar && bar->isVisible());
+    QWidget *view = bar->viewport();
+    for (const char *name : {"lblMixdeFrutasValor1", "Label2", "Label5", "Label1", "Label13", "Label11", "Label17",
+                             "Label15"}) {
+        auto *l = s.find<QLabel>(QLatin1String(name));
+        QVERIFY(l->text().startsWith(QLatin1String("R$ ")));
+        const QRect r(l->mapTo(view, QPoint(0, 0)), l->size());
+        QVERIFY2(view->rect().contains(r), qPrintable(QStringLiteral("%1 at x %2..%3 of %4")
+                                                          .arg(QLatin1String(name)).arg(r.left()).arg(r.right())
+                                                          .arg(view->width())));
+        QVERIFY2(l->fontMetrics().horizontalAdvance(l->text()) <= l->width(), name);
+    }
+}
+
+void TstScreenLayout::menuCaptionsWholeAndAsSpecified_data()
+{
+    QTest::addColumn<QSize>("screen");
+    QTest::newRow("1366x768") << kScreen;
+    QTest::newRow("1416x788") << QSize(1416, 788);
+}
+
+void TstScreenLayout::menuCaptionsWholeAndAsSpecified()
+{
+    QFETCH(QSize, screen);
+    Screen s({QStringLiteral("att_waffle=1")}, screen);
+    const QList<QPair<QString, QString>> captions = {
+        {"BOA001", "Segunda-feira"}, {"BOA002", "Terça-feira"}, {"BOA003", "Quarta-feira"},
+        {"BOA004", "Quinta-feira"},  {"BOA005", "Sexta-feira"}, {"BOA006", "Sábado"},
+        {"BOA007", "Domingo"},       {"btn_coffee", "Coffee"},  {"btn_wa_trad", "Waffle Tradicional"},
+        {"btn_wa_mix1", "Waffle Mix 1"}, {"btn_wa_mix2", "Waffle Mix 2"}};
+    for (const auto &[name, caption] : captions) {
+        auto *b = s.find<QPushButton>(name);
+        QVERIFY2(b, qPrintable(name));
+        // A caption may break after its hyphen or at a blank; its text stays the same.
+        QString shown = b->text();
+        shown.replace(QStringLiteral("-\n"), QStringLiteral("-")).replace(QLatin1Char('\n'), QLatin1Char(' '));
+        QCOMPARE(shown, caption);
+    }
+    // No caption of the menu is cut.
+    QStringList cut;
+    for (QPushButton *b : s.find(QStringLiteral("sbPrincipal"))->findChildren<QPushButton *>())
+        if (b->isVisible() && !linesCut(b).isEmpty())
+            cut << b->objectName() + QStringLiteral(": ") + linesCut(b).join(QLatin1Char('|'));
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
+    // Where the whole caption does not fit on one line it breaks after the hyphen.
+    auto *monday = s.find<QPushButton>(QStringLiteral("BOA001"));
+    monday->setFixedWidth(monday->fontMetrics().horizontalAdvance(QStringLiteral("Segunda-feira")));
+    QTRY_COMPARE(monday->text(), QStringLiteral("Segunda-\nfeira"));
+    QVERIFY(linesCut(monday).isEmpty());
+}
+
+void TstScreenLayout::drinkFormCaptions()
+{
+    // The captions are the texts themselves; a picture may stand beside one.
+    Screen s;
+    const QList<QPair<QString, QString>> captions = {
+        {"CMedio", "M"},          {"CGrande", "G"},        {"rLeite", "Leite"},
+        {"rAgua", "Água"},        {"rLaranja", "Laranja"}, {"rSorvete", "Sorvete"},
+        {"rYogurte", "Yogurte"},  {"rNenhum", "Nenhum"},   {"rAcucar", "Açúcar"},
+        {"rAdocante", "Adoçante"}, {"rSemAcucar", "Sem Açúcar"}, {"rMaisAcucar", "+"},
+        {"rMenosAcucar", "-"},    {"rBaunilha", "Baunilha"}, {"rCanela", "Canela"},
+        {"rMel", "Mel"},          {"rProva", "Prova"},     {"btnConfirmar", "Confirmar"},
+        {"btnCancelar", "Cancelar"}};
+    const QStringList headings = {"Escolha o Tamanho", "Escolha a Base", "Escolha o Complemento", "MilkShake",
+                                  "Com ou sem Mel", "Forma de adoçar"};
+    QStringList wrong;
+    bool shown = false;
+    onModal([&](QWidget *m) {
+        shown = true;
+        for (const auto &[name, caption] : captions) {
+            auto *b = m->findChild<QPushButton *>(name);
+            if (!b || b->text() != caption)
+                wrong << QStringLiteral("%1: %2").arg(name, b ? b->text() : QStringLiteral("missing"));
+        }
+        QStringList texts;
+        for (QLabel *l : m->findChildren<QLabel *>())
+            texts << l->text();
+        for (const QString &h : headings)
+            if (!texts.contains(h))
+                wrong << QStringLiteral("heading %1").arg(h);
+        if (!texts.contains(QString::fromUtf8("Configuração de Pedido - Açaí na Tigela")))
+            wrong << QStringLiteral("title");
+        static_cast<QDialog *>(m)->done(0);
+    });
+    DrinkDialog d(TProduto{QStringLiteral("CSB013"), 3, 12, 15, 0, QString::fromUtf8("Açaí na Tigela")});
+    s.op.runDrinkDialog(d);
+    QVERIFY(shown);
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1Char('\n'))));
+}
+
+void TstScreenLayout::keysStandOutOnTheOrderPanel_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<int>("page");
+    QTest::newRow("Finalizar Nota") << "btnFinalizarNotaAux" << int(OrderPage::PedidoLista);
+    QTest::newRow("print") << "btnImprimirPedido" << int(OrderPage::PedidoPrincipal);
+    QTest::newRow("Pagina") << "btnAvancarPaginaExtra" << int(OrderPage::PedidoExtras);
+}
+
+void TstScreenLayout::keysStandOutOnTheOrderPanel()
+{
+    // The order panel is painted in the theme's accent colour: a key on it
+    // must not be painted in the same colour, or it reads as plain text.
+    QFETCH(QString, key);
+    QFETCH(int, page);
+    Screen s;
+    s.t->showOrderPage(OrderPage(page));
+    QApplication::processEvents();
+    QWidget *panel = s.find(QStringLiteral("pDireitoFundo"));
+    auto *b = s.find<QPushButton>(key);
+    QTRY_VERIFY(b->isVisible());
+    const QImage shot = panel->grab().toImage();
+    const QPoint inKey = b->mapTo(panel, QPoint(6, b->height() / 2));
+    const QColor keyColour = shot.pixelColor(inKey);
+    const QColor panelColour = shot.pixelColor(panel->width() / 2, 4);
+    const int distance = qAbs(keyColour.red() - panelColour.red()) + qAbs(keyColour.green() - panelColour.green())
+                         + qAbs(keyColour.blue() - panelColour.blue());
+    QVERIFY2(distance > 120, qPrintable(QStringLiteral("key %1, panel %2").arg(keyColour.name(), panelColour.name())));
+}
+
+void TstScreenLayout::paymentFormsDimTheScreen_data()
+{
+    QTest::addColumn<QString>("form");
+    QTest::newRow("Selecione a Forma") << "payment method";
+    QTest::newRow("discount and surcharge") << "discount";
+}
+
+void TstScreenLayout::paymentFormsDimTheScreen()
+{
+    // Like every other form, these dim the main screen while they are open.
+    QFETCH(QString, form);
+    Screen s;
+    QWidget *veil = s.find(QStringLiteral("FadeGeral"));
+    QVERIFY(!veil->isVisible());
+    bool dimmed = false;
+    onModal([&](QWidget *m) {
+        dimmed = veil->isVisible();
+        static_cast<QDialog *>(m)->done(0);
+    });
+    openers().value(form)(s);
+    QVERIFY(dimmed);
+    QVERIFY(!veil->isVisible());
+}
+
+void TstScreenLayout::extrasPageButtonScrollsTheList()
+{
+    Screen s;
+    for (int i = 0; i < 30; ++i)
+        s.t->catalogue.ListaExtras.append(TExtra{QStringLiteral("CSX%1").arg(i, 3, 10, QLatin1Char('0')), 0,
+                                                 QStringLiteral("Extra %1").arg(i), 1.0});
+    s.t->showOrderPage(OrderPage::PedidoExtras);
+    auto *list = s.find<QScrollArea>(QStringLiteral("sbExtrasM"));
+    auto *page = s.find<QPushButton>(QStringLiteral("btnAvancarPaginaExtra"));
+    QScrollBar *bar = list->verticalScrollBar();
+    QTRY_VERIFY(bar->maximum() > 0);
+    QCOMPARE(bar->value(), 0);
+    QCOMPARE(page->text(), QStringLiteral("Pagina 1"));
+    // "Pagina 1" shows the end of the list and reads "Pagina 2"; pressed again, the start.
+    QTest::mouseClick(page, Qt::LeftButton);
+    QCOMPARE(page->text(), QStringLiteral("Pagina 2"));
+    QTRY_VERIFY(bar->maximum() > 0 && bar->value() == bar->maximum());
+    // Reopening the picker rebuilds it on the page its button names.
+    s.t->showOrderPage(OrderPage::PedidoLista);
+    s.t->showOrderPage(OrderPage::PedidoExtras);
+    QTRY_VERIFY(bar->maximum() > 0 && bar->value() == bar->maximum());
+    QTest::mouseClick(page, Qt::LeftButton);
+    QCOMPARE(page->text(), QStringLiteral("Pagina 1"));
+    QTRY_VERIFY(bar->maximum() > 0 && bar->value() == 0);
+
+    // A tapped row is marked; the next opening of the picker starts unmarked.
+    auto *row = s.find<QPushButton>(QStringLiteral("CSX000"));
+    QVERIFY(row);
+    row->click();
+    QTRY_COMPARE(s.w->findChild<QStackedWidget *>(QStringLiteral("TabPedido"))->currentWidget()->objectName(),
+                 QStringLiteral("tabPedidoPrincipal"));
+    QCOMPARE(row->property("quorbitStyle").toString(), QStringLiteral("QuorbitButton1"));
+    s.t->showOrderPage(OrderPage::PedidoExtras);
+    QTRY_VERIFY(s.find<QPushButton>(QStringLiteral("CSX000")));
+    QVERIFY(s.find<QPushButton>(QStringLiteral("CSX000"))->property("quorbitStyle").toString()
+            != QLatin1String("QuorbitButton1"));
+}
+
+void TstScreenLayout::arrowScrollsTheMenuSideways()
+{
+    // With olddash off the arrow leaves the panel's width alone and moves the
+    // menu: the first tap to its left end, the next to its right end.
+    Screen s({QStringLiteral("olddash=0")});
+    QScrollBar *bar = s.find<QScrollArea>(QStringLiteral("sbPrincipal"))->horizontalScrollBar();
+    QVERIFY(bar->maximum() > 0);
+    const int width = s.w->panelWidth();
+    bar->setValue(bar->maximum() / 2);  // dragged part of the way by touch
+    QWidget *arrow = s.find(QStringLiteral("pOcultarMenuLateral"));
+    QTest::mouseClick(arrow, Qt::LeftButton);
+    QTRY_COMPARE(bar->value(), bar->minimum());
+    QCOMPARE(s.find<QLabel>(QStringLiteral("locultarmenulateral"))->text(), QStringLiteral(">"));
+    QTest::mouseClick(arrow, Qt::LeftButton);
+    QTRY_VERIFY(bar->maximum() > 0 && bar->value() == bar->maximum());
+    QCOMPARE(s.find<QLabel>(QStringLiteral("locultarmenulateral"))->text(), QStringLiteral("<"));
+    QCOMPARE(s.w->panelWidth(), width);
 }
 
 QTEST_MAIN(TstScreenLayout)
