@@ -258,14 +258,18 @@ int execRegisterDialog(QWidget *parent, Terminal &t, RegisterDialog &d)
     dlg.body()->addLayout(top);
 
     auto *teclado = new LetterKeyboard(LetterKeyboard::Variant::Entry, &dlg);
+    // Three fields to a row, each under its caption: the form, keyboard
+    // included, stays well inside a 1366 by 768 screen.
+    constexpr int columns = 3;
     auto *grid = new QGridLayout;
+    grid->setVerticalSpacing(2);
     int n = 0;
     auto field = [&](const QString &label, const QString &name, const QString &placeholder, QString *target) {
         auto *e = makeEdit(&dlg, name, placeholder);
         e->setText(*target);
         QObject::connect(e, &QLineEdit::textChanged, &dlg, [target](const QString &s) { *target = s; });
-        grid->addWidget(new QLabel(label, &dlg), (n / 2) * 2, n % 2);
-        grid->addWidget(e, (n / 2) * 2 + 1, n % 2);
+        grid->addWidget(new QLabel(label, &dlg), (n / columns) * 2, n % columns);
+        grid->addWidget(e, (n / columns) * 2 + 1, n % columns);
         ++n;
         teclado->watch(e);
         return e;
@@ -287,8 +291,8 @@ int execRegisterDialog(QWidget *parent, Terminal &t, RegisterDialog &d)
     uf->setCurrentText(d.edtuf);
     uf->setMinimumHeight(44);
     QObject::connect(uf, &QComboBox::currentTextChanged, &dlg, [&](const QString &s) { d.edtuf = s; });
-    grid->addWidget(new QLabel(QStringLiteral("UF"), &dlg), (n / 2) * 2, n % 2);
-    grid->addWidget(uf, (n / 2) * 2 + 1, n % 2);
+    grid->addWidget(new QLabel(QStringLiteral("UF"), &dlg), (n / columns) * 2, n % columns);
+    grid->addWidget(uf, (n / columns) * 2 + 1, n % columns);
     ++n;
     teclado->watch(uf);
 

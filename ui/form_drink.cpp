@@ -10,11 +10,13 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <QHash>
 #include <memory>
+#include <tuple>
 
 namespace ui {
 
@@ -29,9 +31,27 @@ QLabel *sectionHeading(QWidget *parent, const QString &text)
     return l;
 }
 
-QPushButton *option(QWidget *parent, const QString &name, const QString &caption, QSize min = QSize(150, 60))
+// A small picture drawn from an emoji, shown beside a caption.
+QIcon emojiIcon(const QString &emoji)
+{
+    QPixmap pm(28, 28);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    QFont f(QStringLiteral("Noto Color Emoji"));
+    f.setPixelSize(22);
+    p.setFont(f);
+    p.drawText(pm.rect(), Qt::AlignCenter, emoji);
+    return QIcon(pm);
+}
+
+QPushButton *option(QWidget *parent, const QString &name, const QString &caption, QSize min = QSize(150, 60),
+                    const QString &picture = {})
 {
     auto *b = makeButton(parent, name, caption, QStringLiteral("QuorbitOption"));
+    if (!picture.isEmpty()) {
+        b->setIcon(emojiIcon(picture));
+        b->setIconSize(QSize(24, 24));
+    }
     b->setFont(antipasto(16));
     b->setMinimumSize(min);
     b->setFocusPolicy(Qt::NoFocus);
@@ -155,16 +175,18 @@ QDialog *createDrinkForm(QWidget *parent, Terminal &t, DrinkDialog &d)
     auto *tipo = section(form, QStringLiteral("RPrincipal_tipo"));
     tipo->layout()->addWidget(sectionHeading(tipo, QStringLiteral("Escolha a Base")));
     auto *baseRow = centredRow();
-    for (const auto &[name, caption] : {std::pair{"rLeite", "Leite 🥛"}, std::pair{"rAgua", "Água 💧"},
-                                        std::pair{"rLaranja", "Laranja 🍊"}})
-        baseRow->addWidget(option(tipo, QLatin1String(name), QString::fromUtf8(caption)));
+    for (const auto &[name, caption, picture] : {std::tuple{"rLeite", "Leite", "🥛"}, std::tuple{"rAgua", "Água", "💧"},
+                                                 std::tuple{"rLaranja", "Laranja", "🍊"}})
+        baseRow->addWidget(option(tipo, QLatin1String(name), QString::fromUtf8(caption), QSize(150, 60),
+                                  QString::fromUtf8(picture)));
     baseRow->addStretch(1);
     static_cast<QVBoxLayout *>(tipo->layout())->addLayout(baseRow);
     tipo->layout()->addWidget(sectionHeading(tipo, QStringLiteral("Escolha o Complemento")));
     auto *compRow = centredRow();
-    for (const auto &[name, caption] : {std::pair{"rSorvete", "Sorvete 🍨"}, std::pair{"rYogurte", "Yogurte"},
-                                        std::pair{"rNenhum", "Nenhum"}})
-        compRow->addWidget(option(tipo, QLatin1String(name), QString::fromUtf8(caption)));
+    for (const auto &[name, caption, picture] : {std::tuple{"rSorvete", "Sorvete", "🍨"},
+                                                 std::tuple{"rYogurte", "Yogurte", ""}, std::tuple{"rNenhum", "Nenhum", ""}})
+        compRow->addWidget(option(tipo, QLatin1String(name), QString::fromUtf8(caption), QSize(150, 60),
+                                  QString::fromUtf8(picture)));
     compRow->addStretch(1);
     static_cast<QVBoxLayout *>(tipo->layout())->addLayout(compRow);
     body->addWidget(tipo);
@@ -183,7 +205,7 @@ QDialog *createDrinkForm(QWidget *parent, Terminal &t, DrinkDialog &d)
     auto *mel = section(form, QStringLiteral("RPrincipal_Mel"));
     mel->layout()->addWidget(sectionHeading(mel, QStringLiteral("Com ou sem Mel")));
     auto *melRow = centredRow();
-    melRow->addWidget(option(mel, QStringLiteral("rMel"), QString::fromUtf8("Mel 🍯")));
+    melRow->addWidget(option(mel, QStringLiteral("rMel"), QStringLiteral("Mel"), QSize(150, 60), QString::fromUtf8("🍯")));
     melRow->addStretch(1);
     static_cast<QVBoxLayout *>(mel->layout())->addLayout(melRow);
     mel->setVisible(lay.honeyVisible);

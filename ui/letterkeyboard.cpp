@@ -43,7 +43,8 @@ LetterKeyboard::LetterKeyboard(Variant variant, QWidget *parent) : QWidget(paren
         auto *ok = key(QStringLiteral("btnkOK"), QStringLiteral("OK"));
         ok->setMinimumWidth(120);
         ok->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-        grid->addWidget(ok, 1, 10, 3, 2);
+        // Its own column at the right: the "," and "." of the bottom row stay free.
+        grid->addWidget(ok, 0, 12, 4, 1);
     }
 }
 

@@ -70,18 +70,24 @@ QPushButton *button(QWidget *parent, const QString &name, const QString &caption
     return b;
 }
 
-// Breaks a caption into two lines near its middle when it is wider than the button.
+// Breaks a caption into two lines near its middle when it is wider than the
+// button: at a blank, or after a hyphen ("Segunda-" / "feira").
 QString wrapCaption(const QString &text, const QFont &font, int width)
 {
     const QFontMetrics fm(font);
     if (fm.horizontalAdvance(text) <= width)
         return text;
     int best = -1;
-    for (int i = 0; i < text.size(); ++i)
-        if (text[i] == QLatin1Char(' ') && (best < 0 || qAbs(i - text.size() / 2) < qAbs(best - text.size() / 2)))
+    for (int i = 0; i < text.size(); ++i) {
+        const bool blank = text[i] == QLatin1Char(' ');
+        const bool hyphen = text[i] == QLatin1Char('-') && i > 0 && i + 1 < text.size();
+        if ((blank || hyphen) && (best < 0 || qAbs(i - text.size() / 2) < qAbs(best - text.size() / 2)))
             best = i;
+    }
     if (best < 0)
         return text;
+    if (text[best] == QLatin1Char('-'))
+        return text.left(best + 1) + QLatin1Char('\n') + text.mid(best + 1);
     return text.left(best) + QLatin1Char('\n') + text.mid(best + 1);
 }
 
@@ -403,9 +409,9 @@ QWidget *TfrmQuorbit::buildProductGroups()
                                                                         {"CSB039", "Limonada do Almoço"},
                                                                         {"CSB040", "Maracujá do Almoço"},
                                                                         {"CSB041", "Abacaxi com Hortelã"}}}}},
-        {"pCMenuEspeciais", "ScrollBox4", {{"Especiais do Dia", {{"BOA001", "Segunda"}, {"BOA002", "Terça"},
-                                                                  {"BOA003", "Quarta"}, {"BOA004", "Quinta"},
-                                                                  {"BOA005", "Sexta"}, {"BOA006", "Sábado"},
+        {"pCMenuEspeciais", "ScrollBox4", {{"Especiais do Dia", {{"BOA001", "Segunda-feira"}, {"BOA002", "Terça-feira"},
+                                                                  {"BOA003", "Quarta-feira"}, {"BOA004", "Quinta-feira"},
+                                                                  {"BOA005", "Sexta-feira"}, {"BOA006", "Sábado"},
                                                                   {"BOA007", "Domingo"}}}}, 2},
         {"pCMenuCafe", "ScrollBox3", {{"Cafés Gelados", {{"CSB044", "Cappuccino Gelado"}, {"CSB043", "Café Gelado"},
                                                           {"CSB042", "Mocha Gelado"}}}}},
@@ -427,7 +433,7 @@ QWidget *TfrmQuorbit::buildProductGroups()
             pCMenu1Promo1 = c;
         if (QLatin1String(g.panel) == QLatin1String("pCMenuCafe")) {
             // The hot coffees open their own dialog.
-            auto *coffee = productButton(QStringLiteral("btn_coffee"), QString::fromUtf8("Cafés Quentes ☕"));
+            auto *coffee = productButton(QStringLiteral("btn_coffee"), QStringLiteral("Coffee"));
             c->findChild<QWidget *>(QStringLiteral("ScrollBox3_conteudo"))->layout()->addWidget(coffee);
             coffee->setParent(c->findChild<QWidget *>(QStringLiteral("ScrollBox3_conteudo")));
             connect(coffee, &QPushButton::clicked, this, [this] { tap([this] { t.order().btn_coffeeClick(); }); });
@@ -495,8 +501,8 @@ QWidget *TfrmQuorbit::buildInfoBar()
     pCInfo = bar;
     bar->setFixedHeight(52);
     auto *h = new QHBoxLayout(bar);
-    h->setContentsMargins(14, 4, 14, 4);
-    h->setSpacing(18);
+    h->setContentsMargins(14, 2, 14, 2);
+    h->setSpacing(12);
     struct Info {
         const char *panel, *title, *m, *g;
     };
@@ -504,24 +510,29 @@ QWidget *TfrmQuorbit::buildInfoBar()
                           {"pCInfoFuncional", "Funcionais", "Label5", "Label1"},
                           {"pCInfoQuorbitdaManha", "Da Manhã", "Label13", "Label11"},
                           {"pCInfoMilkshakes", "Milkshakes", "Label17", "Label15"}};
+    // Each class shows its name over its two prices, so the four classes
+    // fit side by side beside the expanded order panel.
     for (const Info &i : infos) {
         auto *p = new QWidget(bar);
         p->setObjectName(QLatin1String(i.panel));
-        auto *ph = new QHBoxLayout(p);
-        ph->setContentsMargins(0, 0, 0, 0);
-        ph->setSpacing(6);
-        auto *title = label(p, QString(), QString::fromUtf8(i.title), 12);
+        auto *pv = new QVBoxLayout(p);
+        pv->setContentsMargins(0, 0, 0, 0);
+        pv->setSpacing(0);
+        auto *title = label(p, QString(), QString::fromUtf8(i.title), 11);
         title->setProperty("quorbitStyle", QStringLiteral("Heading"));
-        ph->addWidget(title);
+        pv->addWidget(title);
+        auto *ph = new QHBoxLayout;
+        ph->setSpacing(5);
         for (const auto &[size, name] : {std::pair{"M", i.m}, std::pair{"G", i.g}}) {
-            auto *s = label(p, QString(), QLatin1String(size), 11);
+            auto *s = label(p, QString(), QLatin1String(size), 10);
             s->setProperty("quorbitStyle", QStringLiteral("Muted"));
             ph->addWidget(s);
             ph->addWidget(label(p, QLatin1String(name), QStringLiteral("R$ --"), 12));
         }
-        h->addWidget(p);
+        ph->addStretch(1);
+        pv->addLayout(ph);
+        h->addWidget(p, 1);
     }
-    h->addStretch(1);
     return bar;
 }
 
@@ -937,7 +948,7 @@ QWidget *TfrmQuorbit::buildEditorPage()
     auto *voltar = button(page, QStringLiteral("btnFinalizarPedido"), QStringLiteral("Voltar"), 16,
                           QStringLiteral("Quorbit_Btn_Light1"), QSize(120, 56));
     auto *print = button(page, QStringLiteral("btnImprimirPedido"), QStringLiteral("🖨 Imprimir"), 15,
-                         QStringLiteral("QuorbitButton1"), QSize(120, 56));
+                         QStringLiteral("QuorbitButtonOnAccent"), QSize(120, 56));
     bottom->addWidget(voltar, 1);
     bottom->addWidget(print, 1);
     v->addLayout(bottom);
@@ -1030,20 +1041,24 @@ QWidget *TfrmQuorbit::buildExtrasPage()
     auto *xv = new QVBoxLayout(extrasMBox);
     xv->setContentsMargins(0, 0, 4, 0);
     xv->setSpacing(6);
-    cv->addWidget(scrollBox(QStringLiteral("sbExtrasM"), extrasMBox), 1);
+    sbExtrasM = scrollBox(QStringLiteral("sbExtrasM"), extrasMBox);
+    cv->addWidget(sbExtrasM, 1);
+    // The list follows its page once its length is known (after a rebuild or a resize).
+    connect(sbExtrasM->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { showExtrasPage(); });
     v->addWidget(c, 1);
     auto *bottom = new QHBoxLayout;
     auto *voltar = button(page, QStringLiteral("btnExtrasVoltar"), QStringLiteral("Voltar"), 16,
                           QStringLiteral("Quorbit_Btn_Light1"), QSize(120, 56));
     btnAvancarPaginaExtra = button(page, QStringLiteral("btnAvancarPaginaExtra"), QStringLiteral("Pagina 1"), 15,
-                                   QStringLiteral("QuorbitButton1"), QSize(120, 56));
+                                   QStringLiteral("QuorbitButtonOnAccent"), QSize(120, 56));
     bottom->addWidget(voltar, 1);
     bottom->addWidget(btnAvancarPaginaExtra, 1);
     v->addLayout(bottom);
     connect(voltar, &QPushButton::clicked, this, [this] { tap([this] { t.order().btnFrutasVoltarClick(); }); });
     connect(btnAvancarPaginaExtra, &QPushButton::clicked, this, [this] {
         tap([this] { t.order().btnAvancarPaginaExtraClick(); });
-        fillExtrasPicker();
+        btnAvancarPaginaExtra->setText(t.order().paginaExtra());
+        showExtrasPage();
     });
     return page;
 }
@@ -1074,7 +1089,7 @@ QWidget *TfrmQuorbit::buildListPage()
     auto *voltar = button(page, QStringLiteral("btnNotaVoltar"), QStringLiteral("Voltar"), 16,
                           QStringLiteral("Quorbit_Btn_Light1"), QSize(120, 60));
     auto *fin = button(page, QStringLiteral("btnFinalizarNotaAux"), QStringLiteral("Finalizar Nota"), 17,
-                       QStringLiteral("QuorbitButton1"), QSize(160, 60));
+                       QStringLiteral("QuorbitButtonOnAccent"), QSize(160, 60));
     bottom->addWidget(voltar, 1);
     bottom->addWidget(fin, 2);
     v->addLayout(bottom);
@@ -1211,11 +1226,23 @@ void TfrmQuorbit::fillExtrasPicker()
         auto *b = button(extrasMBox, e.codigo, e.extra + QStringLiteral("   R$ ") + QLocale(QLocale::Portuguese, QLocale::Brazil).toString(e.preco, 'f', 2),
                          15, QStringLiteral("QuorbitProduct"), QSize(120, 56));
         const QString code = e.codigo;
-        connect(b, &QPushButton::clicked, this, [this, code] { tap([this, code] { t.order().AdicionarExtrabtn(code); }); });
+        connect(b, &QPushButton::clicked, this, [this, b, code] {
+            ui::setStyleClass(b, QStringLiteral("QuorbitButton1"));  // the tapped row stays marked until the next rebuild
+            tap([this, code] { t.order().AdicionarExtrabtn(code); });
+        });
         l->addWidget(b);
     }
     l->addStretch(1);
     btnAvancarPaginaExtra->setText(t.order().paginaExtra());
+    showExtrasPage();
+}
+
+// The extras picker shows one long list as two pages: "Pagina 1" its start,
+// "Pagina 2" its end. The page button's caption names the page shown.
+void TfrmQuorbit::showExtrasPage()
+{
+    QScrollBar *bar = sbExtrasM->verticalScrollBar();
+    bar->setValue(t.order().paginaExtra() == QLatin1String("Pagina 2") ? bar->maximum() : bar->minimum());
 }
 
 // ---------------------------------------------------------------- screen operations
@@ -1256,7 +1283,7 @@ void TfrmQuorbit::slideTo(QStackedWidget *stack, QWidget *page)
 void TfrmQuorbit::showMainPage(MainPage page)
 {
     static const char *const names[] = {"tabPrincipal", "tabMenu", "tabFinalizacao", "tabProdutos"};
-    TabControl->setCurrentWidget(pages.value(QLatin1String(names[int(page)])));
+    slideTo(TabControl, pages.value(QLatin1String(names[int(page)])));
 }
 
 void TfrmQuorbit::showOrderPage(OrderPage page)
@@ -1384,8 +1411,10 @@ void TfrmQuorbit::setBackgroundEffect(bool on)
 
 void TfrmQuorbit::scrollMenuSideways(int animation)
 {
+    // The first animation heads for (-1000, 0) and stops at the left end, the
+    // second for (1400, 0), the right end of the menu.
     QScrollBar *bar = sbPrincipal->horizontalScrollBar();
-    const int target = animation == 1 ? bar->maximum() : bar->minimum();
+    const int target = animation == 1 ? bar->minimum() : bar->maximum();
     auto *a = new QPropertyAnimation(bar, "value", this);
     a->setDuration(m_animations ? 600 : 0);
     a->setEndValue(target);

@@ -87,6 +87,7 @@ private:
     void applyNarrowSizes(int panelWidth);
     void fillFruitPicker();
     void fillExtrasPicker();
+    void showExtrasPage();
     void fillPaymentKinds();
     void renderRows(const OrderPanelView &v);
     void renderExtras(const OrderPanelView &v);
@@ -142,7 +143,7 @@ private:
     QPushButton *PedidoFrutasAddBtn = nullptr;
     QLabel *lblPedidoFrutasAddBtn = nullptr;
     QWidget *extrasBox = nullptr, *rowsBox = nullptr, *paymentsBox = nullptr, *historyBox = nullptr;
-    QScrollArea *sbExtras = nullptr, *sbListaPedidos = nullptr, *sbFormasPgto = nullptr;
+    QScrollArea *sbExtras = nullptr, *sbListaPedidos = nullptr, *sbFormasPgto = nullptr, *sbExtrasM = nullptr;
     QWidget *fruitsBox = nullptr, *extrasMBox = nullptr, *formasBox = nullptr;
     QPushButton *btnAvancarPaginaExtra = nullptr;
     QLabel *lbl_hora = nullptr, *Label32 = nullptr, *lblStatusSefaz = nullptr, *Label33 = nullptr;

@@ -199,10 +199,19 @@ int QtOperator::runCoffeeDialog(CoffeeDialog &dialog)
 
 int QtOperator::choosePaymentMethod(const QList<TForma> &methods)
 {
-    return ui::execPaymentMethodDialog(parentWidget(), term(), methods);
+    backgroundEffect(true);
+    const int r = ui::execPaymentMethodDialog(parentWidget(), term(), methods);
+    backgroundEffect(false);
+    return r;
 }
 
-int QtOperator::runDiscountDialog(DiscountDialog &d) { return ui::execDiscountDialog(parentWidget(), term(), d); }
+int QtOperator::runDiscountDialog(DiscountDialog &d)
+{
+    backgroundEffect(true);
+    const int r = ui::execDiscountDialog(parentWidget(), term(), d);
+    backgroundEffect(false);
+    return r;
+}
 int QtOperator::runSupervisorDialog(SupervisorDialog &d) { return ui::execSupervisorDialog(parentWidget(), term(), d); }
 int QtOperator::runCancelReceiptDialog(CancelReceiptDialog &d)
 {

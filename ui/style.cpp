@@ -51,6 +51,12 @@ QString builtinStyleSheet(const TTheme &theme)
     medi.setAlpha(255);
     const QColor surface = medi.lighter(115);
     const QColor surfaceHi = medi.lighter(140);
+    // Keys that stand on a panel painted in the accent colour (the order
+    // panel) take the contrary of the accent: dark on a bright accent, light
+    // on a dark one.
+    const bool brightAccent = accent.lightnessF() > 0.3;
+    const QColor onAccent = brightAccent ? QColor(0x18, 0x18, 0x1C) : QColor(0xF3, 0xF3, 0xF6);
+    const QColor onAccentText = brightAccent ? QColor(0xFF, 0xFF, 0xFF) : QColor(0x1C, 0x1C, 0x20);
 
     QString css = QStringLiteral(R"(
 QWidget { color: #F2F2F4; }
@@ -72,6 +78,10 @@ QPushButton[quorbitStyle="QuorbitButton1"] {
 }
 QPushButton[quorbitStyle="QuorbitButton1"]:pressed { background: @ACCENTDOWN@; }
 QPushButton[quorbitStyle="QuorbitButton1"]:disabled { background: #3A3A40; color: #8A8A90; }
+QPushButton[quorbitStyle="QuorbitButtonOnAccent"] {
+  background: @ONACCENT@; border: none; border-radius: 14px; color: @ONACCENTTEXT@;
+}
+QPushButton[quorbitStyle="QuorbitButtonOnAccent"]:pressed { background: @SURFACEHI@; color: #FFFFFF; }
 QPushButton[quorbitStyle="QuorbitProduct"] {
   background: @SURFACE@; border: 1px solid @SURFACEHI@; border-bottom: 4px solid @ACCENT@;
   border-radius: 14px; color: #FFFFFF; padding: 4px 8px;
@@ -124,6 +134,8 @@ QScrollBar::handle { background: #55555D; border-radius: 4px; min-height: 30px; 
 QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; }
 QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }
 )");
+    css.replace(QStringLiteral("@ONACCENTTEXT@"), cssColor(onAccentText));
+    css.replace(QStringLiteral("@ONACCENT@"), cssColor(onAccent));
     css.replace(QStringLiteral("@ACCENTDOWN@"), cssColor(accentDown));
     css.replace(QStringLiteral("@ACCENT@"), cssColor(accent));
     css.replace(QStringLiteral("@SURFACEHI@"), cssColor(surfaceHi));

@@ -1,0 +1,460 @@
+// The screen as the operator sees it at 1366 by 768 and at the design size:
+// every form fits whole, nothing of the price bar or of a caption is cut, the
+// keys of the order panel read as keys, and the panel's scroll controls move
+// what they say.
+
+#include "ui/mainwindow.h"
+#include "ui/qtoperator.h"
+
+#include "checkout/discountdialog.h"
+#include "core/terminal.h"
+#include "customers/identify.h"
+#include "customers/register.h"
+#include "order/drinkdialog.h"
+#include "order/order.h"
+#include "pdv/waitdialog.h"
+#include "tests/support/screenfixture.h"
+#include "till/cashops.h"
+#include "till/stock.h"
+#include "till/supervisor.h"
+#include "ui/forms.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QtTest>
+#include <functional>
+
+namespace {
+
+constexpr QSize kScreen(1366, 768);
+
+// Runs fn on the next visible modal form.
+void onModal(const std::function<void(QWidget *)> &fn)
+{
+    auto *timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, fn] {
+        QWidget *m = QApplication::activeModalWidget();
+        if (!m || !m->isVisible())
+            return;
+        timer->stop();
+        timer->deleteLater();
+        fn(m);
+    });
+    timer->start();
+}
+
+struct Screen : ScreenFixture {
+    explicit Screen(const QStringList &config = {}, QSize size = kScreen)
+        : ScreenFixture(config, size.width(), size.height())
+    {
+        QApplication::processEvents();
+    }
+    template <typename T = QWidget>
+    T *find(const QString &name) const { return w->findChild<T *>(name); }
+};
+
+// The text a button shows, its line breaks taken out.
+QString shownCaption(const QPushButton *b)
+{
+    return b->text().remove(QLatin1Char('\n'));
+}
+
+// Lines of a button's caption wider than the button's content room.
+QStringList linesCut(const QPushButton *b)
+{
+    QStyleOptionButton opt;
+    opt.initFrom(b);
+    const QRect room = b->style()->subElementRect(QStyle::SE_PushButtonContents, &opt, b);
+    QStringList cut;
+    const QFontMetrics fm(b->font());
+    for (const QString &line : b->text().split(QLatin1Char('\n')))
+        if (fm.horizontalAdvance(line) > room.width())
+            cut << line;
+    return cut;
+}
+
+// Opens a form of the terminal modally over the main window.
+using Opener = std::function<void(Screen &)>;
+
+QHash<QString, Opener> openers()
+{
+    auto drink = [](const char *code, int classe) {
+        return [code, classe](Screen &s) {
+            DrinkDialog d(TProduto{QLatin1String(code), classe, 12, 15, 0, QStringLiteral("Batido de Teste")});
+            s.op.runDrinkDialog(d);
+        };
+    };
+    QHash<QString, Opener> o;
+    o.insert(QStringLiteral("confirmation"), [](Screen &s) {
+        s.op.confirm(QStringLiteral("Linha 1\r\nLinha 2\r\nLinha 3\r\nLinha 4\r\nLinha 5\r\nLinha 6"));
+    });
+    o.insert(QStringLiteral("notice"), [](Screen &s) { s.op.notice(QStringLiteral("Aviso")); });
+    o.insert(QStringLiteral("wait"), {});  // opened by the test itself: it closes through its logic
+    o.insert(QStringLiteral("drink class 3"), drink("CSB013", 3));
+    o.insert(QStringLiteral("drink CSB016"), drink("CSB016", 3));
+    o.insert(QStringLiteral("drink CSB023"), drink("CSB023", 4));
+    o.insert(QStringLiteral("drink CSB036"), drink("CSB036", 7));
+    o.insert(QStringLiteral("drink class 7"), drink("CSB034", 7));
+    o.insert(QStringLiteral("drink class 10"), drink("CSB050", 10));
+    o.insert(QStringLiteral("drink class 1"), drink("CSB001", 1));
+    o.insert(QStringLiteral("waffle"), [](Screen &s) {
+        WaffleDialog d(*s.t, 1);
+        s.op.runWaffleDialog(d);
+    });
+    o.insert(QStringLiteral("coffee"), [](Screen &s) {
+        CoffeeDialog d(*s.t);
+        s.op.runCoffeeDialog(d);
+    });
+    o.insert(QStringLiteral("payment method"), [](Screen &s) {
+        QList<TForma> many;
+        for (int i = 0; i < 8; ++i)
+            many << TForma{QStringLiteral("Cartão %1").arg(i + 1), i, 2};
+        s.op.choosePaymentMethod(many);
+    });
+    o.insert(QStringLiteral("discount"), [](Screen &s) {
+        DiscountDialog d(50.0, 0);
+        s.op.runDiscountDialog(d);
+    });
+    o.insert(QStringLiteral("supervisor"), [](Screen &s) {
+        SupervisorDialog d;
+        s.op.runSupervisorDialog(d);
+    });
+    o.insert(QStringLiteral("cancel receipt"), [](Screen &s) {
+        CancelReceiptDialog d(*s.t);
+        s.op.runCancelReceiptDialog(d);
+    });
+    o.insert(QStringLiteral("cash"), [](Screen &s) {
+        CashDialog d(*s.t);
+        s.op.runCashDialog(d);
+    });
+    o.insert(QStringLiteral("stock"), [](Screen &s) {
+        StockDialog d(*s.t);
+        s.op.runStockDialog(d);
+    });
+    o.insert(QStringLiteral("identify"), [](Screen &s) {
+        IdentifyDialog d(*s.t);
+        s.op.runIdentifyDialog(d);
+    });
+    o.insert(QStringLiteral("register"), [](Screen &s) {
+        RegisterDialog d(*s.t);
+        s.op.runRegisterDialog(d);
+    });
+    return o;
+}
+
+}  // namespace
+
+class TstScreenLayout : public QObject {
+    Q_OBJECT
+public:
+    static void initMain()
+    {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+
+private Q_SLOTS:
+    void formsFitTheScreen_data();
+    void formsFitTheScreen();
+    void priceBarShowsWholePrices_data();
+    void priceBarShowsWholePrices();
+    void menuCaptionsWholeAndAsSpecified_data();
+    void menuCaptionsWholeAndAsSpecified();
+    void drinkFormCaptions();
+    void keysStandOutOnTheOrderPanel_data();
+    void keysStandOutOnTheOrderPanel();
+    void paymentFormsDimTheScreen_data();
+    void paymentFormsDimTheScreen();
+    void extrasPageButtonScrollsTheList();
+    void arrowScrollsTheMenuSideways();
+};
+
+void TstScreenLayout::formsFitTheScreen_data()
+{
+    QTest::addColumn<QString>("form");
+    QTest::newRow("main window") << QString();
+    QStringList names = openers().keys();
+    names.sort();
+    for (const QString &n : names)
+        QTest::newRow(qPrintable(n)) << n;
+}
+
+void TstScreenLayout::formsFitTheScreen()
+{
+    // At 1366 by 768 each form is whole on the screen: no larger than the
+    // screen, every key of it inside the form and none hidden under another.
+    QFETCH(QString, form);
+    Screen s;
+    QVERIFY(s.started);
+    if (form.isEmpty()) {
+        QCOMPARE(s.w->size(), kScreen);
+        QVERIFY2(s.w->minimumSizeHint().height() <= kScreen.height(),
+                 qPrintable(QString::number(s.w->minimumSizeHint().height())));
+        return;
+    }
+    QSize size;
+    QStringList outside;
+    bool shown = false;
+    WaitDialog *wait = nullptr;
+    onModal([&](QWidget *m) {
+        QApplication::processEvents();
+        shown = true;
+        size = m->frameGeometry().size();
+        QList<QPair<QString, QRect>> keys;
+        for (QAbstractButton *b : m->findChildren<QAbstractButton *>()) {
+            if (!b->isVisibleTo(m))
+                continue;
+            const QRect r(b->mapTo(m, QPoint(0, 0)), b->size());
+            if (!m->rect().contains(r))
+                outside << QStringLiteral("%1 at %2,%3 %4x%5").arg(b->objectName()).arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+            for (const auto &[other, o] : keys)
+                if (r.intersects(o))
+                    outside << QStringLiteral("%1 under %2").arg(b->objectName(), other);
+            keys.append({b->objectName(), r});
+        }
+        if (wait)
+            wait->close();
+        else
+            static_cast<QDialog *>(m)->done(0);
+    });
+    if (form == QLatin1String("wait")) {
+        WaitDialog d;
+        d.setTimedOut(true);  // the two choices shown: the tallest it gets
+        wait = &d;
+        s.op.runWaitDialog(d);
+    } else {
+        openers().value(form)(s);
+    }
+    QVERIFY(shown);
+    QVERIFY2(size.width() <= kScreen.width() && size.height() <= kScreen.height(),
+             qPrintable(QStringLiteral("%1x%2").arg(size.width()).arg(size.height())));
+    QVERIFY2(outside.isEmpty(), qPrintable(outside.join(QLatin1Char('\n'))));
+}
+
+void TstScreenLayout::priceBarShowsWholePrices_data()
+{
+    QTest::addColumn<QSize>("screen");
+    QTest::newRow("1366x768") << kScreen;
+    QTest::newRow("1416x788") << QSize(1416, 788);
+    QTest::newRow("1280x800, panel collapsed") << QSize(1280, 800);
+}
+
+void TstScreenLayout::priceBarShowsWholePrices()
+{
+    // Every price of the four classes is whole in sight: inside the bar's
+    // visible width and not narrower than its text.
+    QFETCH(QSize, screen);
+    Screen s({}, screen);
+    auto *bar = s.find<QScrollArea>(QStringLiteral("sbInfo"));
+    QVERIFY(bar && bar->isVisible());
+    QWidget *view = bar->viewport();
+    for (const char *name : {"lblMixdeFrutasValor1", "Label2", "Label5", "Label1", "Label13", "Label11", "Label17",
+                             "Label15"}) {
+        auto *l = s.find<QLabel>(QLatin1String(name));
+        QVERIFY(l->text().startsWith(QLatin1String("R$ ")));
+        const QRect r(l->mapTo(view, QPoint(0, 0)), l->size());
+        QVERIFY2(view->rect().contains(r), qPrintable(QStringLiteral("%1 at x %2..%3 of %4")
+                                                          .arg(QLatin1String(name)).arg(r.left()).arg(r.right())
+                                                          .arg(view->width())));
+        QVERIFY2(l->fontMetrics().horizontalAdvance(l->text()) <= l->width(), name);
+    }
+}
+
+void TstScreenLayout::menuCaptionsWholeAndAsSpecified_data()
+{
+    QTest::addColumn<QSize>("screen");
+    QTest::newRow("1366x768") << kScreen;
+    QTest::newRow("1416x788") << QSize(1416, 788);
+}
+
+void TstScreenLayout::menuCaptionsWholeAndAsSpecified()
+{
+    QFETCH(QSize, screen);
+    Screen s({QStringLiteral("att_waffle=1")}, screen);
+    const QList<QPair<QString, QString>> captions = {
+        {"BOA001", "Segunda-feira"}, {"BOA002", "Terça-feira"}, {"BOA003", "Quarta-feira"},
+        {"BOA004", "Quinta-feira"},  {"BOA005", "Sexta-feira"}, {"BOA006", "Sábado"},
+        {"BOA007", "Domingo"},       {"btn_coffee", "Coffee"},  {"btn_wa_trad", "Waffle Tradicional"},
+        {"btn_wa_mix1", "Waffle Mix 1"}, {"btn_wa_mix2", "Waffle Mix 2"}};
+    for (const auto &[name, caption] : captions) {
+        auto *b = s.find<QPushButton>(name);
+        QVERIFY2(b, qPrintable(name));
+        // A caption may break after its hyphen or at a blank; its text stays the same.
+        QString shown = b->text();
+        shown.replace(QStringLiteral("-\n"), QStringLiteral("-")).replace(QLatin1Char('\n'), QLatin1Char(' '));
+        QCOMPARE(shown, caption);
+    }
+    // No caption of the menu is cut.
+    QStringList cut;
+    for (QPushButton *b : s.find(QStringLiteral("sbPrincipal"))->findChildren<QPushButton *>())
+        if (b->isVisible() && !linesCut(b).isEmpty())
+            cut << b->objectName() + QStringLiteral(": ") + linesCut(b).join(QLatin1Char('|'));
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
+    // Where the whole caption does not fit on one line it breaks after the hyphen.
+    auto *monday = s.find<QPushButton>(QStringLiteral("BOA001"));
+    monday->setFixedWidth(monday->fontMetrics().horizontalAdvance(QStringLiteral("Segunda-feira")));
+    QTRY_COMPARE(monday->text(), QStringLiteral("Segunda-\nfeira"));
+    QVERIFY(linesCut(monday).isEmpty());
+}
+
+void TstScreenLayout::drinkFormCaptions()
+{
+    // The captions are the texts themselves; a picture may stand beside one.
+    Screen s;
+    const QList<QPair<QString, QString>> captions = {
+        {"CMedio", "M"},          {"CGrande", "G"},        {"rLeite", "Leite"},
+        {"rAgua", "Água"},        {"rLaranja", "Laranja"}, {"rSorvete", "Sorvete"},
+        {"rYogurte", "Yogurte"},  {"rNenhum", "Nenhum"},   {"rAcucar", "Açúcar"},
+        {"rAdocante", "Adoçante"}, {"rSemAcucar", "Sem Açúcar"}, {"rMaisAcucar", "+"},
+        {"rMenosAcucar", "-"},    {"rBaunilha", "Baunilha"}, {"rCanela", "Canela"},
+        {"rMel", "Mel"},          {"rProva", "Prova"},     {"btnConfirmar", "Confirmar"},
+        {"btnCancelar", "Cancelar"}};
+    const QStringList headings = {"Escolha o Tamanho", "Escolha a Base", "Escolha o Complemento", "MilkShake",
+                                  "Com ou sem Mel", "Forma de adoçar"};
+    QStringList wrong;
+    bool shown = false;
+    onModal([&](QWidget *m) {
+        shown = true;
+        for (const auto &[name, caption] : captions) {
+            auto *b = m->findChild<QPushButton *>(name);
+            if (!b || b->text() != caption)
+                wrong << QStringLiteral("%1: %2").arg(name, b ? b->text() : QStringLiteral("missing"));
+        }
+        QStringList texts;
+        for (QLabel *l : m->findChildren<QLabel *>())
+            texts << l->text();
+        for (const QString &h : headings)
+            if (!texts.contains(h))
+                wrong << QStringLiteral("heading %1").arg(h);
+        if (!texts.contains(QString::fromUtf8("Configuração de Pedido - Açaí na Tigela")))
+            wrong << QStringLiteral("title");
+        static_cast<QDialog *>(m)->done(0);
+    });
+    DrinkDialog d(TProduto{QStringLiteral("CSB013"), 3, 12, 15, 0, QString::fromUtf8("Açaí na Tigela")});
+    s.op.runDrinkDialog(d);
+    QVERIFY(shown);
+    QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1Char('\n'))));
+}
+
+void TstScreenLayout::keysStandOutOnTheOrderPanel_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<int>("page");
+    QTest::newRow("Finalizar Nota") << "btnFinalizarNotaAux" << int(OrderPage::PedidoLista);
+    QTest::newRow("print") << "btnImprimirPedido" << int(OrderPage::PedidoPrincipal);
+    QTest::newRow("Pagina") << "btnAvancarPaginaExtra" << int(OrderPage::PedidoExtras);
+}
+
+void TstScreenLayout::keysStandOutOnTheOrderPanel()
+{
+    // The order panel is painted in the theme's accent colour: a key on it
+    // must not be painted in the same colour, or it reads as plain text.
+    QFETCH(QString, key);
+    QFETCH(int, page);
+    Screen s;
+    s.t->showOrderPage(OrderPage(page));
+    QApplication::processEvents();
+    QWidget *panel = s.find(QStringLiteral("pDireitoFundo"));
+    auto *b = s.find<QPushButton>(key);
+    QTRY_VERIFY(b->isVisible());
+    const QImage shot = panel->grab().toImage();
+    const QPoint inKey = b->mapTo(panel, QPoint(6, b->height() / 2));
+    const QColor keyColour = shot.pixelColor(inKey);
+    const QColor panelColour = shot.pixelColor(panel->width() / 2, 4);
+    const int distance = qAbs(keyColour.red() - panelColour.red()) + qAbs(keyColour.green() - panelColour.green())
+                         + qAbs(keyColour.blue() - panelColour.blue());
+    QVERIFY2(distance > 120, qPrintable(QStringLiteral("key %1, panel %2").arg(keyColour.name(), panelColour.name())));
+}
+
+void TstScreenLayout::paymentFormsDimTheScreen_data()
+{
+    QTest::addColumn<QString>("form");
+    QTest::newRow("Selecione a Forma") << "payment method";
+    QTest::newRow("discount and surcharge") << "discount";
+}
+
+void TstScreenLayout::paymentFormsDimTheScreen()
+{
+    // Like every other form, these dim the main screen while they are open.
+    QFETCH(QString, form);
+    Screen s;
+    QWidget *veil = s.find(QStringLiteral("FadeGeral"));
+    QVERIFY(!veil->isVisible());
+    bool dimmed = false;
+    onModal([&](QWidget *m) {
+        dimmed = veil->isVisible();
+        static_cast<QDialog *>(m)->done(0);
+    });
+    openers().value(form)(s);
+    QVERIFY(dimmed);
+    QVERIFY(!veil->isVisible());
+}
+
+void TstScreenLayout::extrasPageButtonScrollsTheList()
+{
+    Screen s;
+    for (int i = 0; i < 30; ++i)
+        s.t->catalogue.ListaExtras.append(TExtra{QStringLiteral("CSX%1").arg(i, 3, 10, QLatin1Char('0')), 0,
+                                                 QStringLiteral("Extra %1").arg(i), 1.0});
+    s.t->showOrderPage(OrderPage::PedidoExtras);
+    auto *list = s.find<QScrollArea>(QStringLiteral("sbExtrasM"));
+    auto *page = s.find<QPushButton>(QStringLiteral("btnAvancarPaginaExtra"));
+    QScrollBar *bar = list->verticalScrollBar();
+    QTRY_VERIFY(bar->maximum() > 0);
+    QCOMPARE(bar->value(), 0);
+    QCOMPARE(page->text(), QStringLiteral("Pagina 1"));
+    // "Pagina 1" shows the end of the list and reads "Pagina 2"; pressed again, the start.
+    QTest::mouseClick(page, Qt::LeftButton);
+    QCOMPARE(page->text(), QStringLiteral("Pagina 2"));
+    QTRY_VERIFY(bar->maximum() > 0 && bar->value() == bar->maximum());
+    // Reopening the picker rebuilds it on the page its button names.
+    s.t->showOrderPage(OrderPage::PedidoLista);
+    s.t->showOrderPage(OrderPage::PedidoExtras);
+    QTRY_VERIFY(bar->maximum() > 0 && bar->value() == bar->maximum());
+    QTest::mouseClick(page, Qt::LeftButton);
+    QCOMPARE(page->text(), QStringLiteral("Pagina 1"));
+    QTRY_VERIFY(bar->maximum() > 0 && bar->value() == 0);
+
+    // A tapped row is marked; the next opening of the picker starts unmarked.
+    auto *row = s.find<QPushButton>(QStringLiteral("CSX000"));
+    QVERIFY(row);
+    row->click();
+    QTRY_COMPARE(s.w->findChild<QStackedWidget *>(QStringLiteral("TabPedido"))->currentWidget()->objectName(),
+                 QStringLiteral("tabPedidoPrincipal"));
+    QCOMPARE(row->property("quorbitStyle").toString(), QStringLiteral("QuorbitButton1"));
+    s.t->showOrderPage(OrderPage::PedidoExtras);
+    QTRY_VERIFY(s.find<QPushButton>(QStringLiteral("CSX000")));
+    QVERIFY(s.find<QPushButton>(QStringLiteral("CSX000"))->property("quorbitStyle").toString()
+            != QLatin1String("QuorbitButton1"));
+}
+
+void TstScreenLayout::arrowScrollsTheMenuSideways()
+{
+    // With olddash off the arrow leaves the panel's width alone and moves the
+    // menu: the first tap to its left end, the next to its right end.
+    Screen s({QStringLiteral("olddash=0")});
+    QScrollBar *bar = s.find<QScrollArea>(QStringLiteral("sbPrincipal"))->horizontalScrollBar();
+    QVERIFY(bar->maximum() > 0);
+    const int width = s.w->panelWidth();
+    bar->setValue(bar->maximum() / 2);  // dragged part of the way by touch
+    QWidget *arrow = s.find(QStringLiteral("pOcultarMenuLateral"));
+    QTest::mouseClick(arrow, Qt::LeftButton);
+    QTRY_COMPARE(bar->value(), bar->minimum());
+    QCOMPARE(s.find<QLabel>(QStringLiteral("locultarmenulateral"))->text(), QStringLiteral(">"));
+    QTest::mouseClick(arrow, Qt::LeftButton);
+    QTRY_VERIFY(bar->maximum() > 0 && bar->value() == bar->maximum());
+    QCOMPARE(s.find<QLabel>(QStringLiteral("locultarmenulateral"))->text(), QStringLiteral("<"));
+    QCOMPARE(s.w->panelWidth(), width);
+}
+
+QTEST_MAIN(TstScreenLayout)
+#include "tst_screenlayout.moc"
