@@ -388,56 +388,57 @@ bool Journal::gravarVendas(const QList<JournalSale> &vendas, bool *danificado)
     if (!db.transaction())
         return falha(db.lastError());
     for (const JournalSale &v : vendas) {
-    q.prepare(QStringLiteral("INSERT INTO vendas(dia, hora, numero, bruto, total, pago, troco, desconto, acrescimo,"
-                             " entrega, promocional, cliente_codigo, cliente_cpf, cliente_nome)"
-                             " VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,?)"));
-    q.addBindValue(Dia(v.quando.date()));
-    q.addBindValue(v.quando.time().toString(QStringLiteral("HH:mm:ss")));
-    q.addBindValue(v.numero);
-    for (Centavos c : {v.bruto, v.total, v.pago, v.troco, v.desconto, v.acrescimo, v.entrega, v.promocional})
-        q.addBindValue(c);
-    q.addBindValue(v.clienteCodigo >= 0 ? QVariant(v.clienteCodigo) : QVariant());
-    q.addBindValue(v.clienteCpf);
-    q.addBindValue(v.clienteNome);
-    if (!q.exec())
-        return falha(q.lastError());
-    const qint64 id = q.lastInsertId().toLongLong();
+        q.prepare(QStringLiteral("INSERT INTO vendas(dia, hora, numero, bruto, total, pago, troco, desconto, acrescimo,"
+                                 " entrega, promocional, cliente_codigo, cliente_cpf, cliente_nome)"
+                                 " VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,?)"));
+        q.addBindValue(Dia(v.quando.date()));
+        q.addBindValue(v.quando.time().toString(QStringLiteral("HH:mm:ss")));
+        q.addBindValue(v.numero);
+        for (Centavos c : {v.bruto, v.total, v.pago, v.troco, v.desconto, v.acrescimo, v.entrega, v.promocional})
+            q.addBindValue(c);
+        q.addBindValue(v.clienteCodigo >= 0 ? QVariant(v.clienteCodigo) : QVariant());
+        q.addBindValue(v.clienteCpf);
+        q.addBindValue(v.clienteNome);
+        if (!q.exec())
+            return falha(q.lastError());
+        const qint64 id = q.lastInsertId().toLongLong();
 
-    if (!v.pagamentos.isEmpty()) {
-        q.prepare(QStringLiteral("INSERT INTO pagamentos(venda, ordem, forma, forma_id, tipo, valor, liquido)"
-                                 " VALUES(?,?,?,?,?,?,?)"));
-        for (int i = 0; i < v.pagamentos.size(); ++i) {
-            const JournalPayment &p = v.pagamentos[i];
-            q.addBindValue(id);
-            q.addBindValue(i);
-            q.addBindValue(p.forma);
-            q.addBindValue(p.id);
-            q.addBindValue(p.tipo);
-            q.addBindValue(p.valor);
-            q.addBindValue(p.liquido);
-            if (!q.exec())
-                return falha(q.lastError());
+        if (!v.pagamentos.isEmpty()) {
+            q.prepare(QStringLiteral("INSERT INTO pagamentos(venda, ordem, forma, forma_id, tipo, valor, liquido)"
+                                     " VALUES(?,?,?,?,?,?,?)"));
+            for (int i = 0; i < v.pagamentos.size(); ++i) {
+                const JournalPayment &p = v.pagamentos[i];
+                q.addBindValue(id);
+                q.addBindValue(i);
+                q.addBindValue(p.forma);
+                q.addBindValue(p.id);
+                q.addBindValue(p.tipo);
+                q.addBindValue(p.valor);
+                q.addBindValue(p.liquido);
+                if (!q.exec())
+                    return falha(q.lastError());
+            }
         }
-    }
-    if (!v.linhas.isEmpty()) {
-        q.prepare(QStringLiteral("INSERT INTO itens(venda, ordem, codigo, classe, nome, tamanho, valor, desconto,"
-                                 " frutas, extras) VALUES(?,?,?,?,?,?,?,?,?,?)"));
-        for (int i = 0; i < v.linhas.size(); ++i) {
-            const JournalLine &l = v.linhas[i];
-            q.addBindValue(id);
-            q.addBindValue(i);
-            q.addBindValue(l.codigo);
-            q.addBindValue(l.classe);
-            q.addBindValue(l.nome);
-            q.addBindValue(l.tamanho);
-            q.addBindValue(l.valor);
-            q.addBindValue(l.desconto);
-            q.addBindValue(l.frutas.join(QLatin1Char('|')));
-            q.addBindValue(l.extras.join(QLatin1Char('|')));
-            if (!q.exec())
-                return falha(q.lastError());
+        if (!v.linhas.isEmpty()) {
+            q.prepare(QStringLiteral("INSERT INTO itens(venda, ordem, codigo, classe, nome, tamanho, valor, desconto,"
+                                     " frutas, extras) VALUES(?,?,?,?,?,?,?,?,?,?)"));
+            for (int i = 0; i < v.linhas.size(); ++i) {
+                const JournalLine &l = v.linhas[i];
+                q.addBindValue(id);
+                q.addBindValue(i);
+                q.addBindValue(l.codigo);
+                q.addBindValue(l.classe);
+                q.addBindValue(l.nome);
+                q.addBindValue(l.tamanho);
+                q.addBindValue(l.valor);
+                q.addBindValue(l.desconto);
+                // An empty list is an empty text, not NULL.
+                q.addBindValue(l.frutas.join(QLatin1Char('|')) + QLatin1String(""));
+                q.addBindValue(l.extras.join(QLatin1Char('|')) + QLatin1String(""));
+                if (!q.exec())
+                    return falha(q.lastError());
+            }
         }
-    }
     }
     if (!db.commit())
         return falha(db.lastError());

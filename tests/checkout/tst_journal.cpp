@@ -250,11 +250,11 @@ void TstJournal::eventsOnlyWhenAnsweredOk()
     f.ex().EnviarComando(11, QStringLiteral("3456"));
     f.ex().EnviarComando(0, QString());
     Reader r(Journal::arquivoPadrao(f.t->paths.dataDir));
-    QCOMPARE(r.rows(QStringLiteral("SELECT tipo, comando, cupom, valor, razao FROM eventos ORDER BY id")),
+    QCOMPARE(r.rows(QStringLiteral("SELECT tipo, comando, cupom, IFNULL(valor, -1), razao FROM eventos ORDER BY id")),
              (QList<QVariantList>{
                  {QStringLiteral("suprimento"), 10, QString(), 10000, QStringLiteral("Fundo de troco")},
                  {QStringLiteral("sangria"), 9, QString(), 2550, QStringLiteral("Almoço; funcionário")},
-                 {QStringLiteral("cancelamento"), 11, QStringLiteral("3456"), QVariant(), QString()}}));
+                 {QStringLiteral("cancelamento"), 11, QStringLiteral("3456"), -1, QString()}}));
 }
 
 void TstJournal::unusableJournal_data()
@@ -303,7 +303,7 @@ void TstJournal::unusableJournal()
     QCOMPARE(f.t->history().count(), 2);
     QCOMPARE(f.t->NumeroPedido, 72);
     if (caso != QLatin1String("somente-leitura"))  // there the history file cannot be written either
-        QVERIFY(f.historyText().startsWith(QLatin1String("71;")));
+        QVERIFY(f.historyText().contains(QLatin1String("\r\n71;12,00;")));
     QFile::setPermissions(f.t->paths.dataDir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
     if (caso == QLatin1String("danificado")) {
