@@ -1265,6 +1265,7 @@ void TfrmQuorbit::showSummary()
     if (!t.till().Autorizar(t.config.bSenhaResumo))
         return;
     m_summary->showDay(t.clock().date());
+    t.collapsePanel();
     TabControl->setCurrentWidget(m_summary);
 }
 

@@ -86,7 +86,9 @@ QChartView *makeChartView(QWidget *parent, const QString &name)
     view->setObjectName(name);
     view->setRenderHint(QPainter::Antialiasing);
     view->setStyleSheet(QStringLiteral("background: transparent;"));
-    view->setMinimumHeight(150);
+    // The page shares the width with the order panel: the chart gives way.
+    view->setMinimumSize(80, 150);
+    view->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Expanding);
     return view;
 }
 
@@ -168,7 +170,8 @@ SummaryPage::SummaryPage(Terminal &term, QWidget *parent) : QWidget(parent), t(t
     grid->setColumnStretch(1, 1);
     body->addLayout(grid);
     body->addStretch(1);
-    numbers->setMinimumWidth(330);
+    numbers->setMinimumWidth(350);
+    numbers->setMaximumWidth(360);
     cols->addWidget(numbers, 0);
 
     // Payment methods and hours.
@@ -208,10 +211,10 @@ SummaryPage::SummaryPage(Terminal &term, QWidget *parent) : QWidget(parent), t(t
     tgrid->setHorizontalSpacing(8);
     tgrid->setVerticalSpacing(1);
     for (int i = 0; i < TopRows; ++i) {
-        auto *n = makeLabel(products, QStringLiteral("lblResumoProduto_%1").arg(i), QString(), 13);
+        auto *n = makeLabel(products, QStringLiteral("lblResumoProduto_%1").arg(i), QString(), 12);
         n->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-        auto *u = makeLabel(products, QStringLiteral("lblResumoProdutoUnidades_%1").arg(i), QString(), 13, true);
-        auto *v = makeLabel(products, QStringLiteral("lblResumoProdutoValor_%1").arg(i), QString(), 13);
+        auto *u = makeLabel(products, QStringLiteral("lblResumoProdutoUnidades_%1").arg(i), QString(), 12, true);
+        auto *v = makeLabel(products, QStringLiteral("lblResumoProdutoValor_%1").arg(i), QString(), 12);
         u->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         v->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         tgrid->addWidget(n, i, 0);
@@ -241,8 +244,8 @@ SummaryPage::SummaryPage(Terminal &term, QWidget *parent) : QWidget(parent), t(t
     m_sizes->setRange(0, 100);
     body->addWidget(m_sizes);
     body->addStretch(1);
-    products->setMinimumWidth(360);
-    products->setMaximumWidth(420);
+    products->setMinimumWidth(330);
+    products->setMaximumWidth(350);
     cols->addWidget(products, 0);
     root->addLayout(cols, 1);
 
@@ -256,10 +259,16 @@ SummaryPage::SummaryPage(Terminal &term, QWidget *parent) : QWidget(parent), t(t
     connect(voltar, &QPushButton::clicked, this, &SummaryPage::backRequested);
 }
 
+QSize SummaryPage::minimumSizeHint() const
+{
+    return QSize(0, QWidget::minimumSizeHint().height());
+}
+
 QLabel *SummaryPage::figure(QGridLayout *grid, int row, const QString &name, const QString &caption)
 {
     auto *c = makeLabel(this, QString(), caption, 14);
     c->setStyleSheet(QStringLiteral("color: %1;").arg(kMuted.name()));
+    c->setMinimumWidth(c->sizeHint().width());
     auto *v = makeLabel(this, name, QString(), 16, true);
     v->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     grid->addWidget(c, row, 0);
@@ -363,10 +372,12 @@ void SummaryPage::renderMethodsChart()
     categorias->append(nomes);
     styleAxis(categorias, 12);
     categorias->setGridLineVisible(false);
+    categorias->setLabelsVisible(false);  // the names stand in the list beside, in the same order
     auto *valores = new QValueAxis;
     valores->setRange(0, maior > 0 ? maior * 1.05 : 1);
     valores->setLabelFormat(QStringLiteral("%.0f"));
     valores->setTickCount(4);
+    valores->applyNiceNumbers();
     styleAxis(valores, 11);
     chart->addAxis(categorias, Qt::AlignLeft);
     chart->addAxis(valores, Qt::AlignBottom);
@@ -397,7 +408,7 @@ void SummaryPage::renderHoursChart()
     for (int h = primeira; h <= ultima; ++h) {
         const int n = m_summary.horas.value(h).vendas;
         *set << n;
-        horas << QStringLiteral("%1h").arg(h);
+        horas << QString::number(h);
         maior = qMax(maior, n);
     }
     auto *series = new QBarSeries;

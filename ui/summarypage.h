@@ -26,6 +26,11 @@ public:
     QDate day() const { return m_summary.dia; }
     const DaySummary &summary() const { return m_summary; }
 
+    // The pages of the main area share one stack: this one, shown with the
+    // order panel collapsed, must not widen the window when the panel is
+    // expanded on the others.
+    QSize minimumSizeHint() const override;
+
     static constexpr int TopRows = 10;
     static constexpr int MethodRows = 8;
 

@@ -17,6 +17,7 @@
 #include <QDialog>
 #include <QFile>
 #include <QLabel>
+#include <QLayout>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTest>
@@ -180,8 +181,8 @@ void TstSummary::figuresOfTheFixtureDay()
     for (int i = 0; i < set->count(); ++i)
         if (set->at(i) > 0)
             bars << axis->at(i) + QLatin1Char('=') + QString::number(set->at(i));
-    QCOMPARE(bars, QStringList({"0h=1", "8h=1", "9h=1", "12h=2", "19h=1"}));
-    QCOMPARE(axis->at(axis->count() - 1), QStringLiteral("22h"));
+    QCOMPARE(bars, QStringList({"0=1", "8=1", "9=1", "12=2", "19=1"}));
+    QCOMPARE(axis->at(axis->count() - 1), QStringLiteral("22"));
 }
 
 void TstSummary::dayKeysAndExport()
@@ -240,10 +241,11 @@ void TstSummary::fitsWithoutScrolling()
     sc.open();
     QWidget *page = sc.page();
     QApplication::processEvents();
-    QVERIFY2(page->minimumSizeHint().height() <= page->height(),
-             qPrintable(QStringLiteral("needs %1, has %2").arg(page->minimumSizeHint().height()).arg(page->height())));
-    QVERIFY2(page->minimumSizeHint().width() <= page->width(),
-             qPrintable(QStringLiteral("needs %1, has %2").arg(page->minimumSizeHint().width()).arg(page->width())));
+    QCOMPARE(sc.s->w->size(), QSize(width, height));  // the page never widens the window
+    const QSize needs = page->layout()->minimumSize();
+    QVERIFY2(needs.height() <= page->height() && needs.width() <= page->width(),
+             qPrintable(QStringLiteral("needs %1x%2, has %3x%4")
+                            .arg(needs.width()).arg(needs.height()).arg(page->width()).arg(page->height())));
     // Every figure inside the page.
     const QRect inside = page->rect();
     for (QLabel *l : page->findChildren<QLabel *>())
