@@ -38,6 +38,12 @@ QString Texto(const QSqlError &e)
     return s.isEmpty() ? e.text() : s;
 }
 
+// A text of a NOT NULL column: an empty text, never NULL.
+QString NaoNulo(const QString &s)
+{
+    return s.isNull() ? QStringLiteral("") : s;
+}
+
 QString Dia(const QDate &d)
 {
     return d.toString(QStringLiteral("yyyy-MM-dd"));
@@ -410,7 +416,7 @@ bool Journal::gravarVendas(const QList<JournalSale> &vendas, bool *danificado)
                 const JournalPayment &p = v.pagamentos[i];
                 q.addBindValue(id);
                 q.addBindValue(i);
-                q.addBindValue(p.forma);
+                q.addBindValue(NaoNulo(p.forma));
                 q.addBindValue(p.id);
                 q.addBindValue(p.tipo);
                 q.addBindValue(p.valor);
@@ -426,15 +432,14 @@ bool Journal::gravarVendas(const QList<JournalSale> &vendas, bool *danificado)
                 const JournalLine &l = v.linhas[i];
                 q.addBindValue(id);
                 q.addBindValue(i);
-                q.addBindValue(l.codigo);
+                q.addBindValue(NaoNulo(l.codigo));
                 q.addBindValue(l.classe);
-                q.addBindValue(l.nome);
-                q.addBindValue(l.tamanho);
+                q.addBindValue(NaoNulo(l.nome));
+                q.addBindValue(NaoNulo(l.tamanho));
                 q.addBindValue(l.valor);
                 q.addBindValue(l.desconto);
-                // An empty list is an empty text, not NULL.
-                q.addBindValue(l.frutas.join(QLatin1Char('|')) + QLatin1String(""));
-                q.addBindValue(l.extras.join(QLatin1Char('|')) + QLatin1String(""));
+                q.addBindValue(NaoNulo(l.frutas.join(QLatin1Char('|'))));
+                q.addBindValue(NaoNulo(l.extras.join(QLatin1Char('|'))));
                 if (!q.exec())
                     return falha(q.lastError());
             }

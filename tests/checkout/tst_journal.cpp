@@ -120,6 +120,7 @@ private Q_SLOTS:
     void unusableJournal_data();
     void unusableJournal();
     void schemaVersion();
+    void lineWithoutTexts();
 };
 
 // Figures of 05/01/2026, by hand:
@@ -362,6 +363,22 @@ void TstJournal::schemaVersion()
     QVERIFY(notices.first().contains(QStringLiteral("versão mais nova")));
     QVERIFY(QFile::exists(path));
     QCOMPARE(QDir(dir.path()).entryList({QStringLiteral("*danificado*")}).size(), 0);
+}
+
+// A line whose product has no name, no size, no fruits (texts never set)
+// and a payment of a method the catalogue does not have.
+void TstJournal::lineWithoutTexts()
+{
+    QTemporaryDir dir;
+    QStringList notices;
+    Journal j(dir.path() + QStringLiteral("/Diario.db"), {}, [&](const QString &m) { notices << m; });
+    JournalSale v;
+    v.quando = QDateTime(QDate(2026, 4, 1), QTime(10, 0));
+    v.linhas << JournalLine{};
+    v.pagamentos << JournalPayment{};
+    QVERIFY(j.recordSale(v));
+    QVERIFY(notices.isEmpty());
+    QCOMPARE(j.summary(QDate(2026, 4, 1)).itens, 1);
 }
 
 QTEST_GUILESS_MAIN(TstJournal)
