@@ -6,6 +6,7 @@
 #include "customers/customers.h"
 #include "pdv/exchange.h"
 #include "pdv/history.h"
+#include "pdv/journal.h"
 #include "till/till.h"
 
 namespace {
@@ -451,6 +452,7 @@ void Checkout::TratarRespostaVenda(const QString &respostaLida, const QString &m
         } catch (const std::exception &e) {
             t.log.log(QStringLiteral("Erro ao adicionar batidos na lista: ") + QString::fromStdString(e.what()));
         }
+        t.journal().recordSale(VendaDoTerminal(t, t.clock()));
         t.QtdBatidos += int(s.ListaPedidos.size());
         if (s.TotalPago > s.TotalNota)
             t.op.notice(QStringLiteral("Valor total: R$") + FormatMoney(s.TotalNota) + QStringLiteral("\r\n")

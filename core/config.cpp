@@ -133,6 +133,7 @@ Config Config::fromIni(const IniFile &ini)
     c.bSenhaGaveta = ini.readBool(S, QStringLiteral("bSenhaGaveta"), c.bSenhaGaveta);
     c.bSenhaCancelaCupom = ini.readBool(S, QStringLiteral("bSenhaCancelaCupom"), c.bSenhaCancelaCupom);
     c.bSenhaSangSup = ini.readBool(S, QStringLiteral("bSenhaSangSup"), c.bSenhaSangSup);
+    c.bSenhaResumo = ini.readBool(S, QStringLiteral("bSenhaResumo"), c.bSenhaResumo);
     c.bDirectX = ini.readBool(S, QStringLiteral("bDirectX"), c.bDirectX);
     c.ativaBlur = ini.readBool(S, QStringLiteral("ativaBlur"), c.ativaBlur);
     c.bbtnFecharOperacoes = ini.readBool(S, QStringLiteral("bbtnFecharOperacoes"), c.bbtnFecharOperacoes);

@@ -38,6 +38,7 @@ struct Config {
     bool bSenhaGaveta = true;
     bool bSenhaCancelaCupom = true;
     bool bSenhaSangSup = true;
+    bool bSenhaResumo = true;  // the day's summary needs the supervisor password
     bool bDirectX = false;
     bool ativaBlur = true;
     bool bbtnFecharOperacoes = false;

@@ -108,6 +108,7 @@ using ListaDePedidos = QList<PedidoPtr>;
 struct TComandoQuorbit {
     int nr = 0;
     int id = 0;
+    QString texto;  // the command's text, for the journal of till events
 };
 
 // Fruit picture slot of the line being edited.

@@ -9,6 +9,7 @@
 #include "order/order.h"
 #include "pdv/exchange.h"
 #include "pdv/history.h"
+#include "pdv/journal.h"
 #include "till/till.h"
 
 #include <QDir>
@@ -28,6 +29,9 @@ Terminal::Terminal(const Paths &p, Operator &o, QObject *parent)
     m_checkout = std::make_unique<Checkout>(*this);
     m_customers = std::make_unique<Customers>(*this);
     m_till = std::make_unique<Till>(*this);
+    m_journal = std::make_unique<Journal>(
+        Journal::arquivoPadrao(paths.dataDir), [this](const QString &m) { log.log(m); },
+        [this](const QString &m) { op.notice(m); });
     tmrAtualizaTela.setInterval(1000);
     connect(&tmrAtualizaTela, &QTimer::timeout, this, &Terminal::tmrAtualizaTelaTimer);
 }
@@ -118,6 +122,7 @@ void Terminal::ExecutarSetup()
     log.log(QStringLiteral("Senha SUP inicializados."));
     history().CarregarHistorico();
     log.log(QStringLiteral("Historico inicializados."));
+    journal().abrir(clock());
     catalogue.CarregaClientes(d);
     log.log(QStringLiteral("Clientes inicializados."));
     tmrAtualizaTela.start();

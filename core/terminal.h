@@ -22,6 +22,7 @@ class History;    // pdv/history.h
 class Checkout;   // checkout/checkout.h
 class Customers;  // customers/customers.h
 class Till;       // till/till.h
+class Journal;    // pdv/journal.h
 
 // What the main window shows besides the order panel.
 struct ScreenState {
@@ -115,6 +116,7 @@ public:
     Checkout &checkout() { return *m_checkout; }
     Customers &customers() { return *m_customers; }
     Till &till() { return *m_till; }
+    Journal &journal() { return *m_journal; }
 
 Q_SIGNALS:
     void panelUpdated();    // the order panel view model changed or was recomputed
@@ -131,4 +133,5 @@ private:
     std::unique_ptr<Checkout> m_checkout;
     std::unique_ptr<Customers> m_customers;
     std::unique_ptr<Till> m_till;
+    std::unique_ptr<Journal> m_journal;
 };

@@ -5,6 +5,7 @@
 #include "core/terminal.h"
 #include "core/textfile.h"
 #include "pdv/documents.h"
+#include "pdv/journal.h"
 #include "pdv/waitdialog.h"
 
 #include <QCoreApplication>
@@ -196,7 +197,7 @@ void Exchange::onDirectoryChanged()
 void Exchange::EnviarComando(int tipo, const QString &mensagem)
 {
     const int id = novoId();
-    m_comandos.append(TComandoQuorbit{tipo, id});
+    m_comandos.append(TComandoQuorbit{tipo, id, mensagem});
     qCDebug(lcPdv) << "send" << tipo << id << mensagem;
 
     // Watch the folder before the first file of the command is written, so
@@ -317,6 +318,8 @@ void Exchange::dispatch(const TComandoQuorbit &head, const QString &resposta, co
 {
     const bool ok = resposta == kOK;
     const QString origem = QStringLiteral("mensagem de RESPOSTA%1.xml").arg(head.id);
+    if (JournalEvent evento; ok && EventoDoComando(head.nr, head.texto, t.clock(), &evento))
+        t.journal().recordEvent(evento);
     switch (head.nr) {
     case 0:
         if (!ok)

@@ -2,6 +2,7 @@
 #include "ui/dialogbase.h"
 #include "ui/fruitpictures.h"
 #include "ui/style.h"
+#include "ui/summarypage.h"
 #include "ui/widgets.h"
 
 #include "checkout/checkout.h"
@@ -220,6 +221,11 @@ void TfrmQuorbit::buildUi()
         TabControl->addWidget(page);
         pages.insert(page->objectName(), page);
     }
+    m_summary = new SummaryPage(t);
+    TabControl->addWidget(m_summary);
+    pages.insert(m_summary->objectName(), m_summary);
+    connect(m_summary, &SummaryPage::backRequested, this,
+            [this] { TabControl->setCurrentWidget(pages.value(QStringLiteral("tabMenu"))); });
     middle->addWidget(TabControl, 1);
     middle->addWidget(buildOrderPanel());
     root->addLayout(middle, 1);
@@ -630,7 +636,8 @@ QWidget *TfrmQuorbit::buildFunctionsPage()
              {QStringLiteral("btnopemcaixa"), QStringLiteral("Sangria / Suprimento")},
              {QStringLiteral("bnEstoque"), QStringLiteral("Estoque")},
              {QStringLiteral("btnFecharOperacoes"), QStringLiteral("Fechar Operador")},
-             {QStringLiteral("btnFecharCaixa"), QStringLiteral("Fechar Caixa")}});
+             {QStringLiteral("btnFecharCaixa"), QStringLiteral("Fechar Caixa")},
+             {QStringLiteral("btnResumoDia"), QStringLiteral("Resumo do Dia")}});
     v->addLayout(sections, 1);
     auto *bottom = new QHBoxLayout;
     auto *sair = button(page, QStringLiteral("btnSair"), QStringLiteral("SAIR"), 18, QStringLiteral("Quorbit_Btn_Light1"),
@@ -654,6 +661,7 @@ QWidget *TfrmQuorbit::buildFunctionsPage()
         {QStringLiteral("bnEstoque"), [this] { t.till().bnEstoqueClick(); }},
         {QStringLiteral("btnFecharOperacoes"), [this] { t.till().btnFecharOperacoesClick(); }},
         {QStringLiteral("btnFecharCaixa"), [this] { t.till().btnFecharCaixaClick(); }},
+        {QStringLiteral("btnResumoDia"), [this] { showSummary(); }},
         {QStringLiteral("btnSair"), [this] { t.till().btnSairClick(); }},
         {QStringLiteral("btnMenuVoltar"), [this] { t.btnMenuVoltarClick(); }},
     };
@@ -1278,6 +1286,15 @@ void TfrmQuorbit::slideTo(QStackedWidget *stack, QWidget *page)
         shot->deleteLater();
     });
     group->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void TfrmQuorbit::showSummary()
+{
+    if (!t.till().Autorizar(t.config.bSenhaResumo))
+        return;
+    m_summary->showDay(t.clock().date());
+    t.collapsePanel();
+    TabControl->setCurrentWidget(m_summary);
 }
 
 void TfrmQuorbit::showMainPage(MainPage page)

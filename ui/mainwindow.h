@@ -23,6 +23,7 @@ class QScrollArea;
 class QStackedWidget;
 class QVBoxLayout;
 class QVariantAnimation;
+class SummaryPage;
 class Terminal;
 
 class TfrmQuorbit : public QMainWindow {
@@ -53,6 +54,8 @@ public:
     void renderHistory();
     void renderStatus();
     void tickClock();
+    // "Resumo do Dia": today's summary, behind the supervisor password unless bSenhaResumo is off.
+    void showSummary();
 
     QPixmap fruitImage(int index) const { return m_fruits.value(index); }
     int panelWidth() const;
@@ -131,6 +134,7 @@ private:
     QVariantAnimation *m_widthAnim = nullptr;
     QScrollArea *sbPrincipal = nullptr;
     QHash<QString, QWidget *> pages;
+    SummaryPage *m_summary = nullptr;
 
     // Controls the render writes.
     QLabel *lblvalor = nullptr, *lblvalordecimal = nullptr, *lblnumeropedido = nullptr;

@@ -134,6 +134,9 @@ void TstBadFiles::historyCut()
     QCOMPARE(aside.size(), 1);
     QCOMPARE(after.take(aside.first()), cut);
     before.remove(QStringLiteral("Peds.txt"));
+    // The sales journal is started at start-up.
+    for (const char *journal : {"Diario.db", "Diario.db-wal", "Diario.db-shm"})
+        after.remove(QLatin1String(journal));
     QCOMPARE(after, before);
 }
 

@@ -12,16 +12,19 @@
 #include "checkout/discountdialog.h"
 #include "customers/identify.h"
 #include "customers/register.h"
+#include "pdv/journal.h"
 #include "pdv/waitdialog.h"
 #include "till/cashops.h"
 #include "till/stock.h"
 #include "till/supervisor.h"
 #include "ui/forms.h"
 #include "tests/support/screenfixture.h"
+#include "tests/support/journalfixture.h"
 #include "tests/support/testdata.h"
 
 #include <QApplication>
 #include <QDialog>
+#include <QFile>
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
@@ -239,6 +242,38 @@ void dialogs(Screen &s)
 
 }  // namespace
 
+// "Resumo do Dia" on a demo day: 140 sales from 8h to 21h, the day before
+// quieter.
+void summary(const QString &theme, const QString &name)
+{
+    Screen s(theme, 1366, 768);
+    const QDate dia(2026, 1, 9);
+    const QString path = Journal::arquivoPadrao(s.data.paths().dataDir);
+    s.t->journal().fechar();
+    for (const char *suffix : {"", "-wal", "-shm"})
+        QFile::remove(path + QLatin1String(suffix));
+    FillSampleJournal(path, dia.addDays(-1), 1, 90);
+    FillSampleJournal(path, dia, 1, 140);
+    {
+        Journal j(path, {}, {});
+        JournalEvent e;
+        EventoDoComando(10, QStringLiteral("100;Fundo de troco;"), QDateTime(dia, QTime(7, 50)), &e);
+        j.recordEvent(e);
+        EventoDoComando(9, QStringLiteral("400;Depósito;"), QDateTime(dia, QTime(15, 0)), &e);
+        j.recordEvent(e);
+        EventoDoComando(4, QString(), QDateTime(dia, QTime(16, 20)), &e);
+        j.recordEvent(e);
+    }
+    s.t->clock = [dia] { return QDateTime(dia, QTime(21, 40)); };
+    s.t->config.bSenhaResumo = false;
+    s.t->btnMenuClick();
+    settle();
+    if (auto *b = s.w->findChild<QPushButton *>(QStringLiteral("btnResumoDia")))
+        b->click();
+    settle();
+    save(s.w.get(), name);
+}
+
 int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -263,6 +298,8 @@ int main(int argc, char **argv)
         Screen s(QStringLiteral("claro"), 1366, 768);
         pages(s, QStringLiteral("reduzido_1366x768"));
     }
+    summary(QStringLiteral("lunabela"), QStringLiteral("lunabela_1366x768_resumo"));
+    summary(QStringLiteral("claro"), QStringLiteral("reduzido_1366x768_resumo"));
     qInfo("%d images written to %s", written, qPrintable(outDir));
     return written > 0 ? 0 : 1;
 }

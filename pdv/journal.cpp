@@ -1,0 +1,693 @@
+#include "pdv/journal.h"
+#include "checkout/checkout.h"
+#include "core/lookups.h"
+#include "core/numbers.h"
+#include "core/terminal.h"
+#include "core/textfile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+
+#include <algorithm>
+#include <atomic>
+
+namespace {
+
+const QString kDriver = QStringLiteral("QSQLITE");
+const QString kPrefixo = QStringLiteral("Diário de vendas: ");
+
+// SQLite's primary result codes that mean the file is not a sound database.
+bool Danificado(const QSqlError &e)
+{
+    bool ok = false;
+    const int code = e.nativeErrorCode().toInt(&ok) & 0xff;
+    return ok && (code == 11 /* SQLITE_CORRUPT */ || code == 26 /* SQLITE_NOTADB */);
+}
+
+QString Texto(const QSqlError &e)
+{
+    QString s = e.driverText();
+    if (!e.databaseText().isEmpty())
+        s += (s.isEmpty() ? QString() : QStringLiteral(": ")) + e.databaseText();
+    return s.isEmpty() ? e.text() : s;
+}
+
+// A text of a NOT NULL column: an empty text, never NULL.
+QString NaoNulo(const QString &s)
+{
+    return s.isNull() ? QStringLiteral("") : s;
+}
+
+QString Dia(const QDate &d)
+{
+    return d.toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+// Schema steps; step n takes the database from version n - 1 to n.
+const QList<QStringList> &Passos()
+{
+    static const QList<QStringList> passos = {
+        {
+            QStringLiteral("CREATE TABLE meta(chave TEXT PRIMARY KEY, valor TEXT NOT NULL)"),
+            QStringLiteral("CREATE TABLE vendas(id INTEGER PRIMARY KEY, dia TEXT NOT NULL, hora TEXT NOT NULL,"
+                           " numero INTEGER NOT NULL, bruto INTEGER NOT NULL, total INTEGER NOT NULL,"
+                           " pago INTEGER NOT NULL, troco INTEGER NOT NULL, desconto INTEGER NOT NULL,"
+                           " acrescimo INTEGER NOT NULL, entrega INTEGER NOT NULL, promocional INTEGER NOT NULL,"
+                           " cliente_codigo INTEGER, cliente_cpf TEXT, cliente_nome TEXT)"),
+            QStringLiteral("CREATE INDEX vendas_dia ON vendas(dia)"),
+            QStringLiteral("CREATE TABLE pagamentos(venda INTEGER NOT NULL REFERENCES vendas(id), ordem INTEGER NOT NULL,"
+                           " forma TEXT NOT NULL, forma_id INTEGER NOT NULL, tipo INTEGER NOT NULL,"
+                           " valor INTEGER NOT NULL, liquido INTEGER NOT NULL)"),
+            QStringLiteral("CREATE INDEX pagamentos_venda ON pagamentos(venda)"),
+            QStringLiteral("CREATE TABLE itens(venda INTEGER NOT NULL REFERENCES vendas(id), ordem INTEGER NOT NULL,"
+                           " codigo TEXT NOT NULL, classe INTEGER NOT NULL, nome TEXT NOT NULL, tamanho TEXT NOT NULL,"
+                           " valor INTEGER NOT NULL, desconto INTEGER NOT NULL, frutas TEXT NOT NULL,"
+                           " extras TEXT NOT NULL)"),
+            QStringLiteral("CREATE INDEX itens_venda ON itens(venda)"),
+            QStringLiteral("CREATE TABLE eventos(id INTEGER PRIMARY KEY, dia TEXT NOT NULL, hora TEXT NOT NULL,"
+                           " tipo TEXT NOT NULL, comando INTEGER NOT NULL, cupom TEXT, valor INTEGER, razao TEXT)"),
+            QStringLiteral("CREATE INDEX eventos_dia ON eventos(dia)"),
+        },
+    };
+    return passos;
+}
+
+QString NomeEvento(JournalEventKind k)
+{
+    switch (k) {
+    case JournalEventKind::Cancelamento: return QStringLiteral("cancelamento");
+    case JournalEventKind::Sangria: return QStringLiteral("sangria");
+    case JournalEventKind::Suprimento: return QStringLiteral("suprimento");
+    }
+    return QString();
+}
+
+// Decimal comma, no thousands separator, two decimals: spreadsheet cells.
+QString Csv(Centavos c)
+{
+    const Centavos a = c < 0 ? -c : c;
+    return (c < 0 ? QStringLiteral("-") : QString()) + QString::number(a / 100) + QLatin1Char(',')
+        + QStringLiteral("%1").arg(a % 100, 2, 10, QLatin1Char('0'));
+}
+
+QString CsvCampo(QString s)
+{
+    if (s.contains(QLatin1Char(';')) || s.contains(QLatin1Char('"')) || s.contains(QLatin1Char('\n'))
+        || s.contains(QLatin1Char('\r')))
+        return QLatin1Char('"') + s.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+    return s;
+}
+
+std::atomic<int> g_conexoes{0};
+
+}  // namespace
+
+Centavos ToCentavos(double reais)
+{
+    return qRound64(RoundABNT(reais, 2, 0.00001) * 100.0);
+}
+
+QString FormatCentavos(Centavos c)
+{
+    static const QLocale br(QLocale::Portuguese, QLocale::Brazil);
+    const Centavos a = c < 0 ? -c : c;
+    return (c < 0 ? QStringLiteral("-") : QString()) + br.toString(a / 100) + QLatin1Char(',')
+        + QStringLiteral("%1").arg(a % 100, 2, 10, QLatin1Char('0'));
+}
+
+JournalSale VendaDoTerminal(const Terminal &t, const QDateTime &quando)
+{
+    const SaleState &s = t.sale;
+    JournalSale v;
+    v.quando = quando;
+    v.numero = t.NumeroPedido;
+    v.total = ToCentavos(s.TotalNota);
+    v.pago = ToCentavos(s.TotalPago);
+    v.troco = s.TotalPago > s.TotalNota ? std::max<Centavos>(0, v.pago - v.total) : 0;
+    v.desconto = ToCentavos(s.DescontoNota);
+    v.acrescimo = ToCentavos(s.AcrescimoNota);
+    v.entrega = s.EDelivery ? ToCentavos(t.config.valorDelivery) : 0;
+    v.promocional = std::clamp<Centavos>(ToCentavos(s.DescontoPromocional), 0, std::max<Centavos>(0, v.desconto));
+    if (s.iCodCliente != -1 && s.iCodCliente != 99999999)
+        v.clienteCodigo = s.iCodCliente;
+    v.clienteCpf = s.sCliCPF;
+    v.clienteNome = s.sCliNome;
+
+    Centavos trocoRestante = v.troco;
+    Checkout &checkout = const_cast<Terminal &>(t).checkout();
+    for (const TPagamento &p : s.ListaPagamentos) {
+        const TForma f = LocalizarForma(p.tipo, t.catalogue.ListaFormas);
+        JournalPayment jp{f.nome, p.tipo, f.tipo, ToCentavos(p.valor), ToCentavos(p.valor)};
+        if (trocoRestante > 0 && checkout.EDinheiro(p)) {
+            const Centavos tirado = std::min(trocoRestante, jp.liquido);
+            jp.liquido -= tirado;
+            trocoRestante -= tirado;
+        }
+        v.pagamentos.append(jp);
+    }
+    for (const PedidoPtr &p : s.ListaPedidos) {
+        JournalLine l;
+        l.codigo = p->FProduto.codigo;
+        l.classe = p->FProduto.classe;
+        l.nome = p->FProduto.nome;
+        l.tamanho = p->Ftamanho;
+        l.valor = ToCentavos(p->Ftotal);
+        l.desconto = ToCentavos(p->Fdesconto);
+        for (const TInsumo &f : p->Ffrutas)
+            if (!f.codigo.isEmpty())
+                l.frutas.append(f.codigo + QLatin1Char(' ') + f.nome);
+        for (const TExtra &e : p->Fextras)
+            l.extras.append(e.codigo + QLatin1Char(' ') + e.extra + QLatin1Char(' ') + FormatMoney(e.preco));
+        v.bruto += l.valor;
+        v.linhas.append(l);
+    }
+    return v;
+}
+
+bool EventoDoComando(int tipo, const QString &texto, const QDateTime &quando, JournalEvent *out)
+{
+    JournalEvent e;
+    e.quando = quando;
+    e.comando = tipo;
+    switch (tipo) {
+    case 4:
+        e.tipo = JournalEventKind::Cancelamento;
+        e.cupom = QStringLiteral("ULTIMO");
+        break;
+    case 11:
+        e.tipo = JournalEventKind::Cancelamento;
+        e.cupom = texto;
+        break;
+    case 9:
+    case 10: {
+        // "amount;reason;"
+        e.tipo = tipo == 9 ? JournalEventKind::Sangria : JournalEventKind::Suprimento;
+        const qsizetype p = texto.indexOf(QLatin1Char(';'));
+        double valor = 0;
+        if (ParseAmount(texto.left(p), &valor))
+            e.valor = ToCentavos(valor);
+        QString razao = p < 0 ? QString() : texto.mid(p + 1);
+        if (razao.endsWith(QLatin1Char(';')))
+            razao.chop(1);
+        e.razao = razao;
+        break;
+    }
+    default:
+        return false;
+    }
+    *out = e;
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+
+Journal::Journal(QString path, Report log, Report notify)
+    : m_path(std::move(path)), m_log(std::move(log)), m_notify(std::move(notify))
+{
+    m_conexao = QStringLiteral("quorbit-diario-%1").arg(++g_conexoes);
+}
+
+Journal::~Journal()
+{
+    fechar();
+}
+
+void Journal::fechar()
+{
+    if (QSqlDatabase::contains(m_conexao)) {
+        {
+            QSqlDatabase db = QSqlDatabase::database(m_conexao, false);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(m_conexao);
+    }
+    m_aberto = false;
+}
+
+void Journal::reportar(const QString &texto)
+{
+    m_ultimoErro = texto;
+    if (m_log)
+        m_log(kPrefixo + texto);
+    if (!m_notificado) {
+        m_notificado = true;
+        if (m_notify)
+            m_notify(QStringLiteral("Diário de vendas indisponível: as vendas seguem normalmente, "
+                                    "mas não entram no Resumo do Dia.\r\n")
+                     + texto);
+    }
+}
+
+bool Journal::abrir(const QDateTime &agora)
+{
+    bool danificado = false;
+    QString erro = abrirUmaVez(agora, &danificado);
+    if (erro.isEmpty())
+        return true;
+    if (danificado) {
+        if (m_log)
+            m_log(kPrefixo + QStringLiteral("%1 está danificado: %2").arg(QDir::toNativeSeparators(m_path), erro));
+        renomearDanificado(agora);
+        if (!m_renomeado.isEmpty()) {
+            erro = abrirUmaVez(agora, &danificado);
+            if (erro.isEmpty())
+                return true;
+        }
+    }
+    reportar(QStringLiteral("não foi possível abrir %1: %2").arg(QDir::toNativeSeparators(m_path), erro));
+    return false;
+}
+
+QString Journal::abrirUmaVez(const QDateTime &agora, bool *danificado)
+{
+    fechar();
+    *danificado = false;
+    if (!QSqlDatabase::isDriverAvailable(kDriver))
+        return QStringLiteral("o driver SQLite do Qt não está instalado");
+    QString erro;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(kDriver, m_conexao);
+        db.setDatabaseName(m_path);
+        // Another program holding the file must not hold up a sale for long.
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=200"));
+        if (!db.open()) {
+            erro = Texto(db.lastError());
+            *danificado = Danificado(db.lastError());
+        } else {
+            QSqlQuery q(db);
+            if (!q.exec(QStringLiteral("PRAGMA journal_mode=WAL")) || !q.next()) {
+                erro = Texto(q.lastError());
+                *danificado = Danificado(q.lastError());
+            } else if (q.value(0).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0) {
+                erro = QStringLiteral("o modo WAL não pôde ser ativado");
+            } else if (!q.exec(QStringLiteral("PRAGMA synchronous=FULL"))) {
+                erro = Texto(q.lastError());
+            }
+        }
+    }
+    if (erro.isEmpty())
+        erro = migrar(agora, danificado);
+    if (!erro.isEmpty()) {
+        fechar();
+        return erro;
+    }
+    m_aberto = true;
+    return QString();
+}
+
+QString Journal::migrar(const QDateTime &agora, bool *danificado)
+{
+    QSqlDatabase db = QSqlDatabase::database(m_conexao, false);
+    QSqlQuery q(db);
+    auto falha = [&](const QSqlError &e) {
+        *danificado = Danificado(e);
+        db.rollback();
+        return Texto(e);
+    };
+    if (!q.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS esquema(versao INTEGER NOT NULL)")))
+        return falha(q.lastError());
+    if (!q.exec(QStringLiteral("SELECT versao FROM esquema")))
+        return falha(q.lastError());
+    const bool temLinha = q.next();
+    const int versao = temLinha ? q.value(0).toInt() : 0;
+    q.finish();
+    if (versao > VersaoEsquema)
+        return QStringLiteral("o arquivo foi gravado por uma versão mais nova do programa (esquema %1)").arg(versao);
+    if (versao < VersaoEsquema) {
+        if (!db.transaction())
+            return falha(db.lastError());
+        for (int passo = versao + 1; passo <= VersaoEsquema; ++passo)
+            for (const QString &sql : Passos().at(passo - 1))
+                if (!q.exec(sql))
+                    return falha(q.lastError());
+        if (versao == 0) {
+            q.prepare(QStringLiteral("INSERT INTO meta(chave, valor) VALUES('inicio', ?)"));
+            q.addBindValue(agora.toString(Qt::ISODate));
+            if (!q.exec())
+                return falha(q.lastError());
+        }
+        q.prepare(temLinha ? QStringLiteral("UPDATE esquema SET versao = ?")
+                           : QStringLiteral("INSERT INTO esquema(versao) VALUES(?)"));
+        q.addBindValue(VersaoEsquema);
+        if (!q.exec())
+            return falha(q.lastError());
+        if (!db.commit())
+            return falha(db.lastError());
+    }
+    if (!q.exec(QStringLiteral("SELECT valor FROM meta WHERE chave = 'inicio'")))
+        return falha(q.lastError());
+    m_inicio = q.next() ? QDateTime::fromString(q.value(0).toString(), Qt::ISODate).date() : QDate();
+    return QString();
+}
+
+int Journal::versao()
+{
+    if (!m_aberto)
+        return 0;
+    QSqlQuery q(QSqlDatabase::database(m_conexao, false));
+    return q.exec(QStringLiteral("SELECT versao FROM esquema")) && q.next() ? q.value(0).toInt() : 0;
+}
+
+void Journal::renomearDanificado(const QDateTime &agora)
+{
+    // Kept aside for inspection, never deleted; the next opening starts a new one.
+    fechar();
+    const QFileInfo info(m_path);
+    const QString carimbo = agora.toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    const QString base = info.absolutePath() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral("-danificado-")
+        + carimbo;
+    QString destino = base + QLatin1Char('.') + info.suffix();
+    for (int n = 2; QFileInfo::exists(destino); ++n)
+        destino = base + QLatin1Char('-') + QString::number(n) + QLatin1Char('.') + info.suffix();
+    QFile f(m_path);
+    if (!f.rename(destino)) {
+        if (m_log)
+            m_log(kPrefixo + QStringLiteral("não foi possível renomear o arquivo danificado %1: %2")
+                                 .arg(QDir::toNativeSeparators(m_path), f.errorString()));
+        return;
+    }
+    for (const char *sufixo : {"-wal", "-shm"})
+        if (QFileInfo::exists(m_path + QLatin1String(sufixo)))
+            QFile::rename(m_path + QLatin1String(sufixo), destino + QLatin1String(sufixo));
+    m_renomeado = destino;
+    if (m_log)
+        m_log(kPrefixo + QStringLiteral("arquivo danificado renomeado para %1; um novo diário foi iniciado.")
+                             .arg(QDir::toNativeSeparators(destino)));
+}
+
+bool Journal::gravarVendas(const QList<JournalSale> &vendas, bool *danificado)
+{
+    QSqlDatabase db = QSqlDatabase::database(m_conexao, false);
+    QSqlQuery q(db);
+    auto falha = [&](const QSqlError &e) {
+        *danificado = Danificado(e);
+        m_ultimoErro = Texto(e);
+        db.rollback();
+        return false;
+    };
+    if (!db.transaction())
+        return falha(db.lastError());
+    for (const JournalSale &v : vendas) {
+        q.prepare(QStringLiteral("INSERT INTO vendas(dia, hora, numero, bruto, total, pago, troco, desconto, acrescimo,"
+                                 " entrega, promocional, cliente_codigo, cliente_cpf, cliente_nome)"
+                                 " VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,?)"));
+        q.addBindValue(Dia(v.quando.date()));
+        q.addBindValue(v.quando.time().toString(QStringLiteral("HH:mm:ss")));
+        q.addBindValue(v.numero);
+        for (Centavos c : {v.bruto, v.total, v.pago, v.troco, v.desconto, v.acrescimo, v.entrega, v.promocional})
+            q.addBindValue(c);
+        q.addBindValue(v.clienteCodigo >= 0 ? QVariant(v.clienteCodigo) : QVariant());
+        q.addBindValue(v.clienteCpf);
+        q.addBindValue(v.clienteNome);
+        if (!q.exec())
+            return falha(q.lastError());
+        const qint64 id = q.lastInsertId().toLongLong();
+
+        if (!v.pagamentos.isEmpty()) {
+            q.prepare(QStringLiteral("INSERT INTO pagamentos(venda, ordem, forma, forma_id, tipo, valor, liquido)"
+                                     " VALUES(?,?,?,?,?,?,?)"));
+            for (int i = 0; i < v.pagamentos.size(); ++i) {
+                const JournalPayment &p = v.pagamentos[i];
+                q.addBindValue(id);
+                q.addBindValue(i);
+                q.addBindValue(NaoNulo(p.forma));
+                q.addBindValue(p.id);
+                q.addBindValue(p.tipo);
+                q.addBindValue(p.valor);
+                q.addBindValue(p.liquido);
+                if (!q.exec())
+                    return falha(q.lastError());
+            }
+        }
+        if (!v.linhas.isEmpty()) {
+            q.prepare(QStringLiteral("INSERT INTO itens(venda, ordem, codigo, classe, nome, tamanho, valor, desconto,"
+                                     " frutas, extras) VALUES(?,?,?,?,?,?,?,?,?,?)"));
+            for (int i = 0; i < v.linhas.size(); ++i) {
+                const JournalLine &l = v.linhas[i];
+                q.addBindValue(id);
+                q.addBindValue(i);
+                q.addBindValue(NaoNulo(l.codigo));
+                q.addBindValue(l.classe);
+                q.addBindValue(NaoNulo(l.nome));
+                q.addBindValue(NaoNulo(l.tamanho));
+                q.addBindValue(l.valor);
+                q.addBindValue(l.desconto);
+                q.addBindValue(NaoNulo(l.frutas.join(QLatin1Char('|'))));
+                q.addBindValue(NaoNulo(l.extras.join(QLatin1Char('|'))));
+                if (!q.exec())
+                    return falha(q.lastError());
+            }
+        }
+    }
+    if (!db.commit())
+        return falha(db.lastError());
+    return true;
+}
+
+bool Journal::recordSale(const JournalSale &venda)
+{
+    return recordSales({venda});
+}
+
+bool Journal::recordSales(const QList<JournalSale> &vendas)
+{
+    if (vendas.isEmpty())
+        return true;
+    const JournalSale &venda = vendas.first();
+    // A journal that could not be opened is tried again at each sale: a
+    // folder made writable again brings it back.
+    if (!m_aberto && !abrir(venda.quando)) {
+        if (m_log)
+            m_log(kPrefixo + QStringLiteral("venda %1 não registrada.").arg(venda.numero));
+        return false;
+    }
+    bool danificado = false;
+    if (gravarVendas(vendas, &danificado))
+        return true;
+    if (danificado) {
+        renomearDanificado(venda.quando);
+        if (!m_renomeado.isEmpty() && abrir(venda.quando) && gravarVendas(vendas, &danificado))
+            return true;
+    }
+    reportar(QStringLiteral("venda %1 não registrada: %2").arg(venda.numero).arg(m_ultimoErro));
+    return false;
+}
+
+bool Journal::recordEvent(const JournalEvent &evento)
+{
+    if (!m_aberto && !abrir(evento.quando))
+        return false;
+    QSqlDatabase db = QSqlDatabase::database(m_conexao, false);
+    QSqlQuery q(db);
+    Centavos valor = evento.valor;
+    // The last receipt of the till is the last sale recorded here.
+    if (evento.comando == 4 && valor < 0 && q.exec(QStringLiteral("SELECT total FROM vendas ORDER BY id DESC LIMIT 1"))
+        && q.next())
+        valor = q.value(0).toLongLong();
+    q.finish();
+    q.prepare(QStringLiteral("INSERT INTO eventos(dia, hora, tipo, comando, cupom, valor, razao) VALUES(?,?,?,?,?,?,?)"));
+    q.addBindValue(Dia(evento.quando.date()));
+    q.addBindValue(evento.quando.time().toString(QStringLiteral("HH:mm:ss")));
+    q.addBindValue(NomeEvento(evento.tipo));
+    q.addBindValue(evento.comando);
+    q.addBindValue(evento.cupom);
+    q.addBindValue(valor >= 0 ? QVariant(valor) : QVariant());
+    q.addBindValue(evento.razao);
+    if (!q.exec()) {
+        reportar(QStringLiteral("%1 não registrada: %2").arg(NomeEvento(evento.tipo), Texto(q.lastError())));
+        return false;
+    }
+    return true;
+}
+
+DaySummary Journal::summary(const QDate &dia)
+{
+    DaySummary s;
+    s.dia = dia;
+    for (int h = 0; h < 24; ++h)
+        s.horas.append(DaySummary::Hora{h, 0, 0});
+    if (!m_aberto && !abrir()) {
+        s.disponivel = false;
+        return s;
+    }
+    QSqlQuery q(QSqlDatabase::database(m_conexao, false));
+    q.setForwardOnly(true);
+    // The journal began the day it was created, or on its first sale if that
+    // is earlier (a clock set wrong at the creation).
+    s.inicioDiario = m_inicio;
+    if (q.exec(QStringLiteral("SELECT MIN(dia) FROM vendas")) && q.next() && !q.value(0).isNull()) {
+        const QDate primeira = QDate::fromString(q.value(0).toString(), Qt::ISODate);
+        if (primeira.isValid() && (!s.inicioDiario.isValid() || primeira < s.inicioDiario))
+            s.inicioDiario = primeira;
+    }
+    s.antesDoDiario = s.inicioDiario.isValid() && dia < s.inicioDiario;
+
+    const QString d = Dia(dia);
+    auto executar = [&](const QString &sql) {
+        q.prepare(sql);
+        q.addBindValue(d);
+        if (q.exec())
+            return true;
+        s.disponivel = false;
+        reportar(QStringLiteral("não foi possível ler o dia %1: %2").arg(dia.toString(QStringLiteral("dd/MM/yyyy")),
+                                                                          Texto(q.lastError())));
+        return false;
+    };
+
+    if (!executar(QStringLiteral("SELECT COUNT(*), TOTAL(bruto), TOTAL(desconto), TOTAL(acrescimo), TOTAL(entrega),"
+                                 " TOTAL(total), TOTAL(troco), TOTAL(promocional) FROM vendas WHERE dia = ?")))
+        return s;
+    if (q.next()) {
+        s.vendas = q.value(0).toInt();
+        s.bruto = Centavos(q.value(1).toDouble());
+        s.descontos = Centavos(q.value(2).toDouble());
+        s.acrescimos = Centavos(q.value(3).toDouble());
+        s.entregas = Centavos(q.value(4).toDouble());
+        s.liquido = Centavos(q.value(5).toDouble());
+        s.troco = Centavos(q.value(6).toDouble());
+        s.promocional = Centavos(q.value(7).toDouble());
+    }
+    if (s.vendas > 0)
+        s.ticketMedio = (s.liquido + s.vendas / 2) / s.vendas;
+
+    if (!executar(QStringLiteral("SELECT CAST(substr(hora, 1, 2) AS INTEGER), COUNT(*), TOTAL(total) FROM vendas"
+                                 " WHERE dia = ? GROUP BY 1")))
+        return s;
+    while (q.next()) {
+        const int h = q.value(0).toInt();
+        if (h >= 0 && h < 24)
+            s.horas[h] = DaySummary::Hora{h, q.value(1).toInt(), Centavos(q.value(2).toDouble())};
+    }
+
+    if (!executar(QStringLiteral("SELECT p.forma, TOTAL(p.liquido), COUNT(DISTINCT p.venda) FROM vendas v"
+                                 " JOIN pagamentos p ON p.venda = v.id WHERE v.dia = ? GROUP BY p.forma"
+                                 " ORDER BY 2 DESC, 1")))
+        return s;
+    while (q.next())
+        s.formas.append(DaySummary::Forma{q.value(0).toString(), Centavos(q.value(1).toDouble()), q.value(2).toInt()});
+
+    if (!executar(QStringLiteral("SELECT i.codigo, MAX(i.nome), COUNT(*), TOTAL(i.valor) FROM vendas v"
+                                 " JOIN itens i ON i.venda = v.id WHERE v.dia = ? GROUP BY i.codigo"
+                                 " ORDER BY 3 DESC, 4 DESC, 2 LIMIT 10")))
+        return s;
+    while (q.next())
+        s.top.append(DaySummary::Produto{q.value(0).toString(), q.value(1).toString(), q.value(2).toInt(),
+                                         Centavos(q.value(3).toDouble())});
+
+    if (!executar(QStringLiteral("SELECT i.tamanho, COUNT(*), TOTAL(i.valor) FROM vendas v"
+                                 " JOIN itens i ON i.venda = v.id WHERE v.dia = ? GROUP BY i.tamanho")))
+        return s;
+    while (q.next()) {
+        const QString tamanho = q.value(0).toString();
+        const int n = q.value(1).toInt();
+        const Centavos valor = Centavos(q.value(2).toDouble());
+        s.itens += n;
+        if (tamanho == QLatin1String("M")) {
+            s.unidadesMedio = n;
+            s.valorMedio = valor;
+        } else if (tamanho == QLatin1String("G")) {
+            s.unidadesGrande = n;
+            s.valorGrande = valor;
+        }
+    }
+
+    if (!executar(QStringLiteral("SELECT tipo, COUNT(*), TOTAL(valor) FROM eventos WHERE dia = ? GROUP BY tipo")))
+        return s;
+    while (q.next()) {
+        const QString tipo = q.value(0).toString();
+        const int n = q.value(1).toInt();
+        const Centavos valor = Centavos(q.value(2).toDouble());
+        if (tipo == NomeEvento(JournalEventKind::Cancelamento)) {
+            s.cancelamentos = n;
+            s.valorCancelado = valor;
+        } else if (tipo == NomeEvento(JournalEventKind::Sangria)) {
+            s.sangrias = n;
+            s.valorSangrias = valor;
+        } else if (tipo == NomeEvento(JournalEventKind::Suprimento)) {
+            s.suprimentos = n;
+            s.valorSuprimentos = valor;
+        }
+    }
+    return s;
+}
+
+// ---------------------------------------------------------------------------
+
+QString NomeArquivoResumo(const QDate &dia)
+{
+    return QStringLiteral("Resumo-") + Dia(dia) + QStringLiteral(".csv");
+}
+
+QByteArray ResumoCsv(const DaySummary &s)
+{
+    QStringList l;
+    l << QStringLiteral("Resumo do Dia;") + s.dia.toString(QStringLiteral("dd/MM/yyyy"));
+    if (s.antesDoDiario)
+        l << QStringLiteral("Observação;O diário de vendas começou em ")
+                + s.inicioDiario.toString(QStringLiteral("dd/MM/yyyy"))
+                + QStringLiteral("; vendas anteriores não estão nele.");
+    l << QString();
+    l << QStringLiteral("Indicador;Valor");
+    l << QStringLiteral("Vendas;") + QString::number(s.vendas);
+    l << QStringLiteral("Bruto;") + Csv(s.bruto);
+    l << QStringLiteral("Descontos;") + Csv(s.descontos);
+    l << QStringLiteral("Acréscimos;") + Csv(s.acrescimos);
+    l << QStringLiteral("Taxas de entrega;") + Csv(s.entregas);
+    l << QStringLiteral("Líquido;") + Csv(s.liquido);
+    l << QStringLiteral("Ticket médio;") + Csv(s.ticketMedio);
+    l << QStringLiteral("Batidos vendidos;") + QString::number(s.itens);
+    l << QStringLiteral("Troco dado;") + Csv(s.troco);
+    l << QStringLiteral("Desconto promocional;") + Csv(s.promocional);
+    l << QStringLiteral("Cupons cancelados;") + QString::number(s.cancelamentos);
+    l << QStringLiteral("Valor cancelado;") + Csv(s.valorCancelado);
+    l << QStringLiteral("Sangrias;") + QString::number(s.sangrias);
+    l << QStringLiteral("Valor das sangrias;") + Csv(s.valorSangrias);
+    l << QStringLiteral("Suprimentos;") + QString::number(s.suprimentos);
+    l << QStringLiteral("Valor dos suprimentos;") + Csv(s.valorSuprimentos);
+    l << QString();
+    l << QStringLiteral("Forma de pagamento;Vendas;Valor");
+    for (const auto &f : s.formas)
+        l << CsvCampo(f.nome) + QLatin1Char(';') + QString::number(f.vendas) + QLatin1Char(';') + Csv(f.valor);
+    l << QString();
+    l << QStringLiteral("Hora;Vendas;Valor");
+    for (const auto &h : s.horas)
+        if (h.vendas > 0)
+            l << QStringLiteral("%1h;").arg(h.hora, 2, 10, QLatin1Char('0')) + QString::number(h.vendas)
+                    + QLatin1Char(';') + Csv(h.valor);
+    l << QString();
+    l << QStringLiteral("Produto;Código;Unidades;Valor");
+    for (const auto &p : s.top)
+        l << CsvCampo(p.nome) + QLatin1Char(';') + CsvCampo(p.codigo) + QLatin1Char(';') + QString::number(p.unidades)
+                + QLatin1Char(';') + Csv(p.valor);
+    l << QString();
+    l << QStringLiteral("Tamanho;Unidades;Valor");
+    l << QStringLiteral("Médio;") + QString::number(s.unidadesMedio) + QLatin1Char(';') + Csv(s.valorMedio);
+    l << QStringLiteral("Grande;") + QString::number(s.unidadesGrande) + QLatin1Char(';') + Csv(s.valorGrande);
+    return QByteArray("\xEF\xBB\xBF") + (l.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8();
+}
+
+QString ExportarResumoDia(Terminal &t, const DaySummary &s)
+{
+    const QString pasta = t.paths.dataDir + QStringLiteral("Relatorios/");
+    const QString path = pasta + NomeArquivoResumo(s.dia);
+    QString erro;
+    if (!QDir().mkpath(pasta))
+        erro = QStringLiteral("a pasta não pôde ser criada");
+    else
+        textfile::writeAtomic(path, ResumoCsv(s), &erro);
+    if (!erro.isEmpty() || !QFileInfo::exists(path)) {
+        const QString m = QStringLiteral("Não foi possível exportar o resumo para %1: %2")
+                              .arg(QDir::toNativeSeparators(path), erro);
+        t.log.log(m);
+        t.op.notice(m);
+        return QString();
+    }
+    t.op.notice(QStringLiteral("Resumo do dia exportado para:\r\n") + QDir::toNativeSeparators(path));
+    return path;
+}

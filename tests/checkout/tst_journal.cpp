@@ -1,0 +1,385 @@
+// The sales journal: what a made sale and a confirmed till event leave in it,
+// the figures of a day worked out by hand, the CSV export, and a journal that
+// cannot be used never standing in the way of a sale.
+#include "pdv/exchange.h"
+#include "pdv/journal.h"
+#include "tests/checkout/fixture.h"
+#include "tests/pdv/pdvtestutil.h"
+#include "tests/support/journalfixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTest>
+
+namespace {
+
+// A second connection to a journal file, as another program would open it.
+struct Reader {
+    QString name;
+    explicit Reader(const QString &path) : name(QStringLiteral("leitor-%1").arg(quintptr(this)))
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        db.open();
+    }
+    ~Reader()
+    {
+        QSqlDatabase::database(name, false).close();
+        QSqlDatabase::removeDatabase(name);
+    }
+    QSqlDatabase db() const { return QSqlDatabase::database(name, false); }
+    QList<QVariantList> rows(const QString &sql) const
+    {
+        QSqlQuery q(db());
+        QList<QVariantList> out;
+        if (!q.exec(sql))
+            return out;
+        while (q.next()) {
+            QVariantList r;
+            for (int i = 0; i < q.record().count(); ++i)
+                r << q.value(i);
+            out << r;
+        }
+        return out;
+    }
+};
+
+QString logText(const Terminal &t)
+{
+    QByteArray bytes;
+    textfile::readBytes(t.paths.logFile, &bytes);
+    return textfile::decode(bytes);
+}
+
+int noticesAbout(const ScriptedOperator &op, const QString &text)
+{
+    int n = 0;
+    for (const QString &m : op.notices)
+        n += m.contains(text) ? 1 : 0;
+    return n;
+}
+
+const char kCsvDia[] =
+    "\xEF\xBB\xBF"
+    "Resumo do Dia;05/01/2026\r\n"
+    "\r\n"
+    "Indicador;Valor\r\n"
+    "Vendas;6\r\n"
+    "Bruto;124,00\r\n"
+    "Descontos;3,50\r\n"
+    "Acréscimos;3,00\r\n"
+    "Taxas de entrega;5,00\r\n"
+    "Líquido;128,50\r\n"
+    "Ticket médio;21,42\r\n"
+    "Batidos vendidos;9\r\n"
+    "Troco dado;14,00\r\n"
+    "Desconto promocional;1,50\r\n"
+    "Cupons cancelados;1\r\n"
+    "Valor cancelado;20,00\r\n"
+    "Sangrias;1\r\n"
+    "Valor das sangrias;30,00\r\n"
+    "Suprimentos;1\r\n"
+    "Valor dos suprimentos;50,00\r\n"
+    "\r\n"
+    "Forma de pagamento;Vendas;Valor\r\n"
+    "Dinheiro;3;52,00\r\n"
+    "Cartão Débito;2;33,00\r\n"
+    "Master Crédito;1;20,00\r\n"
+    "Cheque;1;13,00\r\n"
+    "Visa Crédito;1;10,50\r\n"
+    "\r\n"
+    "Hora;Vendas;Valor\r\n"
+    "00h;1;6,00\r\n"
+    "08h;1;41,00\r\n"
+    "09h;1;13,00\r\n"
+    "12h;2;48,50\r\n"
+    "19h;1;20,00\r\n"
+    "\r\n"
+    "Produto;Código;Unidades;Valor\r\n"
+    "Mix Tropical;CSB001;4;51,00\r\n"
+    "Funcional;CSB006;2;34,00\r\n"
+    "Milkshake;CSB023;2;33,00\r\n"
+    "Água de Coco;CSB049;1;6,00\r\n"
+    "\r\n"
+    "Tamanho;Unidades;Valor\r\n"
+    "Médio;5;57,00\r\n"
+    "Grande;4;67,00\r\n";
+
+}  // namespace
+
+class TstJournal : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void fixtureDay();
+    void fixtureDayCsvAndExport();
+    void saleRecordedOnceWithItsPayments();
+    void eventsOnlyWhenAnsweredOk();
+    void unusableJournal_data();
+    void unusableJournal();
+    void schemaVersion();
+    void lineWithoutTexts();
+};
+
+// Figures of 05/01/2026, by hand:
+//  00:02 #100 Água de Coco M 6,00; Dinheiro 6,00
+//  08:15 #101 Mix Tropical M 12,00 x2 + Funcional G 17,00 = 41,00; Dinheiro 50,00, change 9,00
+//  09:40 #102 Milkshake M 15,00, discount 2,00 = 13,00; Cheque 13,00
+//  12:05 #103 Mix Tropical M 12,00 with a promotional 1,50 = 10,50; Visa Crédito 10,50 (CPF only)
+//  12:30 #104 Funcional G 17,00 + Milkshake G 18,00, surcharge 3,00 = 38,00; Master 20,00 + Débito 18,00
+//  19:10 #105 Mix Tropical G 15,00 + delivery 5,00 = 20,00; Dinheiro 10,00 + Débito 15,00, change 5,00
+//  07:55 supply 50,00; 19:20 last receipt cancelled (#105, 20,00); 20:00 withdrawal 30,00
+//  06/01 00:05 #106 Milkshake M 15,00: the next day.
+// Gross 124,00 - discounts 3,50 + surcharges 3,00 + delivery 5,00 = net 128,50 over 6 sales
+// (ticket 21,42); cash 6 + (50 - 9) + (10 - 5) = 52,00.
+void TstJournal::fixtureDay()
+{
+    CheckoutFixture f;
+    RecordFixtureDay(*f.t);
+    QCOMPARE(f.t->history().count(), 7);  // the history got every sale as well
+
+    const DaySummary s = f.t->journal().summary(FixtureDay());
+    QVERIFY(s.disponivel);
+    QVERIFY(!s.antesDoDiario);
+    QCOMPARE(s.vendas, 6);
+    QCOMPARE(s.bruto, 12400);
+    QCOMPARE(s.descontos, 350);
+    QCOMPARE(s.acrescimos, 300);
+    QCOMPARE(s.entregas, 500);
+    QCOMPARE(s.liquido, 12850);
+    QCOMPARE(s.ticketMedio, 2142);
+    QCOMPARE(s.itens, 9);
+    QCOMPARE(s.troco, 1400);
+    QCOMPARE(s.promocional, 150);
+    QCOMPARE(s.cancelamentos, 1);
+    QCOMPARE(s.valorCancelado, 2000);
+    QCOMPARE(s.sangrias, 1);
+    QCOMPARE(s.valorSangrias, 3000);
+    QCOMPARE(s.suprimentos, 1);
+    QCOMPARE(s.valorSuprimentos, 5000);
+
+    QStringList formas;
+    for (const auto &fm : s.formas)
+        formas << QStringLiteral("%1 %2 %3").arg(fm.nome).arg(fm.vendas).arg(fm.valor);
+    QCOMPARE(formas, QStringList({"Dinheiro 3 5200", "Cartão Débito 2 3300", "Master Crédito 1 2000",
+                                  "Cheque 1 1300", "Visa Crédito 1 1050"}));
+    QStringList horas;
+    for (const auto &h : s.horas)
+        if (h.vendas)
+            horas << QStringLiteral("%1h %2 %3").arg(h.hora).arg(h.vendas).arg(h.valor);
+    QCOMPARE(horas, QStringList({"0h 1 600", "8h 1 4100", "9h 1 1300", "12h 2 4850", "19h 1 2000"}));
+    QStringList top;
+    for (const auto &p : s.top)
+        top << QStringLiteral("%1 %2 %3").arg(p.codigo).arg(p.unidades).arg(p.valor);
+    QCOMPARE(top, QStringList({"CSB001 4 5100", "CSB006 2 3400", "CSB023 2 3300", "CSB049 1 600"}));
+    QCOMPARE(s.unidadesMedio, 5);
+    QCOMPARE(s.valorMedio, 5700);
+    QCOMPARE(s.unidadesGrande, 4);
+    QCOMPARE(s.valorGrande, 6700);
+
+    // The sale just after midnight belongs to the next day, at hour 0.
+    const DaySummary seguinte = f.t->journal().summary(FixtureDay().addDays(1));
+    QCOMPARE(seguinte.vendas, 1);
+    QCOMPARE(seguinte.horas[0].vendas, 1);
+    QCOMPARE(seguinte.liquido, 1500);
+    QCOMPARE(seguinte.cancelamentos, 0);
+
+    // The day before the journal began says so.
+    const DaySummary antes = f.t->journal().summary(FixtureDay().addDays(-1));
+    QVERIFY(antes.antesDoDiario);
+    QCOMPARE(antes.inicioDiario, FixtureDay());
+    QCOMPARE(antes.vendas, 0);
+}
+
+void TstJournal::fixtureDayCsvAndExport()
+{
+    CheckoutFixture f;
+    RecordFixtureDay(*f.t);
+    const DaySummary s = f.t->journal().summary(FixtureDay());
+    const QByteArray esperado(kCsvDia);
+    QCOMPARE(ResumoCsv(s), esperado);
+
+    f.op.notices.clear();
+    const QString path = ExportarResumoDia(*f.t, s);
+    QCOMPARE(path, f.t->paths.dataDir + QStringLiteral("Relatorios/Resumo-2026-01-05.csv"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), esperado);
+    QCOMPARE(f.op.notices, QStringList{QStringLiteral("Resumo do dia exportado para:\r\n") + QDir::toNativeSeparators(path)});
+}
+
+void TstJournal::saleRecordedOnceWithItsPayments()
+{
+    CheckoutFixture f({QStringLiteral("modoTeste=1")});
+    QDir().mkpath(f.t->paths.commandsDir);
+    f.t->clock = [] { return QDateTime(QDate(2026, 3, 2), QTime(15, 30, 12)); };
+    f.venda({12, 18});
+    f.pagar(pagamentos("10:0,10:1,15:4"));
+    f.t->sale.iCodCliente = 2;
+    f.t->NumeroPedido = 40;
+    f.t->checkout().btnFinalizarNotaClick();
+    QCOMPARE(f.t->history().count(), 1);
+    QVERIFY(f.t->sale.ListaPedidos.isEmpty());
+
+    Reader r(Journal::arquivoPadrao(f.t->paths.dataDir));
+    QCOMPARE(r.rows(QStringLiteral("SELECT dia, hora, numero, bruto, total, pago, troco, cliente_codigo FROM vendas")),
+             (QList<QVariantList>{{QStringLiteral("2026-03-02"), QStringLiteral("15:30:12"), 40, 3000, 3000, 3500, 500, 2}}));
+    QCOMPARE(r.rows(QStringLiteral("SELECT forma, tipo, valor, liquido FROM pagamentos ORDER BY ordem")),
+             (QList<QVariantList>{{QStringLiteral("Dinheiro"), 0, 1000, 500},
+                                  {QStringLiteral("Cheque"), 1, 1000, 1000},
+                                  {QStringLiteral("Cartão Débito"), 3, 1500, 1500}}));
+    QCOMPARE(r.rows(QStringLiteral("SELECT codigo, classe, nome, tamanho, valor FROM itens ORDER BY ordem")),
+             (QList<QVariantList>{{QStringLiteral("CSB001"), 1, QStringLiteral("Mix Tropical"), QStringLiteral("M"), 1200},
+                                  {QStringLiteral("CSB001"), 1, QStringLiteral("Mix Tropical"), QStringLiteral("M"), 1800}}));
+    QCOMPARE(r.rows(QStringLiteral("PRAGMA journal_mode")), (QList<QVariantList>{{QStringLiteral("wal")}}));
+}
+
+void TstJournal::eventsOnlyWhenAnsweredOk()
+{
+    TerminalFixture f;
+    f.t->clock = [] { return QDateTime(QDate(2026, 3, 2), QTime(18, 0)); };
+    TestPeer peer(*f.t, [](const TComandoQuorbit &c) -> std::optional<Answer> {
+        if (c.texto.startsWith(QLatin1String("99,9")))
+            return Answer{QString(), QStringLiteral("ERRO"), QStringLiteral("Caixa fechado")};
+        return Answer{};
+    });
+    f.ex().EnviarComando(10, QStringLiteral("100;Fundo de troco;"));
+    f.ex().EnviarComando(9, QStringLiteral("25,5;Almoço; funcionário;"));
+    f.ex().EnviarComando(9, QStringLiteral("99,9;recusada;"));
+    f.ex().EnviarComando(11, QStringLiteral("3456"));
+    f.ex().EnviarComando(0, QString());
+    Reader r(Journal::arquivoPadrao(f.t->paths.dataDir));
+    QCOMPARE(r.rows(QStringLiteral("SELECT tipo, comando, cupom, IFNULL(valor, -1), razao FROM eventos ORDER BY id")),
+             (QList<QVariantList>{
+                 {QStringLiteral("suprimento"), 10, QString(), 10000, QStringLiteral("Fundo de troco")},
+                 {QStringLiteral("sangria"), 9, QString(), 2550, QStringLiteral("Almoço; funcionário")},
+                 {QStringLiteral("cancelamento"), 11, QStringLiteral("3456"), -1, QString()}}));
+}
+
+void TstJournal::unusableJournal_data()
+{
+    QTest::addColumn<QString>("caso");
+    QTest::newRow("uma pasta no lugar do arquivo") << "pasta";
+    QTest::newRow("pasta somente leitura") << "somente-leitura";
+    QTest::newRow("arquivo danificado") << "danificado";
+    QTest::newRow("bloqueado por outro programa") << "bloqueado";
+}
+
+void TstJournal::unusableJournal()
+{
+    QFETCH(QString, caso);
+    CheckoutFixture f;
+    const QString path = Journal::arquivoPadrao(f.t->paths.dataDir);
+    const QByteArray lixo = QByteArray("isto não é um banco de dados").repeated(200);
+    std::unique_ptr<Reader> outro;
+    if (caso == QLatin1String("pasta")) {
+        QVERIFY(QDir().mkpath(path));
+    } else if (caso == QLatin1String("somente-leitura")) {
+        QFile::setPermissions(f.t->paths.dataDir, QFile::ReadOwner | QFile::ExeOwner);
+        if (QFileInfo(f.t->paths.dataDir).isWritable() && QFile(f.t->paths.dataDir + "x").open(QIODevice::WriteOnly)) {
+            QFile::remove(f.t->paths.dataDir + "x");
+            QFile::setPermissions(f.t->paths.dataDir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            QSKIP("this user writes into read-only folders (root)");
+        }
+    } else if (caso == QLatin1String("danificado")) {
+        QVERIFY(textfile::writeAtomic(path, lixo));
+    } else {
+        // Another program holds the journal with a write transaction open.
+        QVERIFY(f.t->journal().abrir());
+        outro = std::make_unique<Reader>(path);
+        QSqlQuery q(outro->db());
+        QVERIFY(q.exec(QStringLiteral("BEGIN EXCLUSIVE")));
+    }
+
+    // Two sales: both made, in the history, the sale cleared each time.
+    f.t->NumeroPedido = 70;
+    for (int i = 0; i < 2; ++i) {
+        f.venda({12});
+        f.pagar(pagamentos("12:0"));
+        f.t->checkout().TratarRespostaVenda(QStringLiteral("OK"), QString());
+        QVERIFY(f.t->sale.ListaPedidos.isEmpty());
+    }
+    QCOMPARE(f.t->history().count(), 2);
+    QCOMPARE(f.t->NumeroPedido, 72);
+    if (caso != QLatin1String("somente-leitura"))  // there the history file cannot be written either
+        QVERIFY(f.historyText().contains(QLatin1String("\r\n71;12,00;")));
+    QFile::setPermissions(f.t->paths.dataDir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    if (caso == QLatin1String("danificado")) {
+        // Kept aside whole, a new journal started, nothing for the operator to do.
+        const QStringList aside = QDir(f.t->paths.dataDir).entryList({QStringLiteral("Diario-danificado-*.db")});
+        QCOMPARE(aside.size(), 1);
+        QFile old(f.t->paths.dataDir + aside.first());
+        QVERIFY(old.open(QIODevice::ReadOnly));
+        QCOMPARE(old.readAll(), lixo);
+        QVERIFY(logText(*f.t).contains(QStringLiteral("renomeado para")));
+        QCOMPARE(noticesAbout(f.op, QStringLiteral("Diário de vendas")), 0);
+        QCOMPARE(f.t->journal().summary(f.t->clock().date()).vendas, 2);
+        return;
+    }
+    // Reported once, logged for each sale.
+    QCOMPARE(noticesAbout(f.op, QStringLiteral("Diário de vendas indisponível")), 1);
+    QCOMPARE(logText(*f.t).count(QStringLiteral("Diário de vendas: ")) >= 2, true);
+    if (outro) {
+        QSqlQuery(outro->db()).exec(QStringLiteral("ROLLBACK"));
+        outro.reset();
+    }
+    // Once the journal can be used again, the next sale goes in.
+    if (caso == QLatin1String("pasta"))
+        QVERIFY(QDir(path).removeRecursively());
+    f.venda({9});
+    f.pagar(pagamentos("9:0"));
+    f.t->checkout().TratarRespostaVenda(QStringLiteral("OK"), QString());
+    QCOMPARE(f.t->journal().summary(f.t->clock().date()).vendas, 1);
+    QCOMPARE(noticesAbout(f.op, QStringLiteral("Diário de vendas indisponível")), 1);
+}
+
+void TstJournal::schemaVersion()
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + QStringLiteral("/Diario.db");
+    {
+        // A journal of version 0: only the version table, no row.
+        Reader r(path);
+        QSqlQuery(r.db()).exec(QStringLiteral("CREATE TABLE esquema(versao INTEGER NOT NULL)"));
+    }
+    {
+        Journal j(path, {}, {});
+        QVERIFY(j.abrir(QDateTime(QDate(2026, 2, 1), QTime(9, 0))));
+        QCOMPARE(j.versao(), Journal::VersaoEsquema);
+        QCOMPARE(j.inicio(), QDate(2026, 2, 1));
+    }
+    {
+        // Written by a newer program: left alone and reported.
+        Reader r(path);
+        QSqlQuery(r.db()).exec(QStringLiteral("UPDATE esquema SET versao = 99"));
+    }
+    QStringList notices;
+    Journal j(path, {}, [&](const QString &m) { notices << m; });
+    QVERIFY(!j.abrir());
+    QCOMPARE(notices.size(), 1);
+    QVERIFY(notices.first().contains(QStringLiteral("versão mais nova")));
+    QVERIFY(QFile::exists(path));
+    QCOMPARE(QDir(dir.path()).entryList({QStringLiteral("*danificado*")}).size(), 0);
+}
+
+// A line whose product has no name, no size, no fruits (texts never set)
+// and a payment of a method the catalogue does not have.
+void TstJournal::lineWithoutTexts()
+{
+    QTemporaryDir dir;
+    QStringList notices;
+    Journal j(dir.path() + QStringLiteral("/Diario.db"), {}, [&](const QString &m) { notices << m; });
+    JournalSale v;
+    v.quando = QDateTime(QDate(2026, 4, 1), QTime(10, 0));
+    v.linhas << JournalLine{};
+    v.pagamentos << JournalPayment{};
+    QVERIFY(j.recordSale(v));
+    QVERIFY(notices.isEmpty());
+    QCOMPARE(j.summary(QDate(2026, 4, 1)).itens, 1);
+}
+
+QTEST_GUILESS_MAIN(TstJournal)
+#include "tst_journal.moc"

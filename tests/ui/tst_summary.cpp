@@ -1,0 +1,257 @@
+// "Resumo do Dia" on the real window, offscreen: the supervisor guard, the
+// figures of the hand-worked fixture day read by objectName, the hour chart,
+// the day keys, the export and the fit at 1366 x 768.
+#include "core/terminal.h"
+#include "pdv/journal.h"
+#include "tests/support/journalfixture.h"
+#include "tests/support/screenfixture.h"
+#include "tests/support/scriptedoperator.h"
+#include "ui/summarypage.h"
+
+#include <QApplication>
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QDialog>
+#include <QFile>
+#include <QLabel>
+#include <QLayout>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+// Runs script on the modal dialog with this objectName as soon as it shows.
+void onDialog(const QString &name, const std::function<void(QDialog *)> &script)
+{
+    auto poll = std::make_shared<std::function<void()>>();
+    *poll = [name, script, poll] {
+        auto *w = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!w || w->objectName() != name || !w->isVisible()) {
+            QTimer::singleShot(5, *poll);
+            return;
+        }
+        script(w);
+        if (QTest::currentTestFailed() && w->isVisible())
+            w->done(0);
+    };
+    QTimer::singleShot(0, *poll);
+}
+
+void tap(QWidget *root, const QString &name)
+{
+    auto *b = root->findChild<QWidget *>(name);
+    QVERIFY2(b, qPrintable("no control " + name));
+    QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
+}
+
+// The window over a data folder whose journal holds the fixture day, on that day.
+struct SummaryScreen {
+    std::unique_ptr<ScreenFixture> s;
+    explicit SummaryScreen(const QStringList &config, int width = 1366, int height = 768)
+    {
+        s = std::make_unique<ScreenFixture>(config, width, height);
+        // The journal begins on the fixture day: the one start-up created
+        // today goes, and a second terminal on the same folder makes the sales.
+        const QString path = Journal::arquivoPadrao(s->data.paths().dataDir);
+        s->t->journal().fechar();
+        for (const char *suffix : {"", "-wal", "-shm"})
+            QFile::remove(path + QLatin1String(suffix));
+        ScriptedOperator op;
+        Terminal other(s->data.paths(), op);
+        s->data.loadCatalogue(other.catalogue);
+        RecordFixtureDay(other);
+        s->t->clock = [] { return QDateTime(FixtureDay(), QTime(20, 30)); };
+        QApplication::processEvents();
+    }
+    QWidget *page() const { return s->w->findChild<QWidget *>(QStringLiteral("tabResumoDia")); }
+    QWidget *current() const { return s->w->findChild<QStackedWidget *>(QStringLiteral("TabControl"))->currentWidget(); }
+    QString text(const QString &name) const
+    {
+        auto *l = s->w->findChild<QLabel *>(name);
+        return l ? l->text() : QStringLiteral("<no label %1>").arg(name);
+    }
+    void open()
+    {
+        s->t->btnMenuClick();
+        tap(s->w.get(), QStringLiteral("btnResumoDia"));
+    }
+};
+
+}  // namespace
+
+class TstSummary : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void supervisorGuard();
+    void figuresOfTheFixtureDay();
+    void dayKeysAndExport();
+    void fitsWithoutScrolling_data();
+    void fitsWithoutScrolling();
+};
+
+void TstSummary::supervisorGuard()
+{
+    SummaryScreen sc({});
+    QVERIFY(sc.s->started);
+    QCOMPARE(sc.s->t->config.bSenhaResumo, true);
+    // Cancelled: not shown.
+    onDialog(QStringLiteral("TfrmQuorbitSenhaSup"), [](QDialog *d) { tap(d, QStringLiteral("btnNao")); });
+    onDialog(QStringLiteral("TfrmQuorbitMessageAviso"), [](QDialog *d) {
+        QCOMPARE(d->findChild<QLabel *>(QStringLiteral("lblMensagem"))->text(), QStringLiteral("Operação cancelada."));
+        tap(d, QStringLiteral("btnSim"));
+        onDialog(QStringLiteral("TfrmQuorbitMessageAviso"), [](QDialog *d2) {
+            QCOMPARE(d2->findChild<QLabel *>(QStringLiteral("lblMensagem"))->text(), QStringLiteral("Não autorizado."));
+            tap(d2, QStringLiteral("btnSim"));
+        });
+    });
+    sc.open();
+    QCOMPARE(sc.current()->objectName(), QStringLiteral("tabMenu"));
+    // The supervisor's password: shown, today first.
+    onDialog(QStringLiteral("TfrmQuorbitSenhaSup"), [](QDialog *d) {
+        for (const char *k : {"btncalc1", "btncalc2", "btncalc3", "btncalc4", "btnSim"})
+            tap(d, QLatin1String(k));
+    });
+    sc.open();
+    QCOMPARE(sc.current(), sc.page());
+    QCOMPARE(sc.text(QStringLiteral("lblResumoData")), QStringLiteral("Resumo do Dia · Segunda-feira, 05/01/2026"));
+    tap(sc.page(), QStringLiteral("btnResumoVoltar"));
+    QCOMPARE(sc.current()->objectName(), QStringLiteral("tabMenu"));
+}
+
+void TstSummary::figuresOfTheFixtureDay()
+{
+    SummaryScreen sc({QStringLiteral("bSenhaResumo=0")});
+    sc.open();
+    QCOMPARE(sc.current(), sc.page());
+    const QList<QPair<const char *, const char *>> expected = {
+        {"lblResumoVendas", "6"},
+        {"lblResumoBruto", "R$ 124,00"},
+        {"lblResumoDescontos", "R$ 3,50"},
+        {"lblResumoAcrescimos", "R$ 3,00"},
+        {"lblResumoEntregas", "R$ 5,00"},
+        {"lblResumoLiquido", "R$ 128,50"},
+        {"lblResumoTicketMedio", "R$ 21,42"},
+        {"lblResumoBatidos", "9"},
+        {"lblResumoTroco", "R$ 14,00"},
+        {"lblResumoPromocional", "R$ 1,50"},
+        {"lblResumoCancelados", "1 · R$ 20,00"},
+        {"lblResumoSangrias", "1 · R$ 30,00"},
+        {"lblResumoSuprimentos", "1 · R$ 50,00"},
+        {"lblResumoMedio", "5 un. · R$ 57,00"},
+        {"lblResumoGrande", "4 un. · R$ 67,00"},
+        {"lblResumoFormaNome_0", "Dinheiro"},
+        {"lblResumoFormaValor_0", "R$ 52,00"},
+        {"lblResumoFormaNome_1", "Cartão Débito"},
+        {"lblResumoFormaValor_1", "R$ 33,00"},
+        {"lblResumoFormaNome_2", "Master Crédito"},
+        {"lblResumoFormaValor_2", "R$ 20,00"},
+        {"lblResumoFormaNome_3", "Cheque"},
+        {"lblResumoFormaValor_3", "R$ 13,00"},
+        {"lblResumoFormaNome_4", "Visa Crédito"},
+        {"lblResumoFormaValor_4", "R$ 10,50"},
+        {"lblResumoFormaNome_5", ""},
+        {"lblResumoProduto_0", "1. Mix Tropical"},
+        {"lblResumoProdutoUnidades_0", "4 un."},
+        {"lblResumoProdutoValor_0", "R$ 51,00"},
+        {"lblResumoProduto_1", "2. Funcional"},
+        {"lblResumoProdutoValor_1", "R$ 34,00"},
+        {"lblResumoProduto_2", "3. Milkshake"},
+        {"lblResumoProdutoUnidades_2", "2 un."},
+        {"lblResumoProduto_3", "4. Água de Coco"},
+        {"lblResumoProduto_4", ""},
+    };
+    for (const auto &[name, value] : expected)
+        QCOMPARE(sc.text(QLatin1String(name)), QString::fromUtf8(value));
+    QVERIFY(!sc.page()->findChild<QLabel *>(QStringLiteral("lblResumoAviso"))->isVisible());
+
+    // Sales per hour: the bars of the chart.
+    auto *view = sc.page()->findChild<QChartView *>(QStringLiteral("chartResumoHoras"));
+    QVERIFY(view);
+    auto *series = qobject_cast<QBarSeries *>(view->chart()->series().value(0));
+    QVERIFY(series);
+    auto *axis = qobject_cast<QBarCategoryAxis *>(view->chart()->axes(Qt::Horizontal).value(0));
+    QVERIFY(axis);
+    QStringList bars;
+    const QBarSet *set = series->barSets().value(0);
+    for (int i = 0; i < set->count(); ++i)
+        if (set->at(i) > 0)
+            bars << axis->at(i) + QLatin1Char('=') + QString::number(set->at(i));
+    QCOMPARE(bars, QStringList({"0=1", "8=1", "9=1", "12=2", "19=1"}));
+    QCOMPARE(axis->at(axis->count() - 1), QStringLiteral("22"));
+}
+
+void TstSummary::dayKeysAndExport()
+{
+    SummaryScreen sc({QStringLiteral("bSenhaResumo=0")});
+    sc.open();
+    QWidget *page = sc.page();
+    auto *next = page->findChild<QPushButton *>(QStringLiteral("btnResumoProximo"));
+    QVERIFY(!next->isEnabled());  // today is the last day
+
+    // The day before the journal began says so.
+    tap(page, QStringLiteral("btnResumoAnterior"));
+    QCOMPARE(sc.text(QStringLiteral("lblResumoData")), QStringLiteral("Resumo do Dia · Domingo, 04/01/2026"));
+    auto *aviso = page->findChild<QLabel *>(QStringLiteral("lblResumoAviso"));
+    QVERIFY(aviso->isVisible());
+    QCOMPARE(aviso->text(),
+             QStringLiteral("O diário de vendas começou em 05/01/2026: as vendas de dias anteriores não estão nele."));
+    QCOMPARE(sc.text(QStringLiteral("lblResumoVendas")), QStringLiteral("0"));
+    QVERIFY(next->isEnabled());
+    tap(page, QStringLiteral("btnResumoProximo"));
+    QCOMPARE(sc.text(QStringLiteral("lblResumoVendas")), QStringLiteral("6"));
+    QVERIFY(!aviso->isVisible());
+
+    // Export: the file named in a notice holds the figures shown.
+    const QString path = sc.s->t->paths.dataDir + QStringLiteral("Relatorios/Resumo-2026-01-05.csv");
+    QString shown;
+    onDialog(QStringLiteral("TfrmQuorbitMessageAviso"), [&](QDialog *d) {
+        shown = d->findChild<QLabel *>(QStringLiteral("lblMensagem"))->text();
+        tap(d, QStringLiteral("btnSim"));
+    });
+    tap(page, QStringLiteral("btnExportarResumo"));
+    QCOMPARE(shown, QStringLiteral("Resumo do dia exportado para:\r\n") + QDir::toNativeSeparators(path));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    const QByteArray csv = f.readAll();
+    QVERIFY(csv.startsWith("\xEF\xBB\xBF" "Resumo do Dia;05/01/2026\r\n"));
+    QVERIFY(csv.contains("\r\nLíquido;128,50\r\n"));
+    QVERIFY(csv.contains("\r\nDinheiro;3;52,00\r\n"));
+    QVERIFY(csv.contains("\r\n12h;2;48,50\r\n"));
+}
+
+void TstSummary::fitsWithoutScrolling_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::newRow("1366x768") << 1366 << 768;
+    QTest::newRow("1280x800") << 1280 << 800;
+    QTest::newRow("1920x1080") << 1920 << 1080;
+}
+
+void TstSummary::fitsWithoutScrolling()
+{
+    QFETCH(int, width);
+    QFETCH(int, height);
+    SummaryScreen sc({QStringLiteral("bSenhaResumo=0")}, width, height);
+    sc.open();
+    QWidget *page = sc.page();
+    QApplication::processEvents();
+    QCOMPARE(sc.s->w->size(), QSize(width, height));  // the page never widens the window
+    const QSize needs = page->layout()->minimumSize();
+    QVERIFY2(needs.height() <= page->height() && needs.width() <= page->width(),
+             qPrintable(QStringLiteral("needs %1x%2, has %3x%4")
+                            .arg(needs.width()).arg(needs.height()).arg(page->width()).arg(page->height())));
+    // Every figure inside the page.
+    const QRect inside = page->rect();
+    for (QLabel *l : page->findChildren<QLabel *>())
+        if (l->isVisible() && l->objectName().startsWith(QLatin1String("lblResumo")))
+            QVERIFY2(inside.contains(QRect(l->mapTo(page, QPoint(0, 0)), l->size())), qPrintable(l->objectName()));
+}
+
+QTEST_MAIN(TstSummary)
+#include "tst_summary.moc"

@@ -1,0 +1,55 @@
+#pragma once
+// "Resumo do Dia": the figures of one day from the sales journal, with the
+// amounts by payment method and the sales per hour as bar charts. The page
+// only shows what the journal computed (DaySummary).
+
+#include "pdv/journal.h"
+
+#include <QDate>
+#include <QHash>
+#include <QWidget>
+
+class QChartView;
+class QGridLayout;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+class Terminal;
+
+class SummaryPage : public QWidget {
+    Q_OBJECT
+public:
+    explicit SummaryPage(Terminal &t, QWidget *parent = nullptr);
+
+    // Computes and shows the figures of a day.
+    void showDay(const QDate &day);
+    QDate day() const { return m_summary.dia; }
+    const DaySummary &summary() const { return m_summary; }
+
+    // The pages of the main area share one stack: this one, shown with the
+    // order panel collapsed, must not widen the window when the panel is
+    // expanded on the others.
+    QSize minimumSizeHint() const override;
+
+    static constexpr int TopRows = 10;
+    static constexpr int MethodRows = 8;
+
+Q_SIGNALS:
+    void backRequested();
+
+private:
+    void render();
+    void renderMethodsChart();
+    void renderHoursChart();
+    QLabel *figure(QGridLayout *grid, int row, const QString &name, const QString &caption);
+
+    Terminal &t;
+    DaySummary m_summary;
+    QLabel *m_title = nullptr, *m_notice = nullptr;
+    QPushButton *m_previous = nullptr, *m_next = nullptr;
+    QHash<QString, QLabel *> m_figures;
+    QList<QLabel *> m_methodNames, m_methodValues;
+    QList<QLabel *> m_topNames, m_topUnits, m_topValues;
+    QProgressBar *m_sizes = nullptr;
+    QChartView *m_methodsChart = nullptr, *m_hoursChart = nullptr;
+};
