@@ -1,4 +1,5 @@
 #include "core/log.h"
+#include "core/logging.h"
 #include "core/textfile.h"
 
 #include <QFile>
@@ -22,10 +23,13 @@ void Log::log(const QString &texto) const
     try {
         const QDateTime now = m_clock ? m_clock() : QDateTime::currentDateTime();
         QFile f(m_path);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Append))
+        if (!f.open(QIODevice::WriteOnly | QIODevice::Append)) {
+            qCWarning(lcCore) << "log file cannot be opened:" << m_path << f.errorString();
             return;
+        }
         f.write(textfile::encodeCp1252(format(now, texto)));
     } catch (...) {
-        // The log never fails visibly.
+        // The log never fails visibly: the operator's action goes on.
+        qCWarning(lcCore) << "log entry lost:" << texto;
     }
 }
