@@ -112,6 +112,7 @@ void Terminal::ExecutarSetup()
     log.log(QStringLiteral("Senha SUP inicializados."));
     history().CarregarHistorico();
     log.log(QStringLiteral("Historico inicializados."));
+    exchange().registros().conciliarNaPartida();
     catalogue.CarregaClientes(d);
     log.log(QStringLiteral("Clientes inicializados."));
     tmrAtualizaTela.start();
