@@ -395,15 +395,35 @@ void Checkout::btnFinalizarNotaClick()
 
     // 10. The answer left the sale on screen (an answer without outcome, or
     //     the wait given up): ask the PDV whether it counted it.
+    SaleRecords &registros = t.exchange().registros();
+    // The counters tell about this sale only when no other sale is still
+    // open at the PDV (given up earlier, or left by an earlier run): one of
+    // those may be what moved them.
+    auto outraPendente = [&] {
+        for (const SaleRecord &o : registros.all())
+            if (o.id != idVenda)
+                return true;
+        return false;
+    };
+    const bool outraAntes = outraPendente();
     const int numero = t.NumeroPedido;
     const int batidos = t.QtdBatidos;
     t.exchange().EnviarComando(2, QString());
     t.exchange().EnviarComando(3, QString());
-    SaleRecords &registros = t.exchange().registros();
     SaleRecord *r = registros.find(idVenda);
     if (!r)
         return;  // its answer came meanwhile and settled it
-    if (numero == t.NumeroPedido && batidos == t.QtdBatidos) {
+    const bool moveu = numero != t.NumeroPedido || batidos != t.QtdBatidos;
+    if (moveu && (outraAntes || outraPendente())) {
+        t.log.log(QStringLiteral("Contadores do PDV avançaram com outra venda pendente: a venda do comando %1 "
+                                 "continua na tela%2.")
+                      .arg(idVenda)
+                      .arg(r->semDesfecho ? QString() : QStringLiteral(", aguardando sua resposta")));
+        if (r->semDesfecho)
+            registros.remover(idVenda);
+        return;
+    }
+    if (!moveu) {
         if (r->semDesfecho) {
             // No answer is to come: the PDV did not make it.
             t.log.log(QStringLiteral("Venda do pedido Nº %1 (comando %2) sem desfecho e sem avanço no PDV: "

@@ -299,8 +299,16 @@ void Exchange::EnviarComando(int tipo, const QString &mensagem)
     WaitDialog dialog;
     m_dialog = &dialog;
     connect(&dialog.tTimeOut, &QTimer::timeout, this, &Exchange::tTimeOutTimer);
-    connect(&dialog, &WaitDialog::keepWaitingChosen, this, &Exchange::onKeepWaiting);
-    connect(&dialog, &WaitDialog::giveUpChosen, this, &Exchange::onGiveUp);
+    // A choice counts only for the dialog still waiting: a late tap on a
+    // dialog already closed by its answer does nothing.
+    connect(&dialog, &WaitDialog::keepWaitingChosen, this, [this, &dialog] {
+        if (m_dialog == &dialog)
+            onKeepWaiting();
+    });
+    connect(&dialog, &WaitDialog::giveUpChosen, this, [this, &dialog] {
+        if (m_dialog == &dialog)
+            onGiveUp();
+    });
     armTimeOut();
     t.op.backgroundEffect(true);
     tmrResposta.start();

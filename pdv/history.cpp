@@ -147,6 +147,13 @@ public:
             throw LinhaInvalida{linha};
         double out = 0;
         const auto r = std::from_chars(buf, buf + n, out);
+        if (r.ec == std::errc::result_out_of_range && r.ptr == buf + n && expoente) {
+            // The general format rounds the largest amounts to 15 digits,
+            // which may lie just beyond the largest double; tiny ones are 0.
+            const bool pequeno = std::string_view(buf + inicioExp, n - inicioExp).starts_with('-');
+            out = pequeno ? 0.0 : std::numeric_limits<double>::max();
+            return buf[0] == '-' ? -out : out;
+        }
         if (r.ec != std::errc() || r.ptr != buf + n)
             throw LinhaInvalida{linha};
         return out;
