@@ -26,6 +26,13 @@ double Round2(double v)
     return RoundABNT(v, 2, 0.00001);
 }
 
+// A header amount: "#,##0.00", never "-0,00" (which reads back as 0).
+QString campoMoeda(double v)
+{
+    const QString s = FormatMoney(CleanAmount(v));
+    return s == QLatin1String("-0,00") ? QStringLiteral("0,00") : s;
+}
+
 // A line of the history file that cannot be read; carries its index from the top.
 struct LinhaInvalida {
     qsizetype linha;
@@ -207,9 +214,8 @@ QString History::TextoVenda(const HistorySale &venda, const ListaDePedidos &pedi
     double troco = venda.pago - venda.total;
     if (Round2(troco) == 0)
         troco = 0;
-    pecas.append(QString::number(venda.numero) + kSep + FormatMoney(CleanAmount(venda.total)) + kSep
-                 + FormatMoney(CleanAmount(troco)) + kSep + FormatMoney(CleanAmount(venda.desconto)) + kSep
-                 + FormatMoney(CleanAmount(venda.acrescimo)) + kSep
+    pecas.append(QString::number(venda.numero) + kSep + campoMoeda(venda.total) + kSep + campoMoeda(troco) + kSep
+                 + campoMoeda(venda.desconto) + kSep + campoMoeda(venda.acrescimo) + kSep
                  + QString::number(pedidos.size()) + kSep);
     for (const PedidoPtr &p : pedidos) {
         const TPedido &l = *p;
