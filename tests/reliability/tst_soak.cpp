@@ -11,6 +11,7 @@
 //   QUORBIT_SOAK_SEED=n                               another random run
 #include "checkout/checkout.h"
 #include "core/terminal.h"
+#include "core/numbers.h"
 #include "core/textfile.h"
 #include "order/drinkdialog.h"
 #include "order/order.h"
@@ -56,6 +57,7 @@ struct MadeSale {
     int numero = 0;
     int id = 0;
     int linhas = 0;
+    QString soma;  // sum of the lines, "#0,00"
 };
 
 }  // namespace
@@ -321,39 +323,52 @@ void TstSoak::sales()
         if (l.isEmpty())
             continue;
         const QStringList f = l.split(QLatin1Char(';'));
-        QCOMPARE(f.size(), 3);
-        made.append(MadeSale{f[0].toInt(), f[1].toInt(), f[2].toInt()});
+        QCOMPARE(f.size(), 4);
+        made.append(MadeSale{f[0].toInt(), f[1].toInt(), f[2].toInt(), f[3]});
     }
 
-    // What the terminal kept, read back from the file: the same sales (order
-    // number and number of lines), each once, and no other.
+    // What the terminal kept, read back from the file: the same sales (number
+    // of lines and their sum), each once, and no other. The order numbers
+    // are compared too: a sale made late is numbered by the terminal in the
+    // order it learns of it, which may differ from the PDV's.
     QByteArray bytes;
     QVERIFY(textfile::readBytes(Paths::fromBase(base).data(QStringLiteral("Peds.txt")), &bytes) || made.isEmpty());
     const HistoryRead h = History::LerHistorico(bytes);
     QCOMPARE(h.linhaErro, -1);
     QSet<int> ids;
-    QList<QPair<int, int>> fromPdv, inHistory;
+    QList<QPair<int, QString>> fromPdv, inHistory;
+    QSet<int> pdvNumbers, historyNumbers;
     for (const MadeSale &m : made) {
         QVERIFY2(!ids.contains(m.id), "the simulator made one sale command twice");
         ids.insert(m.id);
-        fromPdv.append({m.numero, m.linhas});
+        fromPdv.append({m.linhas, m.soma});
+        pdvNumbers.insert(m.numero);
     }
-    for (int i = 0; i < h.vendas.size(); ++i)
-        inHistory.append({h.vendas[i].numero, int(h.pedidos[i].size())});
+    for (int i = 0; i < h.vendas.size(); ++i) {
+        qint64 cents = 0;
+        for (const PedidoPtr &p : h.pedidos[i])
+            cents += qRound64(RoundABNT(p->Ftotal, 2) * 100);
+        inHistory.append({int(h.pedidos[i].size()),
+                          QStringLiteral("%1,%2").arg(cents / 100).arg(qAbs(cents % 100), 2, 10, QLatin1Char('0'))});
+        QVERIFY2(!historyNumbers.contains(h.vendas[i].numero), "one order number twice in the history");
+        historyNumbers.insert(h.vendas[i].numero);
+    }
     int inOrder = 0;
     for (int i = 0; i < qMin(fromPdv.size(), inHistory.size()); ++i)
-        inOrder += fromPdv[i] == inHistory[i] ? 1 : 0;
+        inOrder += fromPdv[i] == inHistory[i] && made[i].numero == h.vendas[i].numero ? 1 : 0;
+    const int sameNumber = int((pdvNumbers & historyNumbers).size());
     std::sort(fromPdv.begin(), fromPdv.end());
     std::sort(inHistory.begin(), inHistory.end());
     QCOMPARE(inHistory.size(), fromPdv.size());
     QCOMPARE(inHistory, fromPdv);
 
     qInfo("soak: %d sales composed in %lld ms over %d terminal runs; the PDV made %d, the history holds %d, every "
-          "made sale there exactly once and no other (%d in the same place in both); %d kills of the terminal "
-          "(%d with a sale pending) out of %d sale waits; %d time-outs: %d answered during the choice, the "
-          "others given up; %d retries and %d give-ups after ERRO (runs not killed); %d sales never answered still on record; no contract violation",
-          n, ms, runs, int(made.size()), int(h.vendas.size()), inOrder, kills, killsWithPending, pendings, timeOuts,
-          duringChoice, retries, giveUpsAfterError, unsettled);
+          "made sale there exactly once and no other (%d in the same place in both; %d of the history's order "
+          "numbers are the PDV's); %d kills of the terminal (%d with a sale pending) out of %d sale waits; "
+          "%d time-outs: %d answered during the choice, the others given up; %d retries and %d give-ups after ERRO "
+          "(runs not killed); %d sales never answered still on record; no contract violation",
+          n, ms, runs, int(made.size()), int(h.vendas.size()), inOrder, sameNumber, kills, killsWithPending, pendings,
+          timeOuts, duringChoice, retries, giveUpsAfterError, unsettled);
 }
 
 int main(int argc, char **argv)

@@ -58,8 +58,9 @@ the rules are applied: OK 50%, REALIZADA 10%, ERRO 12%, CANCELA 8%, OK late
 is not made). With --slow-max, half the late answers come between --late-max
 and --slow-max instead, and half of those make the sale only when answered. The same SEED gives the same answers for the same commands.
 Every sale made (answered OK or REALIZADA) is appended to the sales record
-(default <data>/pdvsim_vendas.txt) as the line  ORDER;ENVID;LINES  where
-LINES is the number of pedido elements of its ENV document.)";
+(default <data>/pdvsim_vendas.txt) as the line  ORDER;ENVID;LINES;SUM  where
+LINES is the number of pedido elements of its ENV document and SUM the sum
+of their valortotal.)";
 
 struct Rule {
     QString text;  // as written, the key of its counter
@@ -145,6 +146,7 @@ private:
     QTimer poll;
     QSet<QString> seen;
     QHash<QString, int> used;  // rule text -> times applied
+    QHash<int, QString> lineSums;  // sale command id -> sum of its lines
     QList<Rule> fileRules;
     QDateTime controlStamp;
     bool scanning = false;
@@ -258,14 +260,34 @@ private:
         return b;
     }
 
+    // The sum of the valortotal of the pedido elements of a sale document,
+    // as text with two decimals and a decimal comma.
+    static QString lineSum(const QByteArray &doc)
+    {
+        XmlNode root;
+        QString error;
+        qint64 cents = 0;
+        if (parseXml(doc, &root, &error)) {
+            for (const XmlNode &c : root.children) {
+                if (c.name != QLatin1String("Pedido"))
+                    continue;
+                for (const XmlNode &v : c.children)
+                    if (v.name == QLatin1String("valortotal"))
+                        cents += qRound64(QString(v.text).replace(QLatin1Char(','), QLatin1Char('.')).toDouble() * 100);
+            }
+        }
+        return QStringLiteral("%1,%2").arg(cents / 100).arg(qAbs(cents % 100), 2, 10, QLatin1Char('0'));
+    }
+
     void recordSale(int numero, int id, int pedidos)
     {
+        const QString sum = lineSums.value(id);
         QFile f(salesRecord);
         if (!f.open(QIODevice::WriteOnly | QIODevice::Append)) {
             QTextStream(stderr) << "pdv-sim: cannot write " << salesRecord << Qt::endl;
             return;
         }
-        f.write(QStringLiteral("%1;%2;%3\r\n").arg(numero).arg(id).arg(pedidos).toLatin1());
+        f.write(QStringLiteral("%1;%2;%3;%4\r\n").arg(numero).arg(id).arg(pedidos).arg(sum).toLatin1());
         f.flush();
     }
 
@@ -324,8 +346,10 @@ private:
             QByteArray d;
             if (!textfile::readBytes(commandsDir + QLatin1Char('/') + doc, &d))
                 violation(doc, {QStringLiteral("missing (it must accompany %1)").arg(fileName)});
-            else if (tipo == 99)
+            else if (tipo == 99) {
                 violation(doc, checkSaleDocument(d, &pedidos));
+                lineSums[id] = lineSum(d);
+            }
             else
                 violation(doc, checkOrderDocument(d));
         }
