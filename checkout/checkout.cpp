@@ -6,7 +6,7 @@
 #include "customers/customers.h"
 #include "pdv/exchange.h"
 #include "pdv/history.h"
-#include "pdv/journal.h"
+#include "pdv/salerecords.h"
 #include "till/till.h"
 
 namespace {
@@ -419,6 +419,7 @@ void Checkout::btnFinalizarNotaClick()
     // 8. The sale goes to the PDV; the answer is handled while we wait.
     t.showOrderPage(OrderPage::PedidoWait2);
     t.exchange().EnviarComando(99, QStringLiteral("REALIZAR"));
+    const int idVenda = t.exchange().ultimaVenda();
 
     // 9. Still pending, or already cleared by the answer.
     if (!t.exchange().ListaComandos().isEmpty())
@@ -426,14 +427,94 @@ void Checkout::btnFinalizarNotaClick()
     if (s.ListaPedidos.isEmpty())
         return;
 
-    // 10. The answer left the sale on screen: ask the PDV whether it counted it.
+    // 10. The answer left the sale on screen (an answer without outcome, or
+    //     the wait given up): ask the PDV whether it counted it.
+    SaleRecords &registros = t.exchange().registros();
+    // The counters tell about this sale only when no other sale is still
+    // open at the PDV (given up earlier, or left by an earlier run): one of
+    // those may be what moved them.
+    auto outraPendente = [&] {
+        for (const SaleRecord &o : registros.all())
+            if (o.id != idVenda)
+                return true;
+        return false;
+    };
+    const bool outraAntes = outraPendente();
     const int numero = t.NumeroPedido;
     const int batidos = t.QtdBatidos;
     t.exchange().EnviarComando(2, QString());
     t.exchange().EnviarComando(3, QString());
-    if (numero == t.NumeroPedido && batidos == t.QtdBatidos)
+    SaleRecord *r = registros.find(idVenda);
+    if (!r)
+        return;  // its answer came meanwhile and settled it
+    const bool moveu = numero != t.NumeroPedido || batidos != t.QtdBatidos;
+    if (moveu && (outraAntes || outraPendente())) {
+        t.log.log(QStringLiteral("Contadores do PDV avançaram com outra venda pendente: a venda do comando %1 "
+                                 "continua na tela%2.")
+                      .arg(idVenda)
+                      .arg(r->semDesfecho ? QString() : QStringLiteral(", aguardando sua resposta")));
+        if (r->semDesfecho)
+            registros.remover(idVenda);
         return;
+    }
+    if (!moveu) {
+        if (r->semDesfecho) {
+            // No answer is to come: the PDV did not make it.
+            t.log.log(QStringLiteral("Venda do pedido Nº %1 (comando %2) sem desfecho e sem avanço no PDV: "
+                                     "continua na tela.")
+                          .arg(r->venda.venda.numero)
+                          .arg(idVenda));
+            registros.remover(idVenda);
+        }
+        return;
+    }
+    // The PDV counted the sale: it is the sale that was sent, and it is
+    // recorded like any made sale. A given-up sale's late answer then finds
+    // no record and is only logged.
+    const SaleSnapshot venda = r->venda;
+    const int feito = registrarVendaFeita(*r);
+    t.log.log(QStringLiteral("Venda do pedido Nº %1 (comando %2) contada pelo PDV (pedido %3, batidos %4): "
+                             "registrada no histórico.")
+                  .arg(feito)
+                  .arg(idVenda)
+                  .arg(t.NumeroPedido)
+                  .arg(t.QtdBatidos));
+    registros.remover(idVenda);
+    // The PDV's counters are already the new ones.
+    const int n = t.NumeroPedido, q = t.QtdBatidos;
+    concluirVendaNaTela(venda, QString());
+    t.NumeroPedido = n;
+    t.QtdBatidos = q;
+}
+
+int Checkout::registrarVendaFeita(SaleRecord &r)
+{
+    try {
+        return t.exchange().registros().registrar(r);
+    } catch (const QuorbitError &e) {
+        t.log.log(QStringLiteral("Erro ao adicionar batidos na lista: ") + e.message());
+    } catch (const std::exception &e) {
+        t.log.log(QStringLiteral("Erro ao adicionar batidos na lista: ") + QString::fromStdString(e.what()));
+    }
+    return r.venda.venda.numero;
+}
+
+void Checkout::concluirVendaNaTela(const SaleSnapshot &venda, const QString &aviso)
+{
+    SaleState &s = t.sale;
+    t.QtdBatidos += int(venda.pedidos.size());
+    QString texto = aviso;
+    if (venda.venda.pago > venda.venda.total) {
+        if (!texto.isEmpty())
+            texto += QStringLiteral("\r\n");
+        texto += QStringLiteral("Valor total: R$") + FormatMoney(venda.venda.total) + QStringLiteral("\r\n")
+            + QStringLiteral("Troco: R$ ") + FormatMoney(venda.venda.pago - venda.venda.total);
+    }
+    if (!texto.isEmpty())
+        t.op.notice(texto);
     limparVenda();
+    s.resetCustomer();
+    t.NumeroPedido += t.localNumbering ? t.random(9) : 1;
     t.showOrderPage(OrderPage::PedidoWait);
     t.showHomePage();
     t.AtualizarTela();
@@ -441,37 +522,106 @@ void Checkout::btnFinalizarNotaClick()
 
 void Checkout::TratarRespostaVenda(const QString &respostaLida, const QString &mensagem)
 {
-    SaleState &s = t.sale;
     const QString resposta = respostaLida == QLatin1String("REALIZADA") ? QStringLiteral("OK") : respostaLida;
+    const QList<TComandoQuorbit> &pendentes = t.exchange().ListaComandos();
+    const int id = pendentes.isEmpty() ? 0 : pendentes.first().id;
+    SaleRecords &registros = t.exchange().registros();
+    SaleRecord *r = registros.find(id);
 
     if (resposta == QLatin1String("OK")) {
-        try {
-            t.history().AdicionaNaListagemdeUltimosBatidos(true);
-        } catch (const QuorbitError &e) {
-            t.log.log(QStringLiteral("Erro ao adicionar batidos na lista: ") + e.message());
-        } catch (const std::exception &e) {
-            t.log.log(QStringLiteral("Erro ao adicionar batidos na lista: ") + QString::fromStdString(e.what()));
+        // The sale as it was sent; the screen still shows it.
+        SaleSnapshot venda = r ? r->venda : SaleSnapshot::fromSale(t);
+        if (r) {
+            venda.venda.numero = registrarVendaFeita(*r);
+            registros.remover(id);
+        } else {
+            try {
+                t.history().recordMadeSale(venda);
+            } catch (const QuorbitError &e) {
+                t.log.log(QStringLiteral("Erro ao adicionar batidos na lista: ") + e.message());
+            } catch (const std::exception &e) {
+                t.log.log(QStringLiteral("Erro ao adicionar batidos na lista: ") + QString::fromStdString(e.what()));
+            }
         }
-        t.journal().recordSale(VendaDoTerminal(t, t.clock()));
-        t.QtdBatidos += int(s.ListaPedidos.size());
-        if (s.TotalPago > s.TotalNota)
-            t.op.notice(QStringLiteral("Valor total: R$") + FormatMoney(s.TotalNota) + QStringLiteral("\r\n")
-                        + QStringLiteral("Troco: R$ ") + FormatMoney(s.TotalPago - s.TotalNota));
-        limparVenda();
-        t.NumeroPedido += t.localNumbering ? t.random(9) : 1;
-        t.showOrderPage(OrderPage::PedidoWait);
-        t.showHomePage();
-        t.AtualizarTela();
+        concluirVendaNaTela(venda, QString());
     } else if (resposta == QLatin1String("ERRO")) {
+        if (r) {
+            t.log.log(QStringLiteral("Venda do comando %1 recusada pelo PDV: %2").arg(id).arg(mensagem));
+            registros.remover(id);
+        }
         t.op.notice(QStringLiteral("Erro ao realizar venda: \r\n") + mensagem);
         const bool denovo = t.op.confirm(QStringLiteral("Deseja tentar novamente?")) == mrYes;
         t.exchange().consumeHead();
         t.exchange().EnviarComando(99, denovo ? QStringLiteral("CONTINUA") : QStringLiteral("CANCELA"));
     } else if (resposta == QLatin1String("CANCELA")) {
+        if (r)
+            registros.remover(id);
         limparVenda();
         t.showOrderPage(OrderPage::PedidoWait);
         t.showHomePage();
         t.AtualizarTela();
+    } else if (r) {
+        // Neither made nor refused: the closing asks the PDV's counters.
+        r->semDesfecho = true;
+    }
+}
+
+void Checkout::TratarRespostaTardia(int id, const QString &respostaLida, const QString &mensagem)
+{
+    SaleState &s = t.sale;
+    const QString resposta = respostaLida == QLatin1String("REALIZADA") ? QStringLiteral("OK") : respostaLida;
+    SaleRecords &registros = t.exchange().registros();
+    SaleRecord *r = registros.find(id);
+    if (!r) {
+        t.log.log(QStringLiteral("Resposta tardia da venda do comando %1 (%2): a venda já estava no histórico.")
+                      .arg(id)
+                      .arg(respostaLida));
+        return;
+    }
+    const int numeroEnviado = r->venda.venda.numero;
+    if (resposta == QLatin1String("OK")) {
+        // Recorded from its record, whatever the screen shows now.
+        const SaleSnapshot venda = r->venda;
+        const bool reenviada = r->reenviadaComo != 0;
+        const bool naTela = !m_fechando && !vendaPendente() && !s.ListaPedidos.isEmpty()
+            && SaleRecords::mesmaVenda(SaleSnapshot::fromSale(t), venda);
+        const int numero = registrarVendaFeita(*r);
+        registros.remover(id);
+        t.log.log(QStringLiteral("Venda do pedido Nº %1 (comando %2) realizada pelo PDV depois da desistência: "
+                                 "registrada no histórico%3.")
+                      .arg(numero)
+                      .arg(id)
+                      .arg(reenviada ? QStringLiteral("; a mesma venda foi enviada de novo") : QString()));
+        QString aviso = QStringLiteral("O PDV realizou o pedido Nº %1 depois que a espera foi abandonada.").arg(numero);
+        if (reenviada)
+            aviso += QStringLiteral("\r\nA mesma venda foi enviada de novo: confira o segundo cupom no PDV.");
+        if (naTela) {
+            SaleSnapshot feita = venda;
+            feita.venda.numero = numero;
+            t.NumeroPedido = numero;
+            concluirVendaNaTela(feita, aviso);
+        } else {
+            t.QtdBatidos += int(venda.pedidos.size());
+            t.op.notice(aviso);
+            if (t.NumeroPedido <= numero)
+                t.NumeroPedido = numero + 1;
+        }
+    } else if (resposta == QLatin1String("ERRO")) {
+        t.log.log(QStringLiteral("Venda do pedido Nº %1 (comando %2) recusada pelo PDV depois da desistência: %3")
+                      .arg(numeroEnviado)
+                      .arg(id)
+                      .arg(mensagem));
+        registros.remover(id);
+        t.op.notice(QStringLiteral("O PDV recusou o pedido Nº %1 depois que a espera foi abandonada:\r\n")
+                        .arg(numeroEnviado)
+                    + mensagem);
+    } else {
+        t.log.log(QStringLiteral("Venda do pedido Nº %1 (comando %2) não realizada pelo PDV depois da desistência "
+                                 "(resposta %3): descartada.")
+                      .arg(numeroEnviado)
+                      .arg(id)
+                      .arg(respostaLida));
+        registros.remover(id);
     }
 }
 

@@ -8,6 +8,8 @@
 #include "core/records.h"
 
 class Terminal;
+struct SaleRecord;
+struct SaleSnapshot;
 
 // A payment-kind button of the checkout page.
 struct PaymentKindButton {
@@ -43,6 +45,9 @@ public:
     void btnFinalizarNotaClick();
     // The answer of a sale command (type 99), called by the exchange's poller.
     void TratarRespostaVenda(const QString &resposta, const QString &mensagem);
+    // The answer of a sale command whose wait was given up (or that was
+    // pending when the terminal stopped), settled against its record.
+    void TratarRespostaTardia(int id, const QString &resposta, const QString &mensagem);
 
     // Discount and surcharge.
     void btnDarDescontoNotaClick();
@@ -67,6 +72,12 @@ private:
     // Puts the delivery fee into the total (on) or takes it back out (off).
     void definirDelivery(bool on);
     bool vendaPendente() const;
+    // A made sale from its record into the history; errors are logged.
+    // Returns the order number it was recorded under.
+    int registrarVendaFeita(SaleRecord &r);
+    // The completion of a made sale on screen: change notice (after
+    // `aviso`, when given), sale and customer cleared, next order number.
+    void concluirVendaNaTela(const SaleSnapshot &venda, const QString &aviso);
 
     Terminal &t;
     QList<PaymentKindButton> m_botoes;

@@ -104,6 +104,21 @@ QString FormatAmount(double value)
     return FormatGeneral(RoundABNT(value, 2, 0.00001));
 }
 
+double CleanAmount(double value)
+{
+    if (!std::isfinite(value))
+        return 0;  // never an amount: written as 0 rather than a text no reader takes
+    if (std::fabs(value) >= 1e15)
+        return value;
+    const double r = std::round(value * 1e9) / 1e9;
+    return r == 0 ? 0.0 : r;  // no "-0"
+}
+
+QString FormatCleanAmount(double value)
+{
+    return FormatGeneral(CleanAmount(value));
+}
+
 bool ParseAmount(const QString &text, double *out)
 {
     if (text.isEmpty())

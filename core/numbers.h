@@ -17,6 +17,13 @@ QString FormatMoney0(double value);
 QString FormatGeneral(double value);
 // An amount of a document: RoundABNT to 2 decimals, then FormatGeneral.
 QString FormatAmount(double value);
+// An amount without the noise of binary arithmetic: rounded to 9 decimals, so
+// that 0,1 + 0,2 - 0,3 is 0 and never 5,55111512312578E-17. Any amount the
+// terminal computes from prices keeps its value. Not-a-number and the
+// infinities, which no amount can be, become 0.
+double CleanAmount(double value);
+// FormatGeneral of CleanAmount: how the history writes amounts.
+QString FormatCleanAmount(double value);
 
 // A decimal number with a decimal comma and no thousands separator.
 // A dot does not convert. Leading/trailing blanks are not accepted.

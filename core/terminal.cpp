@@ -123,6 +123,7 @@ void Terminal::ExecutarSetup()
     history().CarregarHistorico();
     log.log(QStringLiteral("Historico inicializados."));
     journal().abrir(clock());
+    exchange().registros().conciliarNaPartida();
     catalogue.CarregaClientes(d);
     log.log(QStringLiteral("Clientes inicializados."));
     tmrAtualizaTela.start();

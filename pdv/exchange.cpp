@@ -1,5 +1,6 @@
 #include "pdv/exchange.h"
 #include "checkout/checkout.h"
+#include "core/logging.h"
 #include "core/lookups.h"
 #include "core/numbers.h"
 #include "core/terminal.h"
@@ -14,12 +15,12 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QLoggingCategory>
 #include <QThread>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
-Q_LOGGING_CATEGORY(lcPdv, "quorbit.pdv", QtWarningMsg)
+#include <optional>
+
 
 namespace {
 
@@ -77,7 +78,7 @@ int toInteger(const QString &text, const QString &what)
 
 }  // namespace
 
-Exchange::Exchange(Terminal &term) : t(term)
+Exchange::Exchange(Terminal &term) : t(term), m_registros(term)
 {
     tmrResposta.setInterval(500);
     connect(&tmrResposta, &QTimer::timeout, this, &Exchange::tmrRespostaTimer);
@@ -188,10 +189,63 @@ void Exchange::onDirectoryChanged()
     m_wakePending = true;
     QTimer::singleShot(0, this, [this] {
         m_wakePending = false;
-        if (tmrResposta.isActive() && !m_comandos.isEmpty()
-            && (t.config.modoTeste || QFile::exists(answerFile(m_comandos.first().id))))
+        if (!tmrResposta.isActive())
+            return;
+        bool answer = !m_comandos.isEmpty()
+            && (t.config.modoTeste || QFile::exists(answerFile(m_comandos.first().id)));
+        for (const TComandoQuorbit &c : m_abandonados)
+            answer = answer || QFile::exists(answerFile(c.id));
+        if (answer)
             tmrRespostaTimer();
     });
+}
+
+void Exchange::vigiar(const TComandoQuorbit &c)
+{
+    for (const TComandoQuorbit &a : m_abandonados)
+        if (a.id == c.id)
+            return;
+    m_abandonados.append(c);
+    ensureWatching();
+    tmrResposta.start();
+}
+
+void Exchange::rearmar()
+{
+    if (!m_comandos.isEmpty() || !m_abandonados.isEmpty())
+        tmrResposta.start();
+}
+
+// The answers of commands no longer waited for. An answer is taken only once
+// it reads whole and is for that command; until then it stays for the next
+// tick. It is removed after it was handled.
+void Exchange::verificarAbandonados()
+{
+    const QList<TComandoQuorbit> lista = m_abandonados;
+    for (const TComandoQuorbit &c : lista) {
+        const QString arquivo = answerFile(c.id);
+        if (!QFile::exists(arquivo) || fileBusy(arquivo))
+            continue;
+        const RespostaPDV r = LerResposta(arquivo);
+        int tipo = -1;
+        if (!ParseInteger(r.tipo.trimmed(), &tipo) || tipo != c.nr)
+            continue;
+        for (qsizetype i = 0; i < m_abandonados.size(); ++i) {
+            if (m_abandonados[i].id == c.id) {
+                m_abandonados.removeAt(i);
+                break;
+            }
+        }
+        if (c.nr == 99) {
+            t.checkout().TratarRespostaTardia(c.id, r.resposta, r.mensagem);
+        } else {
+            t.log.log(QStringLiteral("Resposta tardia do comando %1 (id %2) descartada: %3 %4")
+                          .arg(c.nr)
+                          .arg(c.id)
+                          .arg(r.resposta, r.mensagem));
+        }
+        QFile::remove(arquivo);
+    }
 }
 
 void Exchange::EnviarComando(int tipo, const QString &mensagem)
@@ -204,6 +258,20 @@ void Exchange::EnviarComando(int tipo, const QString &mensagem)
     // that no answer can slip in unseen.
     ensureWatching();
 
+    // The sale is on record before anything of it reaches the PDV.
+    if (tipo == 99) {
+        try {
+            m_registros.gravar(id, mensagem);
+        } catch (const QuorbitError &e) {
+            removeCommand(id);
+            t.log.log(e.message());
+            if (m_comandos.isEmpty())
+                fecharMensagemEspera();
+            throw;
+        }
+        m_ultimaVenda = id;
+    }
+
     // The companion document carries the id of the command it goes with.
     if (tipo == 99)
         GravarXMLVenda(t, id);
@@ -213,6 +281,8 @@ void Exchange::EnviarComando(int tipo, const QString &mensagem)
     QString error;
     if (!textfile::writeAtomic(commandFile(id), CommandXml(tipo, mensagem), &error)) {
         removeCommand(id);
+        if (tipo == 99)
+            m_registros.remover(id);  // never sent
         const QString m = QStringLiteral("Erro ao gravar o comando %1 em %2: %3")
                               .arg(QString::number(tipo), QDir::toNativeSeparators(commandFile(id)), error);
         t.log.log(m);
@@ -229,8 +299,16 @@ void Exchange::EnviarComando(int tipo, const QString &mensagem)
     WaitDialog dialog;
     m_dialog = &dialog;
     connect(&dialog.tTimeOut, &QTimer::timeout, this, &Exchange::tTimeOutTimer);
-    connect(&dialog, &WaitDialog::keepWaitingChosen, this, &Exchange::onKeepWaiting);
-    connect(&dialog, &WaitDialog::giveUpChosen, this, &Exchange::onGiveUp);
+    // A choice counts only for the dialog still waiting: a late tap on a
+    // dialog already closed by its answer does nothing.
+    connect(&dialog, &WaitDialog::keepWaitingChosen, this, [this, &dialog] {
+        if (m_dialog == &dialog)
+            onKeepWaiting();
+    });
+    connect(&dialog, &WaitDialog::giveUpChosen, this, [this, &dialog] {
+        if (m_dialog == &dialog)
+            onGiveUp();
+    });
     armTimeOut();
     t.op.backgroundEffect(true);
     tmrResposta.start();
@@ -405,6 +483,8 @@ void Exchange::tmrRespostaTimer()
     QString tipo = QStringLiteral("-2");
     QString resposta, mensagem;
     try {
+        if (!m_abandonados.isEmpty())
+            verificarAbandonados();
         if (!m_comandos.isEmpty()) {
             const TComandoQuorbit head = m_comandos.first();
             const QString arquivo = answerFile(head.id);
@@ -416,7 +496,7 @@ void Exchange::tmrRespostaTimer()
                 t.log.log(QString::number(head.nr));
             } else {
                 if (!QFile::exists(arquivo)) {
-                    tmrResposta.start();
+                    rearmar();
                     return;
                 }
                 m_passo = 2;
@@ -440,8 +520,7 @@ void Exchange::tmrRespostaTimer()
                 m_passo = 4;
                 // The operator may have given the command up meanwhile.
                 if (m_comandos.isEmpty() || m_comandos.first().id != head.id) {
-                    if (!m_comandos.isEmpty())
-                        tmrResposta.start();
+                    rearmar();
                     return;
                 }
             }
@@ -469,6 +548,12 @@ void Exchange::tmrRespostaTimer()
                 t.UltimoProcesso = head.nr;
                 m_comandos.removeFirst();
                 fecharMensagemEspera();
+                // Answered while the time-out choice was shown, with more
+                // commands queued: the wait goes on for the next one.
+                if (m_dialog && m_dialog->isTimedOut()) {
+                    m_dialog->setTimedOut(false);
+                    armTimeOut();
+                }
             }
         }
     } catch (const QuorbitError &e) {
@@ -486,8 +571,7 @@ void Exchange::tmrRespostaTimer()
         t.op.notice(m);
         tmrResposta.start();
     }
-    if (!m_comandos.isEmpty())
-        tmrResposta.start();
+    rearmar();
 }
 
 void Exchange::tTimeOutTimer()
@@ -505,7 +589,8 @@ void Exchange::tTimeOutTimer()
         return;
     }
     const TComandoQuorbit head = m_comandos.first();
-    tmrResposta.stop();
+    // The poller keeps looking for the answer while the choice is shown: an
+    // answer that comes now is handled as if in time.
     fecharMensagemEspera();
     if (head.nr != 99)
         t.op.notice(QStringLiteral("Time Out! Favor verificar o PDV"));
@@ -537,17 +622,38 @@ void Exchange::onGiveUp()
     if (!d)
         return;
     const int id = d->IdComandoEspera;
+    // An answer already there is handled first: giving up never throws an
+    // answer away unread.
+    if (!m_comandos.isEmpty() && m_comandos.first().id == id
+        && (t.config.modoTeste || QFile::exists(answerFile(id)))) {
+        tmrRespostaTimer();
+        bool pendente = false;
+        for (const TComandoQuorbit &c : m_comandos)
+            pendente = pendente || c.id == id;
+        if (!pendente)
+            return;  // handled: the dialog closed, or waits for the commands behind
+    }
+    std::optional<TComandoQuorbit> abandonado;
     for (const TComandoQuorbit &c : m_comandos) {
         if (c.id == id) {
+            abandonado = c;
             t.log.log(QStringLiteral("Comando %1 abandonado pelo operador após time out").arg(c.nr));
             break;
         }
     }
     removeCommand(id);
-    QFile::remove(answerFile(id));
-    d->setTimedOut(false);
-    closeDialog();
+    if (abandonado) {
+        // Its answer may still come: it is read then, and a sale settled.
+        if (abandonado->nr == 99) {
+            if (SaleRecord *r = m_registros.find(id))
+                r->desistida = true;
+        }
+        vigiar(*abandonado);
+    }
+    if (m_dialog == d) {
+        d->setTimedOut(false);
+        closeDialog();
+    }
     // Commands queued behind it are still answered, without a dialog.
-    if (!m_comandos.isEmpty())
-        tmrResposta.start();
+    rearmar();
 }

@@ -9,6 +9,7 @@
 // once when an answer file appears.
 
 #include "core/records.h"
+#include "pdv/salerecords.h"
 
 #include <QFileSystemWatcher>
 #include <QList>
@@ -42,6 +43,18 @@ public:
     void consumeHead();
 
     const QList<TComandoQuorbit> &ListaComandos() const { return m_comandos; }
+
+    // Commands no longer waited for (given up after a time-out, or sales
+    // still pending from an earlier run): their answers are still read when
+    // they come, at every tick, and the answer of a sale is settled against
+    // its record (Checkout::TratarRespostaTardia); others are logged and
+    // removed.
+    const QList<TComandoQuorbit> &abandonados() const { return m_abandonados; }
+    void vigiar(const TComandoQuorbit &c);
+    // The write-ahead records of the sale commands.
+    SaleRecords &registros() { return m_registros; }
+    // Id of the last sale command sent, 0 before the first.
+    int ultimaVenda() const { return m_ultimaVenda; }
 
     // One tick of the poller.
     void tmrRespostaTimer();
@@ -87,6 +100,8 @@ private:
     void armTimeOut();
     void closeDialog();
     void ensureWatching();
+    void verificarAbandonados();
+    void rearmar();
 
     Terminal &t;
     QList<TComandoQuorbit> m_comandos;
@@ -95,4 +110,7 @@ private:
     QFileSystemWatcher m_watcher;
     bool m_watcherEnabled = true;
     bool m_wakePending = false;
+    QList<TComandoQuorbit> m_abandonados;
+    SaleRecords m_registros;
+    int m_ultimaVenda = 0;
 };

@@ -4,6 +4,7 @@
 #include "core/terminal.h"
 #include "core/textfile.h"
 #include "pdv/exchange.h"
+#include "pdv/journal.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,6 +25,13 @@ const QString kSep = QStringLiteral(";");
 double Round2(double v)
 {
     return RoundABNT(v, 2, 0.00001);
+}
+
+// A header amount: "#,##0.00", never "-0,00" (which reads back as 0).
+QString campoMoeda(double v)
+{
+    const QString s = FormatMoney(CleanAmount(v));
+    return s == QLatin1String("-0,00") ? QStringLiteral("0,00") : s;
 }
 
 // A line of the history file that cannot be read; carries its index from the top.
@@ -110,35 +118,50 @@ public:
         return out;
     }
 
-    // A number with a decimal comma; with semMilhar every "." is dropped first.
+    // A number with a decimal comma, in plain or exponent form (the general
+    // format writes 2,77555756156289E-17 and 1E+15); with semMilhar every
+    // "." is dropped first.
     static double numero(std::string_view v, qsizetype linha, bool semMilhar)
     {
-        char buf[64];
+        // Room for the longest "#,##0.00" of a finite double, without its dots.
+        char buf[512];
         size_t n = 0;
-        bool virgula = false, digito = false;
+        bool virgula = false, digito = false, expoente = false, digitoExp = false;
+        size_t inicioExp = 0;
         for (size_t i = 0; i < v.size(); ++i) {
             const char c = v[i];
-            if (c == '.' && semMilhar)
+            if (c == '.' && semMilhar && !expoente)
                 continue;
             if (n + 1 >= sizeof buf)
                 throw LinhaInvalida{linha};
             if (c >= '0' && c <= '9') {
-                digito = true;
+                (expoente ? digitoExp : digito) = true;
                 buf[n++] = c;
-            } else if (c == ',' && !virgula) {
+            } else if (c == ',' && !virgula && !expoente) {
                 virgula = true;
                 buf[n++] = '.';
-            } else if ((c == '-' || c == '+') && n == 0) {
-                if (c == '-')
+            } else if ((c == 'E' || c == 'e') && digito && !expoente) {
+                expoente = true;
+                buf[n++] = 'e';
+                inicioExp = n;
+            } else if ((c == '-' || c == '+') && (n == 0 || (expoente && n == inicioExp))) {
+                if (c == '-' || expoente)
                     buf[n++] = c;
             } else {
                 throw LinhaInvalida{linha};
             }
         }
-        if (!digito)
+        if (!digito || (expoente && !digitoExp))
             throw LinhaInvalida{linha};
         double out = 0;
         const auto r = std::from_chars(buf, buf + n, out);
+        if (r.ec == std::errc::result_out_of_range && r.ptr == buf + n && expoente) {
+            // The general format rounds the largest amounts to 15 digits,
+            // which may lie just beyond the largest double; tiny ones are 0.
+            const bool pequeno = std::string_view(buf + inicioExp, n - inicioExp).starts_with('-');
+            out = pequeno ? 0.0 : std::numeric_limits<double>::max();
+            return buf[0] == '-' ? -out : out;
+        }
         if (r.ec != std::errc() || r.ptr != buf + n)
             throw LinhaInvalida{linha};
         return out;
@@ -192,14 +215,15 @@ QString History::TextoVenda(const HistorySale &venda, const ListaDePedidos &pedi
     double troco = venda.pago - venda.total;
     if (Round2(troco) == 0)
         troco = 0;
-    pecas.append(QString::number(venda.numero) + kSep + FormatMoney(venda.total) + kSep + FormatMoney(troco) + kSep
-                 + FormatMoney(venda.desconto) + kSep + FormatMoney(venda.acrescimo) + kSep
+    pecas.append(QString::number(venda.numero) + kSep + campoMoeda(venda.total) + kSep + campoMoeda(troco) + kSep
+                 + campoMoeda(venda.desconto) + kSep + campoMoeda(venda.acrescimo) + kSep
                  + QString::number(pedidos.size()) + kSep);
     for (const PedidoPtr &p : pedidos) {
         const TPedido &l = *p;
         pecas.append(l.FProduto.codigo + kSep + QString::number(l.FProduto.classe) + kSep
-                     + FormatGeneral(l.FProduto.precoM) + kSep + FormatGeneral(l.FProduto.precoG) + kSep
-                     + l.FProduto.nome + kSep + l.FCodigo + kSep + l.Ftamanho + kSep + FormatGeneral(l.Ftotal) + kSep
+                     + FormatCleanAmount(l.FProduto.precoM) + kSep + FormatCleanAmount(l.FProduto.precoG) + kSep
+                     + l.FProduto.nome + kSep + l.FCodigo + kSep + l.Ftamanho + kSep + FormatCleanAmount(l.Ftotal)
+                     + kSep
                      + QString::number(l.Ffrutas.size()) + kSep + QString::number(l.Fextras.size()) + kSep);
         QStringList frutas;
         for (qsizetype i = l.Ffrutas.size() - 1; i >= 0; --i)
@@ -208,7 +232,7 @@ QString History::TextoVenda(const HistorySale &venda, const ListaDePedidos &pedi
         QStringList extras;
         for (qsizetype i = l.Fextras.size() - 1; i >= 0; --i) {
             const TExtra &e = l.Fextras[i];
-            extras.append(e.codigo + kSep + e.extra + kSep + FormatGeneral(e.preco) + kSep
+            extras.append(e.codigo + kSep + e.extra + kSep + FormatCleanAmount(e.preco) + kSep
                           + (e.showbtn ? QStringLiteral("-1") : QStringLiteral("0")) + kSep);
         }
         pecas.append(extras.join(kCRLF));
@@ -227,15 +251,51 @@ void History::adicionar(const HistorySale &venda, const ListaDePedidos &pedidos)
     m_vendas.append(venda);
 }
 
-void History::AdicionaNaListagemdeUltimosBatidos(bool generate)
+SaleSnapshot SaleSnapshot::fromSale(const Terminal &t)
 {
     const SaleState &s = t.sale;
-    const HistorySale venda{t.NumeroPedido, s.TotalNota, s.TotalPago, s.DescontoNota, s.AcrescimoNota};
-    const ListaDePedidos pedidos = s.ListaPedidos;
-    adicionar(venda, pedidos);
+    SaleSnapshot v;
+    v.venda = HistorySale{t.NumeroPedido, s.TotalNota, s.TotalPago, s.DescontoNota, s.AcrescimoNota};
+    v.pedidos = s.ListaPedidos;
+    v.pagamentos = s.ListaPagamentos;
+    v.iCodCliente = s.iCodCliente;
+    v.bCliSomenteCPF = s.bCliSomenteCPF;
+    v.sCliCPF = s.sCliCPF;
+    v.sCliNome = s.sCliNome;
+    v.bENome = s.bENome;
+    v.EDelivery = s.EDelivery;
+    v.ImprimirCupom = s.ImprimirCupom;
+    v.promocional = s.DescontoPromocional;
+    v.quando = t.clock();
+    return v;
+}
+
+void History::AdicionaNaListagemdeUltimosBatidos(bool generate)
+{
+    const SaleSnapshot venda = SaleSnapshot::fromSale(t);
+    if (generate) {
+        recordMadeSale(venda);
+        return;
+    }
+    adicionar(venda.venda, venda.pedidos);
     Q_EMIT t.historyChanged();
-    if (generate)
-        gravar(venda, pedidos);
+}
+
+void History::recordMadeSale(const SaleSnapshot &venda)
+{
+    adicionar(venda.venda, venda.pedidos);
+    Q_EMIT t.historyChanged();
+    // The journal takes the sale whatever becomes of the file below; it
+    // never raises, and a sale it already holds is not taken twice.
+    t.journal().recordSale(JournalSaleOf(t, venda));
+    gravar(venda.venda, venda.pedidos);
+}
+
+bool History::contains(int position, const SaleSnapshot &venda) const
+{
+    if (position < 0 || position >= count())
+        return false;
+    return TextoVenda(m_vendas[position], ListaHistorico[position]) == TextoVenda(venda.venda, venda.pedidos);
 }
 
 void History::gravar(const HistorySale &venda, const ListaDePedidos &pedidos)

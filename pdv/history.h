@@ -4,6 +4,7 @@
 #include "core/records.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -28,6 +29,26 @@ struct HistorySale {
     double acrescimo = 0;    // AcrescimoNota
 };
 
+// A sale as it was handed to the PDV: the figures and lines the history keeps,
+// and what else the sale carried (payments, customer, flags, when).
+struct SaleSnapshot {
+    HistorySale venda;
+    ListaDePedidos pedidos;
+    QList<TPagamento> pagamentos;
+    int iCodCliente = -1;
+    bool bCliSomenteCPF = false;
+    QString sCliCPF;
+    QString sCliNome;
+    bool bENome = false;
+    bool EDelivery = false;
+    bool ImprimirCupom = true;
+    double promocional = 0;  // DescontoPromocional: the promotions' and line discounts' part
+    QDateTime quando;
+
+    // The sale on screen now, numbered with the current order number.
+    static SaleSnapshot fromSale(const Terminal &t);
+};
+
 // What a reading of the history file's bytes gave: the sales read, oldest
 // first, up to the first line that could not be read.
 struct HistoryRead {
@@ -41,9 +62,18 @@ public:
     explicit History(Terminal &t);
     ~History();
 
-    // Adds the current sale to the history; with generate, also to the file.
-    // A failure to write raises QuorbitError after the sale joined the list.
+    // Adds the current sale to the history; with generate, also to the file
+    // (through recordMadeSale). A failure to write raises QuorbitError after
+    // the sale joined the list.
     void AdicionaNaListagemdeUltimosBatidos(bool generate);
+    // The one place where a sale the PDV made is recorded: into the list, the
+    // last-orders box and the history file. Every path that learns of a made
+    // sale (its answer in time, late, at start-up, or the PDV's counters)
+    // comes here. Raises QuorbitError, after the sale joined the list, when
+    // the file cannot be written.
+    void recordMadeSale(const SaleSnapshot &venda);
+    // True when the sale at that position is this sale, figure for figure.
+    bool contains(int position, const SaleSnapshot &venda) const;
     // Reads the history file at start-up. A file that cannot be read is
     // renamed aside (never deleted); the sales read before the error stay.
     void CarregarHistorico();

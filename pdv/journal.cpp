@@ -1,4 +1,5 @@
 #include "pdv/journal.h"
+#include "pdv/history.h"
 #include "checkout/checkout.h"
 #include "core/lookups.h"
 #include "core/numbers.h"
@@ -121,27 +122,27 @@ QString FormatCentavos(Centavos c)
         + QStringLiteral("%1").arg(a % 100, 2, 10, QLatin1Char('0'));
 }
 
-JournalSale VendaDoTerminal(const Terminal &t, const QDateTime &quando)
+JournalSale JournalSaleOf(const Terminal &t, const SaleSnapshot &venda)
 {
-    const SaleState &s = t.sale;
+    const HistorySale &h = venda.venda;
     JournalSale v;
-    v.quando = quando;
-    v.numero = t.NumeroPedido;
-    v.total = ToCentavos(s.TotalNota);
-    v.pago = ToCentavos(s.TotalPago);
-    v.troco = s.TotalPago > s.TotalNota ? std::max<Centavos>(0, v.pago - v.total) : 0;
-    v.desconto = ToCentavos(s.DescontoNota);
-    v.acrescimo = ToCentavos(s.AcrescimoNota);
-    v.entrega = s.EDelivery ? ToCentavos(t.config.valorDelivery) : 0;
-    v.promocional = std::clamp<Centavos>(ToCentavos(s.DescontoPromocional), 0, std::max<Centavos>(0, v.desconto));
-    if (s.iCodCliente != -1 && s.iCodCliente != 99999999)
-        v.clienteCodigo = s.iCodCliente;
-    v.clienteCpf = s.sCliCPF;
-    v.clienteNome = s.sCliNome;
+    v.quando = venda.quando.isValid() ? venda.quando : t.clock();
+    v.numero = h.numero;
+    v.total = ToCentavos(h.total);
+    v.pago = ToCentavos(h.pago);
+    v.troco = h.pago > h.total ? std::max<Centavos>(0, v.pago - v.total) : 0;
+    v.desconto = ToCentavos(h.desconto);
+    v.acrescimo = ToCentavos(h.acrescimo);
+    v.entrega = venda.EDelivery ? ToCentavos(t.config.valorDelivery) : 0;
+    v.promocional = std::clamp<Centavos>(ToCentavos(venda.promocional), 0, std::max<Centavos>(0, v.desconto));
+    if (venda.iCodCliente != -1 && venda.iCodCliente != 99999999)
+        v.clienteCodigo = venda.iCodCliente;
+    v.clienteCpf = venda.sCliCPF;
+    v.clienteNome = venda.sCliNome;
 
     Centavos trocoRestante = v.troco;
     Checkout &checkout = const_cast<Terminal &>(t).checkout();
-    for (const TPagamento &p : s.ListaPagamentos) {
+    for (const TPagamento &p : venda.pagamentos) {
         const TForma f = LocalizarForma(p.tipo, t.catalogue.ListaFormas);
         JournalPayment jp{f.nome, p.tipo, f.tipo, ToCentavos(p.valor), ToCentavos(p.valor)};
         if (trocoRestante > 0 && checkout.EDinheiro(p)) {
@@ -151,7 +152,7 @@ JournalSale VendaDoTerminal(const Terminal &t, const QDateTime &quando)
         }
         v.pagamentos.append(jp);
     }
-    for (const PedidoPtr &p : s.ListaPedidos) {
+    for (const PedidoPtr &p : venda.pedidos) {
         JournalLine l;
         l.codigo = p->FProduto.codigo;
         l.classe = p->FProduto.classe;
@@ -394,6 +395,18 @@ bool Journal::gravarVendas(const QList<JournalSale> &vendas, bool *danificado)
     if (!db.transaction())
         return falha(db.lastError());
     for (const JournalSale &v : vendas) {
+        // A sale settled again after a restart (its record outlived the
+        // history write) is the same sale: same moment, number and total.
+        q.prepare(QStringLiteral("SELECT 1 FROM vendas WHERE dia = ? AND hora = ? AND numero = ? AND total = ?"));
+        q.addBindValue(Dia(v.quando.date()));
+        q.addBindValue(v.quando.time().toString(QStringLiteral("HH:mm:ss")));
+        q.addBindValue(v.numero);
+        q.addBindValue(v.total);
+        if (!q.exec())
+            return falha(q.lastError());
+        if (q.next())
+            continue;
+        q.finish();
         q.prepare(QStringLiteral("INSERT INTO vendas(dia, hora, numero, bruto, total, pago, troco, desconto, acrescimo,"
                                  " entrega, promocional, cliente_codigo, cliente_cpf, cliente_nome)"
                                  " VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,?)"));

@@ -15,6 +15,7 @@
 #include <functional>
 
 class Terminal;
+struct SaleSnapshot;
 
 // Amounts in the journal are whole cents.
 using Centavos = qint64;
@@ -59,7 +60,7 @@ struct JournalSale {
 };
 
 // The sale on screen, as the PDV has just made it.
-JournalSale VendaDoTerminal(const Terminal &t, const QDateTime &quando);
+JournalSale JournalSaleOf(const Terminal &t, const SaleSnapshot &venda);
 
 enum class JournalEventKind { Cancelamento, Sangria, Suprimento };
 

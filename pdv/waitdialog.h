@@ -2,8 +2,11 @@
 // The logic of the waiting dialog "Envio de Comando" / "Aguardando retorno...".
 // The exchange creates one per wait; the screen shows it modally until
 // closeRequested. After a time-out (timedOut true) the screen offers the two
-// choices: keepWaiting() (the time-out starts again) or giveUp() (the command
-// that timed out is dropped and the dialog closes).
+// choices: keepWaiting() (the time-out starts again) or giveUp() (the dialog
+// closes and the command is no longer waited for; an answer already there is
+// handled first, and one that comes later is still read). While the choice is
+// shown the answer is still looked for: when it comes, the dialog closes as
+// if it had come in time.
 
 #include <QObject>
 #include <QString>

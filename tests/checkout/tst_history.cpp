@@ -1,6 +1,9 @@
 // The sales history: the file written sale by sale, read back at start-up,
 // the panels of the last-orders box and the details of a line.
+#include "core/numbers.h"
 #include "core/textfile.h"
+#include "pdv/exchange.h"
+#include "pdv/salerecords.h"
 #include "tests/checkout/fixture.h"
 
 #include <QDir>
@@ -17,6 +20,10 @@ private Q_SLOTS:
     void damagedFileSetAside();
     void caseVariantOfTheFile();
     void panelsAndDetails();
+    void awkwardAmountsReadBack_data();
+    void awkwardAmountsReadBack();
+    void zeroPricedLineReadsBack();
+    void saleRecordReadsBack();
 };
 
 static PedidoPtr workedLine()
@@ -253,6 +260,118 @@ void TstHistory::panelsAndDetails()
     QCOMPARE(f.op.notices.size(), 1);
     f.t->history().verhistoricoClick(3, 0);  // no such sale: nothing
     QCOMPARE(f.op.notices.size(), 1);
+}
+
+
+
+
+// Whatever amount the writer is given, the reader takes what it wrote and
+// reads back the same text; binary noise is written as nothing.
+void TstHistory::awkwardAmountsReadBack_data()
+{
+    QTest::addColumn<double>("amount");
+    QTest::addColumn<double>("expected");  // as read back
+    QTest::newRow("noise of a removed extra") << 2.77555756156289e-17 << 0.0;
+    QTest::newRow("negative noise") << -5.55111512312578e-17 << 0.0;
+    QTest::newRow("0.1 + 0.2") << 0.1 + 0.2 << 0.3;
+    QTest::newRow("12.5") << 12.5 << 12.5;
+    QTest::newRow("thousands") << 1234.5 << 1234.5;
+    QTest::newRow("a millionth of a real below noise") << 12.3400000001 << 12.34;
+    QTest::newRow("three decimals") << 10.004 << 10.004;
+    QTest::newRow("negative") << -3.25 << -3.25;
+    QTest::newRow("huge, exponent form") << 1.2345678901234e17 << 1.2345678901234e17;
+    QTest::newRow("largest double") << 1.7976931348623157e308 << std::numeric_limits<double>::max();
+    QTest::newRow("not a number") << std::numeric_limits<double>::quiet_NaN() << 0.0;
+    QTest::newRow("infinity") << std::numeric_limits<double>::infinity() << 0.0;
+}
+
+void TstHistory::awkwardAmountsReadBack()
+{
+    QFETCH(double, amount);
+    QFETCH(double, expected);
+    auto p = CheckoutFixture::linha(amount);
+    p->FProduto.precoM = amount;
+    p->FProduto.precoG = amount;
+    p->Fextras = {{QStringLiteral("CSE001"), 0, QStringLiteral("Granola"), amount, true}};
+    const HistorySale venda{3, amount, amount, amount, amount};
+    const QString text = History::TextoVenda(venda, {p});
+    QVERIFY2(!text.contains(QLatin1String("E-")), qPrintable(text));
+    const HistoryRead r = History::LerHistorico(textfile::encodeCp1252(text));
+    QCOMPARE(r.linhaErro, -1);
+    QCOMPARE(r.vendas.size(), 1);
+    const TPedido &lido = *r.pedidos[0][0];
+    for (double v : {lido.Ftotal, lido.FProduto.precoM, lido.FProduto.precoG, lido.Fextras[0].preco})
+        QVERIFY2(qFuzzyCompare(v + 1, expected + 1) || v == expected, qPrintable(QString::number(v, 'g', 17)));
+    if (std::isfinite(amount) && std::fabs(amount) < 1e15)
+        QCOMPARE(r.vendas[0].total, RoundABNT(amount, 2));
+    // Read and written again, the text is the same.
+    QCOMPARE(History::TextoVenda(r.vendas[0], r.pedidos[0]), text);
+}
+
+// A zero-priced line whose extras were added and removed: its total is noise,
+// yet the sale is read back at the next start and the box is not empty.
+void TstHistory::zeroPricedLineReadsBack()
+{
+    CheckoutFixture f;
+    auto p = CheckoutFixture::linha(0);
+    p->Ftotal = 0.0;
+    for (double preco : {0.1, 0.2, 3.5})
+        p->Ftotal += preco;
+    for (double preco : {0.1, 0.2, 3.5})
+        p->Ftotal -= preco;
+    QVERIFY(p->Ftotal != 0);  // the noise this is about
+    f.t->sale.ListaPedidos = {p};
+    f.t->NumeroPedido = 9;
+    f.t->history().AdicionaNaListagemdeUltimosBatidos(true);
+    QVERIFY(!f.historyText().contains(QLatin1Char('E')));
+    ScriptedOperator op2;
+    Terminal t2(f.dir.paths(), op2);
+    t2.history().CarregarHistorico();
+    QCOMPARE(t2.history().count(), 1);
+    QCOMPARE(t2.history().ListaHistorico[0][0]->Ftotal, 0.0);
+    QCOMPARE(t2.NumeroPedido, 10);
+    // And a file another writer left with the exponent form reads too.
+    const QByteArray antigo = crlf({"", "", "CSB001;1;0;0;Agua;CSB001;M;2,77555756156289E-17;0;0;",
+                                    "4;0,00;0,00;0,00;0,00;1;"});
+    const HistoryRead r = History::LerHistorico(antigo);
+    QCOMPARE(r.linhaErro, -1);
+    QCOMPARE(r.pedidos[0][0]->Ftotal, 2.77555756156289e-17);
+}
+
+// The write-ahead record of a sale reads back as the sale that was sent.
+void TstHistory::saleRecordReadsBack()
+{
+    CheckoutFixture f;
+    SaleState &s = f.t->sale;
+    s.ListaPedidos = {workedLine(), CheckoutFixture::linha(10)};
+    s.ListaPagamentos = pagamentos("1200:0,100.5:2");
+    s.TotalNota = 1244.5;
+    s.TotalPago = 1300.5;
+    s.DescontoNota = 0.1 + 0.2;
+    s.iCodCliente = -1;
+    s.bCliSomenteCPF = true;
+    s.bENome = true;
+    s.sCliNome = QStringLiteral("Zé; 100%\r\nda Silva");
+    s.EDelivery = true;
+    f.t->NumeroPedido = 41;
+    SaleRecords &registros = f.t->exchange().registros();
+    const SaleRecord gravado = registros.gravar(777, QStringLiteral("REALIZAR"));
+    QByteArray bytes;
+    QVERIFY(textfile::readBytes(registros.arquivo(777), &bytes));
+    SaleRecord lido;
+    QString erro;
+    QVERIFY2(SaleRecords::Ler(bytes, &lido, &erro), qPrintable(erro));
+    QCOMPARE(lido.id, 777);
+    QCOMPARE(lido.texto, QStringLiteral("REALIZAR"));
+    QCOMPARE(lido.venda.venda.numero, 41);
+    QCOMPARE(lido.venda.sCliNome, s.sCliNome);
+    QCOMPARE(lido.venda.pagamentos.size(), 2);
+    QCOMPARE(lido.venda.quando, gravado.venda.quando);
+    QVERIFY(SaleRecords::mesmaVenda(lido.venda, gravado.venda));
+    QCOMPARE(SaleRecords::Texto(lido), bytes);
+    // A record cut short is not taken for a sale.
+    QVERIFY(!SaleRecords::Ler(bytes.left(bytes.size() / 2), &lido, &erro));
+    QVERIFY(erro.startsWith(QLatin1String("linha ")));
 }
 
 QTEST_GUILESS_MAIN(TstHistory)

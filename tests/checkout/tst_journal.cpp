@@ -3,6 +3,7 @@
 // cannot be used never standing in the way of a sale.
 #include "pdv/exchange.h"
 #include "pdv/journal.h"
+#include "pdv/history.h"
 #include "tests/checkout/fixture.h"
 #include "tests/pdv/pdvtestutil.h"
 #include "tests/support/journalfixture.h"
@@ -234,6 +235,14 @@ void TstJournal::saleRecordedOnceWithItsPayments()
              (QList<QVariantList>{{QStringLiteral("CSB001"), 1, QStringLiteral("Mix Tropical"), QStringLiteral("M"), 1200},
                                   {QStringLiteral("CSB001"), 1, QStringLiteral("Mix Tropical"), QStringLiteral("M"), 1800}}));
     QCOMPARE(r.rows(QStringLiteral("PRAGMA journal_mode")), (QList<QVariantList>{{QStringLiteral("wal")}}));
+
+    // The same sale settled again (its write-ahead record outlived the
+    // history write when the terminal stopped) stays one sale.
+    SaleSnapshot again;
+    again.venda = HistorySale{40, 30, 35, 0, 0};
+    again.quando = QDateTime(QDate(2026, 3, 2), QTime(15, 30, 12));
+    QVERIFY(f.t->journal().recordSale(JournalSaleOf(*f.t, again)));
+    QCOMPARE(r.rows(QStringLiteral("SELECT count(*) FROM vendas")), (QList<QVariantList>{{1}}));
 }
 
 void TstJournal::eventsOnlyWhenAnsweredOk()

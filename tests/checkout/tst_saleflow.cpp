@@ -1,6 +1,9 @@
 // The sale through the command exchange: a PDV stand-in answers every command
 // file while the waiting dialog is open, and the checkout handles the answers.
+#include "core/textfile.h"
 #include "pdv/exchange.h"
+#include "pdv/journal.h"
+#include "pdv/salerecords.h"
 #include "pdv/waitdialog.h"
 #include "tests/checkout/fixture.h"
 
@@ -13,6 +16,9 @@
 #include <QXmlStreamWriter>
 
 namespace {
+
+// The stand-in's answer that writes nothing.
+const QString kSilent = QStringLiteral("<silent>");
 
 struct Command {
     int id = 0;
@@ -54,6 +60,22 @@ struct PdvStandIn {
         return out;
     }
 
+    void write(int id, int tipo, const QString &resposta, const QString &mensagem) const
+    {
+        QFile f(dir + QStringLiteral("RESPOSTA") + QString::number(id) + QStringLiteral(".xml"));
+        if (!f.open(QIODevice::WriteOnly))
+            return;
+        QXmlStreamWriter w(&f);
+        w.setAutoFormatting(true);
+        w.writeStartDocument();
+        w.writeStartElement(QStringLiteral("QUORBIT"));
+        w.writeTextElement(QStringLiteral("tipo"), QString::number(tipo));
+        w.writeTextElement(QStringLiteral("resposta"), resposta);
+        w.writeTextElement(QStringLiteral("mensagem"), mensagem);
+        w.writeEndElement();
+        w.writeEndDocument();
+    }
+
     void respondAll()
     {
         for (const Command &c : commandFiles()) {
@@ -62,18 +84,8 @@ struct PdvStandIn {
             answered.insert(c.id);
             received.append(c);
             const auto [resposta, mensagem] = answer(c);
-            QFile f(dir + QStringLiteral("RESPOSTA") + QString::number(c.id) + QStringLiteral(".xml"));
-            if (!f.open(QIODevice::WriteOnly))
-                continue;
-            QXmlStreamWriter w(&f);
-            w.setAutoFormatting(true);
-            w.writeStartDocument();
-            w.writeStartElement(QStringLiteral("QUORBIT"));
-            w.writeTextElement(QStringLiteral("tipo"), QString::number(c.tipo));
-            w.writeTextElement(QStringLiteral("resposta"), resposta);
-            w.writeTextElement(QStringLiteral("mensagem"), mensagem);
-            w.writeEndElement();
-            w.writeEndDocument();
+            if (resposta != kSilent)
+                write(c.id, c.tipo, resposta, mensagem);
         }
     }
 
@@ -85,6 +97,12 @@ struct PdvStandIn {
         return out;
     }
 };
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
 
 }  // namespace
 
@@ -102,15 +120,23 @@ private Q_SLOTS:
     void doubleTapSendsOneSale();
     void deliveryAndPrintQuestions();
     void reprint();
+    void lateAnswer_data();
+    void lateAnswer();
+    void restartWithPendingSale_data();
+    void restartWithPendingSale();
 
 private:
     void attach();
+    QString recordFile(int id) const { return f->t->exchange().registros().arquivo(id); }
+    QString answerFile(int id) const { return f->t->exchange().answerFile(id); }
 
     std::unique_ptr<CheckoutFixture> f;
     PdvStandIn pdv;
     // (tipo, texto) -> answers, taken in order; missing: "OK" with the counters unchanged.
     QHash<QString, QList<QPair<QString, QString>>> script;
     std::function<void(const Command &)> onCommand;
+    // The operator at the time-out choice; by default gives up.
+    std::function<void(WaitDialog &)> onChoice;
 };
 
 void TstSaleFlow::init()
@@ -121,6 +147,7 @@ void TstSaleFlow::init()
     QDir().mkpath(pdv.dir);
     script.clear();
     onCommand = nullptr;
+    onChoice = nullptr;
     pdv.answer = [this](const Command &c) -> QPair<QString, QString> {
         if (onCommand)
             onCommand(c);
@@ -147,8 +174,12 @@ void TstSaleFlow::attach()
         QEventLoop loop;
         QObject::connect(&d, &WaitDialog::closeRequested, &loop, &QEventLoop::quit);
         QObject::connect(&d, &WaitDialog::giveUpChosen, &loop, &QEventLoop::quit);
-        QObject::connect(&d, &WaitDialog::timedOutChanged, &loop, [&d](bool on) {
-            if (on)
+        QObject::connect(&d, &WaitDialog::timedOutChanged, &loop, [this, &d](bool on) {
+            if (!on)
+                return;
+            if (onChoice)
+                onChoice(d);
+            else
                 d.giveUp();
         });
         QTimer answers;
@@ -252,9 +283,17 @@ void TstSaleFlow::unknownAnswer()
     f->t->checkout().btnFinalizarNotaClick();
     QCOMPARE(pdv.log(), (QStringList{"99 REALIZAR", "2 ", "3 "}));
     QCOMPARE(f->t->sale.ListaPedidos.isEmpty(), cleared);
-    QCOMPARE(f->t->history().count(), 0);
+    // A sale the PDV counted is a made sale: in the history, under the
+    // number it was sent with; the counters are the PDV's.
+    QCOMPARE(f->t->history().count(), cleared ? 1 : 0);
+    if (cleared)
+        QCOMPARE(f->t->history().vendas()[0].numero, 30);
+    QCOMPARE(f->t->NumeroPedido, 30 + numberStep);
+    QCOMPARE(f->t->QtdBatidos, 100 + drinksStep);
     QVERIFY(f->op.notices.isEmpty());
-    QCOMPARE(f->t->sale.iCodCliente, cleared ? -1 : 1);  // the customer goes with the sale
+    QCOMPARE(f->t->sale.iCodCliente, cleared ? -1 : 1);
+    // Settled either way: no answer is to come.
+    QVERIFY(f->t->exchange().registros().all().isEmpty());
     if (cleared)
         QCOMPARE(f->op.orderPages.last(), OrderPage::PedidoWait);
 }
@@ -312,6 +351,155 @@ void TstSaleFlow::reprint()
     f->t->history().AdicionaNaListagemdeUltimosBatidos(false);
     f->t->history().reimprimircupomclick(1);
     QCOMPARE(pdv.log(), QStringList{"12 1"});
+}
+
+// The PDV answers the sale at every point of the wait: in time, while the
+// time-out choice is shown, when the operator gives up with the answer
+// already there, and after the give-up with the sale on screen untouched,
+// changed, or sent again. Every made sale is in the history once, from what
+// was sent.
+void TstSaleFlow::lateAnswer_data()
+{
+    QTest::addColumn<QString>("when");
+    QTest::addColumn<QStringList>("notices");
+    QTest::addColumn<int>("linesOnScreen");
+    QTest::addColumn<QList<int>>("numbers");
+    const QString troco = QStringLiteral("Valor total: R$30,00\r\nTroco: R$ 20,00");
+    const QString tarde = QStringLiteral("O PDV realizou o pedido Nº %1 depois que a espera foi abandonada.");
+    QTest::newRow("in time") << "in time" << QStringList{troco} << 0 << QList<int>{20};
+    QTest::newRow("during the choice") << "during the choice" << QStringList{troco} << 0 << QList<int>{20};
+    QTest::newRow("there at the give-up") << "there at the give-up" << QStringList{troco} << 0 << QList<int>{20};
+    QTest::newRow("after give-up, untouched")
+        << "untouched" << QStringList{tarde.arg(20) + QStringLiteral("\r\n") + troco} << 0 << QList<int>{20};
+    QTest::newRow("after give-up, changed") << "changed" << QStringList{tarde.arg(20)} << 1 << QList<int>{20};
+    QTest::newRow("after give-up, sent again")
+        << "sent again"
+        << QStringList{troco, tarde.arg(21)
+                                  + QStringLiteral("\r\nA mesma venda foi enviada de novo: confira o segundo cupom no PDV.")}
+        << 0 << QList<int>{20, 21};
+}
+
+void TstSaleFlow::lateAnswer()
+{
+    QFETCH(QString, when);
+    QFETCH(QStringList, notices);
+    QFETCH(int, linesOnScreen);
+    QFETCH(QList<int>, numbers);
+    f->t->config.timeOut = 300;
+    f->venda({12, 18});
+    f->pagar(pagamentos("50:0"));
+    f->t->NumeroPedido = 20;
+    f->t->QtdBatidos = 3;
+    const bool late = when != QLatin1String("in time") && when != QLatin1String("during the choice")
+        && when != QLatin1String("there at the give-up");
+    if (when != QLatin1String("in time"))
+        script[QStringLiteral("99 REALIZAR")] = {{kSilent, QString()}};
+    int id = 0;
+    onChoice = [&](WaitDialog &d) {
+        id = f->t->exchange().ultimaVenda();
+        if (when == QLatin1String("during the choice")) {
+            pdv.write(id, 99, QStringLiteral("OK"), QString());
+            return;  // no choice made: the answer closes the wait
+        }
+        if (when == QLatin1String("there at the give-up"))
+            pdv.write(id, 99, QStringLiteral("OK"), QString());
+        d.giveUp();
+    };
+    f->t->checkout().btnFinalizarNotaClick();
+    if (late) {
+        // Given up: the sale is on screen and on record, nothing in the history.
+        QCOMPARE(f->t->history().count(), 0);
+        QCOMPARE(f->t->sale.ListaPedidos.size(), 2);
+        QVERIFY(QFile::exists(recordFile(id)));
+        if (when == QLatin1String("changed")) {
+            f->venda({12});
+            f->pagar(pagamentos("12:0"));
+        } else if (when == QLatin1String("sent again")) {
+            f->t->checkout().btnFinalizarNotaClick();
+            QCOMPARE(f->t->history().count(), 1);
+        }
+        pdv.write(id, 99, QStringLiteral("OK"), QString());
+        QTRY_COMPARE(f->t->history().count(), int(numbers.size()));
+    }
+    QCOMPARE(f->op.notices, notices);
+    QCOMPARE(int(f->t->sale.ListaPedidos.size()), linesOnScreen);
+    QCOMPARE(f->t->history().count(), int(numbers.size()));
+    for (int i = 0; i < numbers.size(); ++i) {
+        const HistorySale &v = f->t->history().vendas()[i];
+        QCOMPARE(v.numero, numbers[i]);
+        QCOMPARE(v.total, 30.0);
+        QCOMPARE(v.pago, 50.0);
+        QCOMPARE(f->t->history().ListaHistorico[i].size(), 2);
+    }
+    QCOMPARE(History::LerHistorico(fileBytes(f->t->history().arquivo())).vendas.size(), numbers.size());
+    QCOMPARE(f->t->NumeroPedido, numbers.last() + 1);
+    QCOMPARE(f->t->QtdBatidos, 3 + 2 * int(numbers.size()));
+    QVERIFY(f->t->exchange().registros().all().isEmpty());
+    QVERIFY(f->t->exchange().abandonados().isEmpty());
+    QVERIFY(QDir(f->t->paths.dataDir).entryList({QStringLiteral("VendaPendente*")}).isEmpty());
+    QVERIFY(QDir(f->t->paths.commandsDir).entryList({QStringLiteral("RESPOSTA*")}).isEmpty());
+}
+
+// The terminal stops while the PDV has the sale and starts again: an answer
+// already in the folder settles the sale at start-up; without one the
+// operator is told and the answer is settled when it comes.
+void TstSaleFlow::restartWithPendingSale_data()
+{
+    QTest::addColumn<bool>("answered");
+    QTest::newRow("answer in the folder") << true;
+    QTest::newRow("no answer yet") << false;
+}
+
+void TstSaleFlow::restartWithPendingSale()
+{
+    QFETCH(bool, answered);
+    f->venda({12, 18});
+    f->pagar(pagamentos("50:0"));
+    f->t->NumeroPedido = 20;
+    f->op.onWait = [](WaitDialog &) {};  // the terminal stops while it waits
+    f->t->checkout().btnFinalizarNotaClick();
+    const int id = f->t->exchange().ultimaVenda();
+    QVERIFY(QFile::exists(recordFile(id)));
+    QVERIFY(QFile::exists(f->t->paths.command(QStringLiteral("ENV%1.xml").arg(id))));
+    f->t.reset();
+    pdv.answered.insert(id);  // the stand-in answers it here or not at all
+    if (answered)
+        pdv.write(id, 99, QStringLiteral("REALIZADA"), QString());
+
+    f->t = std::make_unique<Terminal>(f->dir.paths(), f->op);
+    attach();
+    QVERIFY(f->t->FormCreate());
+    const QString linha = QStringLiteral("Venda do pedido Nº 20 (comando %1) da execução anterior %2")
+                              .arg(id)
+                              .arg(answered ? QStringLiteral("realizada pelo PDV: registrada no histórico.")
+                                            : QStringLiteral("ainda aguarda o PDV."));
+    QVERIFY(QString::fromLatin1(fileBytes(f->t->paths.logFile)).contains(QString::fromLatin1(textfile::encodeCp1252(linha))));
+    if (answered) {
+        QVERIFY(f->op.notices.isEmpty());
+        QCOMPARE(f->t->history().count(), 1);
+    } else {
+        QCOMPARE(f->op.notices, QStringList{QStringLiteral("Uma venda da última execução ainda aguarda o PDV (pedido Nº 20).")});
+        QCOMPARE(f->t->history().count(), 0);
+        QCOMPARE(f->t->exchange().abandonados().size(), 1);
+        pdv.write(id, 99, QStringLiteral("OK"), QString());
+        QTRY_COMPARE(f->t->history().count(), 1);
+        QCOMPARE(f->op.notices.last(), QStringLiteral("O PDV realizou o pedido Nº 20 depois que a espera foi abandonada."));
+    }
+    QCOMPARE(f->t->history().vendas()[0].numero, 20);
+    QCOMPARE(f->t->history().vendas()[0].total, 30.0);
+    QCOMPARE(f->t->NumeroPedido, 21);
+    QVERIFY(!QFile::exists(recordFile(id)));
+    QVERIFY(!QFile::exists(answerFile(id)));
+
+    // A third start finds nothing to settle and the sale once in the history
+    // and once in the journal, at the moment it was sent.
+    f->t = std::make_unique<Terminal>(f->dir.paths(), f->op);
+    attach();
+    QVERIFY(f->t->FormCreate());
+    QCOMPARE(f->t->history().count(), 1);
+    QVERIFY(f->t->exchange().abandonados().isEmpty());
+    const QDate today = QDate::currentDate();
+    QCOMPARE(f->t->journal().summary(today).vendas + f->t->journal().summary(today.addDays(-1)).vendas, 1);
 }
 
 QTEST_GUILESS_MAIN(TstSaleFlow)

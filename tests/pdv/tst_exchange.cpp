@@ -368,7 +368,19 @@ void TstExchange::timeOutGivesUp()
     const QStringList log = f.logEntries();
     QVERIFY2(log.contains(QStringLiteral("Time out\nProcessamento na fila: %1\nUltimo Processo: 3\nPasso: 1").arg(type)),
              qPrintable(log.join(QLatin1Char('|'))));
+    // Its answer is still looked for; when it comes it is read and removed,
+    // and the poller rests.
+    QCOMPARE(f.ex().abandonados().size(), 1);
+    QVERIFY(f.ex().tmrResposta.isActive());
+    const int id = f.ex().abandonados().at(0).id;
+    writeAnswer(f.t->paths, id, QString::number(type), "ERRO", "tarde");
+    QTRY_VERIFY(f.ex().abandonados().isEmpty());
+    QVERIFY(!QFile::exists(f.answerPath(id)));
     QVERIFY(!f.ex().tmrResposta.isActive());
+    if (type == 99)
+        QVERIFY(f.t->exchange().registros().all().isEmpty());
+    else
+        QVERIFY(f.logEntries().contains(QStringLiteral("Resposta tardia do comando 1 (id %1) descartada: ERRO tarde").arg(id)));
 }
 
 void TstExchange::timeOutKeepWaiting()

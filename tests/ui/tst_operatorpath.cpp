@@ -148,13 +148,13 @@ void addLine(Terminal &t, double preco = 12.0)
     t.AtualizarTela();
 }
 
-struct SaleSnapshot {
+struct SaleFigures {
     int lines, payments, cliente;
     double desconto, acrescimo;
-    bool operator==(const SaleSnapshot &) const = default;
+    bool operator==(const SaleFigures &) const = default;
 };
 
-SaleSnapshot snapshot(const Terminal &t)
+SaleFigures snapshot(const Terminal &t)
 {
     const SaleState &s = t.sale;
     return {int(s.ListaPedidos.size()), int(s.ListaPagamentos.size()), s.iCodCliente, s.DescontoNota, s.AcrescimoNota};
@@ -288,7 +288,7 @@ void TstOperatorPath::formsCancelOnEveryWayOut()
     }
     // What the sale and the commands folder held when the form showed.
     QList<int> before;
-    SaleSnapshot sale{};
+    SaleFigures sale{};
     FormDriver driver;
     bool reached = false;
     driver.handlers.insert(form, [&](QDialog *w) {
@@ -330,7 +330,7 @@ void TstOperatorPath::formsCancelOnEveryWayOut()
     for (int c : before)
         written.removeOne(c);
     QCOMPARE(written, commands);
-    SaleSnapshot expected = sale;
+    SaleFigures expected = sale;
     if (cliente != -1)
         expected.cliente = cliente;
     QVERIFY(snapshot(*f.t) == expected);

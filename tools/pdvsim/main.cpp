@@ -55,10 +55,12 @@ Rules for * apply first, then the type's own, in the order given
 Random mode (--random SEED): every sale command (99) draws its answer, before
 the rules are applied: OK 50%, REALIZADA 10%, ERRO 12%, CANCELA 8%, OK late
 (200 ms to --late-max, default 900) 12%, silent 8% (never answered, the sale
-is not made). The same SEED gives the same answers for the same commands.
+is not made). With --slow-max, half the late answers come between --late-max
+and --slow-max instead, and half of those make the sale only when answered. The same SEED gives the same answers for the same commands.
 Every sale made (answered OK or REALIZADA) is appended to the sales record
-(default <data>/pdvsim_vendas.txt) as the line  ORDER;ENVID;LINES  where
-LINES is the number of pedido elements of its ENV document.)";
+(default <data>/pdvsim_vendas.txt) as the line  ORDER;ENVID;LINES;SUM  where
+LINES is the number of pedido elements of its ENV document and SUM the sum
+of their valortotal.)";
 
 struct Rule {
     QString text;  // as written, the key of its counter
@@ -74,6 +76,7 @@ struct Behaviour {
     bool silent = false;
     bool wrongTipo = false;
     int lateMs = 0;
+    bool madeAtAnswer = false;  // a late sale is made when its answer is written
     int partialMs = 0;
 };
 
@@ -118,6 +121,7 @@ public:
     bool randomMode = false;
     std::mt19937 rng;
     int lateMax = 900;
+    int slowMax = 0;
     QString salesRecord;
 
     void start(int pollMs)
@@ -142,6 +146,7 @@ private:
     QTimer poll;
     QSet<QString> seen;
     QHash<QString, int> used;  // rule text -> times applied
+    QHash<int, QString> lineSums;  // sale command id -> sum of its lines
     QList<Rule> fileRules;
     QDateTime controlStamp;
     bool scanning = false;
@@ -242,20 +247,47 @@ private:
             b.resposta = QStringLiteral("CANCELA");
         } else if (roll < 92) {
             b.lateMs = int(std::uniform_int_distribution<int>(200, qMax(200, lateMax))(rng));
+            // Slower than the terminal waits: the answer comes while the
+            // time-out choice is shown or after the operator gave up, and
+            // the sale is made either at once or only when it is answered.
+            if (slowMax > lateMax && std::uniform_int_distribution<int>(0, 1)(rng) == 1) {
+                b.lateMs = int(std::uniform_int_distribution<int>(lateMax, slowMax)(rng));
+                b.madeAtAnswer = std::uniform_int_distribution<int>(0, 1)(rng) == 1;
+            }
         } else {
             b.silent = true;
         }
         return b;
     }
 
+    // The sum of the valortotal of the pedido elements of a sale document,
+    // as text with two decimals and a decimal comma.
+    static QString lineSum(const QByteArray &doc)
+    {
+        XmlNode root;
+        QString error;
+        qint64 cents = 0;
+        if (parseXml(doc, &root, &error)) {
+            for (const XmlNode &c : root.children) {
+                if (c.name != QLatin1String("Pedido"))
+                    continue;
+                for (const XmlNode &v : c.children)
+                    if (v.name == QLatin1String("valortotal"))
+                        cents += qRound64(QString(v.text).replace(QLatin1Char(','), QLatin1Char('.')).toDouble() * 100);
+            }
+        }
+        return QStringLiteral("%1,%2").arg(cents / 100).arg(qAbs(cents % 100), 2, 10, QLatin1Char('0'));
+    }
+
     void recordSale(int numero, int id, int pedidos)
     {
+        const QString sum = lineSums.value(id);
         QFile f(salesRecord);
         if (!f.open(QIODevice::WriteOnly | QIODevice::Append)) {
             QTextStream(stderr) << "pdv-sim: cannot write " << salesRecord << Qt::endl;
             return;
         }
-        f.write(QStringLiteral("%1;%2;%3\r\n").arg(numero).arg(id).arg(pedidos).toLatin1());
+        f.write(QStringLiteral("%1;%2;%3;%4\r\n").arg(numero).arg(id).arg(pedidos).arg(sum).toLatin1());
         f.flush();
     }
 
@@ -314,8 +346,10 @@ private:
             QByteArray d;
             if (!textfile::readBytes(commandsDir + QLatin1Char('/') + doc, &d))
                 violation(doc, {QStringLiteral("missing (it must accompany %1)").arg(fileName)});
-            else if (tipo == 99)
+            else if (tipo == 99) {
                 violation(doc, checkSaleDocument(d, &pedidos));
+                lineSums[id] = lineSum(d);
+            }
             else
                 violation(doc, checkOrderDocument(d));
         }
@@ -344,7 +378,7 @@ private:
                     recordStock(id, &b);
                 break;
             case 99:
-                if (ok) {
+                if (ok && !(b.madeAtAnswer && b.lateMs > 0)) {
                     b.mensagem = QString::number(numeroPedido);
                     recordSale(numeroPedido, id, pedidos);
                     numeroPedido += 1;
@@ -369,10 +403,19 @@ private:
                 .arg(b.lateMs ? QStringLiteral(" late %1 ms").arg(b.lateMs) : QString())
                 .arg(b.wrongTipo ? QStringLiteral(" tipo %1").arg(tipoOut) : QString())
                 .arg(b.partialMs ? QStringLiteral(" partial %1 ms").arg(b.partialMs) : QString()));
-        const QByteArray answer = answerXml(tipoOut, b.resposta, b.mensagem);
         const QString path = commandsDir + QStringLiteral("/RESPOSTA") + QString::number(id) + QStringLiteral(".xml");
         const int partial = b.partialMs;
-        auto write = [this, path, answer, partial] { writeAnswer(path, answer, partial); };
+        const bool makeNow = tipo == 99 && ok && b.madeAtAnswer && b.lateMs > 0;
+        auto write = [this, path, tipoOut, b, partial, makeNow, id, pedidos] {
+            QString mensagem = b.mensagem;
+            if (makeNow) {
+                mensagem = QString::number(numeroPedido);
+                recordSale(numeroPedido, id, pedidos);
+                numeroPedido += 1;
+                qtdBatidos += pedidos;
+            }
+            writeAnswer(path, answerXml(tipoOut, b.resposta, mensagem), partial);
+        };
         if (b.lateMs > 0)
             QTimer::singleShot(b.lateMs, this, write);
         else
@@ -514,10 +557,14 @@ int main(int argc, char **argv)
     QCommandLineOption lateMax(QStringLiteral("late-max"),
                                QStringLiteral("Longest late answer of --random (default 900)."), QStringLiteral("ms"),
                                QStringLiteral("900"));
+    QCommandLineOption slowMax(QStringLiteral("slow-max"),
+                               QStringLiteral("With --random, half the late sale answers come between --late-max and "
+                                              "this (default 0: none), half of those made only when answered."),
+                               QStringLiteral("ms"), QStringLiteral("0"));
     QCommandLineOption sales(QStringLiteral("sales"),
                              QStringLiteral("The sales record (default <data>/pdvsim_vendas.txt)."),
                              QStringLiteral("file"));
-    p.addOptions({data, rule, control, strict, pedido, batidos, poll, logDir, quiet, random, lateMax, sales});
+    p.addOptions({data, rule, control, strict, pedido, batidos, poll, logDir, quiet, random, lateMax, slowMax, sales});
     p.process(app);
 
     if (!p.isSet(data)) {
@@ -538,6 +585,7 @@ int main(int argc, char **argv)
         sim.randomMode = true;
         sim.rng.seed(std::uint32_t(p.value(random).toUInt()));
         sim.lateMax = p.value(lateMax).toInt();
+        sim.slowMax = p.value(slowMax).toInt();
     }
     for (const QString &text : p.values(rule)) {
         Rule r;

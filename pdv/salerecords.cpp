@@ -1,0 +1,350 @@
+#include "pdv/salerecords.h"
+#include "core/lookups.h"
+#include "core/numbers.h"
+#include "core/terminal.h"
+#include "core/textfile.h"
+#include "pdv/exchange.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+
+#include <algorithm>
+
+namespace {
+
+const QString kPrefixo = QStringLiteral("VendaPendente");
+const QString kSep = QStringLiteral(";");
+const QString kCRLF = QStringLiteral("\r\n");
+
+QString escapar(QString s)
+{
+    s.replace(QLatin1Char('%'), QStringLiteral("%25"));
+    s.replace(QLatin1Char(';'), QStringLiteral("%3B"));
+    s.replace(QLatin1Char('\r'), QStringLiteral("%0D"));
+    s.replace(QLatin1Char('\n'), QStringLiteral("%0A"));
+    return s;
+}
+
+QString desescapar(QString s)
+{
+    s.replace(QStringLiteral("%0A"), QStringLiteral("\n"));
+    s.replace(QStringLiteral("%0D"), QStringLiteral("\r"));
+    s.replace(QStringLiteral("%3B"), QStringLiteral(";"));
+    s.replace(QStringLiteral("%25"), QStringLiteral("%"));
+    return s;
+}
+
+QString bool01(bool b)
+{
+    return b ? QStringLiteral("-1") : QStringLiteral("0");
+}
+
+bool lerNumero(const QString &text, double *out)
+{
+    // The general format, exponent form included.
+    QString c = text;
+    c.replace(QLatin1Char(','), QLatin1Char('.'));
+    bool ok = false;
+    const double v = QLocale::c().toDouble(c, &ok);
+    if (ok)
+        *out = v;
+    return ok;
+}
+
+// What two snapshots are compared on: everything but the order number and the time.
+QString conteudo(const SaleSnapshot &v)
+{
+    HistorySale h = v.venda;
+    h.numero = 0;
+    QString s = History::TextoVenda(h, v.pedidos);
+    for (const TPagamento &p : v.pagamentos)
+        s += QString::number(p.tipo) + kSep + FormatCleanAmount(p.valor) + kSep;
+    s += QString::number(v.iCodCliente) + kSep + bool01(v.bCliSomenteCPF) + kSep + v.sCliCPF + kSep + v.sCliNome
+        + kSep + bool01(v.bENome) + kSep + bool01(v.EDelivery) + kSep + FormatCleanAmount(v.venda.pago);
+    return s;
+}
+
+}  // namespace
+
+SaleRecords::SaleRecords(Terminal &term) : t(term) {}
+
+QString SaleRecords::arquivo(int id) const
+{
+    return t.paths.data(kPrefixo + QString::number(id) + QStringLiteral(".txt"));
+}
+
+QByteArray SaleRecords::Texto(const SaleRecord &r)
+{
+    const SaleSnapshot &v = r.venda;
+    QString s;
+    s += QStringLiteral("VENDA") + kSep + QString::number(r.id) + kSep + escapar(r.texto) + kSep
+        + v.quando.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")) + kSep + QString::number(r.historico) + kSep
+        + QString::number(r.gravando) + kSep + kCRLF;
+    s += QStringLiteral("TOTAIS") + kSep + QString::number(v.venda.numero) + kSep + FormatCleanAmount(v.venda.total)
+        + kSep + FormatCleanAmount(v.venda.pago) + kSep + FormatCleanAmount(v.venda.desconto) + kSep
+        + FormatCleanAmount(v.venda.acrescimo) + kSep + FormatCleanAmount(v.promocional) + kSep + kCRLF;
+    s += QStringLiteral("CLIENTE") + kSep + QString::number(v.iCodCliente) + kSep + bool01(v.bCliSomenteCPF) + kSep
+        + escapar(v.sCliCPF) + kSep + escapar(v.sCliNome) + kSep + bool01(v.bENome) + kSep + kCRLF;
+    s += QStringLiteral("CONFIG") + kSep + bool01(v.EDelivery) + kSep + bool01(v.ImprimirCupom) + kSep + kCRLF;
+    for (const TPagamento &p : v.pagamentos)
+        s += QStringLiteral("PAGAMENTO") + kSep + QString::number(p.tipo) + kSep + FormatCleanAmount(p.valor) + kSep
+            + kCRLF;
+    s += QStringLiteral("HISTORICO") + kSep + kCRLF;
+    s += History::TextoVenda(v.venda, v.pedidos);
+    return textfile::encodeCp1252(s);
+}
+
+bool SaleRecords::Ler(const QByteArray &bytes, SaleRecord *out, QString *erro)
+{
+    const QString text = textfile::decode(bytes);
+    const QStringList linhas = text.split(kCRLF);
+    SaleRecord r;
+    bool venda = false, totais = false, historico = false;
+    int i = 0;
+    auto falha = [&](const QString &m) {
+        if (erro)
+            *erro = QStringLiteral("linha %1: %2").arg(i + 1).arg(m);
+        return false;
+    };
+    for (; i < linhas.size() && !historico; ++i) {
+        const QStringList f = linhas[i].split(kSep);
+        const QString tag = f.value(0);
+        bool ok = true;
+        auto inteiro = [&](int k) {
+            int n = 0;
+            ok = ok && ParseInteger(f.value(k), &n);
+            return n;
+        };
+        auto numero = [&](int k) {
+            double d = 0;
+            ok = ok && lerNumero(f.value(k), &d);
+            return d;
+        };
+        if (tag == QLatin1String("VENDA") && f.size() >= 6) {
+            r.id = inteiro(1);
+            r.texto = desescapar(f[2]);
+            r.venda.quando = QDateTime::fromString(f[3], QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
+            r.historico = inteiro(4);
+            r.gravando = inteiro(5);
+            venda = true;
+        } else if (tag == QLatin1String("TOTAIS") && f.size() >= 6) {
+            r.venda.venda.numero = inteiro(1);
+            r.venda.venda.total = numero(2);
+            r.venda.venda.pago = numero(3);
+            r.venda.venda.desconto = numero(4);
+            r.venda.venda.acrescimo = numero(5);
+            if (f.size() >= 8 && !f[6].isEmpty())
+                r.venda.promocional = numero(6);
+            totais = true;
+        } else if (tag == QLatin1String("CLIENTE") && f.size() >= 6) {
+            r.venda.iCodCliente = inteiro(1);
+            r.venda.bCliSomenteCPF = inteiro(2) != 0;
+            r.venda.sCliCPF = desescapar(f[3]);
+            r.venda.sCliNome = desescapar(f[4]);
+            r.venda.bENome = inteiro(5) != 0;
+        } else if (tag == QLatin1String("CONFIG") && f.size() >= 3) {
+            r.venda.EDelivery = inteiro(1) != 0;
+            r.venda.ImprimirCupom = inteiro(2) != 0;
+        } else if (tag == QLatin1String("PAGAMENTO") && f.size() >= 3) {
+            TPagamento p;
+            p.tipo = inteiro(1);
+            p.valor = numero(2);
+            r.venda.pagamentos.append(p);
+        } else if (tag == QLatin1String("HISTORICO")) {
+            historico = true;
+        } else {
+            return falha(QStringLiteral("linha inesperada \"%1\"").arg(linhas[i].left(40)));
+        }
+        if (!ok)
+            return falha(QStringLiteral("número inválido"));
+    }
+    if (!venda || !totais || !historico)
+        return falha(QStringLiteral("registro incompleto"));
+    const int inicio = i;
+    const HistoryRead h = History::LerHistorico(textfile::encodeCp1252(linhas.mid(i).join(kCRLF)));
+    if (h.linhaErro >= 0) {
+        i = inicio + h.linhaErro;
+        return falha(QStringLiteral("linha da venda inválida"));
+    }
+    if (h.vendas.size() != 1)
+        return falha(QStringLiteral("o registro deve conter uma venda"));
+    r.venda.pedidos = h.pedidos[0];
+    *out = r;
+    return true;
+}
+
+bool SaleRecords::salvar(const SaleRecord &r, QString *erro)
+{
+    return textfile::writeAtomic(arquivo(r.id), Texto(r), erro);
+}
+
+SaleRecord &SaleRecords::gravar(int id, const QString &texto)
+{
+    SaleRecord r;
+    r.id = id;
+    r.texto = texto;
+    r.historico = t.history().count();
+    r.venda = SaleSnapshot::fromSale(t);
+    QString erro;
+    if (!salvar(r, &erro))
+        throw QuorbitError(QStringLiteral("Não foi possível gravar o registro da venda %1: %2")
+                               .arg(QDir::toNativeSeparators(arquivo(id)), erro));
+    // The operator sent again a sale whose wait was given up.
+    for (SaleRecord &o : m_registros) {
+        if (o.desistida && o.reenviadaComo == 0 && mesmaVenda(o.venda, r.venda)) {
+            o.reenviadaComo = id;
+            t.log.log(QStringLiteral("Venda do comando %1 enviada de novo como comando %2 antes da resposta do PDV")
+                          .arg(o.id)
+                          .arg(id));
+        }
+    }
+    m_registros.append(r);
+    return m_registros.last();
+}
+
+SaleRecord *SaleRecords::find(int id)
+{
+    for (SaleRecord &r : m_registros)
+        if (r.id == id)
+            return &r;
+    return nullptr;
+}
+
+void SaleRecords::remover(int id)
+{
+    for (qsizetype i = 0; i < m_registros.size(); ++i) {
+        if (m_registros[i].id == id) {
+            m_registros.removeAt(i);
+            break;
+        }
+    }
+    QFile::remove(arquivo(id));
+}
+
+bool SaleRecords::mesmaVenda(const SaleSnapshot &a, const SaleSnapshot &b)
+{
+    return conteudo(a) == conteudo(b);
+}
+
+bool SaleRecords::jaRegistrada(const SaleRecord &r) const
+{
+    return r.gravando >= 0 && t.history().contains(r.gravando, r.venda);
+}
+
+int SaleRecords::registrar(SaleRecord &r)
+{
+    if (jaRegistrada(r))
+        return r.venda.venda.numero;
+    History &h = t.history();
+    int numero = r.venda.venda.numero;
+    for (int p = qMax(0, r.historico); p < h.count(); ++p)
+        if (h.vendas()[p].numero == numero)
+            ++numero;
+    r.venda.venda.numero = numero;
+    // Marked first: should the terminal stop between the two writes, the
+    // next start finds the sale in the history at this position and does not
+    // record it again.
+    r.gravando = h.count();
+    QString erro;
+    if (!salvar(r, &erro))
+        t.log.log(QStringLiteral("Não foi possível atualizar o registro da venda %1: %2")
+                      .arg(QDir::toNativeSeparators(arquivo(r.id)), erro));
+    h.recordMadeSale(r.venda);
+    return numero;
+}
+
+void SaleRecords::conciliarNaPartida()
+{
+    QStringList nomes = QDir(t.paths.dataDir).entryList({kPrefixo + QStringLiteral("*.txt")}, QDir::Files);
+    QList<SaleRecord> lidos;
+    for (const QString &nome : nomes) {
+        const QString path = t.paths.data(nome);
+        QByteArray bytes;
+        QString erro;
+        SaleRecord r;
+        if (!textfile::readBytes(path, &bytes, &erro) || !Ler(bytes, &r, &erro)) {
+            t.log.log(QStringLiteral("Registro de venda %1 ilegível (%2): mantido para conferência.")
+                          .arg(QDir::toNativeSeparators(path), erro));
+            continue;
+        }
+        if (nome != kPrefixo + QString::number(r.id) + QStringLiteral(".txt")) {
+            t.log.log(QStringLiteral("Registro de venda %1 traz o comando %2: mantido para conferência.")
+                          .arg(QDir::toNativeSeparators(path))
+                          .arg(r.id));
+            continue;
+        }
+        if (!find(r.id))
+            lidos.append(r);
+    }
+    // In the order they were sent.
+    std::sort(lidos.begin(), lidos.end(), [](const SaleRecord &a, const SaleRecord &b) {
+        return a.venda.quando != b.venda.quando ? a.venda.quando < b.venda.quando : a.historico < b.historico;
+    });
+
+    for (SaleRecord r : lidos) {
+        r.desistida = true;  // nobody waits for it on screen any more
+        m_registros.append(r);
+        SaleRecord &rec = m_registros.last();
+        const QString resposta = t.exchange().answerFile(rec.id);
+        const RespostaPDV a = QFile::exists(resposta) ? Exchange::LerResposta(resposta) : RespostaPDV{};
+        int tipo = -1;
+        if (!ParseInteger(a.tipo.trimmed(), &tipo) || tipo != 99) {
+            if (jaRegistrada(rec)) {
+                // Recorded from the PDV's counters before the stop: only its
+                // answer is still to come.
+                t.log.log(QStringLiteral("Venda do pedido Nº %1 (comando %2) da execução anterior já está no "
+                                         "histórico; aguardando só a resposta do PDV.")
+                              .arg(rec.venda.venda.numero)
+                              .arg(rec.id));
+                const int id = rec.id;
+                remover(id);
+                t.exchange().vigiar(TComandoQuorbit{99, id});
+                continue;
+            }
+            t.log.log(QStringLiteral("Venda do pedido Nº %1 (comando %2) da execução anterior ainda aguarda o PDV.")
+                          .arg(rec.venda.venda.numero)
+                          .arg(rec.id));
+            t.op.notice(QStringLiteral("Uma venda da última execução ainda aguarda o PDV (pedido Nº %1).")
+                            .arg(rec.venda.venda.numero));
+            t.exchange().vigiar(TComandoQuorbit{99, rec.id});
+            continue;
+        }
+        const QString r99 = a.resposta == QLatin1String("REALIZADA") ? QStringLiteral("OK") : a.resposta;
+        const int id = rec.id;
+        if (r99 == QLatin1String("OK")) {
+            const bool antes = jaRegistrada(rec);
+            try {
+                const int numero = registrar(rec);
+                if (!antes)
+                    t.QtdBatidos += int(rec.venda.pedidos.size());
+                if (t.NumeroPedido <= numero)
+                    t.NumeroPedido = numero + 1;
+                t.log.log(QStringLiteral("Venda do pedido Nº %1 (comando %2) da execução anterior realizada pelo "
+                                         "PDV: %3")
+                              .arg(numero)
+                              .arg(id)
+                              .arg(antes ? QStringLiteral("já estava no histórico.")
+                                         : QStringLiteral("registrada no histórico.")));
+            } catch (const QuorbitError &e) {
+                t.log.log(QStringLiteral("Erro ao adicionar batidos na lista: ") + e.message());
+            }
+        } else if (r99 == QLatin1String("ERRO")) {
+            t.log.log(QStringLiteral("Venda do pedido Nº %1 (comando %2) da execução anterior recusada pelo PDV: %3")
+                          .arg(rec.venda.venda.numero)
+                          .arg(id)
+                          .arg(a.mensagem));
+            t.op.notice(QStringLiteral("O PDV recusou uma venda da última execução (pedido Nº %1):\r\n")
+                            .arg(rec.venda.venda.numero)
+                        + a.mensagem);
+        } else {
+            t.log.log(QStringLiteral("Venda do pedido Nº %1 (comando %2) da execução anterior não realizada pelo "
+                                     "PDV (resposta %3): descartada.")
+                          .arg(rec.venda.venda.numero)
+                          .arg(id)
+                          .arg(a.resposta));
+        }
+        remover(id);
+        QFile::remove(resposta);
+    }
+}

@@ -1,0 +1,86 @@
+#pragma once
+// The write-ahead records of the sales sent to the PDV.
+//
+// Before a sale command (99) is written, the sale exactly as it is sent goes
+// to a small file in the data folder, "VendaPendente" + id + ".txt". The
+// record lives until the sale's outcome is settled: made (into the history,
+// once), refused or cancelled (dropped). A sale whose wait the operator gave
+// up, or that was pending when the terminal stopped, keeps its record, so
+// that its answer is still settled when it comes, in the same run or at the
+// next start-up.
+//
+// File: Windows-1252, CR LF, fields followed by ";". Texts have "%", ";" and
+// line breaks written as %25, %3B, %0D, %0A.
+//   VENDA;<id>;<texto>;<yyyy-MM-ddTHH:mm:ss.zzz>;<sales in the history>;<recorded at, or -1>;
+//   TOTAIS;<order>;<total>;<paid>;<discount>;<surcharge>;
+//   CLIENTE;<code>;<only CPF/name>;<CPF>;<name>;<is a name>;
+//   CONFIG;<delivery>;<print receipt>;
+//   PAGAMENTO;<method>;<amount>;          one per payment
+//   HISTORICO;
+//   the sale as the history file holds it (header at the bottom)
+
+#include "pdv/history.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class Terminal;
+
+struct SaleRecord {
+    int id = 0;                // the sale command's id
+    QString texto;             // the command's text: REALIZAR, CONTINUA or CANCELA
+    int historico = 0;         // sales in the history when the command was sent
+    int gravando = -1;         // position in the history it was recorded at, or -1
+    SaleSnapshot venda;
+
+    // Of this run only.
+    bool desistida = false;    // the operator gave up waiting for the answer
+    bool semDesfecho = false;  // its answer was read and said neither made nor refused
+    int reenviadaComo = 0;     // id of the same sale sent again after the give-up
+};
+
+class SaleRecords {
+public:
+    explicit SaleRecords(Terminal &t);
+
+    QString arquivo(int id) const;
+
+    // Writes the record of the sale on screen for the sale command id.
+    // Raises QuorbitError, naming the file, when it cannot be written.
+    SaleRecord &gravar(int id, const QString &texto);
+    SaleRecord *find(int id);
+    const QList<SaleRecord> &all() const { return m_registros; }
+    // Forgets the record and removes its file.
+    void remover(int id);
+
+    // Records a made sale from its record, once: a record already in the
+    // history (the terminal stopped between the two writes, or the PDV's
+    // counters showed the sale first) is not recorded again. Its order
+    // number is the one it was sent with, moved past sales recorded since
+    // then under the same number (the PDV numbers in the order it makes
+    // them). Returns the order number; raises what recording raises.
+    int registrar(SaleRecord &r);
+    bool jaRegistrada(const SaleRecord &r) const;
+
+    // True when the two sales carry the same lines, payments, totals and
+    // customer (order number and time aside).
+    static bool mesmaVenda(const SaleSnapshot &a, const SaleSnapshot &b);
+
+    // Start-up: the records left by an earlier run are settled from the
+    // answers already in the commands folder; those still without an answer
+    // are watched for, and the operator is told.
+    void conciliarNaPartida();
+
+    // The bytes of a record, and their reading (false with a message naming
+    // the line on a record that cannot be read).
+    static QByteArray Texto(const SaleRecord &r);
+    static bool Ler(const QByteArray &bytes, SaleRecord *r, QString *erro);
+
+private:
+    bool salvar(const SaleRecord &r, QString *erro);
+
+    Terminal &t;
+    QList<SaleRecord> m_registros;
+};
