@@ -1,7 +1,7 @@
 #pragma once
 // A terminal on a temporary data folder with the default catalogue, for the
 // checkout and history tests. Sales are set up directly: lines with a price,
-// payments, and the totals as the order panel computes them.
+// payments, and the totals computed by the logic as a redraw does.
 
 #include "checkout/checkout.h"
 #include "core/terminal.h"
@@ -62,20 +62,11 @@ struct CheckoutFixture {
         totais();
     }
 
+    // The totals as the order panel computes them, by the logic itself.
     void totais()
     {
-        SaleState &s = t->sale;
-        double soma = 0, desconto = 0;
-        for (const PedidoPtr &p : s.ListaPedidos) {
-            soma += p->Ftotal;
-            desconto += p->Fdesconto;
-        }
-        s.DescontoPromocional = desconto;
-        s.TotalNota = soma - s.DescontoNota + s.AcrescimoNota + (s.EDelivery ? t->config.valorDelivery : 0);
-        double pago = 0;
-        for (const TPagamento &p : s.ListaPagamentos)
-            pago += p.valor;
-        s.TotalPago = pago;
+        t->refreshTotals();
+        t->sale.TotalPago = Checkout::SomaPagamentos(t->sale.ListaPagamentos);
     }
 
     QString historyText() const

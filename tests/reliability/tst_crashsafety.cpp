@@ -203,29 +203,41 @@ int readHistoryCount(const QString &base, bool *ok)
 class TstCrashSafety : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void history();
-    void xmlFiles_data();
-    void xmlFiles();
+    void killedWriter_data();
+    void killedWriter();
 };
 
-void TstCrashSafety::xmlFiles_data()
+void TstCrashSafety::killedWriter_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("file");
+    QTest::newRow("Peds.txt") << "history" << "Peds.txt";
     QTest::newRow("CLI.xml") << "cli" << "CLI.xml";
     QTest::newRow("MOVESTQ.xml") << "stock" << "MOVESTQ.xml";
 }
 
-// The registration and stock files: after every kill the file is whole, with
-// all its elements, and never older than before.
-void TstCrashSafety::xmlFiles()
+// A writer process is killed at a random moment while it rewrites one file,
+// again and again: after every kill the file reads whole and is never older
+// than before. The history must hold sales 1..n; the registration and stock
+// files all their elements. QUORBIT_CRASH_SEED repeats a run, and
+// QUORBIT_CRASH_ROUNDS sets the kills per file.
+void TstCrashSafety::killedWriter()
 {
     QFETCH(QString, kind);
     QFETCH(QString, file);
     TestDataDir d;
     d.writeDefaults();
     const QString path = d.paths().data(file);
-    {
+    const bool history = kind == QLatin1String("history");
+    auto version = [&] {
+        if (history) {
+            bool ok = true;
+            const int n = readHistoryCount(d.base(), &ok);
+            return ok ? n : -1;
+        }
+        return kind == QLatin1String("cli") ? cliVersion(path) : stockVersion(path);
+    };
+    if (!history) {
         // The check itself tells a cut file from a whole one.
         ScriptedOperator op;
         Terminal t(d.paths(), op);
@@ -237,7 +249,6 @@ void TstCrashSafety::xmlFiles()
         for (int k = 0; k < kStockProducts; ++k)
             s.AlterarQuantidadeSelecionado(QStringLiteral("P%1").arg(k, 4, 10, QLatin1Char('0')), 3 + k);
         const QByteArray whole = kind == QLatin1String("cli") ? r.CliXml() : MovEstqXml(s.selecionados);
-        auto version = [&] { return kind == QLatin1String("cli") ? cliVersion(path) : stockVersion(path); };
         QVERIFY(textfile::writeAtomic(path, whole));
         QCOMPARE(version(), 3);
         for (qsizetype cut : {whole.size() / 3, whole.size() - 20}) {
@@ -246,61 +257,33 @@ void TstCrashSafety::xmlFiles()
         }
         QFile::remove(path);
     }
-    int last = 0, kills = 0, torn = 0, versionsSeen = 0;
+
+    const quint32 seed = qEnvironmentVariableIsSet("QUORBIT_CRASH_SEED")
+        ? quint32(qEnvironmentVariableIntValue("QUORBIT_CRASH_SEED")) : QRandomGenerator::global()->generate();
+    QRandomGenerator rng(seed);
     const int rounds = qEnvironmentVariableIntValue("QUORBIT_CRASH_ROUNDS") > 0
         ? qEnvironmentVariableIntValue("QUORBIT_CRASH_ROUNDS") : 70;
+    int last = 0, kills = 0, versionsSeen = 0;
     for (int round = 0; round < rounds; ++round) {
         QProcess child;
         child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--writer"), kind, d.base()});
         QVERIFY(child.waitForStarted());
         QVERIFY(child.waitForReadyRead(30000));
-        QTest::qWait(int(QRandomGenerator::global()->bounded(0, 120)));
+        QTest::qWait(int(rng.bounded(0, 120)));
         child.kill();
         child.waitForFinished();
         ++kills;
-        const int v = file == QLatin1String("CLI.xml") ? cliVersion(path) : stockVersion(path);
-        if (v < 0)
-            ++torn;
-        QVERIFY2(v >= 0, qPrintable(QStringLiteral("torn %1 after kill %2").arg(file).arg(kills)));
-        QVERIFY2(v >= last, qPrintable(QStringLiteral("%1 went back from version %2 to %3").arg(file).arg(last).arg(v)));
+        const int v = version();
+        QVERIFY2(v >= 0, qPrintable(QStringLiteral("torn %1 after kill %2 (QUORBIT_CRASH_SEED=%3)").arg(file).arg(kills).arg(seed)));
+        QVERIFY2(v >= last, qPrintable(QStringLiteral("%1 went back from %2 to %3 (QUORBIT_CRASH_SEED=%4)")
+                                           .arg(file).arg(last).arg(v).arg(seed)));
         if (v > last)
             ++versionsSeen;
         last = v;
     }
     QVERIFY2(last > 0, "the writer never finished a file");
-    qInfo("%s: %d kills, %d versions written, %d distinct versions seen after a kill, %d torn files",
-          qPrintable(file), kills, last, versionsSeen, torn);
-}
-
-void TstCrashSafety::history()
-{
-    TestDataDir d;
-    d.writeDefaults();
-    int last = 0;
-    int kills = 0, versionsSeen = 0;
-    const int rounds = qEnvironmentVariableIntValue("QUORBIT_CRASH_ROUNDS") > 0
-        ? qEnvironmentVariableIntValue("QUORBIT_CRASH_ROUNDS") : 70;
-    for (int round = 0; round < rounds; ++round) {
-        QProcess child;
-        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--writer"), QStringLiteral("history"), d.base()});
-        QVERIFY(child.waitForStarted());
-        QVERIFY(child.waitForReadyRead(30000));
-        QTest::qWait(int(QRandomGenerator::global()->bounded(0, 120)));
-        child.kill();
-        child.waitForFinished();
-        ++kills;
-        bool ok = true;
-        const int n = readHistoryCount(d.base(), &ok);
-        QVERIFY2(ok, qPrintable(QStringLiteral("torn history after kill %1").arg(kills)));
-        // Either the old file or a newer one: never fewer sales than before.
-        QVERIFY2(n >= last, qPrintable(QStringLiteral("history shrank from %1 to %2").arg(last).arg(n)));
-        if (n > last)
-            ++versionsSeen;
-        last = n;
-    }
-    QVERIFY2(last > 0, "the writer never finished a sale");
-    qInfo("Peds.txt: %d kills, %d sales written, %d distinct versions seen after a kill, 0 torn files", kills, last,
-          versionsSeen);
+    qInfo("%s: %d kills, %d versions written, %d distinct versions seen after a kill, 0 torn files (seed %u)",
+          qPrintable(file), kills, last, versionsSeen, seed);
 }
 
 int main(int argc, char **argv)
