@@ -265,7 +265,7 @@ void Checkout::definirDelivery(bool on)
     }
 }
 
-void Checkout::limparVenda()
+void Checkout::clearSale()
 {
     SaleState &s = t.sale;
     s.PedidoAtual.reset();
@@ -512,7 +512,7 @@ void Checkout::concluirVendaNaTela(const SaleSnapshot &venda, const QString &avi
     }
     if (!texto.isEmpty())
         t.op.notice(texto);
-    limparVenda();
+    clearSale();
     s.resetCustomer();
     t.NumeroPedido += t.localNumbering ? t.random(9) : 1;
     t.showOrderPage(OrderPage::PedidoWait);
@@ -556,7 +556,7 @@ void Checkout::TratarRespostaVenda(const QString &respostaLida, const QString &m
     } else if (resposta == QLatin1String("CANCELA")) {
         if (r)
             registros.remover(id);
-        limparVenda();
+        clearSale();
         t.showOrderPage(OrderPage::PedidoWait);
         t.showHomePage();
         t.AtualizarTela();

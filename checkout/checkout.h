@@ -68,7 +68,7 @@ private:
     void atualizarValorDigitado();
     void limparPagamentos();
     // Clears the sale on screen: lines, payments, discount and surcharge.
-    void limparVenda();
+    void clearSale();
     // Puts the delivery fee into the total (on) or takes it back out (off).
     void definirDelivery(bool on);
     bool vendaPendente() const;

@@ -5,7 +5,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    const RespostaPDV r = Exchange::LerRespostaBytes(QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)));
+    const RespostaPDV r = Exchange::readAnswerBytes(QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)));
     if (r.tipo == QLatin1String("-1") && (!r.resposta.isEmpty() || !r.mensagem.isEmpty()))
         __builtin_trap();  // an unreadable answer carries no texts
     return 0;

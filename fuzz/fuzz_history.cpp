@@ -7,7 +7,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
-    const HistoryRead r = History::LerHistorico(bytes);
+    const HistoryRead r = History::readHistory(bytes);
     if (r.vendas.size() != r.pedidos.size())
         __builtin_trap();
     if (r.linhaErro >= 0 && r.linhaErro > bytes.count('\n') + bytes.count('\r') + 1)

@@ -77,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         pedidos.append(p);
     }
     const QString texto = History::TextoVenda(venda, pedidos);
-    const HistoryRead r = History::LerHistorico(textfile::encodeCp1252(texto));
+    const HistoryRead r = History::readHistory(textfile::encodeCp1252(texto));
     if (r.linhaErro != -1 || r.vendas.size() != 1 || r.pedidos[0].size() != pedidos.size())
         __builtin_trap();
     // Written again, the same text; beyond a thousand thousand million reais

@@ -110,7 +110,7 @@ QByteArray Exchange::CommandXml(int tipo, const QString &texto)
     return XmlDeclaration() + body;
 }
 
-RespostaPDV Exchange::LerResposta(const QString &path)
+RespostaPDV Exchange::readAnswer(const QString &path)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
@@ -118,10 +118,10 @@ RespostaPDV Exchange::LerResposta(const QString &path)
         r.tipo = QStringLiteral("-1");
         return r;
     }
-    return LerRespostaBytes(f.readAll());
+    return readAnswerBytes(f.readAll());
 }
 
-RespostaPDV Exchange::LerRespostaBytes(const QByteArray &bytes)
+RespostaPDV Exchange::readAnswerBytes(const QByteArray &bytes)
 {
     return parseResposta(bytes);
 }
@@ -226,7 +226,7 @@ void Exchange::verificarAbandonados()
         const QString arquivo = answerFile(c.id);
         if (!QFile::exists(arquivo) || fileBusy(arquivo))
             continue;
-        const RespostaPDV r = LerResposta(arquivo);
+        const RespostaPDV r = readAnswer(arquivo);
         int tipo = -1;
         if (!ParseInteger(r.tipo.trimmed(), &tipo) || tipo != c.nr)
             continue;
@@ -510,7 +510,7 @@ void Exchange::tmrRespostaTimer()
                 }
                 m_passo = 3;
                 if (QFile::exists(arquivo)) {
-                    const RespostaPDV r = LerResposta(arquivo);
+                    const RespostaPDV r = readAnswer(arquivo);
                     tipo = r.tipo;
                     resposta = r.resposta;
                     mensagem = r.mensagem;

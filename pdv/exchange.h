@@ -78,9 +78,9 @@ public:
     static QByteArray CommandXml(int tipo, const QString &texto);
     // Reads an answer file: tipo "-1" when it cannot be read or parsed, or
     // lacks one of tipo, resposta, mensagem under its root element.
-    static RespostaPDV LerResposta(const QString &path);
+    static RespostaPDV readAnswer(const QString &path);
     // The same reading over the bytes of an answer file.
-    static RespostaPDV LerRespostaBytes(const QByteArray &bytes);
+    static RespostaPDV readAnswerBytes(const QByteArray &bytes);
 
     // An unreadable answer file modified this recently is taken as still
     // being written, and the poller waits for it.

@@ -40,9 +40,9 @@ struct LinhaInvalida {
 };
 
 // Reads the history file's bytes: lines, fields, numbers and shared texts.
-class Leitor {
+class HistoryReader {
 public:
-    Leitor(const QByteArray &bytes, bool utf8) : m_bytes(bytes), m_utf8(utf8)
+    HistoryReader(const QByteArray &bytes, bool utf8) : m_bytes(bytes), m_utf8(utf8)
     {
         const char *d = m_bytes.constData();
         const qsizetype n = m_bytes.size();
@@ -314,7 +314,7 @@ void History::gravar(const HistorySale &venda, const ListaDePedidos &pedidos)
         throw QuorbitError(QStringLiteral("Não foi possível gravar o arquivo de pedidos %1: %2").arg(path, erro));
 }
 
-HistoryRead History::LerHistorico(QByteArray bytes)
+HistoryRead History::readHistory(QByteArray bytes)
 {
     HistoryRead out;
     bool utf8 = false;
@@ -326,7 +326,7 @@ HistoryRead History::LerHistorico(QByteArray bytes)
         utf8 = true;
     }
 
-    Leitor r(bytes, utf8);
+    HistoryReader r(bytes, utf8);
     qsizetype i = r.linhas() - 1;
     try {
         while (i >= 0) {
@@ -336,13 +336,13 @@ HistoryRead History::LerHistorico(QByteArray bytes)
             }
             const auto &h = r.campos(i, 6);
             HistorySale venda;
-            venda.numero = Leitor::inteiro(h[0], i);
-            venda.total = Leitor::numero(h[1], i, true);
-            const double troco = Leitor::numero(h[2], i, true);
-            venda.desconto = Leitor::numero(h[3], i, true);
-            venda.acrescimo = Leitor::numero(h[4], i, true);
+            venda.numero = HistoryReader::inteiro(h[0], i);
+            venda.total = HistoryReader::numero(h[1], i, true);
+            const double troco = HistoryReader::numero(h[2], i, true);
+            venda.desconto = HistoryReader::numero(h[3], i, true);
+            venda.acrescimo = HistoryReader::numero(h[4], i, true);
             venda.pago = troco + venda.total;
-            const int qtd = Leitor::inteiro(h[5], i);
+            const int qtd = HistoryReader::inteiro(h[5], i);
             // The next order number must fit as well.
             if (qtd < 0 || venda.numero == std::numeric_limits<int>::max())
                 throw LinhaInvalida{i};
@@ -355,15 +355,15 @@ HistoryRead History::LerHistorico(QByteArray bytes)
                 const auto &c = r.campos(i, 10);
                 auto p = std::make_shared<TPedido>();
                 p->FProduto.codigo = r.texto(c[0]);
-                p->FProduto.classe = Leitor::inteiro(c[1], i);
-                p->FProduto.precoM = Leitor::numero(c[2], i, false);
-                p->FProduto.precoG = Leitor::numero(c[3], i, false);
+                p->FProduto.classe = HistoryReader::inteiro(c[1], i);
+                p->FProduto.precoM = HistoryReader::numero(c[2], i, false);
+                p->FProduto.precoG = HistoryReader::numero(c[3], i, false);
                 p->FProduto.nome = r.texto(c[4]);
                 p->FCodigo = r.texto(c[5]);
                 p->Ftamanho = r.texto(c[6]);
-                p->Ftotal = Leitor::numero(c[7], i, false);
-                const int frutas = Leitor::inteiro(c[8], i);
-                const int extras = Leitor::inteiro(c[9], i);
+                p->Ftotal = HistoryReader::numero(c[7], i, false);
+                const int frutas = HistoryReader::inteiro(c[8], i);
+                const int extras = HistoryReader::inteiro(c[9], i);
                 if (frutas < 0 || extras < 0)
                     throw LinhaInvalida{i};
                 --i;
@@ -402,8 +402,8 @@ HistoryRead History::LerHistorico(QByteArray bytes)
                         TExtra x;
                         x.codigo = r.texto(ec[0]);
                         x.extra = r.texto(ec[1]);
-                        x.preco = Leitor::numero(ec[2], i, false);
-                        x.showbtn = Leitor::numero(ec[3], i, false) != 0;
+                        x.preco = HistoryReader::numero(ec[2], i, false);
+                        x.showbtn = HistoryReader::numero(ec[3], i, false) != 0;
                         p->Fextras.append(x);
                     }
                     r.extras.emplace(bloco, p->Fextras);
@@ -430,7 +430,7 @@ void History::CarregarHistorico()
         t.log.log(QStringLiteral("Erro ao ler o arquivo de pedidos: ") + erro);
         return;
     }
-    const HistoryRead lido = LerHistorico(std::move(bytes));
+    const HistoryRead lido = readHistory(std::move(bytes));
     t.NumeroPedido = 1;
     for (qsizetype n = 0; n < lido.vendas.size(); ++n) {
         const HistorySale &venda = lido.vendas[n];

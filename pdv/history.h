@@ -78,7 +78,7 @@ public:
     // renamed aside (never deleted); the sales read before the error stay.
     void CarregarHistorico();
     // Reads the bytes of a history file; touches neither the disk nor a terminal.
-    static HistoryRead LerHistorico(QByteArray bytes);
+    static HistoryRead readHistory(QByteArray bytes);
     // Reprint button of a panel: command 12 with the sale's position.
     void reimprimircupomclick(int position);
     // Details of line i of sale p, as the notice shows them.

@@ -162,7 +162,7 @@ bool SaleRecords::Ler(const QByteArray &bytes, SaleRecord *out, QString *erro)
     if (!venda || !totais || !historico)
         return falha(QStringLiteral("registro incompleto"));
     const int inicio = i;
-    const HistoryRead h = History::LerHistorico(textfile::encodeCp1252(linhas.mid(i).join(kCRLF)));
+    const HistoryRead h = History::readHistory(textfile::encodeCp1252(linhas.mid(i).join(kCRLF)));
     if (h.linhaErro >= 0) {
         i = inicio + h.linhaErro;
         return falha(QStringLiteral("linha da venda inválida"));
@@ -287,7 +287,7 @@ void SaleRecords::conciliarNaPartida()
         m_registros.append(r);
         SaleRecord &rec = m_registros.last();
         const QString resposta = t.exchange().answerFile(rec.id);
-        const RespostaPDV a = QFile::exists(resposta) ? Exchange::LerResposta(resposta) : RespostaPDV{};
+        const RespostaPDV a = QFile::exists(resposta) ? Exchange::readAnswer(resposta) : RespostaPDV{};
         int tipo = -1;
         if (!ParseInteger(a.tipo.trimmed(), &tipo) || tipo != 99) {
             if (jaRegistrada(rec)) {

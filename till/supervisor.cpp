@@ -7,7 +7,7 @@ QString SupervisorDigest(const QString &senha)
     return QString::fromLatin1(QCryptographicHash::hash(senha.toLatin1(), QCryptographicHash::Md5).toHex().toUpper());
 }
 
-bool SenhaSupervisorAceita(const QString &senha, const QStringList &digests)
+bool supervisorPasswordAccepted(const QString &senha, const QStringList &digests)
 {
     const QString digest = SupervisorDigest(senha);
     bool aceita = false;

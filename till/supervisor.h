@@ -8,7 +8,7 @@
 // Upper-case hexadecimal MD5 of the password (one byte per digit).
 QString SupervisorDigest(const QString &senha);
 // True when the digest of senha equals one of the lines exactly.
-bool SenhaSupervisorAceita(const QString &senha, const QStringList &digests);
+bool supervisorPasswordAccepted(const QString &senha, const QStringList &digests);
 
 // Text keypad of the touch dialogs: buttonName is "btncalc" + key; "del"
 // drops the last character, "cl" empties, any other key is appended.

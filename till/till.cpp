@@ -24,7 +24,7 @@ bool Till::ExibirSenhaSup()
             t.op.notice(QStringLiteral("Operação cancelada."));
             return false;
         }
-        if (SenhaSupervisorAceita(d.sSenha, t.catalogue.ListaSenhasSup))
+        if (supervisorPasswordAccepted(d.sSenha, t.catalogue.ListaSenhasSup))
             return true;
         t.op.notice(QStringLiteral("Senha incorreta!"));
     }

@@ -431,7 +431,7 @@ void TstSaleFlow::lateAnswer()
         QCOMPARE(v.pago, 50.0);
         QCOMPARE(f->t->history().ListaHistorico[i].size(), 2);
     }
-    QCOMPARE(History::LerHistorico(fileBytes(f->t->history().arquivo())).vendas.size(), numbers.size());
+    QCOMPARE(History::readHistory(fileBytes(f->t->history().arquivo())).vendas.size(), numbers.size());
     QCOMPARE(f->t->NumeroPedido, numbers.last() + 1);
     QCOMPARE(f->t->QtdBatidos, 3 + 2 * int(numbers.size()));
     QVERIFY(f->t->exchange().registros().all().isEmpty());

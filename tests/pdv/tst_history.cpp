@@ -296,7 +296,7 @@ void TstHistory::awkwardAmountsReadBack()
     const HistorySale venda{3, amount, amount, amount, amount};
     const QString text = History::TextoVenda(venda, {p});
     QVERIFY2(!text.contains(QLatin1String("E-")), qPrintable(text));
-    const HistoryRead r = History::LerHistorico(textfile::encodeCp1252(text));
+    const HistoryRead r = History::readHistory(textfile::encodeCp1252(text));
     QCOMPARE(r.linhaErro, -1);
     QCOMPARE(r.vendas.size(), 1);
     const TPedido &lido = *r.pedidos[0][0];
@@ -333,7 +333,7 @@ void TstHistory::zeroPricedLineReadsBack()
     // And a file another writer left with the exponent form reads too.
     const QByteArray antigo = crlf({"", "", "CSB001;1;0;0;Agua;CSB001;M;2,77555756156289E-17;0;0;",
                                     "4;0,00;0,00;0,00;0,00;1;"});
-    const HistoryRead r = History::LerHistorico(antigo);
+    const HistoryRead r = History::readHistory(antigo);
     QCOMPARE(r.linhaErro, -1);
     QCOMPARE(r.pedidos[0][0]->Ftotal, 2.77555756156289e-17);
 }

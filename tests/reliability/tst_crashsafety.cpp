@@ -191,7 +191,7 @@ int readHistoryCount(const QString &base, bool *ok)
         return 0;
     QByteArray bytes;
     *ok = textfile::readBytes(t.history().arquivo(), &bytes);
-    const HistoryRead r = History::LerHistorico(bytes);
+    const HistoryRead r = History::readHistory(bytes);
     *ok = *ok && r.linhaErro == -1;
     for (int i = 0; i < r.vendas.size(); ++i)
         *ok = *ok && r.vendas[i].numero == i + 1 && r.pedidos[i].size() == 2;

@@ -32,19 +32,19 @@ void TstReaders::history()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(int, linhaErro);
-    const HistoryRead r = History::LerHistorico(bytes);
+    const HistoryRead r = History::readHistory(bytes);
     QCOMPARE(r.linhaErro, linhaErro);
     QCOMPARE(r.vendas.size(), linhaErro < 0 ? 1 : 0);
 }
 
 void TstReaders::answer()
 {
-    const RespostaPDV ok = Exchange::LerRespostaBytes(
+    const RespostaPDV ok = Exchange::readAnswerBytes(
         "<?xml version=\"1.0\"?><QUORBIT><tipo>99</tipo><resposta>OK</resposta><mensagem>7</mensagem></QUORBIT>");
     QCOMPARE(ok.tipo, QStringLiteral("99"));
     QCOMPARE(ok.mensagem, QStringLiteral("7"));
     const RespostaPDV cut =
-        Exchange::LerRespostaBytes("<?xml version=\"1.0\"?><QUORBIT><tipo>99</tipo><resposta>OK</resposta><mensagem>7");
+        Exchange::readAnswerBytes("<?xml version=\"1.0\"?><QUORBIT><tipo>99</tipo><resposta>OK</resposta><mensagem>7");
     QCOMPARE(cut.tipo, QStringLiteral("-1"));
     QVERIFY(cut.resposta.isEmpty());
 }

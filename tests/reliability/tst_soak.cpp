@@ -333,7 +333,7 @@ void TstSoak::sales()
     // order it learns of it, which may differ from the PDV's.
     QByteArray bytes;
     QVERIFY(textfile::readBytes(Paths::fromBase(base).data(QStringLiteral("Peds.txt")), &bytes) || made.isEmpty());
-    const HistoryRead h = History::LerHistorico(bytes);
+    const HistoryRead h = History::readHistory(bytes);
     QCOMPARE(h.linhaErro, -1);
     QSet<int> ids;
     QList<QPair<int, QString>> fromPdv, inHistory;
