@@ -1251,6 +1251,8 @@ void TfrmQuorbit::scrollMenuSideways(int animation)
 void TfrmQuorbit::buildMenus()
 {
     const bool reduced = !IsLunabela(t.TemaAtual);
+    m_menuView->setAnimationsEnabled(m_animations);
+    m_compactMenu->setAnimationsEnabled(m_animations);
     if (reduced && t.menuFromFile()) {
         m_menuView->clear();
         m_compactMenu->setMenu(t.menu());
