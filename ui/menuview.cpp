@@ -299,8 +299,6 @@ void MenuView::relayout()
     const int hmax = std::max(m.keyMaxHeight, hpref);
     const int pad = m.padding, s = m.spacing, gap = m.gap;
     const int colMin = keyNeededWidth() + 2 * pad;
-    if (qEnvironmentVariableIsSet("QUORBIT_DEBUG_MENU"))
-        qInfo("menu %dx%d colMin %d", W, H, colMin);
 
     auto headingHeight = [&](const Card &c, int cardWidth) {
         return hfm.boundingRect(QRect(0, 0, std::max(10, cardWidth - 2 * pad), 10000), Qt::TextWordWrap,
@@ -507,7 +505,6 @@ void MenuView::relayout()
     m_content->resize(contentW, H);
     m_stride = colWidth + gap;
     m_page = perPage * m_stride;
-    m_scrolling = scrolling;
     m_prev->setVisible(scrolling);
     m_next->setVisible(scrolling);
     updateCues();

@@ -94,5 +94,4 @@ private:
     QList<Card> m_cards;
     int m_stride = 0;  // a column and the gap after it
     int m_page = 0;    // the columns of one page, when scrolling
-    bool m_scrolling = false;
 };
