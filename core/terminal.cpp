@@ -120,6 +120,12 @@ void Terminal::ExecutarSetup()
     log.log(QStringLiteral("Formas inicializadas."));
     catalogue.CarregarSenhasSup(d);
     log.log(QStringLiteral("Senha SUP inicializados."));
+    if (menu::load(d, productCodes(), &m_menu)) {
+        m_menuFromFile = true;
+        log.log(QStringLiteral("Cardápio inicializado: %1 botões em %2 grupos.")
+                    .arg(m_menu.buttonCount())
+                    .arg(m_menu.groups.size()));
+    }
     history().CarregarHistorico();
     log.log(QStringLiteral("Historico inicializados."));
     journal().abrir(clock());
@@ -273,6 +279,14 @@ QString Terminal::ClockText(const QDateTime &when)
     if (!s.isEmpty() && s[0] >= QLatin1Char('a') && s[0] <= QLatin1Char('z'))
         s[0] = s[0].toUpper();
     return s;
+}
+
+QSet<QString> Terminal::productCodes() const
+{
+    QSet<QString> codes;
+    for (const TProduto &p : catalogue.ListaBatidos)
+        codes.insert(p.codigo);
+    return codes;
 }
 
 QList<QPair<QString, QString>> Terminal::PriceLabels() const

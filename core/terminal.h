@@ -5,6 +5,7 @@
 #include "core/catalogue.h"
 #include "core/config.h"
 #include "core/log.h"
+#include "core/menu.h"
 #include "core/operator.h"
 #include "core/paths.h"
 #include "core/records.h"
@@ -71,6 +72,12 @@ public:
     QString arrowText = QStringLiteral("<");  // locultarmenulateral
     // The clock text: "Segunda-feira, 05 de janeiro de 2026    14:03".
     static QString ClockText(const QDateTime &when);
+    // The product menu: Cardapio.txt of the data folder when there is one
+    // (read at start-up after the catalogue), the built-in menu otherwise.
+    const Menu &menu() const { return m_menu; }
+    bool menuFromFile() const { return m_menuFromFile; }
+    // The product codes a menu button may carry (those of the catalogue).
+    QSet<QString> productCodes() const;
     // Information bar prices: label objectName -> "R$ 11,50", for classes 1 to 4.
     QList<QPair<QString, QString>> PriceLabels() const;
 
@@ -125,6 +132,8 @@ Q_SIGNALS:
     void quitRequested();
 
 private:
+    Menu m_menu = menu::builtin();
+    bool m_menuFromFile = false;
     bool m_quitting = false;
     int m_exitCode = 0;
     std::unique_ptr<Order> m_order;

@@ -1,6 +1,7 @@
 // Product inclusion and the order list.
 #include "order/order.h"
 #include "core/lookups.h"
+#include "core/menu.h"
 #include "core/numbers.h"
 #include "core/terminal.h"
 #include "order/drinkdialog.h"
@@ -45,6 +46,29 @@ void Order::AdicionarBatidoPromocional(const QString &buttonName)
             p->Fdesconto = RoundABNT(p->Ftotal) >= 10.0 ? p->Ftotal - 10.0 : 0.0;
             t.AtualizarTela();  // the value shown is the special's at once
         }
+        return;
+    }
+}
+
+void Order::menuButtonClicked(const QString &code, const QString &caption)
+{
+    switch (menu::kindOf(code)) {
+    case MenuButtonKind::Product:
+        AdicionarBatido(code, caption);
+        return;
+    case MenuButtonKind::DaySpecial:
+        AdicionarBatidoPromocional(code);
+        return;
+    case MenuButtonKind::Waffle:
+        if (code == QLatin1String("btn_wa_trad"))
+            btn_wa_tradClick();
+        else if (code == QLatin1String("btn_wa_mix1"))
+            btn_wa_mix1Click();
+        else
+            btn_wa_mix2Click();
+        return;
+    case MenuButtonKind::Coffee:
+        btn_coffeeClick();
         return;
     }
 }

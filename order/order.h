@@ -30,6 +30,8 @@ public:
     void btn_wa_mix1Click();
     void btn_wa_mix2Click();
     void btn_coffeeClick();
+    // A tap on a button of the menu: the code picks the handler above.
+    void menuButtonClicked(const QString &code, const QString &caption);
 
     // Fruits and extras of the open line.
     void PedidoFrutasAddBtnClick();

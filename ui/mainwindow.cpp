@@ -1,6 +1,7 @@
 #include "ui/mainwindow.h"
 #include "ui/dialogbase.h"
 #include "ui/fruitpictures.h"
+#include "ui/menuview.h"
 #include "ui/style.h"
 #include "ui/summarypage.h"
 #include "ui/widgets.h"
@@ -164,12 +165,6 @@ void clearLayout(QLayout *layout)
     }
 }
 
-struct Product {
-    const char *code;
-    const char *caption;
-    bool hidden = false;
-};
-
 }  // namespace
 
 TfrmQuorbit::TfrmQuorbit(Terminal &term, QWidget *parent) : QMainWindow(parent), t(term)
@@ -294,22 +289,6 @@ QWidget *TfrmQuorbit::buildHeader()
     return pCTop;
 }
 
-QPushButton *TfrmQuorbit::productButton(const QString &code, const QString &caption, int minHeight)
-{
-    auto *b = new QPushButton(this);
-    b->setObjectName(code);
-    b->setProperty("quorbitStyle", QStringLiteral("QuorbitProduct"));
-    b->setProperty("caption", caption);
-    b->setFont(ui::antipasto(13));
-    b->setText(caption);
-    new FitText(b);
-    b->setMinimumHeight(minHeight);
-    b->setMinimumWidth(120);
-    b->setFocusPolicy(Qt::NoFocus);
-    b->setToolTip(caption);
-    return b;
-}
-
 QScrollArea *TfrmQuorbit::scrollBox(const QString &name, QWidget *content, Qt::Orientations dirs)
 {
     auto *sa = new QScrollArea(this);
@@ -321,184 +300,6 @@ QScrollArea *TfrmQuorbit::scrollBox(const QString &name, QWidget *content, Qt::O
     sa->setWidget(content);
     ui::enableTouchScrolling(sa);
     return sa;
-}
-
-QWidget *TfrmQuorbit::buildProductGroups()
-{
-    auto *content = new QWidget;
-    content->setObjectName(QStringLiteral("pMenuGrupos"));
-    content->setMinimumWidth(1600);
-    auto *grid = new QVBoxLayout(content);
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->setSpacing(10);
-
-    struct Section {
-        const char *heading;
-        QList<Product> products;
-    };
-    struct Group {
-        const char *panel;
-        const char *scroll;
-        QList<Section> sections;
-        int columns = 1;
-    };
-    auto makeGroup = [this](const Group &g) -> QFrame * {
-        auto *c = card(this, QString::fromLatin1(g.panel));
-        auto *v = new QVBoxLayout(c);
-        v->setContentsMargins(10, 10, 10, 10);
-        v->setSpacing(6);
-        auto *inner = new QWidget;
-        inner->setObjectName(QString::fromLatin1(g.scroll) + QStringLiteral("_conteudo"));
-        auto *iv = new QVBoxLayout(inner);
-        iv->setContentsMargins(0, 0, 4, 0);
-        iv->setSpacing(6);
-        bool first = true;
-        for (const Section &s : g.sections) {
-            auto *hd = heading(first ? static_cast<QWidget *>(c) : inner, QString(), QString::fromUtf8(s.heading), 14);
-            if (first)
-                v->addWidget(hd);
-            else
-                iv->addWidget(hd);
-            first = false;
-            auto *bg = new QGridLayout;
-            bg->setSpacing(6);
-            int i = 0;
-            for (const Product &p : s.products) {
-                QPushButton *b = productButton(QString::fromLatin1(p.code), QString::fromUtf8(p.caption));
-                b->setParent(inner);
-                b->setVisible(!p.hidden);
-                if (!p.hidden) {
-                    bg->addWidget(b, i / g.columns, i % g.columns);
-                    ++i;
-                }
-            }
-            iv->addLayout(bg);
-        }
-        iv->addStretch(1);
-        v->addWidget(scrollBox(QString::fromLatin1(g.scroll), inner), 1);
-        return c;
-    };
-
-    const QList<Group> row1 = {
-        {"pCMenuMix", "sbMenu4", {{"Mix de Frutas", {{"CSB001", "Mix da Casa"}, {"CSB002", "Mix Tropical"},
-                                                      {"CSB003", "Mix Vermelho"}, {"CSB004", "Mix Cítrico"},
-                                                      {"CSB045", "Mix Amarelo"}, {"CSB005", "Monte o Seu"}}}}},
-        {"pCMenuFuncional", "sbMenu7", {{"Funcionais", {{"CSB012", "Energia"}, {"CSB011", "Detox Verde"},
-                                                         {"CSB010", "Imunidade"}, {"CSB009", "Pré-Treino"},
-                                                         {"CSB008", "Pós-Treino"}, {"CSB007", "Relax"},
-                                                         {"CSB006", "Fibras & Aveia"}}}}},
-        {"pCMenuPremium", "sbMenu2", {{"Açaí & Premium", {{"CSB013", "Açaí na Tigela"}, {"CSB014", "Açaí com Morango"},
-                                                           {"CSB015", "Açaí com Banana"}, {"CSB016", "Açaí Puro"},
-                                                           {"CSB017", "Açaí com Água de Coco"},
-                                                           {"CSB033", "Açaí Premium"}}}}},
-        {"pCMenuMilkshake", "sbMenu3", {{"MilkShakes", {{"CSB024", "Milkshake de Baunilha"},
-                                                         {"CSB023", "Milkshake de Morango"},
-                                                         {"CSB022", "Milkshake de Ovomaltine"}}},
-                                        {"Chocolate", {{"CSB021", "Shake de Chocolate"},
-                                                        {"CSB020", "Chocolate com Banana"}}},
-                                        {"Fruta Única", {{"CSB019", "Laranja com Água"},
-                                                          {"CSB018", "Morango com Leite"},
-                                                          {"CSB031", "Manga com Água"},
-                                                          {"CSB032", "Abacaxi com Leite"}}}}},
-        {"pCMenuManha", "sbMenu1", {{"Café da Manhã", {{"CSB030", "Vitamina da Manhã", true},
-                                                        {"CSB029", "Vitamina Leve", true},
-                                                        {"CSB047", "Vitamina de Banana"},
-                                                        {"CSB046", "Vitamina de Mamão com Aveia"}}}}},
-        {"pCMenuSalada", "sbMenu5", {{"Saladas de Frutas", {{"CSB034", "Salada de Frutas"},
-                                                             {"CSB036", "Salada com Mel"}}}}},
-        {"pCMenuCoco", "sbMenu9", {{"Água de Coco", {{"CSB053", "Água de Coco"}, {"CSB052", "Coco com Abacaxi"},
-                                                      {"CSB051", "Coco com Morango"},
-                                                      {"CSB050", "Coco com Limão"}}}}},
-    };
-    const QList<Group> row2 = {
-        {"pCMenu1Promo1", "pCMenu1Promo1con", {{"Promoção do Almoço", {{"CSB038", "Laranja do Almoço"},
-                                                                        {"CSB039", "Limonada do Almoço"},
-                                                                        {"CSB040", "Maracujá do Almoço"},
-                                                                        {"CSB041", "Abacaxi com Hortelã"}}}}},
-        {"pCMenuEspeciais", "ScrollBox4", {{"Especiais do Dia", {{"BOA001", "Segunda-feira"}, {"BOA002", "Terça-feira"},
-                                                                  {"BOA003", "Quarta-feira"}, {"BOA004", "Quinta-feira"},
-                                                                  {"BOA005", "Sexta-feira"}, {"BOA006", "Sábado"},
-                                                                  {"BOA007", "Domingo"}}}}, 2},
-        {"pCMenuCafe", "ScrollBox3", {{"Cafés Gelados", {{"CSB044", "Cappuccino Gelado"}, {"CSB043", "Café Gelado"},
-                                                          {"CSB042", "Mocha Gelado"}}}}},
-        {"pCMenuEstacao", "ScrollBox2", {{"Da Estação", {{"CSB048", "Batido da Estação"}}}}},
-        {"pCMenuEstacao2", "ScrollBox5", {{"Novidade", {{"CSB056", "Batido de Verão"}}}}},
-        {"pCMenuOutros", "sbMenu8", {{"Outros", {{"CSB049", "Suco Verde"}, {"CSB037", "Limonada Suíça"}}}}},
-    };
-
-    auto *r1 = new QHBoxLayout;
-    r1->setSpacing(10);
-    for (const Group &g : row1)
-        r1->addWidget(makeGroup(g), 1);
-    auto *r2 = new QHBoxLayout;
-    r2->setSpacing(10);
-    for (const Group &g : row2) {
-        QFrame *c = makeGroup(g);
-        r2->addWidget(c, g.columns);
-        if (QLatin1String(g.panel) == QLatin1String("pCMenu1Promo1"))
-            pCMenu1Promo1 = c;
-        if (QLatin1String(g.panel) == QLatin1String("pCMenuCafe")) {
-            // The hot coffees open their own dialog.
-            auto *coffee = productButton(QStringLiteral("btn_coffee"), QStringLiteral("Coffee"));
-            c->findChild<QWidget *>(QStringLiteral("ScrollBox3_conteudo"))->layout()->addWidget(coffee);
-            coffee->setParent(c->findChild<QWidget *>(QStringLiteral("ScrollBox3_conteudo")));
-            connect(coffee, &QPushButton::clicked, this, [this] { tap([this] { t.order().btn_coffeeClick(); }); });
-        }
-    }
-    // Waffles: shown only when the configuration switches them on.
-    {
-        auto *c = card(this, QStringLiteral("pCMenu101"));
-        auto *v = new QVBoxLayout(c);
-        v->setContentsMargins(10, 10, 10, 10);
-        v->setSpacing(6);
-        v->addWidget(heading(c, QString(), QStringLiteral("Waffles 🧇"), 14));
-        auto *inner = new QWidget;
-        auto *iv = new QVBoxLayout(inner);
-        iv->setContentsMargins(0, 0, 4, 0);
-        iv->setSpacing(6);
-        const QList<QPair<QString, QString>> waffles = {{QStringLiteral("btn_wa_trad"), QStringLiteral("Waffle Tradicional")},
-                                                        {QStringLiteral("btn_wa_mix1"), QStringLiteral("Waffle Mix 1")},
-                                                        {QStringLiteral("btn_wa_mix2"), QStringLiteral("Waffle Mix 2")}};
-        for (const auto &[name, caption] : waffles) {
-            QPushButton *b = productButton(name, caption);
-            b->setParent(inner);
-            iv->addWidget(b);
-            connect(b, &QPushButton::clicked, this, [this, name = name] {
-                tap([this, name] {
-                    if (name == QLatin1String("btn_wa_trad"))
-                        t.order().btn_wa_tradClick();
-                    else if (name == QLatin1String("btn_wa_mix1"))
-                        t.order().btn_wa_mix1Click();
-                    else
-                        t.order().btn_wa_mix2Click();
-                });
-            });
-        }
-        iv->addStretch(1);
-        v->addWidget(scrollBox(QStringLiteral("ScrollBox1"), inner), 1);
-        r2->insertWidget(1, c, 1);
-        pCMenu101 = c;
-    }
-    grid->addLayout(r1, 1);
-    grid->addLayout(r2, 1);
-
-    // Every product button adds its product.
-    for (QPushButton *b : content->findChildren<QPushButton *>()) {
-        const QString code = b->objectName();
-        if (code.startsWith(QLatin1String("CSB"))) {
-            connect(b, &QPushButton::clicked, this, [this, b] {
-                const QString code = b->objectName(), caption = b->property("caption").toString();
-                tap([this, code, caption] { t.order().AdicionarBatido(code, caption); });
-            });
-        } else if (code.startsWith(QLatin1String("BOA"))) {
-            connect(b, &QPushButton::clicked, this, [this, code] {
-                tap([this, code] { t.order().AdicionarBatidoPromocional(code); });
-            });
-        }
-    }
-    pCMenu1Promo1->setVisible(false);
-    pCMenu101->setVisible(false);
-    return content;
 }
 
 QWidget *TfrmQuorbit::buildInfoBar()
@@ -579,9 +380,10 @@ QWidget *TfrmQuorbit::buildProductPage()
     auto *v = new QVBoxLayout(page);
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(8);
-    sbPrincipal = scrollBox(QStringLiteral("sbPrincipal"), buildProductGroups(), Qt::Horizontal);
-    QScroller::ungrabGesture(sbPrincipal->viewport());  // the groups scroll on their own
-    v->addWidget(sbPrincipal, 1);
+    m_menuView = new MenuView(MenuView::fullMetrics(), QStringLiteral("sbPrincipal"), QStringLiteral("pMenuGrupos"), page);
+    connect(m_menuView, &MenuView::buttonClicked, this, &TfrmQuorbit::menuButtonClicked);
+    m_menuView->setMenu(t.menu());
+    v->addWidget(m_menuView, 1);
     QScrollArea *info = scrollBox(QStringLiteral("sbInfo"), buildInfoBar(), Qt::Horizontal);
     info->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     info->setFixedHeight(52);
@@ -794,7 +596,15 @@ QWidget *TfrmQuorbit::buildReducedPage()
     auto *v = new QVBoxLayout(page);
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(8);
+    // With a Cardapio.txt the bar's menu stands here (buildMenus); without
+    // one the area only says that the till is ready.
+    m_compactMenu = new MenuView(MenuView::compactMetrics(), QStringLiteral("sbProdutos"),
+                                 QStringLiteral("pProdutosGrupos"), page);
+    connect(m_compactMenu, &MenuView::buttonClicked, this, &TfrmQuorbit::menuButtonClicked);
+    m_compactMenu->hide();
+    v->addWidget(m_compactMenu, 1);
     auto *area = card(page, QStringLiteral("pProdutos"));
+    m_reducedIdle = area;
     auto *av = new QVBoxLayout(area);
     av->addStretch(1);
     auto *pic = new QLabel(area);
@@ -1168,6 +978,7 @@ void TfrmQuorbit::firstShow()
         for (int i = 0; i < TabControl->count(); ++i)
             qInfo("%s min %d", qPrintable(TabControl->widget(i)->objectName()), TabControl->widget(i)->minimumSizeHint().width());
     m_firstShown = true;
+    buildMenus();
     for (const auto &[name, text] : t.PriceLabels())
         if (auto *l = findChild<QLabel *>(name))
             l->setText(text);
@@ -1430,12 +1241,42 @@ void TfrmQuorbit::scrollMenuSideways(int animation)
 {
     // The first animation heads for (-1000, 0) and stops at the left end, the
     // second for (1400, 0), the right end of the menu.
-    QScrollBar *bar = sbPrincipal->horizontalScrollBar();
-    const int target = animation == 1 ? bar->minimum() : bar->maximum();
-    auto *a = new QPropertyAnimation(bar, "value", this);
-    a->setDuration(m_animations ? 600 : 0);
-    a->setEndValue(target);
-    a->start(QAbstractAnimation::DeleteWhenStopped);
+    MenuView *view = TabControl->currentWidget() == pages.value(QStringLiteral("tabProdutos")) ? m_compactMenu : m_menuView;
+    view->setAnimationsEnabled(m_animations);
+    view->scrollToEdge(animation != 1, true);
+}
+
+// The menu stands on the main page of the layout in use: the product page of
+// "lunabela", or the reduced layout's page when the bar has a Cardapio.txt.
+void TfrmQuorbit::buildMenus()
+{
+    const bool reduced = !IsLunabela(t.TemaAtual);
+    m_menuView->setAnimationsEnabled(m_animations);
+    m_compactMenu->setAnimationsEnabled(m_animations);
+    if (reduced && t.menuFromFile()) {
+        m_menuView->clear();
+        m_compactMenu->setMenu(t.menu());
+    } else {
+        m_compactMenu->clear();
+        m_menuView->setMenu(t.menu());
+    }
+    m_compactMenu->setVisible(!m_compactMenu->isEmpty());
+    m_reducedIdle->setVisible(m_compactMenu->isEmpty());
+    renderPanelMenus();
+}
+
+void TfrmQuorbit::renderPanelMenus()
+{
+    const OrderPanelView &v = t.order().view();
+    for (MenuView *view : {m_menuView, m_compactMenu}) {
+        view->setGroupVisible(QStringLiteral("middayPromotion"), v.promo1Visible);
+        view->setGroupVisible(QStringLiteral("waffles"), v.waffleVisible);
+    }
+}
+
+void TfrmQuorbit::menuButtonClicked(const QString &code, const QString &caption)
+{
+    tap([this, code, caption] { t.order().menuButtonClicked(code, caption); });
 }
 
 void TfrmQuorbit::closeEvent(QCloseEvent *event)
@@ -1499,8 +1340,7 @@ void TfrmQuorbit::renderPanel()
         renderExtras(v);
     if (!m_rendered || v.rows != m_last.rows || v.lunabela != m_last.lunabela)
         renderRows(v);
-    pCMenu1Promo1->setVisible(v.promo1Visible);
-    pCMenu101->setVisible(v.waffleVisible);
+    renderPanelMenus();
     btnFecharOperacoes->setVisible(v.fecharOperacoesVisible);
     m_last = v;
     m_rendered = true;

@@ -23,6 +23,7 @@ class QScrollArea;
 class QStackedWidget;
 class QVBoxLayout;
 class QVariantAnimation;
+class MenuView;
 class SummaryPage;
 class Terminal;
 
@@ -69,7 +70,6 @@ private:
     void buildUi();
     QWidget *buildHeader();
     QWidget *buildProductPage();
-    QWidget *buildProductGroups();
     QWidget *buildInfoBar();
     QWidget *buildBottomBar(bool reduced);
     QWidget *buildFunctionsPage();
@@ -83,7 +83,10 @@ private:
     QWidget *buildExtrasPage();
     QWidget *buildListPage();
 
-    QPushButton *productButton(const QString &code, const QString &caption, int minHeight = 64);
+    // The product menu views, filled from the terminal's menu for the layout in use.
+    void buildMenus();
+    void renderPanelMenus();
+    void menuButtonClicked(const QString &code, const QString &caption);
     QScrollArea *scrollBox(const QString &name, QWidget *content, Qt::Orientations dirs = Qt::Vertical);
     void slideTo(QStackedWidget *stack, QWidget *page);
     void animatePanelWidth(int width);
@@ -132,7 +135,9 @@ private:
     QLabel *m_blurCover = nullptr;  // still picture of the screen, blurred behind a dialog
     QPointer<QGraphicsOpacityEffect> m_veilOpacity;
     QVariantAnimation *m_widthAnim = nullptr;
-    QScrollArea *sbPrincipal = nullptr;
+    MenuView *m_menuView = nullptr;     // tabPrincipal
+    MenuView *m_compactMenu = nullptr;  // tabProdutos, with a Cardapio.txt
+    QWidget *m_reducedIdle = nullptr;   // tabProdutos without one
     QHash<QString, QWidget *> pages;
     SummaryPage *m_summary = nullptr;
 
@@ -153,7 +158,7 @@ private:
     QLabel *lbl_hora = nullptr, *Label32 = nullptr, *lblStatusSefaz = nullptr, *Label33 = nullptr;
     QLabel *locultarmenulateral = nullptr;
     QGraphicsOpacityEffect *m_arrowOpacity = nullptr;
-    QWidget *pCInfo = nullptr, *pCMenu1Promo1 = nullptr, *pCMenu101 = nullptr;
+    QWidget *pCInfo = nullptr;
     QPushButton *btnFecharOperacoes = nullptr;
     QLabel *quorbit_logo = nullptr;
     QLabel *Label25 = nullptr, *Image2 = nullptr;

@@ -4,6 +4,7 @@
 #include "core/catalogue.h"
 #include "core/config.h"
 #include "core/lookups.h"
+#include "core/menu.h"
 #include "core/textfile.h"
 #include "core/theme.h"
 
@@ -29,7 +30,12 @@ QStringList codes(const char *prefix, int from, int to, int width = 3)
 // buttons of the waffle and coffee dialogs.
 QStringList menuCodes()
 {
-    return codes("CSB", 1, 24) + codes("CSB", 29, 34) + codes("CSB", 36, 53) + QStringList{"CSB056"};
+    QStringList out;
+    for (const MenuGroup &g : menu::builtin().groups)
+        for (const MenuButton &b : g.buttons)
+            if (menu::kindOf(b.code) == MenuButtonKind::Product)
+                out << b.code;
+    return out;
 }
 const QStringList kSpecials{"CSB002", "CSB007", "CSB024", "CSB054", "CSB005", "CSB055", "CSB045"};
 QStringList waffleCodes()
@@ -45,6 +51,7 @@ private Q_SLOTS:
     void initTestCase();
     void filesAreWindows1252WithCrLf();
     void everyButtonHasAProduct();
+    void menuFileIsTheBuiltinMenu();
     void wiredProductClasses_data();
     void wiredProductClasses();
     void everyRuleClassHasAProduct();
@@ -132,6 +139,25 @@ void TstDemo::everyButtonHasAProduct()
         seen.insert(p.codigo);
         QVERIFY2(!LocalizarClasse(p.classe, cat.ListaClasses).codigo.isEmpty(), qPrintable(p.codigo));
     }
+}
+
+void TstDemo::menuFileIsTheBuiltinMenu()
+{
+    // The demo's Cardapio.txt is the built-in menu, written as the terminal
+    // writes it, and loads against the demo catalogue.
+    QByteArray bytes;
+    QVERIFY(textfile::readBytes(kDemoDir + menu::kFileName, &bytes));
+    QCOMPARE(bytes, menu::write(menu::builtin()));
+    QSet<QString> products;
+    for (const TProduto &p : cat.ListaBatidos)
+        products.insert(p.codigo);
+    Menu m;
+    try {
+        QVERIFY(menu::load(kDemoDir, products, &m));
+    } catch (const QuorbitError &e) {
+        QFAIL(qPrintable(e.message()));
+    }
+    QCOMPARE(m, menu::builtin());
 }
 
 void TstDemo::wiredProductClasses_data()

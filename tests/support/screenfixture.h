@@ -19,11 +19,15 @@ struct ScreenFixture {
     bool started = false;
 
     // config: extra [CONFIG] lines ("tema=lunabela", test mode and no blur are
-    // set unless given); themeFiles: name -> lines of Temas/<name>.fmt.
+    // set unless given); themeFiles: name -> lines of Temas/<name>.fmt;
+    // dataFiles: file of the data folder -> its lines, over the defaults.
     ScreenFixture(const QStringList &config, int width, int height,
-                  const QList<QPair<QString, QStringList>> &themeFiles = {}, bool showFully = true)
+                  const QList<QPair<QString, QStringList>> &themeFiles = {}, bool showFully = true,
+                  const QList<QPair<QString, QStringList>> &dataFiles = {})
     {
         data.writeDefaults();
+        for (const auto &[name, lines] : dataFiles)
+            data.write(name, lines);
         QStringList cfg = {QStringLiteral("modoTeste=1"), QStringLiteral("ativaBlur=0")};
         cfg += config;
         if (!config.join(QLatin1Char(' ')).contains(QLatin1String("tema=")))

@@ -7,12 +7,14 @@
 #include "ui/qtoperator.h"
 
 #include "checkout/discountdialog.h"
+#include "core/menu.h"
 #include "core/terminal.h"
 #include "customers/identify.h"
 #include "customers/register.h"
 #include "order/drinkdialog.h"
 #include "order/order.h"
 #include "pdv/waitdialog.h"
+#include "core/textfile.h"
 #include "tests/support/screenfixture.h"
 #include "till/cashops.h"
 #include "till/stock.h"
@@ -176,6 +178,8 @@ private Q_SLOTS:
     void paymentFormsDimTheScreen();
     void extrasPageButtonScrollsTheList();
     void arrowScrollsTheMenuSideways();
+    void menuKeysWholeAtEverySize_data();
+    void menuKeysWholeAtEverySize();
 };
 
 void TstScreenLayout::formsFitTheScreen_data()
@@ -454,6 +458,95 @@ void TstScreenLayout::arrowScrollsTheMenuSideways()
     QTRY_VERIFY(bar->maximum() > 0 && bar->value() == bar->maximum());
     QCOMPARE(s.find<QLabel>(QStringLiteral("locultarmenulateral"))->text(), QStringLiteral("<"));
     QCOMPARE(s.w->panelWidth(), width);
+}
+
+void TstScreenLayout::menuKeysWholeAtEverySize_data()
+{
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<bool>("reduced");  // the reduced layout's page with a Cardapio.txt
+    QTest::addColumn<bool>("expanded");  // the order panel open on a small screen
+    for (const QSize size : {QSize(1280, 800), QSize(1366, 768), QSize(1416, 788), QSize(1920, 1080)}) {
+        const QString name = QStringLiteral("%1x%2").arg(size.width()).arg(size.height());
+        QTest::newRow(qPrintable(name + QStringLiteral(" lunabela"))) << size << false << false;
+        QTest::newRow(qPrintable(name + QStringLiteral(" reduced"))) << size << true << false;
+    }
+    QTest::newRow("1280x800 lunabela, panel open") << QSize(1280, 800) << false << true;
+    QTest::newRow("1280x800 reduced, panel open") << QSize(1280, 800) << true << true;
+}
+
+void TstScreenLayout::menuKeysWholeAtEverySize()
+{
+    // Every group of the menu shown. Each key's caption fits the key, and each
+    // key stands either whole in sight or wholly past an edge whose arrow says
+    // that more is there; paging with the arrows shows every key whole.
+    QFETCH(QSize, screen);
+    QFETCH(bool, reduced);
+    QFETCH(bool, expanded);
+    QStringList batidos;
+    for (const MenuGroup &g : menu::builtin().groups)
+        for (const MenuButton &b : g.buttons)
+            if (menu::kindOf(b.code) == MenuButtonKind::Product)
+                batidos << b.code + QStringLiteral(";1;12,00;15,00");
+    QList<QPair<QString, QStringList>> files{{QStringLiteral("Batidos.txt"), batidos}};
+    if (reduced)
+        files.append({menu::kFileName, textfile::splitLines(textfile::decode(menu::write(menu::builtin())))});
+    QStringList config{QStringLiteral("att_waffle=1"), QStringLiteral("promo1=1")};
+    if (reduced)
+        config << QStringLiteral("tema=claro");
+    ScreenFixture s(config, screen.width(), screen.height(),
+                    {{QStringLiteral("claro"), {"lightColor=#FF2EC4B6", "backgroundColor=#FF0E1417"}}}, true, files);
+    QVERIFY(s.started);
+    if (expanded)
+        s.t->expandPanel();
+    QApplication::processEvents();
+    const QString areaName = reduced ? QStringLiteral("sbProdutos") : QStringLiteral("sbPrincipal");
+    auto *area = s.w->findChild<QScrollArea *>(areaName);
+    QVERIFY(area && area->isVisible());
+    auto *next = s.w->findChild<QPushButton *>(QStringLiteral("btnProxima_") + areaName);
+    auto *prev = s.w->findChild<QPushButton *>(QStringLiteral("btnAnterior_") + areaName);
+    QWidget *view = area->viewport();
+    QList<QPushButton *> keys;
+    for (QPushButton *b : area->widget()->findChildren<QPushButton *>())
+        if (b->isVisibleTo(area->widget()))
+            keys << b;
+    QCOMPARE(keys.size(), menu::builtin().buttonCount() - 2);  // all but the two hidden ones
+
+    QSet<QString> seenWhole;
+    QStringList faults;
+    for (int page = 0; page < 20; ++page) {
+        QApplication::processEvents();
+        for (QPushButton *b : keys) {
+            const QRect r(b->mapTo(view, QPoint(0, 0)), b->size());
+            if (!linesCut(b).isEmpty())
+                faults << QStringLiteral("%1 cut: %2").arg(b->objectName(), linesCut(b).join(QLatin1Char('|')));
+            const int lines = int(b->text().count(QLatin1Char('\n'))) + 1;
+            if (lines * b->fontMetrics().lineSpacing() > b->height() - 10)
+                faults << QStringLiteral("%1: %2 lines in %3 px").arg(b->objectName()).arg(lines).arg(b->height());
+            if (r.top() < 0 || r.bottom() > view->height() - 1)
+                faults << QStringLiteral("%1 cut at the bottom or top").arg(b->objectName());
+            if (view->rect().contains(r)) {
+                seenWhole.insert(b->objectName());
+            } else if (r.intersects(view->rect())) {
+                faults << QStringLiteral("%1 cut by the edge at x %2..%3 of %4").arg(b->objectName()).arg(r.left())
+                              .arg(r.right()).arg(view->width());
+            } else {
+                QPushButton *cue = r.left() > 0 ? next : prev;
+                if (!cue || !cue->isVisible() || !cue->isEnabled() || cue->width() < 44)
+                    faults << QStringLiteral("%1 out of sight with no arrow").arg(b->objectName());
+            }
+        }
+        if (!next->isVisible() || !next->isEnabled())
+            break;
+        next->click();
+    }
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    QCOMPARE(seenWhole.size(), keys.size());
+    // The arrows take the menu back to its start.
+    if (prev->isVisible()) {
+        while (prev->isEnabled())
+            prev->click();
+        QCOMPARE(area->horizontalScrollBar()->value(), 0);
+    }
 }
 
 QTEST_MAIN(TstScreenLayout)

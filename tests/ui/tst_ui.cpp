@@ -5,6 +5,7 @@
 #include "ui/qtoperator.h"
 #include "ui/style.h"
 
+#include "core/menu.h"
 #include "core/terminal.h"
 #include "order/drinkdialog.h"
 #include "order/order.h"
@@ -45,10 +46,12 @@ void click(QWidget *form, const QString &name)
 }
 
 struct Screen : ScreenFixture {
-    explicit Screen(const QStringList &config = {}, const QStringList &themeLines = {})
+    explicit Screen(const QStringList &config = {}, const QStringList &themeLines = {},
+                    const QList<QPair<QString, QStringList>> &dataFiles = {})
         : ScreenFixture(config, 1366, 768,
                         themeLines.isEmpty() ? QList<QPair<QString, QStringList>>{}
-                                             : QList<QPair<QString, QStringList>>{{QStringLiteral("claro"), themeLines}})
+                                             : QList<QPair<QString, QStringList>>{{QStringLiteral("claro"), themeLines}},
+                        true, dataFiles)
     {
     }
     template <typename T = QWidget>
@@ -91,6 +94,8 @@ private Q_SLOTS:
     void confirmationAnswersAndGrows();
     void newerNoticeReplacesOlder();
     void reducedLayoutForOtherTheme();
+    void menuFromCardapio_data();
+    void menuFromCardapio();
     void themeColoursPaintElements();
     void styleFileReplacesBuiltinStyle();
     void sidePanelCollapsesAndExpands();
@@ -118,8 +123,8 @@ void TstUi::namedControls_data()
                          "TabPedidoExtras", "tabPedidoLista", "pOcultarMenuLateral", "locultarmenulateral",
                          "quorbit_logo", "lblvalor1", "lblvalor2", "lblvalor", "lblvalor3", "lblvalordecimal",
                          "rctValor", "lblnumeropedido", "btnminimizar", "btnMenu", "lbl_hora", "lblStatusSefaz",
-                         "Button3", "Label32", "Label33", "pCInfo", "pCMenu101", "pCMenu1Promo1", "btn_wa_trad",
-                         "btn_wa_mix1", "btn_wa_mix2", "btn_coffee", "btnDarDescontoNota", "btnAcresDescontoNota",
+                         "Button3", "Label32", "Label33", "pCInfo", "pCMenu101", "pCMenu1Promo1",
+                         "btnDarDescontoNota", "btnAcresDescontoNota",
                          "btnIdentificarCliente", "btnAbrirGaveta", "btnCancelarUltimoCupom", "btnFecharCaixa",
                          "btnopemcaixa", "btnFecharOperacoes", "bnEstoque", "btnSair", "btnMenuVoltar",
                          "btncalcv", "btncalcdel", "btncalccl", "btncalccomp", "btncalctx", "sbFormas",
@@ -136,11 +141,10 @@ void TstUi::namedControls_data()
         names << QStringLiteral("btncalc%1").arg(i);
     for (int i = 1; i <= 8; ++i)
         names << QStringLiteral("ifruta_%1").arg(i) << QStringLiteral("excluirFruta%1").arg(i);
-    for (int i = 1; i <= 7; ++i)
-        names << QStringLiteral("BOA00%1").arg(i);
-    for (int i : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 29, 30, 31,
-                  32, 33, 34, 36, 37, 38, 39, 40, 41, 42, 43, 44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 56})
-        names << QStringLiteral("CSB%1").arg(i, 3, 10, QLatin1Char('0'));
+    // Every button of the menu, by its code.
+    for (const MenuGroup &g : menu::builtin().groups)
+        for (const MenuButton &b : g.buttons)
+            names << b.code;
     for (const QString &n : names)
         QTest::newRow(qPrintable(n)) << n;
 }
@@ -259,6 +263,9 @@ void TstUi::reducedLayoutForOtherTheme()
              {QStringLiteral("lightColor=#FF2EC4B6"), QStringLiteral("backgroundColor=#FF0E1417")});
     QVERIFY(s.started);
     QCOMPARE(s.page("TabControl"), QStringLiteral("tabProdutos"));
+    // Without a Cardapio.txt the reduced page holds no menu.
+    QVERIFY(s.find(QStringLiteral("tabProdutos"))->findChildren<QPushButton *>(QStringLiteral("CSB001")).isEmpty());
+    QVERIFY(s.find(QStringLiteral("pProdutos"))->isVisible());
     QVERIFY(s.find(QStringLiteral("lblnumeropedido"))->isHidden());
     QVERIFY(s.find(QStringLiteral("Image2"))->isHidden());
     QCOMPARE(s.find<QLabel>(QStringLiteral("Label25"))->text(), QStringLiteral("CAIXA LIVRE"));
@@ -271,6 +278,50 @@ void TstUi::reducedLayoutForOtherTheme()
     QTRY_COMPARE(s.page("TabControl"), QStringLiteral("tabMenu"));
     s.find<QPushButton>(QStringLiteral("btnMenuVoltar"))->click();
     QTRY_COMPARE(s.page("TabControl"), QStringLiteral("tabProdutos"));
+}
+
+void TstUi::menuFromCardapio_data()
+{
+    QTest::addColumn<QString>("theme");
+    QTest::newRow("lunabela") << "lunabela";
+    QTest::newRow("reduced layout") << "claro";
+}
+
+void TstUi::menuFromCardapio()
+{
+    // The bar's own menu: its groups and captions on the main page of either
+    // layout; a renamed caption names the line of a class 2, 3, 11 or 19
+    // product, and a class 1 product is still named by its class.
+    QFETCH(QString, theme);
+    const QStringList cardapio = {"Da Casa;CSB006;Detox da Casa", "Da Casa;CSB001;Meu Mix",
+                                  "Prontos;CSB049;Água Gelada",  "Prontos;CSB053;Vitamina Power",
+                                  "Prontos;CSB013;Açaí Turbo",   "Especiais;BOA001;Segunda",
+                                  "Especiais;CSB016;Escondido;oculto"};
+    Screen s({QStringLiteral("tema=") + theme}, {QStringLiteral("lightColor=#FF2EC4B6")},
+             {{QStringLiteral("Cardapio.txt"), cardapio}});
+    QVERIFY(s.started);
+    const QString home = theme == QLatin1String("lunabela") ? QStringLiteral("tabPrincipal") : QStringLiteral("tabProdutos");
+    QCOMPARE(s.page("TabControl"), home);
+    QWidget *page = s.find(home);
+    auto *detox = page->findChild<QPushButton *>(QStringLiteral("CSB006"));
+    QVERIFY(detox && detox->isVisible());
+    QCOMPARE(detox->text().replace(QLatin1Char('\n'), QLatin1Char(' ')), QStringLiteral("Detox da Casa"));
+    QVERIFY(page->findChild<QPushButton *>(QStringLiteral("CSB016"))->isHidden());
+    QVERIFY(!page->findChild<QPushButton *>(QStringLiteral("CSB002")));  // not in the bar's menu
+    // The menu stands on one page only.
+    QCOMPARE(s.w->findChildren<QPushButton *>(QStringLiteral("CSB006")).size(), 1);
+
+    s.addDrink(QStringLiteral("CSB006"));
+    s.addDrink(QStringLiteral("CSB053"));
+    s.addDrink(QStringLiteral("CSB013"));
+    s.addDrink(QStringLiteral("CSB001"));
+    onModal(QStringLiteral("TfrmQuorbitMessage"), [](QWidget *form) { click(form, QStringLiteral("btnNao")); });
+    s.find<QPushButton>(QStringLiteral("CSB049"))->click();  // class 11: no drink form
+    QTRY_COMPARE(s.t->sale.ListaPedidos.size(), 5);
+    QStringList names;
+    for (const PedidoPtr &p : s.t->sale.ListaPedidos)
+        names << p->FProduto.nome;
+    QCOMPARE(names, (QStringList{"Detox da Casa", "Vitamina Power", "Açaí Turbo", "Mix de Frutas", "Água Gelada"}));
 }
 
 void TstUi::themeColoursPaintElements()

@@ -6,7 +6,9 @@
 #include "ui/qtoperator.h"
 #include "ui/style.h"
 
+#include "core/menu.h"
 #include "core/terminal.h"
+#include "core/textfile.h"
 #include "order/drinkdialog.h"
 #include "order/order.h"
 #include "checkout/discountdialog.h"
@@ -69,13 +71,26 @@ void settle()
         QApplication::processEvents();
 }
 
+// A Cardapio.txt holding the built-in menu, and the products it needs.
+QList<QPair<QString, QStringList>> menuFiles()
+{
+    QStringList batidos;
+    for (const MenuGroup &g : menu::builtin().groups)
+        for (const MenuButton &b : g.buttons)
+            if (menu::kindOf(b.code) == MenuButtonKind::Product)
+                batidos << b.code + QStringLiteral(";1;12,00;15,00");
+    return {{QStringLiteral("Batidos.txt"), batidos},
+            {menu::kFileName, textfile::splitLines(textfile::decode(menu::write(menu::builtin())))}};
+}
+
 struct Screen : ScreenFixture {
-    Screen(const QString &theme, int width, int height)
+    Screen(const QString &theme, int width, int height, bool menuFile = false)
         : ScreenFixture({QStringLiteral("tema=") + theme, "att_waffle=1", "promo1=1", "bbtnFecharOperacoes=1"}, width,
                         height,
                         {{QStringLiteral("claro"),
                           {"lightColor=#FF2EC4B6", "mediColor=#FF263238", "darkColor=#FF11171A",
-                           "backgroundColor=#FF0E1417", "logoImage="}}})
+                           "backgroundColor=#FF0E1417", "logoImage="}}},
+                        true, menuFile ? menuFiles() : QList<QPair<QString, QStringList>>{})
     {
         settle();
     }
@@ -297,6 +312,13 @@ int main(int argc, char **argv)
     {
         Screen s(QStringLiteral("claro"), 1366, 768);
         pages(s, QStringLiteral("reduzido_1366x768"));
+    }
+    // The reduced layout with the bar's menu from Cardapio.txt.
+    for (const auto &[w, h] : sizes) {
+        Screen s(QStringLiteral("claro"), w, h, true);
+        s.t->showHomePage();
+        settle();
+        save(s.w.get(), QStringLiteral("reduzido_%1x%2_cardapio").arg(w).arg(h));
     }
     summary(QStringLiteral("lunabela"), QStringLiteral("lunabela_1366x768_resumo"));
     summary(QStringLiteral("claro"), QStringLiteral("reduzido_1366x768_resumo"));
