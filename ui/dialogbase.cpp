@@ -134,8 +134,6 @@ QGridLayout *makeKeypad(QWidget *parent, KeypadKeys keys, const std::function<vo
         key(QStringLiteral("comp"), QStringLiteral("Comp."), 2, 3);
     if (keys.delivery)
         key(QStringLiteral("tx"), QStringLiteral("Entrega"), 3, 2, 2)->setEnabled(false);
-    for (int c = 0; c < 4; ++c)
-        grid->setColumnStretch(c, 1);
     return grid;
 }
 
@@ -210,8 +208,13 @@ private:
         // Choices whose caption is their name (the drink form's) keep it on one line.
         const QString broken = b->property("quorbitOneLine").toBool() ? m_caption : twoLines(m_caption);
         const int least = margins + textWidth(fm, broken);
-        if (b->minimumWidth() < least)
-            b->setMinimumWidth(least);
+        // The minimum its maker gave stays the floor; ours follows the style
+        // in use (the style sheet's margins replace the platform style's).
+        if (b->minimumWidth() != m_setMinimum)
+            m_baseMinimum = b->minimumWidth();
+        m_setMinimum = qMax(m_baseMinimum, least);
+        if (b->minimumWidth() != m_setMinimum)
+            b->setMinimumWidth(m_setMinimum);
         const QString shown = margins + textWidth(fm, m_caption) <= b->width() ? m_caption : broken;
         m_shown = shown;
         if (shown != b->text())
@@ -224,6 +227,7 @@ private:
     }
 
     QString m_caption, m_shown;
+    int m_baseMinimum = 0, m_setMinimum = -1;
 };
 
 }  // namespace

@@ -691,7 +691,9 @@ QWidget *TfrmQuorbit::buildCheckoutPage()
     auto *kinds = card(page, QStringLiteral("pFormas"));
     auto *kv = new QVBoxLayout(kinds);
     kv->setContentsMargins(12, 12, 12, 12);
-    kv->addWidget(label(kinds, QStringLiteral("Label30"), QStringLiteral("Forma de Pagamento"), 15));
+    auto *kindsTitle = label(kinds, QStringLiteral("Label30"), QStringLiteral("Forma de Pagamento"), 15);
+    kindsTitle->setWordWrap(true);
+    kv->addWidget(kindsTitle);
     formasBox = new QWidget;
     auto *fv = new QVBoxLayout(formasBox);
     fv->setContentsMargins(0, 0, 4, 0);

@@ -194,7 +194,7 @@ QFrame[quorbitStyle="pdireitostyle1"] { background: #16161A; }
 QFrame[quorbitStyle="QuorbitCard"] { background: #1C1C21; border: 1px solid #26262C; border-radius: 18px; }
 QFrame[quorbitStyle="QuorbitBar"] { background: #18181C; border-radius: 16px; }
 QLabel[quorbitStyle="Heading"] { color: @ACCENTTEXT@; font-weight: bold; }
-QLabel[quorbitStyle="Muted"] { color: #A8A8B0; }
+QLabel[quorbitStyle="Muted"] { color: @MUTED@; }
 QProgressBar { background: #1E1E22; border: none; border-radius: 5px; }
 QProgressBar::chunk { background: @ACCENT@; border-radius: 5px; }
 QScrollArea { background: transparent; border: none; }
@@ -207,6 +207,7 @@ QScrollBar::add-page, QScrollBar::sub-page { background: transparent; }
 )");
     css.replace(QStringLiteral("@ONACCENTTEXT@"), cssColor(onAccentText));
     css.replace(QStringLiteral("@ACCENTINK@"), cssColor(tc.onAccent));
+    css.replace(QStringLiteral("@MUTED@"), cssColor(readableOn(QColor(0xA8, 0xA8, 0xB0), surfaceHi)));
     css.replace(QStringLiteral("@ACCENTTEXT@"), cssColor(tc.accentText));
     css.replace(QStringLiteral("@ONACCENT@"), cssColor(onAccent));
     css.replace(QStringLiteral("@ACCENTDOWN@"), cssColor(accentDown));
