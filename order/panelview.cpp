@@ -152,6 +152,11 @@ void Order::redraw(OrderPanelView &v)
         v.totalPagHeight = height;
         assignText(v.formaPgto, LocalizarForma(s.PagamentoAtual.tipo, t.catalogue.ListaFormas).nome);
         assignText(v.valorPag, FormatMoney(s.PagamentoAtual.valor));
+        // In cents, so that a sale paid to the cent shows neither.
+        const qint64 devido = qRound64(s.TotalNota * 100);
+        const qint64 pago = qRound64(s.TotalPago * 100) + qRound64(s.PagamentoAtual.valor * 100);
+        assignText(v.falta, QStringLiteral("R$ ") + FormatMoney(qMax<qint64>(0, devido - pago) / 100.0));
+        assignText(v.troco, QStringLiteral("R$ ") + FormatMoney(qMax<qint64>(0, pago - devido) / 100.0));
     }
 
     // Value display and line editor.

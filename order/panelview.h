@@ -47,6 +47,10 @@ struct OrderPanelView {
     int totalPagHeight = 80;
     QString formaPgto;                             // lblforma_pgto
     QString valorPag;                              // lbl_valorpag
+    // Live while the amount is typed: the payments made plus the amount typed
+    // against the sale's total.
+    QString falta = QStringLiteral("R$ 0,00");     // lbl_falta: still to pay
+    QString troco = QStringLiteral("R$ 0,00");     // lbl_troco: change to hand back
 
     // Line editor.
     bool lineOpen = false;

@@ -2,7 +2,9 @@
 #include "ui/style.h"
 
 #include <QGraphicsOpacityEffect>
+#include <QEvent>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -47,6 +49,9 @@ void ThemedDialog::paintEvent(QPaintEvent *)
 
 int ThemedDialog::execFaded()
 {
+    // Kept forms (the confirmation, the notice) are shown many times: each
+    // showing is counted, so that whoever watches the screen can tell them apart.
+    setProperty("vezesExibido", property("vezesExibido").toInt() + 1);
     auto *effect = new QGraphicsOpacityEffect(this);
     effect->setOpacity(0.0);
     setGraphicsEffect(effect);
@@ -78,6 +83,7 @@ QPushButton *makeButton(QWidget *parent, const QString &objectName, const QStrin
     b->setMinimumSize(48, 48);
     b->setFont(antipasto(15));
     b->setFocusPolicy(Qt::StrongFocus);
+    keepCaptionWhole(b);
     return b;
 }
 
@@ -99,38 +105,137 @@ void noAutoDefault(QDialog &dialog)
         b->setAutoDefault(false);
 }
 
-QGridLayout *makeKeypad(QWidget *parent, const QList<QPair<QString, QString>> &extraKeys,
-                        const std::function<void(const QString &)> &onKey)
+QGridLayout *makeKeypad(QWidget *parent, KeypadKeys keys, const std::function<void(const QString &)> &onKey)
 {
-    // 7 8 9 / 4 5 6 / 1 2 3 / [extra 1] 0 [extra 2]; further extra keys in a fourth column.
     auto *grid = new QGridLayout;
     grid->setSpacing(8);
-    auto key = [&](const QString &k, const QString &caption, bool digit) {
+    auto key = [&](const QString &k, const QString &caption, int row, int col, int span = 1) {
+        const bool digit = k.size() == 1 && k[0].isDigit();
         auto *b = makeButton(parent, QStringLiteral("btncalc") + k, caption,
-                             digit ? QStringLiteral("QuorbitButton1") : QStringLiteral("Quorbit_Btn_Light1"));
-        b->setMinimumSize(72, 60);
+                             QLatin1String(digit ? kConfirmStyle : kCancelStyle));
+        b->setMinimumSize(60, 56);
         b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-        b->setFont(antipasto(digit ? 22 : 15));
+        b->setFont(antipasto(digit || k == QLatin1String("v") ? 22 : 14));
         b->setFocusPolicy(Qt::NoFocus);
         QObject::connect(b, &QPushButton::clicked, parent, [onKey, b] { onKey(b->objectName()); });
+        grid->addWidget(b, row, col, 1, span);
         return b;
     };
-    const char *order[] = {"7", "8", "9", "4", "5", "6", "1", "2", "3"};
-    for (int i = 0; i < 9; ++i)
-        grid->addWidget(key(QLatin1String(order[i]), QLatin1String(order[i]), true), i / 3, i % 3);
-    grid->addWidget(key(QStringLiteral("0"), QStringLiteral("0"), true), 3, 1);
-    for (int i = 0; i < extraKeys.size(); ++i) {
-        QPushButton *b = key(extraKeys[i].first, extraKeys[i].second, false);
-        if (i == 0)
-            grid->addWidget(b, 3, 0);
-        else if (i == 1)
-            grid->addWidget(b, 3, 2);
-        else if (i == extraKeys.size() - 1)
-            grid->addWidget(b, i - 2, 3, 4 - (i - 2), 1);  // the last key fills the column
-        else
-            grid->addWidget(b, i - 2, 3);
-    }
+    static const char *const digits[3][3] = {{"7", "8", "9"}, {"4", "5", "6"}, {"1", "2", "3"}};
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            key(QLatin1String(digits[r][c]), QLatin1String(digits[r][c]), r, c);
+    key(QStringLiteral("0"), QStringLiteral("0"), 3, 1);
+    key(QStringLiteral("del"), QStringLiteral("DEL"), 0, 3);
+    key(QStringLiteral("cl"), QStringLiteral("CL"), 1, 3);
+    if (keys.comma)
+        key(QStringLiteral("v"), QStringLiteral(","), 3, 0);
+    if (keys.complete)
+        key(QStringLiteral("comp"), QStringLiteral("Comp."), 2, 3);
+    if (keys.delivery)
+        key(QStringLiteral("tx"), QStringLiteral("Entrega"), 3, 2, 2)->setEnabled(false);
     return grid;
+}
+
+QHBoxLayout *cancelConfirmRow(QPushButton *cancel, QPushButton *confirm)
+{
+    auto *row = new QHBoxLayout;
+    row->setSpacing(16);
+    setStyleClass(cancel, QLatin1String(kCancelStyle));
+    setStyleClass(confirm, QLatin1String(kConfirmStyle));
+    row->addWidget(cancel, 1);
+    row->addWidget(confirm, 1);
+    return row;
+}
+
+namespace {
+
+// Breaks text into two lines near its middle: at a blank, or after a hyphen.
+QString twoLines(const QString &text)
+{
+    int best = -1;
+    for (int i = 0; i < text.size(); ++i) {
+        const bool blank = text[i] == QLatin1Char(' ');
+        const bool hyphen = text[i] == QLatin1Char('-') && i > 0 && i + 1 < text.size();
+        if ((blank || hyphen) && (best < 0 || qAbs(i - text.size() / 2) < qAbs(best - text.size() / 2)))
+            best = i;
+    }
+    if (best < 0)
+        return text;
+    if (text[best] == QLatin1Char('-'))
+        return text.left(best + 1) + QLatin1Char('\n') + text.mid(best + 1);
+    return text.left(best) + QLatin1Char('\n') + text.mid(best + 1);
+}
+
+int textWidth(const QFontMetrics &fm, const QString &text)
+{
+    int w = 0;
+    for (const QString &line : text.split(QLatin1Char('\n')))
+        w = qMax(w, fm.horizontalAdvance(line));
+    return w;
+}
+
+class WholeCaption : public QObject {
+public:
+    explicit WholeCaption(QPushButton *b) : QObject(b), m_caption(b->text()), m_shown(b->text())
+    {
+        b->installEventFilter(this);
+    }
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        switch (e->type()) {
+        case QEvent::Resize:
+        case QEvent::Show:
+        case QEvent::Polish:
+        case QEvent::FontChange:
+        case QEvent::StyleChange:
+            fit(static_cast<QPushButton *>(o));
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    void fit(QPushButton *b)
+    {
+        if (b->text() != m_shown)  // set from outside since the last fit
+            m_caption = b->text();
+        const QFontMetrics fm(b->font());
+        // The key's own margins: its size hint less the text it now shows.
+        const int margins = b->sizeHint().width() - textWidth(fm, b->text());
+        // Choices whose caption is their name (the drink form's) keep it on one line.
+        const QString broken = b->property("quorbitOneLine").toBool() ? m_caption : twoLines(m_caption);
+        const int least = margins + textWidth(fm, broken);
+        // The minimum its maker gave stays the floor; ours follows the style
+        // in use (the style sheet's margins replace the platform style's).
+        if (b->minimumWidth() != m_setMinimum)
+            m_baseMinimum = b->minimumWidth();
+        m_setMinimum = qMax(m_baseMinimum, least);
+        if (b->minimumWidth() != m_setMinimum)
+            b->setMinimumWidth(m_setMinimum);
+        const QString shown = margins + textWidth(fm, m_caption) <= b->width() ? m_caption : broken;
+        m_shown = shown;
+        if (shown != b->text())
+            b->setText(shown);
+        if (shown.contains(QLatin1Char('\n'))) {
+            const int high = fm.lineSpacing() * 2 + 12;
+            if (b->minimumHeight() < high)
+                b->setMinimumHeight(high);
+        }
+    }
+
+    QString m_caption, m_shown;
+    int m_baseMinimum = 0, m_setMinimum = -1;
+};
+
+}  // namespace
+
+void keepCaptionWhole(QPushButton *b)
+{
+    if (!b->findChild<WholeCaption *>(QString(), Qt::FindDirectChildrenOnly))
+        new WholeCaption(b);
 }
 
 }  // namespace ui

@@ -10,6 +10,7 @@
 #include <functional>
 
 class QGridLayout;
+class QHBoxLayout;
 class QLineEdit;
 class QLabel;
 class QPushButton;
@@ -62,10 +63,35 @@ QLineEdit *makeEdit(QWidget *parent, const QString &objectName, const QString &p
 // Buttons never press themselves on Enter: each dialog decides what Enter does.
 void noAutoDefault(QDialog &dialog);
 
-// A numeric keypad of buttons named "btncalc" + key: keys "0".."9" and the
-// extra keys given (for example "del" with caption "DEL"). onKey receives the
-// button's objectName.
-QGridLayout *makeKeypad(QWidget *parent, const QList<QPair<QString, QString>> &extraKeys,
-                        const std::function<void(const QString &buttonName)> &onKey);
+// The one numeric keypad of the terminal (checkout, discount, password,
+// receipt number), keys named "btncalc" + key:
+//     7 8 9 DEL
+//     4 5 6 CL
+//     1 2 3 Comp.
+//     , 0 Entrega
+// DEL, CL, the digits and "0" stand in the same place in every keypad; ","
+// ("v"), "Comp." ("comp") and "Entrega" ("tx", shown disabled) only where the
+// keypad has them. onKey receives the button's objectName.
+struct KeypadKeys {
+    bool comma = false;
+    bool complete = false;
+    bool delivery = false;
+};
+QGridLayout *makeKeypad(QWidget *parent, KeypadKeys keys, const std::function<void(const QString &buttonName)> &onKey);
 
+// Style classes of the two closing keys: cancel at the left in the light
+// style, confirm at its right in the accent style.
+inline constexpr const char *kCancelStyle = "Quorbit_Btn_Light1";
+inline constexpr const char *kConfirmStyle = "QuorbitButton1";
+// Keys that destroy or end something: their own style, and at least
+// kDestructiveGap pixels from any other key.
+inline constexpr const char *kDestructiveStyle = "QuorbitDestructive";
+inline constexpr int kDestructiveGap = 16;
+// A row with the cancelling key at the left and the confirming key at the right.
+QHBoxLayout *cancelConfirmRow(QPushButton *cancel, QPushButton *confirm);
+
+// Keeps a key's caption whole: it breaks into two lines near its middle when
+// the key is narrower than the caption, and the key never gets narrower than
+// its caption so broken. A caption set later is kept whole the same way.
+void keepCaptionWhole(QPushButton *b);
 }  // namespace ui

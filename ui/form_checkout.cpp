@@ -5,6 +5,7 @@
 #include "checkout/discountdialog.h"
 #include "core/terminal.h"
 #include "ui/dialogbase.h"
+#include "ui/style.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -27,10 +28,10 @@ public:
         // Escape and the close request choose nothing.
         setCancelAction([this] { btncancelaClick(); });
         auto *topo = new QHBoxLayout;
-        topo->addStretch(1);
-        auto *cancela = makeButton(this, QStringLiteral("btncancela"), QStringLiteral("X"));
+        auto *cancela = makeButton(this, QStringLiteral("btncancela"), QStringLiteral("X"), QLatin1String(kCancelStyle));
         connect(cancela, &QPushButton::clicked, this, [this] { btncancelaClick(); });
-        topo->addWidget(cancela);
+        topo->addWidget(cancela);  // the cancelling key stands at the left, as in every form
+        topo->addStretch(1);
         body()->addLayout(topo);
         int altura = 120;
         for (const TForma &m : metodos) {
@@ -90,10 +91,7 @@ public:
         linha->addWidget(m_alterna);
         body()->addLayout(linha);
 
-        body()->addLayout(makeKeypad(this,
-                                     {{QStringLiteral("v"), QStringLiteral(",")},
-                                      {QStringLiteral("del"), QStringLiteral("DEL")},
-                                      {QStringLiteral("cl"), QStringLiteral("CL")}},
+        body()->addLayout(makeKeypad(this, KeypadKeys{.comma = true},
                                      [this](const QString &name) {
                                          m_t.guarded([&] {
                                              m_d.ProcessaTecladoVirtual(name);
@@ -101,14 +99,13 @@ public:
                                          });
                                      }));
 
-        auto *botoes = new QHBoxLayout;
         m_sim = makeButton(this, QStringLiteral("btnSim"), QStringLiteral("Confirmar"));
         m_nao = makeButton(this, QStringLiteral("btnNao"), QStringLiteral("Cancelar"));
         connect(m_sim, &QPushButton::clicked, this, [this] { done(mrOk); });
         connect(m_nao, &QPushButton::clicked, this, [this] { done(mrCancel); });
-        botoes->addWidget(m_sim);
-        botoes->addWidget(m_nao);
-        body()->addLayout(botoes);
+        for (QPushButton *b : {m_nao, m_sim})
+            b->setMinimumHeight(60);
+        body()->addLayout(cancelConfirmRow(m_nao, m_sim));
         resize(420, 520);
         setCancelResult(mrCancel);  // Escape on a key or the close request: nothing applied
     }

@@ -6,6 +6,9 @@
 #include "ui/dialogbase.h"
 #include "ui/forms.h"
 #include "ui/letterkeyboard.h"
+#include "ui/style.h"
+
+#include <QIcon>
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -92,8 +95,11 @@ private:
         }
         h->addWidget(r.nome, 55);
         h->addWidget(r.cpf, 22);
-        auto button = [&](const QString &caption, std::function<void(const QString &)> *handler) {
-            auto *b = new QPushButton(caption, r.panel);
+        auto button = [&](const QString &glyph, std::function<void(const QString &)> *handler) {
+            auto *b = new QPushButton(r.panel);
+            b->setIcon(QIcon(glyphPicture(glyph, 32)));
+            b->setIconSize(QSize(26, 26));
+            b->setAccessibleName(glyph);
             b->setProperty("quorbitStyle", QStringLiteral("QuorbitImageButton1"));
             b->setFixedSize(40, 40);
             b->setFocusPolicy(Qt::NoFocus);
@@ -106,7 +112,7 @@ private:
             return b;
         };
         r.ver = button(QStringLiteral("👁"), &onVer);
-        r.imp = button(QStringLiteral("🖶"), &onImp);
+        r.imp = button(QStringLiteral("🖨"), &onImp);
         r.sel = button(QStringLiteral("✔"), &onSel);
         return r;
     }
@@ -160,13 +166,13 @@ int execIdentifyDialog(QWidget *parent, Terminal &t, IdentifyDialog &d)
     edit->setText(d.edtcliente);
     auto *atualiza = makeButton(&dlg, QStringLiteral("btnatualizalista"), QStringLiteral("O"));
     auto *cadastra = makeButton(&dlg, QStringLiteral("btncadastrarcliente"), QStringLiteral("+"));
-    auto *cancela = makeButton(&dlg, QStringLiteral("btncancela"), QStringLiteral("X"));
+    auto *cancela = makeButton(&dlg, QStringLiteral("btncancela"), QStringLiteral("X"), QLatin1String(kCancelStyle));
     for (auto *b : {atualiza, cadastra, cancela})
         b->setFocusPolicy(Qt::NoFocus);
+    top->addWidget(cancela);  // cancel at the left, as in every form
     top->addWidget(edit, 1);
     top->addWidget(atualiza);
     top->addWidget(cadastra);
-    top->addWidget(cancela);
     dlg.body()->addLayout(top);
 
     const QColor textColor = t.TemaAtual.contrastFont ? toQColor(t.TemaAtual.contrastFont) : QColor(Qt::white);
@@ -250,11 +256,11 @@ int execRegisterDialog(QWidget *parent, Terminal &t, RegisterDialog &d)
 {
     ThemedDialog dlg(parent, t.TemaAtual, QStringLiteral("Tfrmquorbit_cadastrarcliente"),
                      QStringLiteral("Cadastro de Clientes"));
-    auto *cancela = makeButton(&dlg, QStringLiteral("btncancela"), QStringLiteral("X"));
+    auto *cancela = makeButton(&dlg, QStringLiteral("btncancela"), QStringLiteral("X"), QLatin1String(kCancelStyle));
     cancela->setFocusPolicy(Qt::NoFocus);
     auto *top = new QHBoxLayout;
+    top->addWidget(cancela);  // cancel at the left, as in every form
     top->addStretch(1);
-    top->addWidget(cancela);
     dlg.body()->addLayout(top);
 
     auto *teclado = new LetterKeyboard(LetterKeyboard::Variant::Entry, &dlg);

@@ -34,20 +34,14 @@ QLabel *sectionHeading(QWidget *parent, const QString &text)
 // A small picture drawn from an emoji, shown beside a caption.
 QIcon emojiIcon(const QString &emoji)
 {
-    QPixmap pm(28, 28);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    QFont f(QStringLiteral("Noto Color Emoji"));
-    f.setPixelSize(22);
-    p.setFont(f);
-    p.drawText(pm.rect(), Qt::AlignCenter, emoji);
-    return QIcon(pm);
+    return QIcon(glyphPicture(emoji, 28));
 }
 
 QPushButton *option(QWidget *parent, const QString &name, const QString &caption, QSize min = QSize(150, 60),
                     const QString &picture = {})
 {
     auto *b = makeButton(parent, name, caption, QStringLiteral("QuorbitOption"));
+    b->setProperty("quorbitOneLine", true);
     if (!picture.isEmpty()) {
         b->setIcon(emojiIcon(picture));
         b->setIconSize(QSize(24, 24));
@@ -55,9 +49,6 @@ QPushButton *option(QWidget *parent, const QString &name, const QString &caption
     b->setFont(antipasto(16));
     b->setMinimumSize(min);
     b->setFocusPolicy(Qt::NoFocus);
-    auto *effect = new QGraphicsOpacityEffect(b);
-    effect->setOpacity(1.0);
-    b->setGraphicsEffect(effect);
     return b;
 }
 
@@ -85,7 +76,7 @@ int execProductForm(QWidget *parent, Terminal &t, const QString &formName, const
                     const std::function<bool(const QString &)> &add)
 {
     ThemedDialog d(parent, t.TemaAtual, formName, QString::fromUtf8("Configuração de Pedido"));
-    d.setFixedWidth(820);
+    d.setMinimumWidth(820);
     d.body()->addWidget(sectionHeading(&d, headingText));
     auto *grid = new QGridLayout;
     grid->setSpacing(10);
@@ -106,12 +97,12 @@ int execProductForm(QWidget *parent, Terminal &t, const QString &formName, const
         ++i;
     }
     d.body()->addLayout(grid);
-    auto *cancel = makeButton(&d, QStringLiteral("btnCancelar"), QStringLiteral("Cancelar"),
-                              QStringLiteral("Quorbit_Btn_Light1"));
+    auto *cancel = makeButton(&d, QStringLiteral("btnCancelar"), QStringLiteral("Cancelar"), QLatin1String(kCancelStyle));
     cancel->setFont(antipasto(16));
     cancel->setMinimumSize(200, 60);
     QObject::connect(cancel, &QPushButton::clicked, &d, [&d] { d.done(mrCancel); });
-    d.body()->addWidget(cancel, 0, Qt::AlignHCenter);
+    d.body()->addSpacing(6);
+    d.body()->addWidget(cancel, 0, Qt::AlignLeft);  // cancel at the left, as in every form
     d.adjustSize();
     return d.execFaded();
 }
@@ -119,30 +110,17 @@ int execProductForm(QWidget *parent, Terminal &t, const QString &formName, const
 }  // namespace
 
 // Builds the drink form over its logic; exposed for the screenshot tool through execDrinkDialog.
-static void refreshDrink(QDialog &form, DrinkDialog &d, bool animate)
+// A selected choice is drawn in the accent fill, an unselected one in the
+// surface colour with its caption as legible as the selected one: a faded
+// key would read as disabled.
+static void refreshDrink(QDialog &form, DrinkDialog &d)
 {
     static const char *const names[] = {"CMedio", "CGrande", "rLeite", "rAgua", "rLaranja", "rSorvete",
                                         "rYogurte", "rNenhum", "rAcucar", "rAdocante", "rSemAcucar",
                                         "rMaisAcucar", "rMenosAcucar", "rBaunilha", "rCanela", "rMel", "rProva"};
-    for (const char *n : names) {
-        auto *b = form.findChild<QPushButton *>(QLatin1String(n));
-        if (!b)
-            continue;
-        const bool sel = d.isSelected(QLatin1String(n));
-        auto *effect = qobject_cast<QGraphicsOpacityEffect *>(b->graphicsEffect());
-        const double target = sel ? 1.0 : 0.3;
-        b->setChecked(sel);
-        if (!effect || qFuzzyCompare(effect->opacity(), target))
-            continue;
-        if (animate) {
-            auto *a = new QPropertyAnimation(effect, "opacity", b);
-            a->setDuration(400);
-            a->setEndValue(target);
-            a->start(QAbstractAnimation::DeleteWhenStopped);
-        } else {
-            effect->setOpacity(target);
-        }
-    }
+    for (const char *n : names)
+        if (auto *b = form.findChild<QPushButton *>(QLatin1String(n)))
+            b->setChecked(d.isSelected(QLatin1String(n)));
 }
 
 QDialog *createDrinkForm(QWidget *parent, Terminal &t, DrinkDialog &d)
@@ -234,9 +212,8 @@ QDialog *createDrinkForm(QWidget *parent, Terminal &t, DrinkDialog &d)
     auto *bottom = new QHBoxLayout;
     bottom->setSpacing(12);
     auto *prova = option(form, QStringLiteral("rProva"), QStringLiteral("Prova"), QSize(120, 60));
-    auto *cancel = makeButton(form, QStringLiteral("btnCancelar"), QStringLiteral("Cancelar"),
-                              QStringLiteral("Quorbit_Btn_Light1"));
-    auto *confirm = makeButton(form, QStringLiteral("btnConfirmar"), QStringLiteral("Confirmar"));
+    auto *cancel = makeButton(form, QStringLiteral("btnCancelar"), QStringLiteral("Cancelar"), QLatin1String(kCancelStyle));
+    auto *confirm = makeButton(form, QStringLiteral("btnConfirmar"), QStringLiteral("Confirmar"), QLatin1String(kConfirmStyle));
     for (QPushButton *b : {cancel, confirm}) {
         b->setFont(antipasto(17));
         b->setMinimumSize(180, 64);
@@ -244,7 +221,9 @@ QDialog *createDrinkForm(QWidget *parent, Terminal &t, DrinkDialog &d)
     }
     bottom->addWidget(prova);
     bottom->addStretch(1);
+    bottom->addSpacing(16);
     bottom->addWidget(cancel);
+    bottom->addSpacing(4);
     bottom->addWidget(confirm);
     body->addStretch(1);
     body->addLayout(bottom);
@@ -256,14 +235,14 @@ QDialog *createDrinkForm(QWidget *parent, Terminal &t, DrinkDialog &d)
         const QString name = b->objectName();
         QObject::connect(b, &QPushButton::clicked, form, [form, &d, &t, name] {
             t.guarded([&] { d.click(name); });
-            refreshDrink(*form, d, true);
+            refreshDrink(*form, d);
         });
     }
     QObject::connect(confirm, &QPushButton::clicked, form, [form] { form->done(mrOk); });
     QObject::connect(cancel, &QPushButton::clicked, form, [form] { form->done(mrCancel); });
 
     d.onShow();
-    refreshDrink(*form, d, false);
+    refreshDrink(*form, d);
     form->adjustSize();
     form->setFixedHeight(qMax(form->sizeHint().height(), qMin(lay.height, 720)));
     return form;

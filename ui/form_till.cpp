@@ -7,6 +7,7 @@
 #include "ui/dialogbase.h"
 #include "ui/forms.h"
 #include "ui/letterkeyboard.h"
+#include "ui/style.h"
 
 #include <QDoubleSpinBox>
 #include <QGraphicsOpacityEffect>
@@ -62,8 +63,7 @@ int execSupervisorDialog(QWidget *parent, Terminal &t, SupervisorDialog &d)
     edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
     edit->setAlignment(Qt::AlignCenter);
     dlg.body()->addWidget(edit);
-    dlg.body()->addLayout(makeKeypad(&dlg, {{QStringLiteral("del"), QStringLiteral("DEL")},
-                                            {QStringLiteral("cl"), QStringLiteral("CL")}},
+    dlg.body()->addLayout(makeKeypad(&dlg, KeypadKeys{},
                                      [&](const QString &name) {
                                          t.guarded([&] {
                                              d.ProcessaTecladoVirtual(name);
@@ -76,14 +76,11 @@ int execSupervisorDialog(QWidget *parent, Terminal &t, SupervisorDialog &d)
             dlg.done(mrOk);
     }));
     dlg.setCancelResult(mrNo);
-    auto *buttons = new QHBoxLayout;
     auto *sim = makeButton(&dlg, QStringLiteral("btnSim"), QStringLiteral("Confirmar"));
     auto *nao = makeButton(&dlg, QStringLiteral("btnNao"), QStringLiteral("Cancelar"));
     QObject::connect(sim, &QPushButton::clicked, &dlg, [&] { dlg.done(mrOk); });
     QObject::connect(nao, &QPushButton::clicked, &dlg, [&] { dlg.done(mrNo); });
-    buttons->addWidget(nao);
-    buttons->addWidget(sim);
-    dlg.body()->addLayout(buttons);
+    dlg.body()->addLayout(cancelConfirmRow(nao, sim));
     noAutoDefault(dlg);
     edit->setFocus();
     return dlg.execFaded();
@@ -100,15 +97,15 @@ int execCancelReceiptDialog(QWidget *parent, Terminal &t, CancelReceiptDialog &d
     QObject::connect(edit, &QLineEdit::textEdited, &dlg,
                      [&](const QString &text) { t.guarded([&] { d.lbl_codigoChange(text); }); });
     dlg.body()->addWidget(edit);
-    dlg.body()->addLayout(makeKeypad(&dlg, {{QStringLiteral("del"), QStringLiteral("DEL")},
-                                            {QStringLiteral("cl"), QStringLiteral("CL")}},
+    dlg.body()->addLayout(makeKeypad(&dlg, KeypadKeys{},
                                      [&](const QString &name) {
                                          t.guarded([&] {
                                              d.ProcessaTecladoVirtual(name);
                                              showText(edit, d.lbl_codigo);
                                          });
                                      }));
-    auto *ultimo = makeButton(&dlg, QStringLiteral("btnAbrirGaveta"), QStringLiteral("Cancelar ultimo cupom"));
+    auto *ultimo = makeButton(&dlg, QStringLiteral("btnAbrirGaveta"), QStringLiteral("Cancelar ultimo cupom"),
+                              QLatin1String(kDestructiveStyle));
     auto *sim = makeButton(&dlg, QStringLiteral("btnSim"), QStringLiteral("Confirmar"));
     auto *nao = makeButton(&dlg, QStringLiteral("btnNao"), QStringLiteral("Cancelar"));
     QObject::connect(sim, &QPushButton::clicked, &dlg, [&] {
@@ -121,11 +118,12 @@ int execCancelReceiptDialog(QWidget *parent, Terminal &t, CancelReceiptDialog &d
     QObject::connect(ultimo, &QPushButton::clicked, &dlg, [&] { dlg.done(d.btnAbrirGavetaClick()); });
     // Escape or the close request: as "Cancelar", the field is emptied.
     dlg.setCancelAction([&] { dlg.done(d.btnNaoClick()); });
+    // The key that cancels a receipt at once stands apart from the keypad and
+    // from "Cancelar"/"Confirmar".
+    dlg.body()->addSpacing(kDestructiveGap + 8);
     dlg.body()->addWidget(ultimo);
-    auto *buttons = new QHBoxLayout;
-    buttons->addWidget(nao);
-    buttons->addWidget(sim);
-    dlg.body()->addLayout(buttons);
+    dlg.body()->addSpacing(kDestructiveGap + 8);
+    dlg.body()->addLayout(cancelConfirmRow(nao, sim));
     noAutoDefault(dlg);
     edit->setFocus();
     return dlg.execFaded();
@@ -138,13 +136,13 @@ int execCashDialog(QWidget *parent, Terminal &t, CashDialog &d)
     auto *top = new QHBoxLayout;
     auto *rSangria = makeButton(&dlg, QStringLiteral("rSangria"), QStringLiteral("Sangria"));
     auto *rSuprimento = makeButton(&dlg, QStringLiteral("rSuprimento"), QStringLiteral("Suprimento"));
-    auto *cancela = makeButton(&dlg, QStringLiteral("btncancela"), QStringLiteral("X"));
+    auto *cancela = makeButton(&dlg, QStringLiteral("btncancela"), QStringLiteral("X"), QLatin1String(kCancelStyle));
     rSangria->setFocusPolicy(Qt::NoFocus);
     rSuprimento->setFocusPolicy(Qt::NoFocus);
     cancela->setFocusPolicy(Qt::NoFocus);
+    top->addWidget(cancela);  // cancel at the left, as in every form
     top->addWidget(rSangria, 1);
     top->addWidget(rSuprimento, 1);
-    top->addWidget(cancela);
     dlg.body()->addLayout(top);
 
     // The selected operation is opaque, the other one faded.
@@ -255,7 +253,7 @@ int execStockDialog(QWidget *parent, Terminal &t, StockDialog &d)
     sb->setWidget(content);
     dlg.body()->addWidget(sb, 1);
 
-    const QColor light = t.TemaAtual.lightColor ? toQColor(t.TemaAtual.lightColor) : QColor(Qt::white);
+    const QColor light = themeColours(t.TemaAtual).accentText;
     const QString btnStyle = t.TemaAtual.name == QLatin1String("lunabela") ? QStringLiteral("PedidoFrutasAddBtnStyle1")
                                                                            : QStringLiteral("Quorbit_Btn_Light2");
     std::function<void()> render;
@@ -323,7 +321,6 @@ int execStockDialog(QWidget *parent, Terminal &t, StockDialog &d)
     };
     render();
 
-    auto *buttons = new QHBoxLayout;
     auto *sim = makeButton(&dlg, QStringLiteral("btnSim"), QStringLiteral("Confirmar"));
     auto *nao = makeButton(&dlg, QStringLiteral("btnNao"), QStringLiteral("Cancelar"));
     QObject::connect(sim, &QPushButton::clicked, &dlg, [&] {
@@ -333,9 +330,7 @@ int execStockDialog(QWidget *parent, Terminal &t, StockDialog &d)
         });
     });
     QObject::connect(nao, &QPushButton::clicked, &dlg, [&] { dlg.done(mrNo); });
-    buttons->addWidget(nao);
-    buttons->addWidget(sim);
-    dlg.body()->addLayout(buttons);
+    dlg.body()->addLayout(cancelConfirmRow(nao, sim));
     dlg.setCancelResult(mrNo);
     noAutoDefault(dlg);
     return dlg.execFaded();

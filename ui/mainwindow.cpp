@@ -144,14 +144,7 @@ QPixmap builtinLogo(const QColor &accent, int height)
 
 QPixmap emojiPicture(const QString &emoji, int px)
 {
-    QPixmap pm(px, px);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    QFont f(QStringLiteral("Noto Color Emoji"));
-    f.setPixelSize(int(px * 0.8));
-    p.setFont(f);
-    p.drawText(pm.rect(), Qt::AlignCenter, emoji);
-    return pm;
+    return ui::glyphPicture(emoji, px);
 }
 
 void clearLayout(QLayout *layout)
@@ -402,6 +395,9 @@ QWidget *TfrmQuorbit::buildFunctionsPage()
     v->setSpacing(12);
     auto *sections = new QHBoxLayout;
     sections->setSpacing(12);
+    // Keys that end the sale, the operator's session or the till.
+    const QStringList destructiveKeys = {QStringLiteral("btnCancelarUltimoCupom"), QStringLiteral("btnFecharOperacoes"),
+                                         QStringLiteral("btnFecharCaixa")};
     auto section = [&](const QString &title, const QString &lbl, const QString &rect,
                        const QList<QPair<QString, QString>> &buttons) {
         auto *c = card(page, QString());
@@ -413,13 +409,20 @@ QWidget *TfrmQuorbit::buildFunctionsPage()
         underline->setObjectName(rect);
         underline->setFixedHeight(3);
         cv->addWidget(underline);
+        // Keys stand at least the destructive distance apart.
         auto *g = new QGridLayout;
-        g->setSpacing(12);
+        g->setSpacing(ui::kDestructiveGap + 4);
         int i = 0;
         for (const auto &[name, caption] : buttons) {
-            auto *b = button(c, name, caption, 17, QStringLiteral("QuorbitButton1"), QSize(120, 96));
-            b->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Expanding);
-            new FitText(b);
+            if (name.isEmpty()) {  // the destructive keys follow on a row of their own
+                i = (i + 1) / 2 * 2;
+                continue;
+            }
+            const bool destructive = destructiveKeys.contains(name);
+            auto *b = button(c, name, caption, 17,
+                             destructive ? QLatin1String(ui::kDestructiveStyle) : QStringLiteral("QuorbitButton1"),
+                             QSize(120, 64));
+            b->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
             g->addWidget(b, i / 2, i % 2);
             ++i;
         }
@@ -434,16 +437,18 @@ QWidget *TfrmQuorbit::buildFunctionsPage()
              {QStringLiteral("btnIdentificarCliente"), QStringLiteral("Identificar Cliente")}});
     section(QString::fromUtf8("Funções Caixa"), QStringLiteral("Label23"), QStringLiteral("Rectangle3"),
             {{QStringLiteral("btnAbrirGaveta"), QStringLiteral("Abrir Gaveta")},
-             {QStringLiteral("btnCancelarUltimoCupom"), QStringLiteral("Cancelar Cupom")},
              {QStringLiteral("btnopemcaixa"), QStringLiteral("Sangria / Suprimento")},
              {QStringLiteral("bnEstoque"), QStringLiteral("Estoque")},
-             {QStringLiteral("btnFecharOperacoes"), QStringLiteral("Fechar Operador")},
+             {QStringLiteral("btnResumoDia"), QStringLiteral("Resumo do Dia")},
+             {QString(), QString()},
+             {QStringLiteral("btnCancelarUltimoCupom"), QStringLiteral("Cancelar Cupom")},
              {QStringLiteral("btnFecharCaixa"), QStringLiteral("Fechar Caixa")},
-             {QStringLiteral("btnResumoDia"), QStringLiteral("Resumo do Dia")}});
+             {QStringLiteral("btnFecharOperacoes"), QStringLiteral("Fechar Operador")}});
     v->addLayout(sections, 1);
     auto *bottom = new QHBoxLayout;
     auto *sair = button(page, QStringLiteral("btnSair"), QStringLiteral("SAIR"), 18, QStringLiteral("Quorbit_Btn_Light1"),
                         QSize(200, 64));
+    v->addSpacing(ui::kDestructiveGap - 12 + 4);
     auto *voltar = button(page, QStringLiteral("btnMenuVoltar"), QStringLiteral("Voltar"), 18,
                           QStringLiteral("QuorbitButton1"), QSize(200, 64));
     bottom->addWidget(sair);
@@ -488,7 +493,9 @@ QWidget *TfrmQuorbit::buildCheckoutPage()
     auto *kinds = card(page, QStringLiteral("pFormas"));
     auto *kv = new QVBoxLayout(kinds);
     kv->setContentsMargins(12, 12, 12, 12);
-    kv->addWidget(label(kinds, QStringLiteral("Label30"), QStringLiteral("Forma de Pagamento"), 15));
+    auto *kindsTitle = label(kinds, QStringLiteral("Label30"), QStringLiteral("Forma de Pagamento"), 15);
+    kindsTitle->setWordWrap(true);
+    kv->addWidget(kindsTitle);
     formasBox = new QWidget;
     auto *fv = new QVBoxLayout(formasBox);
     fv->setContentsMargins(0, 0, 4, 0);
@@ -511,31 +518,10 @@ QWidget *TfrmQuorbit::buildCheckoutPage()
     lbl_valorpag->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     amount->addWidget(lbl_valorpag, 1);
     pv->addLayout(amount);
-    auto *grid = new QGridLayout;
-    grid->setSpacing(8);
-    const char *keys[4][4] = {{"7", "8", "9", "del"}, {"4", "5", "6", "cl"}, {"1", "2", "3", "comp"}, {"v", "0", "tx", nullptr}};
-    const QHash<QString, QString> captions = {{QStringLiteral("del"), QStringLiteral("DEL")},
-                                              {QStringLiteral("cl"), QStringLiteral("CL")},
-                                              {QStringLiteral("comp"), QStringLiteral("Comp.")},
-                                              {QStringLiteral("v"), QStringLiteral(",")},
-                                              {QStringLiteral("tx"), QStringLiteral("Entrega")}};
-    for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 4; ++c) {
-            if (!keys[r][c])
-                continue;
-            const QString key = QLatin1String(keys[r][c]);
-            const bool digit = key.size() == 1 && key[0].isDigit();
-            auto *b = button(pad, QStringLiteral("btncalc") + key, captions.value(key, key), digit ? 22 : (key == QLatin1String("comp") ? 12 : 15),
-                             digit ? QStringLiteral("QuorbitButton1") : QStringLiteral("Quorbit_Btn_Light1"), QSize(64, 60));
-            b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-            const QString name = b->objectName();
-            connect(b, &QPushButton::clicked, this,
-                    [this, name] { tap([this, name] { t.checkout().AdicionarNumeroCalcFin(name); }); });
-            if (key == QLatin1String("tx"))
-                b->setEnabled(false), grid->addWidget(b, r, c, 1, 2);
-            else
-                grid->addWidget(b, r, c);
-        }
+    auto *grid = ui::makeKeypad(pad, ui::KeypadKeys{.comma = true, .complete = true, .delivery = true},
+                                [this](const QString &name) {
+                                    tap([this, name] { t.checkout().AdicionarNumeroCalcFin(name); });
+                                });
     pv->addLayout(grid, 1);
     cols->addWidget(pad, 4);
 
@@ -555,25 +541,44 @@ QWidget *TfrmQuorbit::buildCheckoutPage()
     pbv->addStretch(1);
     sbFormasPgto = scrollBox(QStringLiteral("sbFormasPgto"), paymentsBox);
     yv->addWidget(sbFormasPgto, 1);
+    // What was paid, what is still missing and the change, as the keys are typed.
+    auto *sums = new QGridLayout;
+    sums->setHorizontalSpacing(10);
+    sums->setVerticalSpacing(4);
+    auto *pagoTitulo = label(pays, QStringLiteral("lblTotalPagTitulo"), QStringLiteral("Pago"), 15, false);
+    pagoTitulo->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    sums->addWidget(pagoTitulo, 0, 0);
     lbl_totalpag = label(pays, QStringLiteral("lbl_totalpag"), QStringLiteral("R$ 0,00"), 17);
     lbl_totalpag->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    lbl_totalpag->setMinimumHeight(60);
-    yv->addWidget(lbl_totalpag);
+    lbl_totalpag->setMinimumHeight(40);
+    sums->addWidget(lbl_totalpag, 0, 1);
+    auto *faltaTitulo = label(pays, QStringLiteral("lblFaltaTitulo"), QStringLiteral("Falta"), 15, false);
+    sums->addWidget(faltaTitulo, 1, 0);
+    lbl_falta = label(pays, QStringLiteral("lbl_falta"), QStringLiteral("R$ 0,00"), 20);
+    lbl_falta->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    sums->addWidget(lbl_falta, 1, 1);
+    auto *trocoTitulo = label(pays, QStringLiteral("lblTrocoTitulo"), QStringLiteral("Troco"), 15, false);
+    sums->addWidget(trocoTitulo, 2, 0);
+    lbl_troco = label(pays, QStringLiteral("lbl_troco"), QStringLiteral("R$ 0,00"), 20);
+    lbl_troco->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    sums->addWidget(lbl_troco, 2, 1);
+    sums->setColumnStretch(1, 1);
+    yv->addLayout(sums);
     cols->addWidget(pays, 4);
     v->addLayout(cols, 1);
 
     auto *bottom = new QHBoxLayout;
     bottom->setSpacing(10);
     auto *voltar = button(page, QStringLiteral("btnforma_voltar"), QStringLiteral("Voltar"), 16,
-                          QStringLiteral("Quorbit_Btn_Light1"), QSize(130, 64));
+                          QStringLiteral("Quorbit_Btn_Light1"), QSize(110, 64));
     auto *ident = button(page, QStringLiteral("btnIdentificarCliente2"), QStringLiteral("Identificar Cliente"), 15,
-                         QStringLiteral("QuorbitButton1"), QSize(150, 64));
+                         QStringLiteral("QuorbitButton1"), QSize(120, 64));
     auto *desc = button(page, QStringLiteral("Button1"), QStringLiteral("Desconto"), 15, QStringLiteral("QuorbitButton1"),
                         QSize(120, 64));
     auto *acres = button(page, QStringLiteral("Button2"), QStringLiteral("Acrescimo"), 15, QStringLiteral("QuorbitButton1"),
                          QSize(120, 64));
     auto *fin = button(page, QStringLiteral("btnFinalizarNota"), QStringLiteral("Finalizar Nota"), 18,
-                       QStringLiteral("QuorbitButton1"), QSize(200, 64));
+                       QStringLiteral("QuorbitButton1"), QSize(160, 64));
     bottom->addWidget(voltar);
     bottom->addWidget(ident);
     bottom->addWidget(desc);
@@ -923,17 +928,23 @@ void TfrmQuorbit::applyTheme()
     const TTheme &th = t.TemaAtual;
     qApp->setStyleSheet(ui::styleSheetFor(t.paths.styleFile, th));
 
+    // The accent as text on the dark surfaces, and the accent panel, in the
+    // shades that keep their texts readable.
+    const ui::ThemeColours tc = ui::themeColours(th);
     static const char *const texts[] = {"lblnumeropedido", "lblvalor", "lblvalor1", "lblvalor2", "lblvalor3",
                                         "lblvalordecimal", "lblStatusSefaz", "lbl_hora", "locultarmenulateral",
                                         "Label22", "Label23", "Label10", "lbl_valorpag", "lbl_totalpag",
-                                        "Label30", "Label31", "Label32", "Label33"};
+                                        "lbl_falta", "lbl_troco", "Label30", "Label31", "Label32", "Label33"};
     for (const char *n : texts)
         if (auto *w = findChild<QWidget *>(QLatin1String(n)))
-            ui::paintText(w, th.lightColor);
+            ui::paintText(w, tc.accentText);
     for (const char *n : {"rctValor", "Rectangle2", "Rectangle3"})
         if (auto *w = findChild<QWidget *>(QLatin1String(n)))
             ui::paintFill(w, th.lightColor, 2);
-    ui::paintFill(pDireitoFundo, th.lightColor, 18);
+    pDireitoFundo->setAttribute(Qt::WA_StyledBackground, true);
+    pDireitoFundo->setStyleSheet(QStringLiteral("#pDireitoFundo { background-color: %1; border-radius: 18px; }"
+                                                "QStackedWidget#TabPedido > QWidget > QLabel { color: %2; }")
+                                     .arg(ui::cssColor(tc.accent), ui::cssColor(tc.onAccent)));
     ui::paintFill(central, th.backgroundColor);
     setStyleSheet(QStringLiteral("#TfrmQuorbit { background-color: %1; }").arg(ui::cssColor(th.backgroundColor)));
     for (const char *n : {"pUltimosPedidosBackground", "tabPedidoListaBackground"})
@@ -956,8 +967,7 @@ void TfrmQuorbit::applyTheme()
         ui::setStyleClass(findChild<QWidget *>(QStringLiteral("btnminimizar")), QStringLiteral("Quorbit_Btn_Rounded1"));
         static const char *const light[] = {
             "btnMenu", "btnFinalizarNotaAux", "btnNotaVoltar", "btnDarDescontoNota", "btnAcresDescontoNota",
-            "btnIdentificarCliente", "btnAbrirGaveta", "btnCancelarUltimoCupom", "btnopemcaixa",
-            "btnFecharOperacoes", "btnFecharCaixa", "btnMenuVoltar", "btnSair", "btnforma_voltar",
+            "btnIdentificarCliente", "btnAbrirGaveta", "btnopemcaixa", "btnMenuVoltar", "btnSair", "btnforma_voltar",
             "btnIdentificarCliente2", "Button2", "Button1", "btnFinalizarNota", "btncalc0", "btncalc1", "btncalc2",
             "btncalc3", "btncalc4", "btncalc5", "btncalc6", "btncalc7", "btncalc8", "btncalc9", "btncalcdel",
             "btncalccomp", "btncalcv", "btncalccl", "btncalctx", "Button3"};
@@ -1331,7 +1341,9 @@ void TfrmQuorbit::renderPanel()
         if (!m_rendered || v.payments != m_last.payments || v.lunabela != m_last.lunabela)
             renderPayments(v);
         lbl_totalpag->setText(v.totalPag);
-        lbl_totalpag->setMinimumHeight(qMin(v.totalPagHeight, 240) / 2 + 20);
+        lbl_totalpag->setMinimumHeight(qMin(v.totalPagHeight, 240) / 2);
+        lbl_falta->setText(v.falta);
+        lbl_troco->setText(v.troco);
         lblforma_pgto->setText(v.formaPgto);
         lbl_valorpag->setText(v.valorPag);
     }
@@ -1388,7 +1400,7 @@ void TfrmQuorbit::renderExtras(const OrderPanelView &v)
         h->setContentsMargins(10, 3, 3, 3);
         auto *txt = label(row, QString(), e.text, 14);
         txt->setAlignment(Qt::AlignCenter);
-        ui::paintText(txt, t.TemaAtual.lightColor);
+        ui::paintText(txt, ui::themeColours(t.TemaAtual).accentText);
         h->addWidget(txt, 1);
         if (e.removable) {
             auto *x = button(row, QStringLiteral("btnremoveextra_%1").arg(e.index), QStringLiteral("X"), 14,
@@ -1431,22 +1443,23 @@ void TfrmQuorbit::renderRows(const OrderPanelView &v)
             auto *h = new QHBoxLayout(r.frame);
             h->setContentsMargins(6, 10, 6, 10);
             h->setSpacing(6);
-            r.x = button(r.frame, QString(), QStringLiteral("X"), 16, style, QSize(50, 50));
+            r.x = button(r.frame, QString(), QStringLiteral("X"), 16, QLatin1String(ui::kDestructiveStyle), QSize(50, 50));
             r.x->setMaximumWidth(50);
             r.name = label(r.frame, QString(), QString(), 14);
             r.name->setWordWrap(true);
             r.name->setAttribute(Qt::WA_TransparentForMouseEvents);
-            ui::paintText(r.name, t.TemaAtual.lightColor);
+            ui::paintText(r.name, ui::themeColours(t.TemaAtual).accentText);
             r.plus = button(r.frame, QString(), QStringLiteral("+"), 20, style, QSize(46, 50));
             r.plus->setMaximumWidth(46);
             r.qty = label(r.frame, QString(), QString(), 18);
             r.qty->setAlignment(Qt::AlignCenter);
             r.qty->setMinimumWidth(36);
             r.qty->setAttribute(Qt::WA_TransparentForMouseEvents);
-            ui::paintText(r.qty, t.TemaAtual.lightColor);
+            ui::paintText(r.qty, ui::themeColours(t.TemaAtual).accentText);
             r.minus = button(r.frame, QString(), QStringLiteral("-"), 20, style, QSize(46, 50));
             r.minus->setMaximumWidth(46);
             h->addWidget(r.x);
+            h->addSpacing(ui::kDestructiveGap - 6);
             h->addWidget(r.name, 1);
             h->addWidget(r.plus);
             h->addWidget(r.qty);
@@ -1481,7 +1494,8 @@ void TfrmQuorbit::renderRows(const OrderPanelView &v)
         }
         r.name->setText(rv.name);
         r.qty->setText(QString::number(rv.quantity));
-        for (QPushButton *b : {r.x, r.plus, r.minus})
+        ui::setStyleClass(r.x, QLatin1String(ui::kDestructiveStyle));  // removes the whole line
+        for (QPushButton *b : {r.plus, r.minus})
             ui::setStyleClass(b, style);
     }
     sbListaPedidos->verticalScrollBar()->setValue(scroll);
@@ -1525,7 +1539,7 @@ QWidget *TfrmQuorbit::historyPanel(const HistoryPanelView &hp)
             [this, position] { tap([this, position] { t.history().reimprimircupomclick(position); }); });
     top->addWidget(reprint);
     auto *title = label(panel, QString(), hp.title, 15);
-    ui::paintText(title, t.TemaAtual.lightColor);
+    ui::paintText(title, ui::themeColours(t.TemaAtual).accentText);
     top->addWidget(title, 1);
     v->addLayout(top);
     for (int i = 0; i < hp.lines.size(); ++i) {

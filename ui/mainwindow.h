@@ -143,6 +143,7 @@ private:
 
     // Controls the render writes.
     QLabel *lblvalor = nullptr, *lblvalordecimal = nullptr, *lblnumeropedido = nullptr;
+    QLabel *lbl_falta = nullptr, *lbl_troco = nullptr;
     QLabel *lbl_consumidor = nullptr, *lbl_totalpag = nullptr, *lblforma_pgto = nullptr, *lbl_valorpag = nullptr;
     QLabel *lblPedidoNome = nullptr, *lblPedidoTamanho = nullptr;
     QLabel *ifruta[8] = {};

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QVBoxLayout>
 
@@ -39,24 +40,30 @@ QDialog *createConfirmationForm(QWidget *parent, const TTheme &theme, const QStr
     auto *lbl = messageLabel(d, message);
     d->body()->addWidget(lbl);
     d->body()->addStretch(1);
-    auto *row = new QHBoxLayout;
-    row->setSpacing(16);
-    auto *nao = makeButton(d, QStringLiteral("btnNao"), QString::fromUtf8("Não"), QStringLiteral("Quorbit_Btn_Light1"));
+    auto *nao = makeButton(d, QStringLiteral("btnNao"), QString::fromUtf8("Não"));
     auto *sim = makeButton(d, QStringLiteral("btnSim"), QStringLiteral("Sim"));
     for (QPushButton *b : {nao, sim}) {
         b->setMinimumSize(180, 64);
         b->setFont(antipasto(18));
-        row->addWidget(b);
     }
     sim->setDefault(true);
-    d->body()->addLayout(row);
+    d->body()->addLayout(cancelConfirmRow(nao, sim));
     QObject::connect(sim, &QPushButton::clicked, d, [d] { d->done(mrYes); });
     QObject::connect(nao, &QPushButton::clicked, d, [d] { d->done(mrNo); });
-    // The label's wrapped height plus 200 for the title and the buttons.
-    const int labelHeight = lbl->heightForWidth(width - 2 * 24);
-    d->setFixedHeight(qMax(labelHeight, lbl->fontMetrics().height()) + 200);
     d->setCancelResult(mrNo);  // Escape answers with the safe choice
+    setConfirmationMessage(d, message);
     return d;
+}
+
+void setConfirmationMessage(QDialog *d, const QString &message)
+{
+    auto *lbl = d->findChild<QLabel *>(QStringLiteral("lblMensagem"));
+    lbl->setText(message);
+    // The label's wrapped height plus 200 for the title and the buttons.
+    const int labelHeight = lbl->heightForWidth(d->width() - 2 * 24);
+    d->setFixedHeight(qMax(labelHeight, lbl->fontMetrics().height()) + 200);
+    if (auto *sim = d->findChild<QPushButton *>(QStringLiteral("btnSim")))
+        sim->setDefault(true);
 }
 
 QDialog *createNoticeForm(QWidget *parent, const TTheme &theme, const QString &message)
@@ -67,6 +74,18 @@ QDialog *createNoticeForm(QWidget *parent, const TTheme &theme, const QString &m
     auto *lbl = messageLabel(d, message);
     lbl->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
     d->body()->addWidget(lbl, 1);
+    // The change to hand back: its caption and, largest of all, the amount.
+    auto *caption = new QLabel(d);
+    caption->setObjectName(QStringLiteral("lblTrocoTitulo"));
+    caption->setAlignment(Qt::AlignCenter);
+    caption->setFont(antipasto(24));
+    caption->setProperty("quorbitStyle", QStringLiteral("Heading"));
+    d->body()->addWidget(caption);
+    auto *amount = new QLabel(d);
+    amount->setObjectName(QStringLiteral("lblTrocoValor"));
+    amount->setAlignment(Qt::AlignCenter);
+    amount->setFont(antipasto(60));
+    d->body()->addWidget(amount, 2);
     auto *ok = makeButton(d, QStringLiteral("btnSim"), QStringLiteral("Ok"));
     ok->setMinimumSize(220, 64);
     ok->setFont(antipasto(18));
@@ -76,7 +95,34 @@ QDialog *createNoticeForm(QWidget *parent, const TTheme &theme, const QString &m
     QObject::connect(ok, &QPushButton::clicked, d, [d] { d->done(mrOk); });
     d->setFocusProxy(ok);
     d->setCancelResult(mrOk);  // Escape acknowledges
+    setNoticeMessage(d, message);
     return d;
+}
+
+void setNoticeMessage(QDialog *d, const QString &message)
+{
+    static const QRegularExpression changeLine(QStringLiteral("^(Troco):\\s*(R\\$\\s*[0-9.,]+)\\s*$"));
+    QStringList lines = message.split(QStringLiteral("\r\n"));
+    QRegularExpressionMatch m;
+    if (!lines.isEmpty())
+        m = changeLine.match(lines.last());
+    auto *lbl = d->findChild<QLabel *>(QStringLiteral("lblMensagem"));
+    auto *caption = d->findChild<QLabel *>(QStringLiteral("lblTrocoTitulo"));
+    auto *amount = d->findChild<QLabel *>(QStringLiteral("lblTrocoValor"));
+    d->setProperty("mensagem", message);
+    if (m.hasMatch()) {
+        lines.removeLast();
+        lbl->setText(lines.join(QStringLiteral("\r\n")));
+        lbl->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        caption->setText(m.captured(1));
+        amount->setText(m.captured(2));
+    } else {
+        lbl->setText(message);
+        lbl->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+    }
+    lbl->setVisible(!lbl->text().isEmpty() || !m.hasMatch());
+    caption->setVisible(m.hasMatch());
+    amount->setVisible(m.hasMatch());
 }
 
 QDialog *createWaitForm(QWidget *parent, const TTheme &theme, WaitDialog &logic)
@@ -142,13 +188,52 @@ static TTheme themeOf(Terminal *t)
     return t ? t->TemaAtual : TTheme{};
 }
 
+// The confirmation and the notice are built once and filled anew for each
+// message: a question on every product tap costs no widget building. A form
+// whose modal loop still runs (a notice replaced by a newer one, a
+// confirmation asked from inside another) is never reused: the newer message
+// gets a form of its own.
+static bool busy(const QDialog *form)
+{
+    return form->property("emUso").toBool();
+}
+
+QDialog *QtOperator::messageForm(QPointer<QDialog> &kept, const QString &message, bool notice)
+{
+    const QString tema = themeOf(m_t).name;
+    if (kept && !busy(kept) && kept->parentWidget() == parentWidget() && kept->property("tema").toString() == tema) {
+        if (notice)
+            ui::setNoticeMessage(kept, message);
+        else
+            ui::setConfirmationMessage(kept, message);
+        return kept;
+    }
+    QDialog *d = notice ? ui::createNoticeForm(parentWidget(), themeOf(m_t), message)
+                        : ui::createConfirmationForm(parentWidget(), themeOf(m_t), message);
+    d->setProperty("tema", tema);
+    if (!kept || !busy(kept)) {
+        if (kept)
+            kept->deleteLater();
+        kept = d;
+    }
+    return d;
+}
+
+static int execMessageForm(QDialog *d)
+{
+    d->setProperty("emUso", true);
+    const int r = static_cast<ui::ThemedDialog *>(d)->execFaded();
+    d->setProperty("emUso", false);
+    return r;
+}
+
 int QtOperator::confirm(const QString &message)
 {
-    QPointer<QDialog> d = ui::createConfirmationForm(parentWidget(), themeOf(m_t), message);
+    QPointer<QDialog> d = messageForm(m_confirmForm, message, false);
     backgroundEffect(true);
-    const int r = static_cast<ui::ThemedDialog *>(d.data())->execFaded();
+    const int r = execMessageForm(d);
     backgroundEffect(false);
-    if (d)
+    if (d && d != m_confirmForm)
         d->deleteLater();
     return r == mrYes ? mrYes : mrNo;
 }
@@ -159,17 +244,18 @@ void QtOperator::notice(const QString &message)
         m_notice->done(mrOk);
         m_notice = nullptr;
     }
-    QPointer<QDialog> d = ui::createNoticeForm(parentWidget(), themeOf(m_t), message);
+    QPointer<QDialog> d = messageForm(m_noticeForm, message, true);
     m_notice = d;
     Q_EMIT noticeOpenChanged(true);
     backgroundEffect(true);
-    static_cast<ui::ThemedDialog *>(d.data())->execFaded();
+    if (d)
+        execMessageForm(d);
     backgroundEffect(false);
     if (m_notice == d) {
         m_notice = nullptr;
         Q_EMIT noticeOpenChanged(false);
     }
-    if (d)
+    if (d && d != m_noticeForm)
         d->deleteLater();
 }
 

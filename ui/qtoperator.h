@@ -65,7 +65,10 @@ private:
 
     Terminal *m_t = nullptr;
     QPointer<TfrmQuorbit> m_window;
+    QDialog *messageForm(QPointer<QDialog> &kept, const QString &message, bool notice);
+
     QPointer<QDialog> m_notice;
+    QPointer<QDialog> m_confirmForm, m_noticeForm;  // built once, filled for each message
     int m_screenWidth = 0;
 };
 
@@ -73,5 +76,9 @@ namespace ui {
 // The message forms, built over a theme; exposed for the screenshot tool.
 QDialog *createConfirmationForm(QWidget *parent, const TTheme &theme, const QString &message);
 QDialog *createNoticeForm(QWidget *parent, const TTheme &theme, const QString &message);
+// Fill a form built above with a new message. A notice whose last line is the
+// change ("Troco: R$ 5,00") shows the amount as its largest text.
+void setConfirmationMessage(QDialog *form, const QString &message);
+void setNoticeMessage(QDialog *form, const QString &message);
 QDialog *createWaitForm(QWidget *parent, const TTheme &theme, WaitDialog &logic);
 }  // namespace ui

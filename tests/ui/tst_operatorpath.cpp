@@ -71,10 +71,13 @@ private:
         auto *form = qobject_cast<QDialog *>(QApplication::activeModalWidget());
         if (!form || !form->isVisible())
             return;
-        for (const QPointer<QDialog> &h : std::as_const(m_handled))
-            if (h == form)
+        // The confirmation and the notice are kept and shown again: each
+        // showing of a form is handled once.
+        const int showing = form->property("vezesExibido").toInt();
+        for (const auto &[h, n] : std::as_const(m_handled))
+            if (h == form && n == showing)
                 return;
-        m_handled.append(form);
+        m_handled.append({form, showing});
         const QString name = form->objectName();
         seen << name;
         if (auto *l = form->findChild<QLabel *>(QStringLiteral("lblMensagem")))
@@ -94,7 +97,7 @@ private:
     }
 
     QTimer m_timer;
-    QList<QPointer<QDialog>> m_handled;
+    QList<QPair<QPointer<QDialog>, int>> m_handled;
 };
 
 // The command types of the command files in the commands folder.
@@ -171,9 +174,11 @@ int runChild(int argc, char **argv)
             auto *form = qobject_cast<QDialog *>(QApplication::activeModalWidget());
             if (!form || !form->isVisible() || form->objectName() != QLatin1String("TfrmQuorbitMessageAviso"))
                 return;
-            if (form->property("acknowledged").toBool())
+            // The notice form is kept and shown again: each showing is acknowledged once.
+            const QVariant showing = form->property("vezesExibido");
+            if (form->property("acknowledged") == showing)
                 return;
-            form->setProperty("acknowledged", true);
+            form->setProperty("acknowledged", showing);
             if (auto *l = form->findChild<QLabel *>(QStringLiteral("lblMensagem")))
                 fprintf(stdout, "AVISO: %s\n", l->text().toUtf8().constData());
             fflush(stdout);

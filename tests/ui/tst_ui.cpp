@@ -330,9 +330,13 @@ void TstUi::themeColoursPaintElements()
     QApplication::processEvents();
     const QImage underline = s.find(QStringLiteral("rctValor"))->grab().toImage();
     QCOMPARE(underline.pixelColor(underline.width() / 2, underline.height() / 2), QColor(0xE3, 0x21, 0x55));
+    // The sale's value is in the accent, in the shade that reads on the dark bar.
     QWidget *value = s.find(QStringLiteral("lblvalor"));
     value->ensurePolished();
-    QCOMPARE(value->palette().color(QPalette::WindowText), QColor(0xE3, 0x21, 0x55));
+    const QColor accentText = value->palette().color(QPalette::WindowText);
+    QCOMPARE(accentText, ui::themeColours(s.t->TemaAtual).accentText);
+    QVERIFY(qAbs(accentText.hue() - QColor(0xE3, 0x21, 0x55).hue()) <= 3);
+    QVERIFY(ui::contrastRatio(accentText, QColor(0x12, 0x12, 0x12)) >= ui::kMinContrast);
     const QImage list = s.find(QStringLiteral("tabPedidoListaBackground"))->grab().toImage();
     QCOMPARE(list.pixelColor(list.width() / 2, list.height() / 2), QColor(0x12, 0x12, 0x12));
 }
