@@ -376,7 +376,12 @@ QWidget *TfrmQuorbit::buildProductPage()
     m_menuView = new MenuView(MenuView::fullMetrics(), QStringLiteral("sbPrincipal"), QStringLiteral("pMenuGrupos"), page);
     connect(m_menuView, &MenuView::buttonClicked, this, &TfrmQuorbit::menuButtonClicked);
     m_menuView->setMenu(t.menu());
-    v->addWidget(m_menuView, 1);
+    // The menu keeps a key's distance from the order panel at its right,
+    // whose rows start with the delete key.
+    auto *menuRow = new QHBoxLayout;
+    menuRow->setContentsMargins(0, 0, 16, 0);
+    menuRow->addWidget(m_menuView);
+    v->addLayout(menuRow, 1);
     QScrollArea *info = scrollBox(QStringLiteral("sbInfo"), buildInfoBar(), Qt::Horizontal);
     info->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     info->setFixedHeight(52);
@@ -607,7 +612,10 @@ QWidget *TfrmQuorbit::buildReducedPage()
                                  QStringLiteral("pProdutosGrupos"), page);
     connect(m_compactMenu, &MenuView::buttonClicked, this, &TfrmQuorbit::menuButtonClicked);
     m_compactMenu->hide();
-    v->addWidget(m_compactMenu, 1);
+    auto *menuRow = new QHBoxLayout;
+    menuRow->setContentsMargins(0, 0, 16, 0);
+    menuRow->addWidget(m_compactMenu);
+    v->addLayout(menuRow, 1);
     auto *area = card(page, QStringLiteral("pProdutos"));
     m_reducedIdle = area;
     auto *av = new QVBoxLayout(area);

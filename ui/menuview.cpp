@@ -36,7 +36,9 @@ public:
         if (e->type() == QEvent::Resize || e->type() == QEvent::Polish || e->type() == QEvent::StyleChange
             || e->type() == QEvent::FontChange) {
             auto *b = static_cast<QPushButton *>(o);
-            QString text = MenuView::wrapCaption(m_caption, b->fontMetrics(), room(b));
+            // A little short of the room: the key's size hint must never
+            // ask for more than the key has.
+            QString text = MenuView::wrapCaption(m_caption, b->fontMetrics(), room(b) - 4);
             text.replace(QLatin1Char('&'), QStringLiteral("&&"));  // a caption's "&" is no shortcut
             if (text != b->text())
                 b->setText(text);

@@ -112,13 +112,14 @@ QList<QPair<QString, std::function<void(Screen &)>>> forms()
     };
 }
 
-// Deliberate exceptions to "nothing cut", each named: the product menu's
-// groups are being rebuilt from the menu file, whose own test covers them.
+// Deliberate exceptions to "nothing cut", each named: none today. (The
+// product menu's keys, paged sideways, are measured page by page in
+// tst_screenlayout::menuKeysWholeAtEverySize.)
 bool exempt(const QWidget *w)
 {
     for (const QWidget *p = w; p; p = p->parentWidget())
         if (p->objectName() == QLatin1String("sbPrincipal"))
-            return true;
+            return !p->isVisible();
     return false;
 }
 
@@ -161,9 +162,12 @@ QStringList cutTexts(QWidget *root)
     return cut;
 }
 
+// The part of a key the operator can see: a key scrolled out of its view
+// (the product menu pages sideways) has none.
 QRect keyRect(const QWidget *w, const QWidget *root)
 {
-    return QRect(w->mapTo(root, QPoint(0, 0)), w->size());
+    const QRect seen = w->visibleRegion().boundingRect();
+    return QRect(w->mapTo(root, seen.topLeft()), seen.size());
 }
 
 // Gap between two rectangles (0 when they touch or overlap).
@@ -200,7 +204,8 @@ QStringList destructiveTooClose(QWidget *root)
         if (d->property("quorbitStyle").toString() != QLatin1String(ui::kDestructiveStyle))
             wrong << d->objectName() + QStringLiteral(": style ") + d->property("quorbitStyle").toString();
         for (QPushButton *o : keys)
-            if (o != d && shown(o, root) && !exempt(o) && gap(keyRect(d, root), keyRect(o, root)) < ui::kDestructiveGap)
+            if (o != d && shown(o, root) && !exempt(o) && !o->visibleRegion().isEmpty()
+                && gap(keyRect(d, root), keyRect(o, root)) < ui::kDestructiveGap)
                 wrong << QStringLiteral("%1 %2 px from %3")
                              .arg(d->objectName())
                              .arg(gap(keyRect(d, root), keyRect(o, root)))
