@@ -171,7 +171,8 @@ void MenuEditor::restoreDefault()
 
 QString MenuEditor::defaultCaption(const QString &code) const
 {
-    if (const MenuButton *b = menu::builtin().find(code))
+    static const Menu builtin = menu::builtin();
+    if (const MenuButton *b = builtin.find(code))
         return b->caption;
     for (const TProduto &p : t.catalogue.ListaBatidos) {
         if (p.codigo != code)
