@@ -107,7 +107,7 @@ MenuEditorPage::MenuEditorPage(Terminal &term, QWidget *parent) : QWidget(parent
     m_hide = makeKey(actions, QStringLiteral("btnOcultarBotao"), QStringLiteral("Ocultar"));
     m_up = makeKey(actions, QStringLiteral("btnSubirBotao"), QStringLiteral("▲ Subir"));
     m_down = makeKey(actions, QStringLiteral("btnDescerBotao"), QStringLiteral("▼ Descer"));
-    m_toGroup = makeKey(actions, QStringLiteral("btnMudarGrupo"), QStringLiteral("Mudar de grupo"));
+    m_toGroup = makeKey(actions, QStringLiteral("btnMudarGrupo"), QStringLiteral("Outro grupo"));
     m_remove = makeKey(actions, QStringLiteral("btnRemoverBotao"), QStringLiteral("Remover"),
                        QStringLiteral("Quorbit_Btn_Light1"));
     bg->addWidget(m_rename, 0, 0);
@@ -183,6 +183,8 @@ MenuEditorPage::MenuEditorPage(Terminal &term, QWidget *parent) : QWidget(parent
     auto *cancel = makeKey(m_renameBar, QStringLiteral("btnCancelarLegenda"), QStringLiteral("Cancelar"));
     ok->setFixedWidth(110);
     cancel->setFixedWidth(130);
+    for (QPushButton *b : {m_caps, ok, cancel})
+        b->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     rt->addWidget(m_renameTitle);
     rt->addWidget(m_edit, 1);
     rt->addWidget(m_caps);
@@ -200,7 +202,7 @@ MenuEditorPage::MenuEditorPage(Terminal &term, QWidget *parent) : QWidget(parent
     accents->setSpacing(4);
     const QString letters = QStringLiteral("áâãàéêíóôõúü-&");
     for (int i = 0; i < letters.size(); ++i) {
-        auto *b = new QPushButton(letters.mid(i, 1), m_renameBar);
+        auto *b = new QPushButton(QString(letters.mid(i, 1)).replace(QLatin1Char('&'), QStringLiteral("&&")), m_renameBar);
         b->setObjectName(QStringLiteral("btnacento_%1").arg(i));
         b->setProperty("quorbitStyle", QStringLiteral("QuorbitKey1"));
         b->setMinimumSize(48, 48);
@@ -223,8 +225,10 @@ MenuEditorPage::MenuEditorPage(Terminal &term, QWidget *parent) : QWidget(parent
     m_statusLabel->setAlignment(Qt::AlignCenter);
     auto *back = makeKey(this, QStringLiteral("btnVoltarCardapio"), QStringLiteral("Voltar"));
     m_save = makeKey(this, QStringLiteral("btnSalvarCardapio"), QStringLiteral("Salvar"), QStringLiteral("Quorbit_Btn_Light1"));
-    for (QPushButton *b : {m_undo, restore, back, m_save})
-        b->setFixedWidth(170);
+    for (QPushButton *b : {m_undo, restore, back, m_save}) {
+        b->setFixedWidth(190);
+        b->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    }
     bottom->addWidget(m_undo);
     bottom->addWidget(restore);
     bottom->addWidget(m_statusLabel, 1);
@@ -427,7 +431,7 @@ void MenuEditorPage::refresh()
     m_renameGroup->setEnabled(idle && g >= 0);
     m_groupLeft->setEnabled(idle && g > 0);
     m_groupRight->setEnabled(idle && g >= 0 && g + 1 < menu.groups.size());
-    m_side->setEnabled(idle);
+    m_side->setVisible(idle);  // the keyboard takes the room
     m_undo->setEnabled(idle && m_editor.changed());
     m_save->setEnabled(idle);
     m_statusLabel->setText(!m_status.isEmpty()   ? m_status
