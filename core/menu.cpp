@@ -243,6 +243,18 @@ QString problem(const Menu &m, const QSet<QString> &products)
     return QString();
 }
 
+QString captionProblem(const QString &code, const QString &caption)
+{
+    const QString why = textProblem(caption, QStringLiteral("a legenda do botão %1").arg(code));
+    return why.isEmpty() ? why : capitalised(why) + QLatin1Char('.');
+}
+
+QString headingProblem(const QString &heading)
+{
+    const QString why = textProblem(heading, QStringLiteral("o nome do grupo"));
+    return why.isEmpty() ? why : capitalised(why) + QLatin1Char('.');
+}
+
 void assignKeys(Menu *m)
 {
     QSet<QString> taken;

@@ -86,6 +86,11 @@ QByteArray write(const Menu &m);
 // CSB001 está vazia."); empty when it can. The same rules refuse a file.
 QString problem(const Menu &m, const QSet<QString> &products);
 
+// Why a caption or a group heading cannot be used, in the operator's words,
+// by the rules that refuse a file; empty when it can.
+QString captionProblem(const QString &code, const QString &caption);
+QString headingProblem(const QString &heading);
+
 // Gives each group the key of the built-in group it shares the most buttons
 // with (each built-in group to one group at most, in screen order).
 void assignKeys(Menu *m);

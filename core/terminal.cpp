@@ -281,6 +281,14 @@ QString Terminal::ClockText(const QDateTime &when)
     return s;
 }
 
+void Terminal::setMenu(const Menu &m)
+{
+    m_menu = m;
+    menu::assignKeys(&m_menu);
+    m_menuFromFile = true;
+    Q_EMIT menuChanged();
+}
+
 QSet<QString> Terminal::productCodes() const
 {
     QSet<QString> codes;

@@ -76,6 +76,9 @@ public:
     // (read at start-up after the catalogue), the built-in menu otherwise.
     const Menu &menu() const { return m_menu; }
     bool menuFromFile() const { return m_menuFromFile; }
+    // Puts a menu just saved to Cardapio.txt in use: the main page is rebuilt
+    // at once (menuChanged).
+    void setMenu(const Menu &m);
     // The product codes a menu button may carry (those of the catalogue).
     QSet<QString> productCodes() const;
     // Information bar prices: label objectName -> "R$ 11,50", for classes 1 to 4.
@@ -130,6 +133,7 @@ Q_SIGNALS:
     void statusChanged();   // status labels
     void historyChanged();  // a sale was added to the last-orders box
     void quitRequested();
+    void menuChanged();     // the product menu was replaced (setMenu)
 
 private:
     Menu m_menu = menu::builtin();

@@ -1,6 +1,7 @@
 #include "ui/mainwindow.h"
 #include "ui/dialogbase.h"
 #include "ui/fruitpictures.h"
+#include "ui/menueditorpage.h"
 #include "ui/menuview.h"
 #include "ui/style.h"
 #include "ui/summarypage.h"
@@ -214,6 +215,12 @@ void TfrmQuorbit::buildUi()
     pages.insert(m_summary->objectName(), m_summary);
     connect(m_summary, &SummaryPage::backRequested, this,
             [this] { TabControl->setCurrentWidget(pages.value(QStringLiteral("tabMenu"))); });
+    m_menuEditor = new MenuEditorPage(t);
+    TabControl->addWidget(m_menuEditor);
+    pages.insert(m_menuEditor->objectName(), m_menuEditor);
+    connect(m_menuEditor, &MenuEditorPage::backRequested, this,
+            [this] { TabControl->setCurrentWidget(pages.value(QStringLiteral("tabMenu"))); });
+    connect(&t, &Terminal::menuChanged, this, &TfrmQuorbit::buildMenus);
     middle->addWidget(TabControl, 1);
     middle->addWidget(buildOrderPanel());
     root->addLayout(middle, 1);
@@ -445,6 +452,7 @@ QWidget *TfrmQuorbit::buildFunctionsPage()
              {QStringLiteral("btnopemcaixa"), QStringLiteral("Sangria / Suprimento")},
              {QStringLiteral("bnEstoque"), QStringLiteral("Estoque")},
              {QStringLiteral("btnResumoDia"), QStringLiteral("Resumo do Dia")},
+             {QStringLiteral("btnEditarCardapio"), QString::fromUtf8("Editar Cardápio")},
              {QString(), QString()},
              {QStringLiteral("btnCancelarUltimoCupom"), QStringLiteral("Cancelar Cupom")},
              {QStringLiteral("btnFecharCaixa"), QStringLiteral("Fechar Caixa")},
@@ -474,6 +482,7 @@ QWidget *TfrmQuorbit::buildFunctionsPage()
         {QStringLiteral("btnFecharOperacoes"), [this] { t.till().btnFecharOperacoesClick(); }},
         {QStringLiteral("btnFecharCaixa"), [this] { t.till().btnFecharCaixaClick(); }},
         {QStringLiteral("btnResumoDia"), [this] { showSummary(); }},
+        {QStringLiteral("btnEditarCardapio"), [this] { showMenuEditor(); }},
         {QStringLiteral("btnSair"), [this] { t.till().btnSairClick(); }},
         {QStringLiteral("btnMenuVoltar"), [this] { t.btnMenuVoltarClick(); }},
     };
@@ -1124,6 +1133,14 @@ void TfrmQuorbit::showSummary()
     m_summary->showDay(t.clock().date());
     t.collapsePanel();
     TabControl->setCurrentWidget(m_summary);
+}
+
+void TfrmQuorbit::showMenuEditor()
+{
+    if (!m_menuEditor->open())
+        return;
+    t.collapsePanel();
+    TabControl->setCurrentWidget(m_menuEditor);
 }
 
 void TfrmQuorbit::showMainPage(MainPage page)

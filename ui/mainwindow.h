@@ -25,6 +25,7 @@ class QVBoxLayout;
 class QVariantAnimation;
 class MenuView;
 class SummaryPage;
+class MenuEditorPage;
 class Terminal;
 
 class TfrmQuorbit : public QMainWindow {
@@ -57,6 +58,8 @@ public:
     void tickClock();
     // "Resumo do Dia": today's summary, behind the supervisor password unless bSenhaResumo is off.
     void showSummary();
+    // "Editar Cardápio": the menu editor, always behind the supervisor password.
+    void showMenuEditor();
 
     QPixmap fruitImage(int index) const { return m_fruits.value(index); }
     int panelWidth() const;
@@ -140,6 +143,7 @@ private:
     QWidget *m_reducedIdle = nullptr;   // tabProdutos without one
     QHash<QString, QWidget *> pages;
     SummaryPage *m_summary = nullptr;
+    MenuEditorPage *m_menuEditor = nullptr;
 
     // Controls the render writes.
     QLabel *lblvalor = nullptr, *lblvalordecimal = nullptr, *lblnumeropedido = nullptr;

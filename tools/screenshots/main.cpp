@@ -289,6 +289,41 @@ void summary(const QString &theme, const QString &name)
     save(s.w.get(), name);
 }
 
+// "Editar Cardápio": the bar's menu with a button chosen, then its caption
+// being typed on the letter keyboard.
+void menuEditor(const QString &name)
+{
+    Screen s(QStringLiteral("lunabela"), 1366, 768, true);
+    s.t->btnMenuClick();
+    settle();
+    onModal([](QWidget *m) {
+        for (const char *k : {"btncalc1", "btncalc2", "btncalc3", "btncalc4", "btnSim"})
+            if (auto *b = m->findChild<QPushButton *>(QLatin1String(k)))
+                b->click();
+    });
+    if (auto *b = s.w->findChild<QPushButton *>(QStringLiteral("btnEditarCardapio")))
+        b->click();
+    settle();
+    QWidget *page = s.w->findChild<QWidget *>(QStringLiteral("tabEditarCardapio"));
+    if (!page)
+        return;
+    auto tapIn = [page](const QString &n) {
+        if (auto *b = page->findChild<QPushButton *>(n))
+            b->click();
+        settle();
+    };
+    tapIn(QStringLiteral("CSB002"));
+    tapIn(QStringLiteral("btnOcultarBotao"));
+    tapIn(QStringLiteral("CSB013"));
+    save(s.w.get(), name);
+    tapIn(QStringLiteral("btnRenomearBotao"));
+    if (auto *edit = page->findChild<QLineEdit *>(QStringLiteral("edtCardapioLegenda")))
+        edit->setText(QStringLiteral("Açaí na Tigela com Granola"));
+    tapIn(QStringLiteral("btntecla_X"));
+    tapIn(QStringLiteral("btndel"));
+    save(s.w.get(), name + QStringLiteral("_legenda"));
+}
+
 int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -322,6 +357,7 @@ int main(int argc, char **argv)
     }
     summary(QStringLiteral("lunabela"), QStringLiteral("lunabela_1366x768_resumo"));
     summary(QStringLiteral("claro"), QStringLiteral("reduzido_1366x768_resumo"));
+    menuEditor(QStringLiteral("lunabela_1366x768_editar_cardapio"));
     qInfo("%d images written to %s", written, qPrintable(outDir));
     return written > 0 ? 0 : 1;
 }
