@@ -108,16 +108,18 @@ MenuEditorPage::MenuEditorPage(Terminal &term, QWidget *parent) : QWidget(parent
     m_up = makeKey(actions, QStringLiteral("btnSubirBotao"), QStringLiteral("▲ Subir"));
     m_down = makeKey(actions, QStringLiteral("btnDescerBotao"), QStringLiteral("▼ Descer"));
     m_toGroup = makeKey(actions, QStringLiteral("btnMudarGrupo"), QStringLiteral("Outro grupo"));
+    // Removing is the one destructive key: its own style, apart from the others.
     m_remove = makeKey(actions, QStringLiteral("btnRemoverBotao"), QStringLiteral("Remover"),
-                       QStringLiteral("Quorbit_Btn_Light1"));
+                       QLatin1String(ui::kDestructiveStyle));
     bg->addWidget(m_rename, 0, 0);
     bg->addWidget(m_hide, 0, 1);
     bg->addWidget(m_up, 1, 0);
     bg->addWidget(m_down, 1, 1);
-    bg->addWidget(m_toGroup, 2, 0);
-    bg->addWidget(m_remove, 2, 1);
+    bg->addWidget(m_toGroup, 2, 0, 1, 2);
     av->addLayout(bg);
-    av->addSpacing(6);
+    av->addSpacing(ui::kDestructiveGap);
+    av->addWidget(m_remove);
+    av->addSpacing(ui::kDestructiveGap);
     m_groupLabel = makeLabel(actions, QStringLiteral("lblCardapioGrupo"), 14);
     av->addWidget(m_groupLabel);
     auto *gg = new QGridLayout;
@@ -223,8 +225,11 @@ MenuEditorPage::MenuEditorPage(Terminal &term, QWidget *parent) : QWidget(parent
     m_statusLabel = makeLabel(this, QStringLiteral("lblCardapioAviso"), 13);
     m_statusLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_statusLabel->setAlignment(Qt::AlignCenter);
-    auto *back = makeKey(this, QStringLiteral("btnVoltarCardapio"), QStringLiteral("Voltar"));
-    m_save = makeKey(this, QStringLiteral("btnSalvarCardapio"), QStringLiteral("Salvar"), QStringLiteral("Quorbit_Btn_Light1"));
+    // As in every form: the way back on the left in the light style, the
+    // confirming key on the right in the accent style.
+    auto *back = makeKey(this, QStringLiteral("btnVoltarCardapio"), QStringLiteral("Voltar"),
+                         QStringLiteral("Quorbit_Btn_Light1"));
+    m_save = makeKey(this, QStringLiteral("btnSalvarCardapio"), QStringLiteral("Salvar"));
     for (QPushButton *b : {m_undo, restore, back, m_save}) {
         b->setFixedWidth(190);
         b->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
