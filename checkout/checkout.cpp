@@ -242,7 +242,7 @@ void Checkout::btnforma_voltarClick()
 
 bool Checkout::EDinheiro(const TPagamento &pagamento) const
 {
-    return LocalizarForma(pagamento.tipo, t.catalogue.ListaFormas).nome.toUpper() == QLatin1String("DINHEIRO");
+    return IsCashPayment(pagamento, t.catalogue.ListaFormas);
 }
 
 bool Checkout::vendaPendente() const

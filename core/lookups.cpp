@@ -102,3 +102,8 @@ int ContarExtrasCSE004(const TPedido &pedido)
             ++n;
     return n;
 }
+
+bool IsCashPayment(const TPagamento &pagamento, const QList<TForma> &formas)
+{
+    return LocalizarForma(pagamento.tipo, formas).nome.toUpper() == QLatin1String("DINHEIRO");
+}

@@ -18,6 +18,8 @@ private:
 };
 
 TForma LocalizarForma(int id, const QList<TForma> &lista);
+// A payment is cash when its method is named "DINHEIRO" (any case).
+bool IsCashPayment(const TPagamento &pagamento, const QList<TForma> &formas);
 TInsumo LocalizarInsumo(const QString &codigo, const QList<TInsumo> &lista);
 // Throws QuorbitError when a class code in the list is not an integer.
 TClasse LocalizarClasse(int codigo, const QList<TClasse> &lista);

@@ -29,6 +29,12 @@ Terminal::Terminal(const Paths &p, Operator &o, QObject *parent)
     m_checkout = std::make_unique<Checkout>(*this);
     m_customers = std::make_unique<Customers>(*this);
     m_till = std::make_unique<Till>(*this);
+    // The exchange reports sale answers; checkout handles them.
+    connect(m_exchange.get(), &Exchange::saleAnswered, this,
+            [this](const QString &r, const QString &m) { m_checkout->TratarRespostaVenda(r, m); }, Qt::DirectConnection);
+    connect(m_exchange.get(), &Exchange::lateSaleAnswered, this,
+            [this](int id, const QString &r, const QString &m) { m_checkout->TratarRespostaTardia(id, r, m); },
+            Qt::DirectConnection);
     m_journal = std::make_unique<Journal>(
         Journal::arquivoPadrao(paths.dataDir), [this](const QString &m) { log.log(m); },
         [this](const QString &m) { op.notice(m); });

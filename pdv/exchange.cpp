@@ -1,5 +1,4 @@
 #include "pdv/exchange.h"
-#include "checkout/checkout.h"
 #include "core/logging.h"
 #include "core/lookups.h"
 #include "core/numbers.h"
@@ -237,7 +236,7 @@ void Exchange::verificarAbandonados()
             }
         }
         if (c.nr == 99) {
-            t.checkout().TratarRespostaTardia(c.id, r.resposta, r.mensagem);
+            Q_EMIT lateSaleAnswered(c.id, r.resposta, r.mensagem);
         } else {
             t.log.log(QStringLiteral("Resposta tardia do comando %1 (id %2) descartada: %3 %4")
                           .arg(c.nr)
@@ -459,7 +458,7 @@ void Exchange::dispatch(const TComandoQuorbit &head, const QString &resposta, co
             failureNotice(QStringLiteral("Erro ao consolidar alteração: "), mensagem);
         break;
     case 99:
-        t.checkout().TratarRespostaVenda(resposta, mensagem);
+        Q_EMIT saleAnswered(resposta, mensagem);
         break;
     case 100:
         if (!ok) {

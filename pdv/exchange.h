@@ -88,6 +88,13 @@ public:
 
     QTimer tmrResposta;
 
+Q_SIGNALS:
+    // A sale command's answer, handled by checkout as the poller reads it
+    // (a direct connection: the handling is done when emit returns).
+    void saleAnswered(const QString &resposta, const QString &mensagem);
+    // The answer of a sale command the operator gave up, read later.
+    void lateSaleAnswered(int id, const QString &resposta, const QString &mensagem);
+
 private:
     int novoId() const;
     void dispatch(const TComandoQuorbit &head, const QString &resposta, const QString &mensagem);

@@ -1,6 +1,5 @@
 #include "pdv/journal.h"
 #include "pdv/history.h"
-#include "checkout/checkout.h"
 #include "core/lookups.h"
 #include "core/numbers.h"
 #include "core/terminal.h"
@@ -141,11 +140,10 @@ JournalSale JournalSaleOf(const Terminal &t, const SaleSnapshot &venda)
     v.clienteNome = venda.sCliNome;
 
     Centavos trocoRestante = v.troco;
-    Checkout &checkout = const_cast<Terminal &>(t).checkout();
     for (const TPagamento &p : venda.pagamentos) {
         const TForma f = LocalizarForma(p.tipo, t.catalogue.ListaFormas);
         JournalPayment jp{f.nome, p.tipo, f.tipo, ToCentavos(p.valor), ToCentavos(p.valor)};
-        if (trocoRestante > 0 && checkout.EDinheiro(p)) {
+        if (trocoRestante > 0 && IsCashPayment(p, t.catalogue.ListaFormas)) {
             const Centavos tirado = std::min(trocoRestante, jp.liquido);
             jp.liquido -= tirado;
             trocoRestante -= tirado;

@@ -64,6 +64,27 @@ int ThemedDialog::execFaded()
     return exec();
 }
 
+QString breakInTwoLines(const QString &text)
+{
+    int best = -1;
+    for (int i = 0; i < text.size(); ++i) {
+        const bool blank = text[i] == QLatin1Char(' ');
+        const bool hyphen = text[i] == QLatin1Char('-') && i > 0 && i + 1 < text.size();
+        if ((blank || hyphen) && (best < 0 || qAbs(i - text.size() / 2) < qAbs(best - text.size() / 2)))
+            best = i;
+    }
+    if (best < 0)
+        return text;
+    if (text[best] == QLatin1Char('-'))
+        return text.left(best + 1) + QLatin1Char('\n') + text.mid(best + 1);
+    return text.left(best) + QLatin1Char('\n') + text.mid(best + 1);
+}
+
+QString fitCaption(const QString &text, const QFontMetrics &fm, int width)
+{
+    return fm.horizontalAdvance(text) <= width ? text : breakInTwoLines(text);
+}
+
 void ThemedDialog::reject()
 {
     if (m_closeRefused)
@@ -150,23 +171,6 @@ QHBoxLayout *cancelConfirmRow(QPushButton *cancel, QPushButton *confirm)
 
 namespace {
 
-// Breaks text into two lines near its middle: at a blank, or after a hyphen.
-QString twoLines(const QString &text)
-{
-    int best = -1;
-    for (int i = 0; i < text.size(); ++i) {
-        const bool blank = text[i] == QLatin1Char(' ');
-        const bool hyphen = text[i] == QLatin1Char('-') && i > 0 && i + 1 < text.size();
-        if ((blank || hyphen) && (best < 0 || qAbs(i - text.size() / 2) < qAbs(best - text.size() / 2)))
-            best = i;
-    }
-    if (best < 0)
-        return text;
-    if (text[best] == QLatin1Char('-'))
-        return text.left(best + 1) + QLatin1Char('\n') + text.mid(best + 1);
-    return text.left(best) + QLatin1Char('\n') + text.mid(best + 1);
-}
-
 int textWidth(const QFontMetrics &fm, const QString &text)
 {
     int w = 0;
@@ -206,7 +210,7 @@ private:
         // The key's own margins: its size hint less the text it now shows.
         const int margins = b->sizeHint().width() - textWidth(fm, b->text());
         // Choices whose caption is their name (the drink form's) keep it on one line.
-        const QString broken = b->property("quorbitOneLine").toBool() ? m_caption : twoLines(m_caption);
+        const QString broken = b->property("quorbitOneLine").toBool() ? m_caption : breakInTwoLines(m_caption);
         const int least = margins + textWidth(fm, broken);
         // The minimum its maker gave stays the floor; ours follows the style
         // in use (the style sheet's margins replace the platform style's).

@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <functional>
 
+class QFontMetrics;
 class QGridLayout;
 class QHBoxLayout;
 class QLineEdit;
@@ -53,6 +54,12 @@ private:
     QVBoxLayout *m_body = nullptr;
     QLabel *m_title = nullptr;
 };
+
+// Breaks a caption into two lines near its middle: at a blank, or after a
+// hyphen ("Segunda-" / "feira"); a caption without either stays whole.
+QString breakInTwoLines(const QString &text);
+// The caption as it fits `width`: whole on one line, or broken in two.
+QString fitCaption(const QString &text, const QFontMetrics &fm, int width);
 
 // A touch button: objectName, caption, at least 44 px high.
 QPushButton *makeButton(QWidget *parent, const QString &objectName, const QString &caption,

@@ -73,27 +73,6 @@ QPushButton *button(QWidget *parent, const QString &name, const QString &caption
     return b;
 }
 
-// Breaks a caption into two lines near its middle when it is wider than the
-// button: at a blank, or after a hyphen ("Segunda-" / "feira").
-QString wrapCaption(const QString &text, const QFont &font, int width)
-{
-    const QFontMetrics fm(font);
-    if (fm.horizontalAdvance(text) <= width)
-        return text;
-    int best = -1;
-    for (int i = 0; i < text.size(); ++i) {
-        const bool blank = text[i] == QLatin1Char(' ');
-        const bool hyphen = text[i] == QLatin1Char('-') && i > 0 && i + 1 < text.size();
-        if ((blank || hyphen) && (best < 0 || qAbs(i - text.size() / 2) < qAbs(best - text.size() / 2)))
-            best = i;
-    }
-    if (best < 0)
-        return text;
-    if (text[best] == QLatin1Char('-'))
-        return text.left(best + 1) + QLatin1Char('\n') + text.mid(best + 1);
-    return text.left(best) + QLatin1Char('\n') + text.mid(best + 1);
-}
-
 // Keeps a button's caption readable at any width: on every resize the
 // caption breaks into two lines when it no longer fits on one.
 class FitText : public QObject {
@@ -103,7 +82,7 @@ public:
     {
         if (e->type() == QEvent::Resize) {
             auto *b = static_cast<QPushButton *>(o);
-            const QString text = wrapCaption(m_text, b->font(), b->width() - 16);
+            const QString text = ui::fitCaption(m_text, QFontMetrics(b->font()), b->width() - 16);
             if (text != b->text())
                 b->setText(text);
         }

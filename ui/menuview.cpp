@@ -158,20 +158,7 @@ QPair<QString, QString> MenuView::groupNames(const QString &key, int index)
 
 QString MenuView::wrapCaption(const QString &text, const QFontMetrics &fm, int width)
 {
-    if (fm.horizontalAdvance(text) <= width)
-        return text;
-    int best = -1;
-    for (int i = 0; i < text.size(); ++i) {
-        const bool blank = text[i] == QLatin1Char(' ');
-        const bool hyphen = text[i] == QLatin1Char('-') && i > 0 && i + 1 < text.size();
-        if ((blank || hyphen) && (best < 0 || qAbs(i - text.size() / 2) < qAbs(best - text.size() / 2)))
-            best = i;
-    }
-    if (best < 0)
-        return text;
-    if (text[best] == QLatin1Char('-'))
-        return text.left(best + 1) + QLatin1Char('\n') + text.mid(best + 1);
-    return text.left(best) + QLatin1Char('\n') + text.mid(best + 1);
+    return ui::fitCaption(text, fm, width);
 }
 
 void MenuView::clear()

@@ -3,6 +3,7 @@
 // "Salvar", then the main page's buttons, a sale named by the new caption and
 // the file's bytes; undo, the built-in menu, a refused caption, leaving with
 // changes, and a save that cannot be written.
+#include "tests/support/modalscript.h"
 #include "core/menu.h"
 #include "core/menueditor.h"
 #include "core/terminal.h"
@@ -24,23 +25,6 @@ namespace {
 
 const QStringList kCardapio = {"Da Casa;CSB001;Mix da Casa", "Da Casa;CSB002;Mix Tropical",
                                "Funcionais;CSB006;Detox", "Funcionais;BOA001;Segunda", "Prontos;CSB049;Água"};
-
-// Runs script on the modal dialog with this objectName as soon as it shows.
-void onDialog(const QString &name, const std::function<void(QDialog *)> &script)
-{
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [name, script, poll] {
-        auto *w = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-        if (!w || w->objectName() != name || !w->isVisible()) {
-            QTimer::singleShot(5, *poll);
-            return;
-        }
-        script(w);
-        if (QTest::currentTestFailed() && w->isVisible())
-            w->done(0);
-    };
-    QTimer::singleShot(0, *poll);
-}
 
 void tap(QWidget *root, const QString &name)
 {

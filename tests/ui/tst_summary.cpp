@@ -1,6 +1,7 @@
 // "Resumo do Dia" on the real window, offscreen: the supervisor guard, the
 // figures of the hand-worked fixture day read by objectName, the hour chart,
 // the day keys, the export and the fit at 1366 x 768.
+#include "tests/support/modalscript.h"
 #include "core/terminal.h"
 #include "pdv/journal.h"
 #include "tests/support/journalfixture.h"
@@ -24,23 +25,6 @@
 #include <QTimer>
 
 namespace {
-
-// Runs script on the modal dialog with this objectName as soon as it shows.
-void onDialog(const QString &name, const std::function<void(QDialog *)> &script)
-{
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [name, script, poll] {
-        auto *w = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-        if (!w || w->objectName() != name || !w->isVisible()) {
-            QTimer::singleShot(5, *poll);
-            return;
-        }
-        script(w);
-        if (QTest::currentTestFailed() && w->isVisible())
-            w->done(0);
-    };
-    QTimer::singleShot(0, *poll);
-}
 
 void tap(QWidget *root, const QString &name)
 {

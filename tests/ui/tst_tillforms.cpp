@@ -1,5 +1,6 @@
 // The till and customer forms on the offscreen platform: keypads, the
 // letter keyboard in both modes, the search list and the files they lead to.
+#include "tests/support/modalscript.h"
 #include "core/terminal.h"
 #include "core/textfile.h"
 #include "customers/customers.h"
@@ -32,24 +33,6 @@
 namespace {
 
 using Fixture = RecordingTerminal;
-
-// Runs script on the modal dialog with this objectName as soon as it shows.
-// A failed check closes the dialog so that the test ends.
-void onDialog(const QString &name, const std::function<void(QDialog *)> &script)
-{
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [name, script, poll] {
-        auto *w = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-        if (!w || w->objectName() != name || !w->isVisible()) {
-            QTimer::singleShot(5, *poll);
-            return;
-        }
-        script(w);
-        if (QTest::currentTestFailed() && w->isVisible())
-            w->done(0);
-    };
-    QTimer::singleShot(0, *poll);
-}
 
 void tap(QWidget *root, const QString &name)
 {
