@@ -20,7 +20,7 @@ struct World {
     {
         data.writeDefaults();
         t = std::make_unique<Terminal>(data.paths(), op);
-        auto &lista = t->catalogue.ListaClientes;
+        auto &lista = t->catalogue().ListaClientes;
         const char *nomes[] = {"JOÃO", "MARIA", "José", "Açaí", "ANTÔNIO", "Conceição", "LUÍS", "Fátima"};
         for (int i = 0; i < 20000; ++i) {
             TCliente c;

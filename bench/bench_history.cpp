@@ -111,10 +111,10 @@ void BM_AppendOneSale(benchmark::State &state)
     Folder &f = folder(36500);
     ScriptedOperator op;
     Terminal t(f.dir.paths(), op);
-    t.sale.ListaPedidos = SampleSale(7);
-    t.sale.TotalNota = 30;
-    t.sale.TotalPago = 50;
-    t.NumeroPedido = 99999;
+    t.sale().ListaPedidos = SampleSale(7);
+    t.sale().TotalNota = 30;
+    t.sale().TotalPago = 50;
+    t.counters().NumeroPedido = 99999;
     for (auto _ : state)
         t.history().AdicionaNaListagemdeUltimosBatidos(true);
     state.counters["file_MB"] = double(QFile(t.history().arquivo()).size()) / (1024.0 * 1024.0);

@@ -21,16 +21,16 @@ struct Sale50 {
     {
         data.writeDefaults();
         const QString d = data.paths().dataDir;
-        t.catalogue.CarregarClasses(d);
-        t.catalogue.CarregarBatidos(d);
-        t.catalogue.CarregarFrutas(d);
-        t.catalogue.CarregarExtras(d);
-        t.catalogue.CarregarExtrasBase(d);
-        t.catalogue.CarregarBatidoFrutas(d);
-        t.catalogue.CarregarFormas(d);
-        t.catalogue.CarregaClientes(d);
-        t.TemaAtual.name = QStringLiteral("lunabela");
-        t.config.promo2 = t.config.promo3 = t.config.promo4 = t.config.promo5 = true;
+        t.catalogue().CarregarClasses(d);
+        t.catalogue().CarregarBatidos(d);
+        t.catalogue().CarregarFrutas(d);
+        t.catalogue().CarregarExtras(d);
+        t.catalogue().CarregarExtrasBase(d);
+        t.catalogue().CarregarBatidoFrutas(d);
+        t.catalogue().CarregarFormas(d);
+        t.catalogue().CarregaClientes(d);
+        t.TemaAtual().name = QStringLiteral("lunabela");
+        t.config().promo2 = t.config().promo3 = t.config().promo4 = t.config().promo5 = true;
         for (int i = 0; i < 50; ++i) {
             auto p = std::make_shared<TPedido>();
             p->FProduto.codigo = QStringLiteral("CSB%1").arg(i % 25 + 1, 3, 10, QLatin1Char('0'));
@@ -43,10 +43,10 @@ struct Sale50 {
                                                 : QString(),
                                           QString()});
             p->Fextras.append(TExtra{QStringLiteral("CSEB04"), 0, QStringLiteral("Açúcar"), 0, false});
-            t.sale.ListaPedidos.append(p);
+            t.sale().ListaPedidos.append(p);
         }
-        t.sale.ListaPagamentos = {TPagamento{100, 0}, TPagamento{200, 2}};
-        t.sale.iCodCliente = 2;
+        t.sale().ListaPagamentos = {TPagamento{100, 0}, TPagamento{200, 2}};
+        t.sale().iCodCliente = 2;
     }
 };
 
@@ -57,8 +57,8 @@ void BM_PanelViewChanged(benchmark::State &state)
     s.t.AtualizarTela();
     int n = 0;
     for (auto _ : state) {
-        s.t.sale.ListaPedidos[0]->Ftotal = 12.5 + (++n % 2);
-        s.t.sale.ListaPedidos[0]->Ftamanho = n % 2 ? QStringLiteral("P") : QStringLiteral("M");
+        s.t.sale().ListaPedidos[0]->Ftotal = 12.5 + (++n % 2);
+        s.t.sale().ListaPedidos[0]->Ftamanho = n % 2 ? QStringLiteral("P") : QStringLiteral("M");
         s.t.order().AtualizarTela();
         benchmark::DoNotOptimize(s.t.order().view());
     }
@@ -104,7 +104,7 @@ int main(int argc, char **argv)
     QElapsedTimer timer;
     timer.start();
     for (int i = 0; i < calls; ++i) {
-        s.t.sale.ListaPedidos[0]->Ftamanho = i % 2 ? QStringLiteral("P") : QStringLiteral("M");
+        s.t.sale().ListaPedidos[0]->Ftamanho = i % 2 ? QStringLiteral("P") : QStringLiteral("M");
         s.t.order().AtualizarTela();
     }
     const double changed = double(timer.nsecsElapsed()) / 1e6 / calls;

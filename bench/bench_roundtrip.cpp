@@ -64,9 +64,9 @@ void roundTrip(benchmark::State &state, bool watcher, std::vector<double> *sampl
     TestDataDir data;
     ScriptedOperator op;
     Terminal t(data.paths(), op);
-    QDir().mkpath(t.paths.commandsDir);
+    QDir().mkpath(t.paths().commandsDir);
     t.exchange().setWatcherEnabled(watcher);
-    Peer peer(t.paths.commandsDir);
+    Peer peer(t.paths().commandsDir);
     for (auto _ : state) {
         QElapsedTimer clock;
         clock.start();

@@ -35,7 +35,7 @@ struct Screen : ScreenFixture {
             p->FCodigo = QString::number(i + 1);
             p->Ftamanho = i % 2 ? QStringLiteral("G") : QStringLiteral("M");
             p->Ftotal = 12 + i;
-            t->sale.ListaPedidos.append(p);
+            t->sale().ListaPedidos.append(p);
         }
         // "Deseja adicionar um extra?" and any other question is answered at once with "Não".
         auto *answer = new QTimer(w.get());
@@ -104,9 +104,9 @@ void BM_TapProduct(benchmark::State &state)
         b->click();
         drawn();
         state.PauseTiming();
-        if (s->t->sale.ListaPedidos.size() > 50)
-            s->t->sale.ListaPedidos.removeLast();
-        s->t->sale.PedidoAtual.reset();
+        if (s->t->sale().ListaPedidos.size() > 50)
+            s->t->sale().ListaPedidos.removeLast();
+        s->t->sale().PedidoAtual.reset();
         state.ResumeTiming();
     }
 }

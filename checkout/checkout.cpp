@@ -39,7 +39,7 @@ QString Checkout::LegendaTipo(int kind)
 
 void Checkout::MontarBotoesFormas()
 {
-    const QList<TForma> &formas = t.catalogue.ListaFormas;
+    const QList<TForma> &formas = t.catalogue().ListaFormas;
     m_botoes.clear();
     m_qtdFormasPorTipo.clear();
     if (formas.isEmpty())
@@ -86,7 +86,7 @@ void Checkout::MontarBotoesFormas()
 
 void Checkout::atualizarValorDigitado()
 {
-    SaleState &s = t.sale;
+    SaleState &s = t.sale();
     if (s.valorDigitado.isEmpty()) {
         s.PagamentoAtual.valor = 0;
         return;
@@ -99,7 +99,7 @@ void Checkout::atualizarValorDigitado()
 
 void Checkout::AdicionarNumeroCalcFin(const QString &buttonName)
 {
-    SaleState &s = t.sale;
+    SaleState &s = t.sale();
     QString &T = s.valorDigitado;
     const QString key = buttonName.mid(7);
     if (key.size() == 1 && key[0] >= QLatin1Char('0') && key[0] <= QLatin1Char('9')) {
@@ -132,7 +132,7 @@ void Checkout::MudaformaPagto(const QString &buttonName)
     const int k = buttonName.mid(9).toInt(&ok) - 1;
     if (!ok || k < 0)
         return;
-    const QList<TForma> &formas = t.catalogue.ListaFormas;
+    const QList<TForma> &formas = t.catalogue().ListaFormas;
     QList<TForma> doTipo;
     for (const TForma &f : formas)
         if (f.tipo == k)
@@ -145,7 +145,7 @@ void Checkout::MudaformaPagto(const QString &buttonName)
     if (qtd <= 1) {
         escolhida = doTipo.last().id;
     } else {
-        escolhida = t.op.choosePaymentMethod(doTipo);
+        escolhida = t.op().choosePaymentMethod(doTipo);
         if (escolhida == -1)
             return;
         bool valida = false;
@@ -154,26 +154,26 @@ void Checkout::MudaformaPagto(const QString &buttonName)
         if (!valida)
             return;
     }
-    t.sale.PagamentoAtual.tipo = escolhida;
+    t.sale().PagamentoAtual.tipo = escolhida;
     t.AtualizarTela();
     btnadcformapgtoClick();
 }
 
 void Checkout::btnadcformapgtoClick()
 {
-    SaleState &s = t.sale;
+    SaleState &s = t.sale();
     if (s.valorDigitado.isEmpty())
         s.valorDigitado = QStringLiteral("0");
     double valor = 0;
     if (!ParseAmount(s.valorDigitado, &valor) || valor <= 0) {
         s.PagamentoAtual.valor = 0;
-        t.op.notice(QStringLiteral("Nenhum valor informado para a forma de pagamento."));
+        t.op().notice(QStringLiteral("Nenhum valor informado para a forma de pagamento."));
         return;
     }
     s.PagamentoAtual.valor = valor;
     for (const TPagamento &p : s.ListaPagamentos) {
         if (p.tipo == s.PagamentoAtual.tipo) {
-            t.op.notice(QStringLiteral("Forma de pagamento repetida."));
+            t.op().notice(QStringLiteral("Forma de pagamento repetida."));
             return;
         }
     }
@@ -183,7 +183,7 @@ void Checkout::btnadcformapgtoClick()
         s.PagamentoAtual = TPagamento{};
         t.AtualizarTela();
     } else {
-        t.op.notice(QStringLiteral("Maximo de formas de pagamento atingidas."));
+        t.op().notice(QStringLiteral("Maximo de formas de pagamento atingidas."));
     }
 }
 
@@ -191,14 +191,14 @@ void Checkout::DeletaformaPagto(const QString &buttonName)
 {
     bool ok = false;
     const int i = buttonName.mid(13).toInt(&ok);
-    if (ok && i >= 0 && i < t.sale.ListaPagamentos.size())
-        t.sale.ListaPagamentos.removeAt(i);
+    if (ok && i >= 0 && i < t.sale().ListaPagamentos.size())
+        t.sale().ListaPagamentos.removeAt(i);
     t.AtualizarTela();
 }
 
 void Checkout::limparPagamentos()
 {
-    SaleState &s = t.sale;
+    SaleState &s = t.sale();
     s.ListaPagamentos = QList<TPagamento>();
     s.TotalPago = 0;
     s.PagamentoAtual = TPagamento{};
@@ -207,7 +207,7 @@ void Checkout::limparPagamentos()
 
 void Checkout::btnFinalizarNotaAuxClick()
 {
-    SaleState &s = t.sale;
+    SaleState &s = t.sale();
     s.ListaPagamentos = QList<TPagamento>();
     t.showOrderPage(OrderPage::PedidoWait2);
     t.showMainPage(MainPage::Finalizacao);
@@ -223,12 +223,12 @@ void Checkout::btnFinalizarNotaAuxClick()
 
 void Checkout::btnNotaVoltarClick()
 {
-    if (t.sale.ListaPedidos.isEmpty()) {
+    if (t.sale().ListaPedidos.isEmpty()) {
         // No sale left on screen: nor its customer.
-        t.sale.resetCustomer();
+        t.sale().resetCustomer();
         t.showOrderPage(OrderPage::PedidoWait);
     } else
-        t.op.notice(QStringLiteral("Impossível voltar, existem pedidos em aberto."));
+        t.op().notice(QStringLiteral("Impossível voltar, existem pedidos em aberto."));
 }
 
 void Checkout::btnforma_voltarClick()
@@ -242,7 +242,7 @@ void Checkout::btnforma_voltarClick()
 
 bool Checkout::EDinheiro(const TPagamento &pagamento) const
 {
-    return IsCashPayment(pagamento, t.catalogue.ListaFormas);
+    return IsCashPayment(pagamento, t.catalogue().ListaFormas);
 }
 
 bool Checkout::vendaPendente() const
@@ -255,19 +255,19 @@ bool Checkout::vendaPendente() const
 
 void Checkout::definirDelivery(bool on)
 {
-    SaleState &s = t.sale;
+    SaleState &s = t.sale();
     if (on && !s.EDelivery) {
-        s.TotalNota += t.config.valorDelivery;
+        s.TotalNota += t.config().valorDelivery;
         s.EDelivery = true;
     } else if (!on && s.EDelivery) {
-        s.TotalNota -= t.config.valorDelivery;
+        s.TotalNota -= t.config().valorDelivery;
         s.EDelivery = false;
     }
 }
 
 void Checkout::clearSale()
 {
-    SaleState &s = t.sale;
+    SaleState &s = t.sale();
     s.PedidoAtual.reset();
     s.ListaPedidos = ListaDePedidos();
     s.ListaPagamentos = QList<TPagamento>();
@@ -293,7 +293,7 @@ double Checkout::SomaPagamentos(const QList<TPagamento> &pagamentos)
 // as the notice the operator sees; empty when they pass every rule.
 QString Checkout::problemaPagamentos(double total) const
 {
-    const QList<TPagamento> &pagamentos = t.sale.ListaPagamentos;
+    const QList<TPagamento> &pagamentos = t.sale().ListaPagamentos;
     const double pago = SomaPagamentos(pagamentos);
 
     // Card rule: without a payment of the first method the payments must
@@ -341,7 +341,7 @@ void Checkout::btnFinalizarNotaClick()
     if (m_fechando)
         return;
     if (vendaPendente()) {
-        t.op.notice(QStringLiteral("A venda já foi enviada ao PDV. Aguardando retorno."));
+        t.op().notice(QStringLiteral("A venda já foi enviada ao PDV. Aguardando retorno."));
         return;
     }
     struct Guard {
@@ -350,7 +350,7 @@ void Checkout::btnFinalizarNotaClick()
         ~Guard() { flag = false; }
     } guard(m_fechando);
 
-    SaleState &s = t.sale;
+    SaleState &s = t.sale();
     // Every check works on the sale's money as it is now.
     t.refreshTotals();
     s.TotalPago = SomaPagamentos(s.ListaPagamentos);
@@ -359,23 +359,23 @@ void Checkout::btnFinalizarNotaClick()
     // once the operator said it is one: payments that match the total with
     // the fee (a delivery paid by card) wait for that answer.
     QString problema = problemaPagamentos(s.TotalNota);
-    const bool aguardaTaxa = !problema.isEmpty() && t.config.usaDelivery && !s.EDelivery
-        && !s.ListaPedidos.isEmpty() && t.config.valorDelivery > 0
-        && problemaPagamentos(s.TotalNota + t.config.valorDelivery).isEmpty();
+    const bool aguardaTaxa = !problema.isEmpty() && t.config().usaDelivery && !s.EDelivery
+        && !s.ListaPedidos.isEmpty() && t.config().valorDelivery > 0
+        && problemaPagamentos(s.TotalNota + t.config().valorDelivery).isEmpty();
     if (!problema.isEmpty() && !aguardaTaxa) {
-        t.op.notice(problema);
+        t.op().notice(problema);
         t.AtualizarTela();
         return;
     }
 
     // 5. Confirmation.
-    if (t.op.confirm(QStringLiteral("Confirma finalização da nota?\r\nTotal: R$") + FormatMoney(s.TotalNota)) != mrYes)
+    if (t.op().confirm(QStringLiteral("Confirma finalização da nota?\r\nTotal: R$") + FormatMoney(s.TotalNota)) != mrYes)
         return;
 
     // 6. Delivery.
     bool entrega = false;
-    if (t.config.usaDelivery) {
-        if (t.op.confirm(QStringLiteral("É delivery?")) != mrYes) {
+    if (t.config().usaDelivery) {
+        if (t.op().confirm(QStringLiteral("É delivery?")) != mrYes) {
             definirDelivery(false);
         } else if (!s.ListaPedidos.isEmpty()) {
             while (s.iCodCliente == -1) {
@@ -384,7 +384,7 @@ void Checkout::btnFinalizarNotaClick()
                     break;
             }
             if (s.iCodCliente == 99999999) {
-                t.op.notice(QStringLiteral("Cliente não identificado! Cancelando..."));
+                t.op().notice(QStringLiteral("Cliente não identificado! Cancelando..."));
                 s.iCodCliente = -1;
                 t.AtualizarTela();
                 return;
@@ -396,7 +396,7 @@ void Checkout::btnFinalizarNotaClick()
             s.TotalPago = SomaPagamentos(s.ListaPagamentos);
             const QString comTaxa = problemaPagamentos(s.TotalNota);
             if (!comTaxa.isEmpty()) {
-                t.op.notice(comTaxa);
+                t.op().notice(comTaxa);
                 // The fee comes back out: the operator adds a payment or
                 // answers again, and the fee never counts twice.
                 definirDelivery(false);
@@ -407,14 +407,14 @@ void Checkout::btnFinalizarNotaClick()
     }
     // Payments that only matched with the fee, and no delivery after all.
     if (aguardaTaxa && !entrega) {
-        t.op.notice(problema);
+        t.op().notice(problema);
         t.AtualizarTela();
         return;
     }
 
     // 7. Printing.
-    if (t.config.perguntaImpressao)
-        s.ImprimirCupom = t.op.confirm(QStringLiteral("Deseja Imprimir o cupom?")) == mrYes;
+    if (t.config().perguntaImpressao)
+        s.ImprimirCupom = t.op().confirm(QStringLiteral("Deseja Imprimir o cupom?")) == mrYes;
 
     // 8. The sale goes to the PDV; the answer is handled while we wait.
     t.showOrderPage(OrderPage::PedidoWait2);
@@ -440,16 +440,16 @@ void Checkout::btnFinalizarNotaClick()
         return false;
     };
     const bool outraAntes = outraPendente();
-    const int numero = t.NumeroPedido;
-    const int batidos = t.QtdBatidos;
+    const int numero = t.counters().NumeroPedido;
+    const int batidos = t.counters().QtdBatidos;
     t.exchange().EnviarComando(2, QString());
     t.exchange().EnviarComando(3, QString());
     SaleRecord *r = registros.find(idVenda);
     if (!r)
         return;  // its answer came meanwhile and settled it
-    const bool moveu = numero != t.NumeroPedido || batidos != t.QtdBatidos;
+    const bool moveu = numero != t.counters().NumeroPedido || batidos != t.counters().QtdBatidos;
     if (moveu && (outraAntes || outraPendente())) {
-        t.log.log(QStringLiteral("Contadores do PDV avançaram com outra venda pendente: a venda do comando %1 "
+        t.log().log(QStringLiteral("Contadores do PDV avançaram com outra venda pendente: a venda do comando %1 "
                                  "continua na tela%2.")
                       .arg(idVenda)
                       .arg(r->semDesfecho ? QString() : QStringLiteral(", aguardando sua resposta")));
@@ -460,7 +460,7 @@ void Checkout::btnFinalizarNotaClick()
     if (!moveu) {
         if (r->semDesfecho) {
             // No answer is to come: the PDV did not make it.
-            t.log.log(QStringLiteral("Venda do pedido Nº %1 (comando %2) sem desfecho e sem avanço no PDV: "
+            t.log().log(QStringLiteral("Venda do pedido Nº %1 (comando %2) sem desfecho e sem avanço no PDV: "
                                      "continua na tela.")
                           .arg(r->venda.venda.numero)
                           .arg(idVenda));
@@ -473,18 +473,18 @@ void Checkout::btnFinalizarNotaClick()
     // no record and is only logged.
     const SaleSnapshot venda = r->venda;
     const int feito = registrarVendaFeita(*r);
-    t.log.log(QStringLiteral("Venda do pedido Nº %1 (comando %2) contada pelo PDV (pedido %3, batidos %4): "
+    t.log().log(QStringLiteral("Venda do pedido Nº %1 (comando %2) contada pelo PDV (pedido %3, batidos %4): "
                              "registrada no histórico.")
                   .arg(feito)
                   .arg(idVenda)
-                  .arg(t.NumeroPedido)
-                  .arg(t.QtdBatidos));
+                  .arg(t.counters().NumeroPedido)
+                  .arg(t.counters().QtdBatidos));
     registros.remover(idVenda);
     // The PDV's counters are already the new ones.
-    const int n = t.NumeroPedido, q = t.QtdBatidos;
+    const int n = t.counters().NumeroPedido, q = t.counters().QtdBatidos;
     concluirVendaNaTela(venda, QString());
-    t.NumeroPedido = n;
-    t.QtdBatidos = q;
+    t.counters().NumeroPedido = n;
+    t.counters().QtdBatidos = q;
 }
 
 int Checkout::registrarVendaFeita(SaleRecord &r)
@@ -492,17 +492,17 @@ int Checkout::registrarVendaFeita(SaleRecord &r)
     try {
         return t.exchange().registros().registrar(r);
     } catch (const QuorbitError &e) {
-        t.log.log(QStringLiteral("Erro ao adicionar batidos na lista: ") + e.message());
+        t.log().log(QStringLiteral("Erro ao adicionar batidos na lista: ") + e.message());
     } catch (const std::exception &e) {
-        t.log.log(QStringLiteral("Erro ao adicionar batidos na lista: ") + QString::fromStdString(e.what()));
+        t.log().log(QStringLiteral("Erro ao adicionar batidos na lista: ") + QString::fromStdString(e.what()));
     }
     return r.venda.venda.numero;
 }
 
 void Checkout::concluirVendaNaTela(const SaleSnapshot &venda, const QString &aviso)
 {
-    SaleState &s = t.sale;
-    t.QtdBatidos += int(venda.pedidos.size());
+    SaleState &s = t.sale();
+    t.counters().QtdBatidos += int(venda.pedidos.size());
     QString texto = aviso;
     if (venda.venda.pago > venda.venda.total) {
         if (!texto.isEmpty())
@@ -511,10 +511,10 @@ void Checkout::concluirVendaNaTela(const SaleSnapshot &venda, const QString &avi
             + QStringLiteral("Troco: R$ ") + FormatMoney(venda.venda.pago - venda.venda.total);
     }
     if (!texto.isEmpty())
-        t.op.notice(texto);
+        t.op().notice(texto);
     clearSale();
     s.resetCustomer();
-    t.NumeroPedido += t.localNumbering ? t.random(9) : 1;
+    t.counters().NumeroPedido += t.localNumbering() ? t.random(9) : 1;
     t.showOrderPage(OrderPage::PedidoWait);
     t.showHomePage();
     t.AtualizarTela();
@@ -538,19 +538,19 @@ void Checkout::TratarRespostaVenda(const QString &respostaLida, const QString &m
             try {
                 t.history().recordMadeSale(venda);
             } catch (const QuorbitError &e) {
-                t.log.log(QStringLiteral("Erro ao adicionar batidos na lista: ") + e.message());
+                t.log().log(QStringLiteral("Erro ao adicionar batidos na lista: ") + e.message());
             } catch (const std::exception &e) {
-                t.log.log(QStringLiteral("Erro ao adicionar batidos na lista: ") + QString::fromStdString(e.what()));
+                t.log().log(QStringLiteral("Erro ao adicionar batidos na lista: ") + QString::fromStdString(e.what()));
             }
         }
         concluirVendaNaTela(venda, QString());
     } else if (resposta == QLatin1String("ERRO")) {
         if (r) {
-            t.log.log(QStringLiteral("Venda do comando %1 recusada pelo PDV: %2").arg(id).arg(mensagem));
+            t.log().log(QStringLiteral("Venda do comando %1 recusada pelo PDV: %2").arg(id).arg(mensagem));
             registros.remover(id);
         }
-        t.op.notice(QStringLiteral("Erro ao realizar venda: \r\n") + mensagem);
-        const bool denovo = t.op.confirm(QStringLiteral("Deseja tentar novamente?")) == mrYes;
+        t.op().notice(QStringLiteral("Erro ao realizar venda: \r\n") + mensagem);
+        const bool denovo = t.op().confirm(QStringLiteral("Deseja tentar novamente?")) == mrYes;
         t.exchange().consumeHead();
         t.exchange().EnviarComando(99, denovo ? QStringLiteral("CONTINUA") : QStringLiteral("CANCELA"));
     } else if (resposta == QLatin1String("CANCELA")) {
@@ -568,12 +568,12 @@ void Checkout::TratarRespostaVenda(const QString &respostaLida, const QString &m
 
 void Checkout::TratarRespostaTardia(int id, const QString &respostaLida, const QString &mensagem)
 {
-    SaleState &s = t.sale;
+    SaleState &s = t.sale();
     const QString resposta = respostaLida == QLatin1String("REALIZADA") ? QStringLiteral("OK") : respostaLida;
     SaleRecords &registros = t.exchange().registros();
     SaleRecord *r = registros.find(id);
     if (!r) {
-        t.log.log(QStringLiteral("Resposta tardia da venda do comando %1 (%2): a venda já estava no histórico.")
+        t.log().log(QStringLiteral("Resposta tardia da venda do comando %1 (%2): a venda já estava no histórico.")
                       .arg(id)
                       .arg(respostaLida));
         return;
@@ -587,7 +587,7 @@ void Checkout::TratarRespostaTardia(int id, const QString &respostaLida, const Q
             && SaleRecords::mesmaVenda(SaleSnapshot::fromSale(t), venda);
         const int numero = registrarVendaFeita(*r);
         registros.remover(id);
-        t.log.log(QStringLiteral("Venda do pedido Nº %1 (comando %2) realizada pelo PDV depois da desistência: "
+        t.log().log(QStringLiteral("Venda do pedido Nº %1 (comando %2) realizada pelo PDV depois da desistência: "
                                  "registrada no histórico%3.")
                       .arg(numero)
                       .arg(id)
@@ -598,25 +598,25 @@ void Checkout::TratarRespostaTardia(int id, const QString &respostaLida, const Q
         if (naTela) {
             SaleSnapshot feita = venda;
             feita.venda.numero = numero;
-            t.NumeroPedido = numero;
+            t.counters().NumeroPedido = numero;
             concluirVendaNaTela(feita, aviso);
         } else {
-            t.QtdBatidos += int(venda.pedidos.size());
-            t.op.notice(aviso);
-            if (t.NumeroPedido <= numero)
-                t.NumeroPedido = numero + 1;
+            t.counters().QtdBatidos += int(venda.pedidos.size());
+            t.op().notice(aviso);
+            if (t.counters().NumeroPedido <= numero)
+                t.counters().NumeroPedido = numero + 1;
         }
     } else if (resposta == QLatin1String("ERRO")) {
-        t.log.log(QStringLiteral("Venda do pedido Nº %1 (comando %2) recusada pelo PDV depois da desistência: %3")
+        t.log().log(QStringLiteral("Venda do pedido Nº %1 (comando %2) recusada pelo PDV depois da desistência: %3")
                       .arg(numeroEnviado)
                       .arg(id)
                       .arg(mensagem));
         registros.remover(id);
-        t.op.notice(QStringLiteral("O PDV recusou o pedido Nº %1 depois que a espera foi abandonada:\r\n")
+        t.op().notice(QStringLiteral("O PDV recusou o pedido Nº %1 depois que a espera foi abandonada:\r\n")
                         .arg(numeroEnviado)
                     + mensagem);
     } else {
-        t.log.log(QStringLiteral("Venda do pedido Nº %1 (comando %2) não realizada pelo PDV depois da desistência "
+        t.log().log(QStringLiteral("Venda do pedido Nº %1 (comando %2) não realizada pelo PDV depois da desistência "
                                  "(resposta %3): descartada.")
                       .arg(numeroEnviado)
                       .arg(id)
@@ -630,10 +630,10 @@ void Checkout::TratarRespostaTardia(int id, const QString &respostaLida, const Q
 
 void Checkout::btnDarDescontoNotaClick()
 {
-    SaleState &s = t.sale;
+    SaleState &s = t.sale();
     if (s.ListaPedidos.isEmpty()) {
-        t.op.notice(QStringLiteral("Não há cupom aberto!"));
-    } else if (t.till().Autorizar(t.config.senhaDescAcres)) {
+        t.op().notice(QStringLiteral("Não há cupom aberto!"));
+    } else if (t.till().Autorizar(t.config().senhaDescAcres)) {
         ExibirDescAcres(s.TotalNota + s.DescontoNota - s.AcrescimoNota, 0);
         limparPagamentos();
     }
@@ -642,10 +642,10 @@ void Checkout::btnDarDescontoNotaClick()
 
 void Checkout::btnAcresDescontoNotaClick()
 {
-    SaleState &s = t.sale;
+    SaleState &s = t.sale();
     if (s.ListaPedidos.isEmpty()) {
-        t.op.notice(QStringLiteral("Não há cupom aberto!"));
-    } else if (t.till().Autorizar(t.config.senhaDescAcres)) {
+        t.op().notice(QStringLiteral("Não há cupom aberto!"));
+    } else if (t.till().Autorizar(t.config().senhaDescAcres)) {
         ExibirDescAcres(s.TotalNota + s.DescontoNota - s.AcrescimoNota, 1);
         limparPagamentos();
     }
@@ -654,12 +654,12 @@ void Checkout::btnAcresDescontoNotaClick()
 
 bool Checkout::ExibirDescAcres(double valoratual, int descouAcres)
 {
-    SaleState &s = t.sale;
+    SaleState &s = t.sale();
     for (;;) {
         DiscountDialog dialog(valoratual, descouAcres);
-        const int resultado = t.op.runDiscountDialog(dialog);
+        const int resultado = t.op().runDiscountDialog(dialog);
         if (resultado != mrOk) {
-            t.op.notice(QStringLiteral("Operação Abortada."));
+            t.op().notice(QStringLiteral("Operação Abortada."));
             return false;
         }
         if (descouAcres == 1) {
@@ -677,7 +677,7 @@ bool Checkout::ExibirDescAcres(double valoratual, int descouAcres)
         const bool acimaDoTotal = (dialog.iTipo == 0 && dialog.retorno > valoratual)
             || (dialog.iTipo == 1 && dialog.retorno > 100) || desconto > Round2(valoratual);
         if (acimaDoTotal) {
-            t.op.notice(QStringLiteral("Não é possível atribuir valor de desconto maior do que o total."));
+            t.op().notice(QStringLiteral("Não é possível atribuir valor de desconto maior do que o total."));
             continue;  // a fresh dialog
         }
         s.AcrescimoNota = 0;

@@ -174,10 +174,10 @@ QString MenuEditor::defaultCaption(const QString &code) const
     static const Menu builtin = menu::builtin();
     if (const MenuButton *b = builtin.find(code))
         return b->caption;
-    for (const TProduto &p : t.catalogue.ListaBatidos) {
+    for (const TProduto &p : t.catalogue().ListaBatidos) {
         if (p.codigo != code)
             continue;
-        for (const TClasse &c : t.catalogue.ListaClasses)
+        for (const TClasse &c : t.catalogue().ListaClasses)
             if (c.codigo.toInt() == p.classe && !c.nome.trimmed().isEmpty())
                 return c.nome;
     }
@@ -188,12 +188,12 @@ QList<MenuEditor::Candidate> MenuEditor::candidates() const
 {
     QList<Candidate> out;
     QSet<QString> listed;
-    for (const TProduto &p : t.catalogue.ListaBatidos) {
+    for (const TProduto &p : t.catalogue().ListaBatidos) {
         if (m_menu.find(p.codigo) || listed.contains(p.codigo))
             continue;
         listed.insert(p.codigo);
         QString className = QStringLiteral("Classe %1").arg(p.classe);
-        for (const TClasse &c : t.catalogue.ListaClasses)
+        for (const TClasse &c : t.catalogue().ListaClasses)
             if (c.codigo.toInt() == p.classe && !c.nome.trimmed().isEmpty())
                 className = c.nome;
         QStringList prices;
@@ -244,13 +244,13 @@ bool MenuEditor::save(QString *error)
             *error = why;
         return false;
     }
-    const QString dir = t.paths.dataDir;
+    const QString dir = t.paths().dataDir;
     const QString path = dir + menu::kFileName;
     if (QFile::exists(path)) {
         QByteArray previous;
         QString e;
         if (!textfile::readBytes(path, &previous, &e) || !textfile::writeAtomic(dir + kPreviousFileName, previous, &e)) {
-            t.log.log(QStringLiteral("Cardápio não salvo: ") + e);
+            t.log().log(QStringLiteral("Cardápio não salvo: ") + e);
             if (error)
                 *error = e;
             return false;
@@ -258,13 +258,13 @@ bool MenuEditor::save(QString *error)
     }
     QString e;
     if (!textfile::writeAtomic(path, bytes, &e)) {
-        t.log.log(QStringLiteral("Cardápio não salvo: ") + e);
+        t.log().log(QStringLiteral("Cardápio não salvo: ") + e);
         if (error)
             *error = e;
         return false;
     }
     m_opening = m_menu;
     t.setMenu(m_menu);
-    t.log.log(QStringLiteral("Cardápio alterado"));
+    t.log().log(QStringLiteral("Cardápio alterado"));
     return true;
 }

@@ -18,11 +18,11 @@
 #include <QRandomGenerator>
 
 Terminal::Terminal(const Paths &p, Operator &o, QObject *parent)
-    : QObject(parent), paths(p), op(o), log(p.logFile)
+    : QObject(parent), m_paths(p), m_op(o), m_log(p.logFile)
 {
-    randomFn = [](int bound) { return static_cast<int>(QRandomGenerator::global()->bounded(bound + 1)); };
-    clock = [] { return QDateTime::currentDateTime(); };
-    log = Log(paths.logFile, [this] { return clock(); });
+    m_random = [](int bound) { return static_cast<int>(QRandomGenerator::global()->bounded(bound + 1)); };
+    m_clock = [] { return QDateTime::currentDateTime(); };
+    m_log = Log(m_paths.logFile, [this] { return clock(); });
     m_order = std::make_unique<Order>(*this);
     m_exchange = std::make_unique<Exchange>(*this);
     m_history = std::make_unique<History>(*this);
@@ -36,109 +36,109 @@ Terminal::Terminal(const Paths &p, Operator &o, QObject *parent)
             [this](int id, const QString &r, const QString &m) { m_checkout->TratarRespostaTardia(id, r, m); },
             Qt::DirectConnection);
     m_journal = std::make_unique<Journal>(
-        Journal::arquivoPadrao(paths.dataDir), [this](const QString &m) { log.log(m); },
-        [this](const QString &m) { op.notice(m); });
-    tmrAtualizaTela.setInterval(1000);
-    connect(&tmrAtualizaTela, &QTimer::timeout, this, &Terminal::tmrAtualizaTelaTimer);
+        Journal::arquivoPadrao(m_paths.dataDir), [this](const QString &m) { m_log.log(m); },
+        [this](const QString &m) { m_op.notice(m); });
+    m_tmrAtualizaTela.setInterval(1000);
+    connect(&m_tmrAtualizaTela, &QTimer::timeout, this, &Terminal::tmrAtualizaTelaTimer);
 }
 
 Terminal::~Terminal() = default;
 
 bool Terminal::isLunabela() const
 {
-    return IsLunabela(TemaAtual);
+    return IsLunabela(m_tema);
 }
 
 bool Terminal::FormCreate(const QStringList &arguments)
 {
-    this->arguments = arguments;
+    m_arguments = arguments;
     try {
         // Folders.
-        QDir().mkpath(paths.commandsDir);
+        QDir().mkpath(m_paths.commandsDir);
         showOrderPage(OrderPage::PedidoWait);
-        sale.resetCustomer();
+        m_sale.resetCustomer();
 
         // Legacy configuration: copied over the current one, then deleted
         // (also when the copy failed).
-        if (QFile::exists(paths.legacyConfig)) {
+        if (QFile::exists(m_paths.legacyConfig)) {
             QByteArray legacy;
-            if (textfile::readBytes(paths.legacyConfig, &legacy))
-                textfile::writeAtomic(paths.configFile, legacy);
-            QFile::remove(paths.legacyConfig);
+            if (textfile::readBytes(m_paths.legacyConfig, &legacy))
+                textfile::writeAtomic(m_paths.configFile, legacy);
+            QFile::remove(m_paths.legacyConfig);
         }
 
-        config = Config::load(paths.configFile);
-        localNumbering = QFile::exists(paths.flagFile);
+        m_config = Config::load(m_paths.configFile);
+        m_localNumbering = QFile::exists(m_paths.flagFile);
 
-        TemaAtual = CarregarTema(paths.themesDir, config.tema);
+        m_tema = CarregarTema(m_paths.themesDir, m_config.tema);
         showHomePage();
 
         ExecutarSetup();
         if (m_quitting)
             return false;
 
-        sale.ListaPedidos = ListaDePedidos();
-        sale.TotalNota = 0;
-        sale.DescontoNota = 0;
-        sale.AcrescimoNota = 0;
+        m_sale.ListaPedidos = ListaDePedidos();
+        m_sale.TotalNota = 0;
+        m_sale.DescontoNota = 0;
+        m_sale.AcrescimoNota = 0;
         return true;
     } catch (const QuorbitError &e) {
-        log.log(e.message());
-        op.notice(e.message());
+        m_log.log(e.message());
+        m_op.notice(e.message());
         return false;
     } catch (const std::exception &e) {
         const QString m = QString::fromStdString(e.what());
-        log.log(m);
-        op.notice(m);
+        m_log.log(m);
+        m_op.notice(m);
         return false;
     }
 }
 
 void Terminal::ExecutarSetup()
 {
-    log.log(QStringLiteral("Setup iniciado"));
+    m_log.log(QStringLiteral("Setup iniciado"));
     exchange().EnviarComando(100, QString());
-    log.log(QStringLiteral("Comando concluído"));
+    m_log.log(QStringLiteral("Comando concluído"));
     // The PDV could not collect the master data: nothing is loaded from
     // files it may have left half collected, and the application ends.
     if (m_quitting)
         return;
 
-    const QString &d = paths.dataDir;
-    catalogue.CarregarClasses(d);
-    log.log(QStringLiteral("Classes inicializadas."));
-    catalogue.CarregarBatidos(d);
-    log.log(QStringLiteral("Batidos inicializados."));
-    catalogue.CarregarWaffles(d);
-    log.log(QStringLiteral("Waffles inicializados."));
-    catalogue.CarregarProdutos(d);
-    log.log(QStringLiteral("Produtos inicializados."));
-    catalogue.CarregarFrutas(d);
-    log.log(QStringLiteral("Frutas inicializadas."));
-    catalogue.CarregarExtras(d);
-    log.log(QStringLiteral("Extras inicializados."));
-    catalogue.CarregarExtrasBase(d);
-    log.log(QStringLiteral("Extras Base inicializados."));
-    catalogue.CarregarBatidoFrutas(d);
-    log.log(QStringLiteral("Batidos Frutas inicializados."));
-    catalogue.CarregarFormas(d);
+    const QString &d = m_paths.dataDir;
+    m_catalogue.CarregarClasses(d);
+    m_log.log(QStringLiteral("Classes inicializadas."));
+    m_catalogue.CarregarBatidos(d);
+    m_log.log(QStringLiteral("Batidos inicializados."));
+    m_catalogue.CarregarWaffles(d);
+    m_log.log(QStringLiteral("Waffles inicializados."));
+    m_catalogue.CarregarProdutos(d);
+    m_log.log(QStringLiteral("Produtos inicializados."));
+    m_catalogue.CarregarFrutas(d);
+    m_log.log(QStringLiteral("Frutas inicializadas."));
+    m_catalogue.CarregarExtras(d);
+    m_log.log(QStringLiteral("Extras inicializados."));
+    m_catalogue.CarregarExtrasBase(d);
+    m_log.log(QStringLiteral("Extras Base inicializados."));
+    m_catalogue.CarregarBatidoFrutas(d);
+    m_log.log(QStringLiteral("Batidos Frutas inicializados."));
+    m_catalogue.CarregarFormas(d);
     checkout().MontarBotoesFormas();
-    log.log(QStringLiteral("Formas inicializadas."));
-    catalogue.CarregarSenhasSup(d);
-    log.log(QStringLiteral("Senha SUP inicializados."));
+    m_log.log(QStringLiteral("Formas inicializadas."));
+    m_catalogue.CarregarSenhasSup(d);
+    m_log.log(QStringLiteral("Senha SUP inicializados."));
     if (menu::load(d, productCodes(), &m_menu)) {
         m_menuFromFile = true;
-        log.log(QStringLiteral("Cardápio inicializado: %1 botões em %2 grupos.")
+        m_log.log(QStringLiteral("Cardápio inicializado: %1 botões em %2 grupos.")
                     .arg(m_menu.buttonCount())
                     .arg(m_menu.groups.size()));
     }
     history().CarregarHistorico();
-    log.log(QStringLiteral("Historico inicializados."));
+    m_log.log(QStringLiteral("Historico inicializados."));
     journal().abrir(clock());
     exchange().registros().conciliarNaPartida();
-    catalogue.CarregaClientes(d);
-    log.log(QStringLiteral("Clientes inicializados."));
-    tmrAtualizaTela.start();
+    m_catalogue.CarregaClientes(d);
+    m_log.log(QStringLiteral("Clientes inicializados."));
+    m_tmrAtualizaTela.start();
 }
 
 void Terminal::FormShow()
@@ -148,10 +148,10 @@ void Terminal::FormShow()
     exchange().EnviarComando(1, QString());
     exchange().EnviarComando(2, QString());
     exchange().EnviarComando(3, QString());
-    if (arguments.value(0) == QLatin1String("-nf")) {
-        config.forcaOffline = true;
-        screen.statusSefaz.clear();
-        screen.statusSefazVisible = false;
+    if (m_arguments.value(0) == QLatin1String("-nf")) {
+        m_config.forcaOffline = true;
+        m_screen.statusSefaz.clear();
+        m_screen.statusSefazVisible = false;
         Q_EMIT statusChanged();
     }
 }
@@ -161,29 +161,29 @@ void Terminal::AtualizarTela()
     try {
         order().AtualizarTela();
     } catch (const QuorbitError &e) {
-        log.log(QStringLiteral("Erro ao desenhar tela: ") + e.message());
+        m_log.log(QStringLiteral("Erro ao desenhar tela: ") + e.message());
     } catch (const std::exception &e) {
-        log.log(QStringLiteral("Erro ao desenhar tela: ") + QString::fromStdString(e.what()));
+        m_log.log(QStringLiteral("Erro ao desenhar tela: ") + QString::fromStdString(e.what()));
     }
     Q_EMIT panelUpdated();
 }
 
 void Terminal::tmrAtualizaTelaTimer()
 {
-    if (!op.noticeOpen())
+    if (!m_op.noticeOpen())
         AtualizarTela();
 }
 
 void Terminal::showMainPage(MainPage page)
 {
-    screen.mainPage = page;
-    op.showMainPage(page);
+    m_screen.mainPage = page;
+    m_op.showMainPage(page);
 }
 
 void Terminal::showOrderPage(OrderPage page)
 {
-    screen.orderPage = page;
-    op.showOrderPage(page);
+    m_screen.orderPage = page;
+    m_op.showOrderPage(page);
 }
 
 void Terminal::showHomePage()
@@ -193,25 +193,25 @@ void Terminal::showHomePage()
 
 void Terminal::collapsePanel()
 {
-    op.collapsePanel();
+    m_op.collapsePanel();
 }
 
 void Terminal::expandPanel()
 {
-    op.expandPanel();
+    m_op.expandPanel();
 }
 
 void Terminal::quit(int code)
 {
     m_quitting = true;
     m_exitCode = code;
-    op.quit();
+    m_op.quit();
     Q_EMIT quitRequested();
 }
 
 void Terminal::refreshTotals()
 {
-    Order::CalcularValores(sale, config);
+    Order::CalcularValores(m_sale, m_config);
 }
 
 void Terminal::guarded(const std::function<void()> &action)
@@ -219,12 +219,12 @@ void Terminal::guarded(const std::function<void()> &action)
     try {
         action();
     } catch (const QuorbitError &e) {
-        log.log(e.message());
-        op.notice(e.message());
+        m_log.log(e.message());
+        m_op.notice(e.message());
     } catch (const std::exception &e) {
         const QString m = QString::fromStdString(e.what());
-        log.log(m);
-        op.notice(m);
+        m_log.log(m);
+        m_op.notice(m);
     }
 }
 
@@ -233,7 +233,7 @@ void Terminal::btnMenuClick()
     showMainPage(MainPage::Menu);
     collapsePanel();
     showOrderPage(OrderPage::PedidoLista);
-    sale.PedidoAtual.reset();
+    m_sale.PedidoAtual.reset();
     AtualizarTela();
 }
 
@@ -245,25 +245,25 @@ void Terminal::btnMenuVoltarClick()
 
 void Terminal::pOcultarMenuLateralClick()
 {
-    if (arrowText == QLatin1String("<")) {
-        arrowText = QStringLiteral(">");
-        if (config.olddash)
+    if (m_arrow == ArrowDirection::Left) {
+        m_arrow = ArrowDirection::Right;
+        if (m_config.olddash)
             expandPanel();
         else
-            op.scrollMenuSideways(1);
-    } else if (arrowText == QLatin1String(">")) {
-        arrowText = QStringLiteral("<");
-        if (config.olddash)
+            m_op.scrollMenuSideways(1);
+    } else {
+        m_arrow = ArrowDirection::Left;
+        if (m_config.olddash)
             collapsePanel();
         else
-            op.scrollMenuSideways(2);
+            m_op.scrollMenuSideways(2);
     }
 }
 
 void Terminal::btnminimizarClick()
 {
     exchange().EnviarComando(14, QString());
-    op.minimize();
+    m_op.minimize();
 }
 
 void Terminal::lblStatusSefazClick()
@@ -298,24 +298,17 @@ void Terminal::setMenu(const Menu &m)
 QSet<QString> Terminal::productCodes() const
 {
     QSet<QString> codes;
-    for (const TProduto &p : catalogue.ListaBatidos)
+    for (const TProduto &p : m_catalogue.ListaBatidos)
         codes.insert(p.codigo);
     return codes;
 }
 
-QList<QPair<QString, QString>> Terminal::PriceLabels() const
+QList<ClassPrices> Terminal::PriceLabels() const
 {
-    static const char *const labels[5][2] = {{nullptr, nullptr},
-                                             {"lblMixdeFrutasValor1", "Label2"},
-                                             {"Label5", "Label1"},
-                                             {"Label13", "Label11"},
-                                             {"Label17", "Label15"}};
-    QList<QPair<QString, QString>> out;
-    for (const TProduto &p : catalogue.ListaBatidos) {
-        if (p.classe < 1 || p.classe > 4)
-            continue;
-        out.append({QLatin1String(labels[p.classe][0]), QStringLiteral("R$ ") + FormatMoney(p.precoM)});
-        out.append({QLatin1String(labels[p.classe][1]), QStringLiteral("R$ ") + FormatMoney(p.precoG)});
+    QList<ClassPrices> out;
+    for (const TProduto &p : m_catalogue.ListaBatidos) {
+        if (p.classe >= 1 && p.classe <= 4)
+            out.append({p.classe, p.precoM, p.precoG});
     }
     return out;
 }

@@ -33,6 +33,22 @@ struct ScreenState {
     bool statusSefazVisible = true;
 };
 
+// The order number and drink counters shown on the order panel.
+struct OrderCounters {
+    int NumeroPedido = 0;    // number of the next order
+    int QtdBatidos = 0;      // drinks sold
+    int UltimoProcesso = 0;  // type of the last command whose answer was consumed
+};
+
+enum class ArrowDirection { Left, Right };
+
+// The information bar's prices of one drink class.
+struct ClassPrices {
+    int classe = 0;  // 1 to 4
+    double precoM = 0;
+    double precoG = 0;
+};
+
 class Terminal : public QObject {
     Q_OBJECT
 public:
@@ -60,7 +76,7 @@ public:
     void collapsePanel();
     void expandPanel();
     bool isLunabela() const;
-    bool smallScreen() const { return op.screenWidth() <= 1280; }
+    bool smallScreen() const { return m_op.screenWidth() <= 1280; }
 
     // Main-screen handlers.
     void btnMenuClick();
@@ -69,7 +85,8 @@ public:
     void btnminimizarClick();
     void lblStatusSefazClick();
     void btnImprimirPedidoClick();
-    QString arrowText = QStringLiteral("<");  // locultarmenulateral
+    // Where the side arrow points: left until the first tap.
+    ArrowDirection arrowDirection() const { return m_arrow; }
     // The clock text: "Segunda-feira, 05 de janeiro de 2026    14:03".
     static QString ClockText(const QDateTime &when);
     // The product menu: Cardapio.txt of the data folder when there is one
@@ -81,8 +98,8 @@ public:
     void setMenu(const Menu &m);
     // The product codes a menu button may carry (those of the catalogue).
     QSet<QString> productCodes() const;
-    // Information bar prices: label objectName -> "R$ 11,50", for classes 1 to 4.
-    QList<QPair<QString, QString>> PriceLabels() const;
+    // Information bar prices: medium and large of each product of classes 1 to 4.
+    QList<ClassPrices> PriceLabels() const;
 
     // Runs an operator action; an error that nothing caught ends the action
     // and is shown as a notice and logged, as the toolkit's error report would.
@@ -99,26 +116,33 @@ public:
     void refreshTotals();
 
     // Random integer in [0, bound]; injectable for tests.
-    int random(int bound) const { return randomFn(bound); }
+    int random(int bound) const { return m_random(bound); }
+    void setRandom(std::function<int(int)> fn) { m_random = std::move(fn); }
+    // The terminal's clock; injectable for tests.
+    QDateTime clock() const { return m_clock(); }
+    void setClock(std::function<QDateTime()> fn) { m_clock = std::move(fn); }
 
-    Paths paths;
-    Operator &op;
-    Config config;
-    Log log;
-    TTheme TemaAtual;
-    Catalogue catalogue;
-    SaleState sale;
-    ScreenState screen;
-
-    int NumeroPedido = 0;
-    int QtdBatidos = 0;
-    int UltimoProcesso = 0;
-    bool localNumbering = false;  // "vazuzade.txt"
-    QStringList arguments;        // command line; "-nf" first forces offline mode
-
-    std::function<int(int)> randomFn;
-    std::function<QDateTime()> clock;
-    QTimer tmrAtualizaTela;
+    const Paths &paths() const { return m_paths; }
+    Operator &op() const { return m_op; }
+    Config &config() { return m_config; }
+    const Config &config() const { return m_config; }
+    Log &log() { return m_log; }
+    TTheme &TemaAtual() { return m_tema; }
+    const TTheme &TemaAtual() const { return m_tema; }
+    Catalogue &catalogue() { return m_catalogue; }
+    const Catalogue &catalogue() const { return m_catalogue; }
+    SaleState &sale() { return m_sale; }
+    const SaleState &sale() const { return m_sale; }
+    ScreenState &screen() { return m_screen; }
+    const ScreenState &screen() const { return m_screen; }
+    OrderCounters &counters() { return m_counters; }
+    const OrderCounters &counters() const { return m_counters; }
+    // Order numbers kept locally ("vazuzade.txt" in the executable's folder).
+    bool localNumbering() const { return m_localNumbering; }
+    void setLocalNumbering(bool on) { m_localNumbering = on; }
+    // The command line; "-nf" first forces offline mode.
+    const QStringList &arguments() const { return m_arguments; }
+    QTimer &tmrAtualizaTela() { return m_tmrAtualizaTela; }
 
     Order &order() { return *m_order; }
     Exchange &exchange() { return *m_exchange; }
@@ -136,6 +160,21 @@ Q_SIGNALS:
     void menuChanged();     // the product menu was replaced (setMenu)
 
 private:
+    Paths m_paths;
+    Operator &m_op;
+    Config m_config;
+    Log m_log;
+    TTheme m_tema;
+    Catalogue m_catalogue;
+    SaleState m_sale;
+    ScreenState m_screen;
+    OrderCounters m_counters;
+    bool m_localNumbering = false;
+    QStringList m_arguments;
+    std::function<int(int)> m_random;
+    std::function<QDateTime()> m_clock;
+    QTimer m_tmrAtualizaTela;
+    ArrowDirection m_arrow = ArrowDirection::Left;
     Menu m_menu = menu::builtin();
     bool m_menuFromFile = false;
     bool m_quitting = false;

@@ -13,20 +13,20 @@ Customers::~Customers() = default;
 
 bool Customers::RecarregarClientes()
 {
-    const QList<TCliente> anterior = t.catalogue.ListaClientes;
+    const QList<TCliente> anterior = t.catalogue().ListaClientes;
     QString erro;
     try {
-        t.catalogue.CarregaClientes(t.paths.dataDir);
+        t.catalogue().CarregaClientes(t.paths().dataDir);
         return true;
     } catch (const QuorbitError &e) {
         erro = e.message();
     } catch (const std::exception &e) {
         erro = QString::fromStdString(e.what());
     }
-    t.catalogue.ListaClientes = anterior;
+    t.catalogue().ListaClientes = anterior;
     const QString msg = QStringLiteral("Erro ao carregar clientes: ") + erro;
-    t.log.log(msg);
-    t.op.notice(msg);
+    t.log().log(msg);
+    t.op().notice(msg);
     return false;
 }
 
@@ -40,16 +40,16 @@ void Customers::IdentificarCliente()
 {
     AtualizarClientes();
     IdentifyDialog d(t);
-    t.op.backgroundEffect(true);
-    t.op.runIdentifyDialog(d);
-    t.op.backgroundEffect(false);
+    t.op().backgroundEffect(true);
+    t.op().runIdentifyDialog(d);
+    t.op().backgroundEffect(false);
 }
 
 void Customers::CadastrarCliente()
 {
     AtualizarClientes();
     RegisterDialog d(t);
-    t.op.backgroundEffect(true);
-    t.op.runRegisterDialog(d);
-    t.op.backgroundEffect(false);
+    t.op().backgroundEffect(true);
+    t.op().runRegisterDialog(d);
+    t.op().backgroundEffect(false);
 }

@@ -63,13 +63,13 @@ QString SomenteDigitos(const QString &texto)
 
 IdentifyDialog::IdentifyDialog(Terminal &term) : t(term)
 {
-    t.sale.resetCustomer();
+    t.sale().resetCustomer();
     Indexar();
 }
 
 void IdentifyDialog::Indexar()
 {
-    const auto &lista = t.catalogue.ListaClientes;
+    const auto &lista = t.catalogue().ListaClientes;
     m_indice.clear();
     m_indice.reserve(lista.size());
     for (const TCliente &c : lista) {
@@ -113,7 +113,7 @@ void IdentifyDialog::CarregarListaClientes()
 
 void IdentifyDialog::verclick(const QString &codigo)
 {
-    const QList<TCliente> lista = t.catalogue.ListaClientes;  // a notice may reload it
+    const QList<TCliente> lista = t.catalogue().ListaClientes;  // a notice may reload it
     for (const TCliente &c : lista) {
         if (c.codigo != codigo)
             continue;
@@ -124,7 +124,7 @@ void IdentifyDialog::verclick(const QString &codigo)
             QStringLiteral("Cidade: ") + c.cidade,       QStringLiteral("CEP: ") + c.cep,
             QStringLiteral("Telefone 1: ") + c.telefone1, QStringLiteral("Telefone 2: ") + c.telefone2,
             QStringLiteral("Telefone 3: ") + c.telefone3};
-        t.op.notice(linhas.join(QStringLiteral("\r\n")));
+        t.op().notice(linhas.join(QStringLiteral("\r\n")));
     }
 }
 
@@ -135,10 +135,10 @@ void IdentifyDialog::imprimeclick(const QString &codigo)
 
 int IdentifyDialog::confirmaclick(const QString &codigo)
 {
-    for (const TCliente &c : t.catalogue.ListaClientes) {
+    for (const TCliente &c : t.catalogue().ListaClientes) {
         if (c.codigo == codigo && c.cpf.isEmpty()) {
-            t.op.notice(QStringLiteral("Impossível identificar cliente sem CPF/CNPJ"));
-            t.op.backgroundEffect(true);
+            t.op().notice(QStringLiteral("Impossível identificar cliente sem CPF/CNPJ"));
+            t.op().backgroundEffect(true);
             return mrNone;
         }
     }
@@ -146,12 +146,12 @@ int IdentifyDialog::confirmaclick(const QString &codigo)
     const int code = codigo.toInt(&ok);
     if (!ok) {
         const QString msg = QStringLiteral("Código de cliente inválido em Clientes.txt: '") + codigo + QLatin1Char('\'');
-        t.log.log(msg);
-        t.op.notice(msg);
-        t.op.backgroundEffect(true);
+        t.log().log(msg);
+        t.op().notice(msg);
+        t.op().backgroundEffect(true);
         return mrNone;
     }
-    t.sale.iCodCliente = code;
+    t.sale().iCodCliente = code;
     return mrOk;
 }
 
@@ -159,42 +159,42 @@ int IdentifyDialog::btnApenasCPFClick()
 {
     const QString d = SomenteDigitos(edtcliente);
     if (d.size() == 14 || d.size() == 11) {
-        t.sale.bCliSomenteCPF = true;
-        t.sale.sCliCPF = d;
+        t.sale().bCliSomenteCPF = true;
+        t.sale().sCliCPF = d;
         return mrOk;
     }
-    if (t.op.confirm(QStringLiteral("CPF/CNPJ Invalido, usar somente o nome ") + edtcliente + QStringLiteral("?")) ==
+    if (t.op().confirm(QStringLiteral("CPF/CNPJ Invalido, usar somente o nome ") + edtcliente + QStringLiteral("?")) ==
         mrYes) {
-        t.sale.bCliSomenteCPF = true;
-        t.sale.bENome = true;
-        t.sale.sCliNome = edtcliente;
+        t.sale().bCliSomenteCPF = true;
+        t.sale().bENome = true;
+        t.sale().sCliNome = edtcliente;
         return mrOk;
     }
-    t.op.notice(QStringLiteral("CPF/CNPJ inválido, favor conferir."));
-    t.op.backgroundEffect(true);
+    t.op().notice(QStringLiteral("CPF/CNPJ inválido, favor conferir."));
+    t.op().backgroundEffect(true);
     return mrNone;
 }
 
 int IdentifyDialog::btncancelaClick()
 {
-    if (t.op.confirm(QStringLiteral("Deseja cancelar e retornar?")) == mrYes) {
-        t.sale.iCodCliente = 99999999;
+    if (t.op().confirm(QStringLiteral("Deseja cancelar e retornar?")) == mrYes) {
+        t.sale().iCodCliente = 99999999;
         return mrCancel;
     }
-    t.op.backgroundEffect(true);
+    t.op().backgroundEffect(true);
     return mrNone;
 }
 
 int IdentifyDialog::cancelar()
 {
-    t.sale.iCodCliente = 99999999;
+    t.sale().iCodCliente = 99999999;
     return mrCancel;
 }
 
 void IdentifyDialog::btnatualizalistaClick()
 {
     t.customers().AtualizarClientes();
-    t.op.backgroundEffect(true);
+    t.op().backgroundEffect(true);
     Indexar();
     CarregarListaClientes();
 }
@@ -203,7 +203,7 @@ void IdentifyDialog::btncadastrarclienteClick()
 {
     t.customers().CadastrarCliente();
     t.customers().AtualizarClientes();
-    t.op.backgroundEffect(true);
+    t.op().backgroundEffect(true);
     Indexar();
     CarregarListaClientes();
 }

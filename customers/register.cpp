@@ -45,12 +45,12 @@ QByteArray RegisterDialog::CliXml() const
 
 int RegisterDialog::btnkOKClick()
 {
-    if (t.op.confirm(QStringLiteral("Confirma o cadastro do cliente ") + edtnome + QStringLiteral("?")) != mrYes)
+    if (t.op().confirm(QStringLiteral("Confirma o cadastro do cliente ") + edtnome + QStringLiteral("?")) != mrYes)
         return mrNone;
     QString error;
-    if (!textfile::writeAtomic(t.paths.data(QStringLiteral("CLI.xml")), CliXml(), &error)) {
-        t.log.log(error);
-        t.op.notice(error);
+    if (!textfile::writeAtomic(t.paths().data(QStringLiteral("CLI.xml")), CliXml(), &error)) {
+        t.log().log(error);
+        t.op().notice(error);
     }
     t.customers().sendCommand(6, QString());
     return mrOk;
@@ -58,8 +58,8 @@ int RegisterDialog::btnkOKClick()
 
 int RegisterDialog::btncancelaClick()
 {
-    if (t.op.confirm(QStringLiteral("Deseja cancelar e retornar?")) == mrYes)
+    if (t.op().confirm(QStringLiteral("Deseja cancelar e retornar?")) == mrYes)
         return mrCancel;
-    t.op.backgroundEffect(true);
+    t.op().backgroundEffect(true);
     return mrNone;
 }

@@ -249,9 +249,9 @@ QString productCaption(const Terminal &t, const QString &codigo)
     if (!friendly.isEmpty())
         return friendly;
     // A catalogue that names its product is taken at its word.
-    for (qsizetype i = t.catalogue.ListaBatidos.size() - 1; i >= 0; --i)
-        if (t.catalogue.ListaBatidos[i].codigo == codigo)
-            return t.catalogue.ListaBatidos[i].nome.isEmpty() ? codigo : t.catalogue.ListaBatidos[i].nome;
+    for (qsizetype i = t.catalogue().ListaBatidos.size() - 1; i >= 0; --i)
+        if (t.catalogue().ListaBatidos[i].codigo == codigo)
+            return t.catalogue().ListaBatidos[i].nome.isEmpty() ? codigo : t.catalogue().ListaBatidos[i].nome;
     return codigo;
 }
 
@@ -269,7 +269,7 @@ QStringList WaffleDialog::buttons()
 void WaffleDialog::AdicionarWaffle(const QString &codigo)
 {
     auto pedido = std::make_shared<TPedido>();
-    pedido->FProduto = LocalizarProduto(codigo, t.catalogue.ListaBatidos);
+    pedido->FProduto = LocalizarProduto(codigo, t.catalogue().ListaBatidos);
     switch (mix_selecionado) {
     case 0:
         pedido->FProduto.nome = QStringLiteral("Waffle Tradicional");
@@ -311,8 +311,8 @@ QStringList CoffeeDialog::buttons()
 void CoffeeDialog::AdicionarCoffee(const QString &codigo)
 {
     auto pedido = std::make_shared<TPedido>();
-    pedido->FProduto = LocalizarProduto(codigo, t.catalogue.ListaBatidos);
-    pedido->FProduto.nome = LocalizarClasse(pedido->FProduto.classe, t.catalogue.ListaClasses).nome;
+    pedido->FProduto = LocalizarProduto(codigo, t.catalogue().ListaBatidos);
+    pedido->FProduto.nome = LocalizarClasse(pedido->FProduto.classe, t.catalogue().ListaClasses).nome;
     pedido->Ftamanho = QStringLiteral("M");
     pedido->Ftotal = pedido->FProduto.precoM;
     t.order().AdicionarItem(pedido);

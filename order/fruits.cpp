@@ -13,15 +13,15 @@ bool Order::MaisFrutas(const TPedido &p) const
     case 10:
         return filled != 4;
     default:
-        return filled < ContarFrutasProduto(p.FProduto.codigo, t.catalogue.ListaBatidoFrutas) + ContarExtrasCSE004(p);
+        return filled < ContarFrutasProduto(p.FProduto.codigo, t.catalogue().ListaBatidoFrutas) + ContarExtrasCSE004(p);
     }
 }
 
 void Order::PedidoFrutasAddBtnClick()
 {
-    if (!t.sale.PedidoAtual)
+    if (!t.sale().PedidoAtual)
         return;
-    if (ContarFrutasPedido(*t.sale.PedidoAtual) < 8)
+    if (ContarFrutasPedido(*t.sale().PedidoAtual) < 8)
         t.showOrderPage(OrderPage::PedidoFrutas);
 }
 
@@ -48,14 +48,14 @@ void Order::FrutaClick(const QString &pictureName)
 
 void Order::AdicionarFruta(const QString &codigo)
 {
-    const PedidoPtr p = t.sale.PedidoAtual;
+    const PedidoPtr p = t.sale().PedidoAtual;
     if (!p)
         return;
     for (int i = 0; i < p->Ffrutas.size(); ++i) {
         if (!p->Ffrutas[i].codigo.isEmpty())
             continue;
-        p->Ffrutas[i] = LocalizarInsumo(codigo, t.catalogue.ListaFrutas);
-        t.sale.ListaInsumoTimage.append({QStringLiteral("ifruta_") + QString::number(i + 1), p->Ffrutas[i].codigo});
+        p->Ffrutas[i] = LocalizarInsumo(codigo, t.catalogue().ListaFrutas);
+        t.sale().ListaInsumoTimage.append({QStringLiteral("ifruta_") + QString::number(i + 1), p->Ffrutas[i].codigo});
         t.AtualizarTela();
         return;
     }
@@ -64,10 +64,10 @@ void Order::AdicionarFruta(const QString &codigo)
 QString Order::localizarfrutatimage(const QString &timage) const
 {
     QString codigo;
-    for (const TInsumoTimage &r : t.sale.ListaInsumoTimage) {
+    for (const TInsumoTimage &r : t.sale().ListaInsumoTimage) {
         if (r.timage != timage)
             continue;
-        const TInsumo f = LocalizarInsumo(r.fruta, t.catalogue.ListaFrutas);
+        const TInsumo f = LocalizarInsumo(r.fruta, t.catalogue().ListaFrutas);
         if (!f.codigo.isEmpty())
             codigo = f.codigo;
     }
@@ -76,19 +76,19 @@ QString Order::localizarfrutatimage(const QString &timage) const
 
 void Order::DeletarFruta(const QString &buttonName)
 {
-    const PedidoPtr p = t.sale.PedidoAtual;
+    const PedidoPtr p = t.sale().PedidoAtual;
     if (!p)
         return;
     const int n = posicao(buttonName, 12);  // "excluirFrutaN"
     const QString timage = QStringLiteral("ifruta_") + QString::number(n);
     const QString codigo = localizarfrutatimage(timage);
-    const QString nome = LocalizarInsumo(codigo, t.catalogue.ListaFrutas).nome;
+    const QString nome = LocalizarInsumo(codigo, t.catalogue().ListaFrutas).nome;
     const int pos = (n >= 1 && n <= 8) ? n - 1 : -1;
-    if (t.op.confirm(QStringLiteral("Deseja remover a fruta \r\n") + nome + QStringLiteral(" ?")) == mrYes && pos >= 0) {
+    if (t.op().confirm(QStringLiteral("Deseja remover a fruta \r\n") + nome + QStringLiteral(" ?")) == mrYes && pos >= 0) {
         if (pos < p->Ffrutas.size())
             p->Ffrutas.removeAt(pos);
-        if (pos < t.sale.ListaInsumoTimage.size())
-            t.sale.ListaInsumoTimage.removeAt(pos);
+        if (pos < t.sale().ListaInsumoTimage.size())
+            t.sale().ListaInsumoTimage.removeAt(pos);
     }
     t.AtualizarTela();
 }
@@ -112,7 +112,7 @@ QList<TExtra> Order::CarregarListaExtras(int onlyClasse) const
 {
     QList<TExtra> rows;
     QStringList codes;
-    const QList<TExtra> &l = t.catalogue.ListaExtras;
+    const QList<TExtra> &l = t.catalogue().ListaExtras;
     for (qsizetype i = 1; i < l.size(); ++i) {
         const TExtra &e = l[i];
         if (e.codigo.size() >= 4 && e.codigo[3] == QLatin1Char('B'))
@@ -138,8 +138,8 @@ void Order::btnAvancarPaginaExtraClick()
 
 void Order::AdicionarExtrabtn(const QString &codigo)
 {
-    if (t.sale.PedidoAtual)
-        AdicionarExtra(codigo, true, t.sale.PedidoAtual);
+    if (t.sale().PedidoAtual)
+        AdicionarExtra(codigo, true, t.sale().PedidoAtual);
     t.showOrderPage(OrderPage::PedidoPrincipal);
 }
 
@@ -147,7 +147,7 @@ void Order::AdicionarExtra(const QString &codigo, bool showbtn, const PedidoPtr 
 {
     if (!pedido)
         return;
-    TExtra e = LocalizarExtra(codigo, t.catalogue.ListaExtras);
+    TExtra e = LocalizarExtra(codigo, t.catalogue().ListaExtras);
     e.showbtn = showbtn;
     pedido->Fextras.append(e);
     pedido->Ftotal += e.preco;
@@ -156,14 +156,14 @@ void Order::AdicionarExtra(const QString &codigo, bool showbtn, const PedidoPtr 
 
 void Order::BtnExtrasDeletarClick(const QString &buttonName)
 {
-    const PedidoPtr p = t.sale.PedidoAtual;
+    const PedidoPtr p = t.sale().PedidoAtual;
     if (!p)
         return;
     const int pos = posicao(buttonName, 15);
     if (pos < 0 || pos >= p->Fextras.size())
         return;
     const TExtra e = p->Fextras[pos];
-    if (t.op.confirm(QStringLiteral("Deseja realmente remover o Extra:\r\n") + e.extra + QStringLiteral("?")) != mrYes)
+    if (t.op().confirm(QStringLiteral("Deseja realmente remover o Extra:\r\n") + e.extra + QStringLiteral("?")) != mrYes)
         return;
     p->Ftotal -= e.preco;
     p->Fextras.removeAt(pos);
@@ -173,12 +173,12 @@ void Order::BtnExtrasDeletarClick(const QString &buttonName)
     // was removed.
     const int filled = ContarFrutasPedido(*p);
     const int allowance =
-        ContarFrutasProduto(p->FProduto.codigo, t.catalogue.ListaBatidoFrutas) + ContarExtrasCSE004(*p);
+        ContarFrutasProduto(p->FProduto.codigo, t.catalogue().ListaBatidoFrutas) + ContarExtrasCSE004(*p);
     if (allowance < filled) {
         const int last = UltimaFrutaPedido(*p);
         p->Ffrutas.removeAt(last);
-        if (last < t.sale.ListaInsumoTimage.size())
-            t.sale.ListaInsumoTimage.removeAt(last);
+        if (last < t.sale().ListaInsumoTimage.size())
+            t.sale().ListaInsumoTimage.removeAt(last);
     }
     t.AtualizarTela();
 }

@@ -78,7 +78,7 @@ PedidoPtr Order::ProcessarInclusaoBatido(const QString &codigo, const QString &n
     if (t.smallScreen())
         t.expandPanel();
     auto pedido = std::make_shared<TPedido>();
-    pedido->FProduto = LocalizarProduto(codigo, t.catalogue.ListaBatidos);
+    pedido->FProduto = LocalizarProduto(codigo, t.catalogue().ListaBatidos);
     pedido->FProduto.nome = nome;
     const int classe = pedido->FProduto.classe;
 
@@ -148,7 +148,7 @@ PedidoPtr Order::ProcessarInclusaoBatido(const QString &codigo, const QString &n
         }
 
         if (!QList<int>{2, 3, 11, 19}.contains(classe))
-            pedido->FProduto.nome = LocalizarClasse(classe, t.catalogue.ListaClasses).nome;
+            pedido->FProduto.nome = LocalizarClasse(classe, t.catalogue().ListaClasses).nome;
 
         AdicionarItem(pedido);
     }
@@ -159,11 +159,11 @@ PedidoPtr Order::ProcessarInclusaoBatido(const QString &codigo, const QString &n
 
 void Order::AdicionarItem(const PedidoPtr &pedido)
 {
-    SaleState &s = t.sale;
-    pedido->Ffrutas = FrutasDoProduto(pedido->FProduto.codigo, t.catalogue.ListaBatidoFrutas);
+    SaleState &s = t.sale();
+    pedido->Ffrutas = FrutasDoProduto(pedido->FProduto.codigo, t.catalogue().ListaBatidoFrutas);
     pedido->FCodigo = QString::number(s.ListaPedidos.size() + 1);
     s.ListaPedidos.append(pedido);
-    if (t.screen.orderPage != OrderPage::PedidoLista)
+    if (t.screen().orderPage != OrderPage::PedidoLista)
         t.showOrderPage(OrderPage::PedidoLista);
     s.PedidoAtual.reset();
     t.AtualizarTela();
@@ -174,7 +174,7 @@ void Order::AdicionarItem(const PedidoPtr &pedido)
         CarregarBatidoProc(int(s.ListaPedidos.size()) - 1);
         PedidoFrutasAddBtnClick();
         t.AtualizarTela();
-    } else if (t.op.confirm(QStringLiteral("Deseja adicionar um extra?")) == mrYes) {
+    } else if (t.op().confirm(QStringLiteral("Deseja adicionar um extra?")) == mrYes) {
         CarregarBatidoProc(int(s.ListaPedidos.size()) - 1);
         btnAdicionarExtraClick();
         t.AtualizarTela();
@@ -183,7 +183,7 @@ void Order::AdicionarItem(const PedidoPtr &pedido)
 
 void Order::CarregarBatidoProc(int index)
 {
-    SaleState &s = t.sale;
+    SaleState &s = t.sale();
     if (index < 0 || index >= s.ListaPedidos.size())
         return;  // a row of an earlier redraw
     s.PedidoAtual = s.ListaPedidos[index];
@@ -191,7 +191,7 @@ void Order::CarregarBatidoProc(int index)
     const QList<TInsumo> &frutas = s.PedidoAtual->Ffrutas;
     for (int i = 0; i < frutas.size(); ++i)
         s.ListaInsumoTimage.append({QStringLiteral("ifruta_") + QString::number(i + 1), frutas[i].codigo});
-    if (t.screen.orderPage != OrderPage::PedidoPrincipal)
+    if (t.screen().orderPage != OrderPage::PedidoPrincipal)
         t.showOrderPage(OrderPage::PedidoPrincipal);
     t.AtualizarTela();
 }
@@ -205,23 +205,23 @@ void Order::CarregarBatido(const QString &rowName)
 
 TRetornoBatido Order::ExibirMensagemCfgBatido(const TProduto &produto)
 {
-    t.op.backgroundEffect(true);
+    t.op().backgroundEffect(true);
     DrinkDialog d(produto);
-    t.op.backgroundEffect(true);
+    t.op().backgroundEffect(true);
     // Showing the dialog highlights the size already set (class 10: large).
     d.onShow();
-    d.Resultado.result = t.op.runDrinkDialog(d);
+    d.Resultado.result = t.op().runDrinkDialog(d);
     const TRetornoBatido r = d.Resultado;
-    t.op.backgroundEffect(false);
+    t.op().backgroundEffect(false);
     return r;
 }
 
 static void abrirWaffle(Terminal &t, int mix)
 {
     WaffleDialog d(t, mix);
-    t.op.backgroundEffect(true);
-    t.op.runWaffleDialog(d);
-    t.op.backgroundEffect(false);
+    t.op().backgroundEffect(true);
+    t.op().runWaffleDialog(d);
+    t.op().backgroundEffect(false);
 }
 
 void Order::btn_wa_tradClick() { abrirWaffle(t, 0); }
@@ -232,9 +232,9 @@ void Order::btn_coffeeClick()
 {
     CoffeeDialog d(t);
     d.mix_selecionado = 2;
-    t.op.backgroundEffect(true);
-    t.op.runCoffeeDialog(d);
-    t.op.backgroundEffect(false);
+    t.op().backgroundEffect(true);
+    t.op().runCoffeeDialog(d);
+    t.op().backgroundEffect(false);
 }
 
 // ---------------------------------------------------------------------------
@@ -264,7 +264,7 @@ bool Order::CompararPedidos(const TPedido &a, const TPedido &b)
 void Order::btnPedidoAumentaqtd(const QString &buttonName)
 {
     const int p = posicao(buttonName, 14);
-    ListaDePedidos &l = t.sale.ListaPedidos;
+    ListaDePedidos &l = t.sale().ListaPedidos;
     if (p < 0 || p >= l.size())
         return;
     l.append(l[p]);
@@ -274,7 +274,7 @@ void Order::btnPedidoAumentaqtd(const QString &buttonName)
 void Order::btnPedidoDiminuiqtd(const QString &buttonName)
 {
     const int p = posicao(buttonName, 14);
-    ListaDePedidos &l = t.sale.ListaPedidos;
+    ListaDePedidos &l = t.sale().ListaPedidos;
     if (p < 0 || p >= l.size())
         return;
     l.removeAt(p);
@@ -284,7 +284,7 @@ void Order::btnPedidoDiminuiqtd(const QString &buttonName)
 void Order::btnPedidoRemoveTudo(const QString &buttonName)
 {
     const int p = posicao(buttonName, 16);
-    ListaDePedidos &l = t.sale.ListaPedidos;
+    ListaDePedidos &l = t.sale().ListaPedidos;
     if (p < 0 || p >= l.size())
         return;
     const PedidoPtr modelo = l[p];
@@ -295,6 +295,6 @@ void Order::btnPedidoRemoveTudo(const QString &buttonName)
 void Order::btnFinalizarPedidoClick()
 {
     t.showOrderPage(OrderPage::PedidoLista);
-    t.sale.PedidoAtual.reset();
+    t.sale().PedidoAtual.reset();
     t.AtualizarTela();
 }

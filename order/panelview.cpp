@@ -72,11 +72,11 @@ void Order::AtualizarTela()
 
 void Order::redraw(OrderPanelView &v)
 {
-    SaleState &s = t.sale;
-    const Config &cfg = t.config;
+    SaleState &s = t.sale();
+    const Config &cfg = t.config();
 
     // Empty sale: the sale command's waiting dialog may close.
-    if (s.ListaPedidos.isEmpty() && t.UltimoProcesso == 99)
+    if (s.ListaPedidos.isEmpty() && t.counters().UltimoProcesso == 99)
         t.exchange().fecharMensagemEspera();
 
     // Money of the sale; promotions and totals.
@@ -97,7 +97,7 @@ void Order::redraw(OrderPanelView &v)
             assignText(v.consumidor, QStringLiteral("CPF/CNPJ: ") + s.sCliCPF);
         } else {
             const QString codigo = QString::number(s.iCodCliente);
-            const QList<TCliente> &cl = t.catalogue.ListaClientes;
+            const QList<TCliente> &cl = t.catalogue().ListaClientes;
             for (qsizetype i = cl.size() - 1; i >= 0; --i) {
                 if (cl[i].codigo == codigo) {
                     assignText(v.consumidor, QStringLiteral("Consumidor: ") + cl[i].nome);
@@ -112,11 +112,11 @@ void Order::redraw(OrderPanelView &v)
     }
 
     // Order number and drinks sold.
-    assignText(v.numeroPedido, QStringLiteral("Nº ") + QString::number(t.NumeroPedido) + QLatin1Char('\n')
-                                   + QString::number(t.QtdBatidos) + QStringLiteral(" bat."));
+    assignText(v.numeroPedido, QStringLiteral("Nº ") + QString::number(t.counters().NumeroPedido) + QLatin1Char('\n')
+                                   + QString::number(t.counters().QtdBatidos) + QStringLiteral(" bat."));
 
     // Narrow screens give the checkout page the whole width.
-    if (t.smallScreen() && t.screen.mainPage == MainPage::Finalizacao)
+    if (t.smallScreen() && t.screen().mainPage == MainPage::Finalizacao)
         t.collapsePanel();
 
     // Payment block.
@@ -126,7 +126,7 @@ void Order::redraw(OrderPanelView &v)
         payments.reserve(s.ListaPagamentos.size());
         for (int i = 0; i < s.ListaPagamentos.size(); ++i) {
             const TPagamento &p = s.ListaPagamentos[i];
-            payments.append({i, LocalizarForma(p.tipo, t.catalogue.ListaFormas).nome + QStringLiteral(" R$ ")
+            payments.append({i, LocalizarForma(p.tipo, t.catalogue().ListaFormas).nome + QStringLiteral(" R$ ")
                                     + FormatMoney(p.valor)});
         }
         assignList(v.payments, std::move(payments));
@@ -150,7 +150,7 @@ void Order::redraw(OrderPanelView &v)
         }
         assignText(v.totalPag, totalPag);
         v.totalPagHeight = height;
-        assignText(v.formaPgto, LocalizarForma(s.PagamentoAtual.tipo, t.catalogue.ListaFormas).nome);
+        assignText(v.formaPgto, LocalizarForma(s.PagamentoAtual.tipo, t.catalogue().ListaFormas).nome);
         assignText(v.valorPag, FormatMoney(s.PagamentoAtual.valor));
         // In cents, so that a sale paid to the cent shows neither.
         const qint64 devido = qRound64(s.TotalNota * 100);
@@ -190,7 +190,7 @@ void Order::redraw(OrderPanelView &v)
 
 void Order::drawLineEditor(OrderPanelView &v, const TPedido &p)
 {
-    assignText(v.pedidoNome, LocalizarClasse(p.FProduto.classe, t.catalogue.ListaClasses).nome);
+    assignText(v.pedidoNome, LocalizarClasse(p.FProduto.classe, t.catalogue().ListaClasses).nome);
     assignText(v.pedidoTamanho, p.Ftamanho);
 
     // Fruit positions.
@@ -227,7 +227,7 @@ void Order::drawLineEditor(OrderPanelView &v, const TPedido &p)
         }
         break;
     default:
-        addVisible = filled < ContarFrutasProduto(p.FProduto.codigo, t.catalogue.ListaBatidoFrutas)
+        addVisible = filled < ContarFrutasProduto(p.FProduto.codigo, t.catalogue().ListaBatidoFrutas)
                 + ContarExtrasCSE004(p);
         break;
     }

@@ -26,7 +26,7 @@ QString batidoTipo(Terminal &t, const TProduto &p, Kind kind)
     const int c = p.classe;
     if (c == 2 || c == 3 || (kind == Kind::Pedido && c == 19))
         return p.nome;
-    return LocalizarClasse(c, t.catalogue.ListaClasses).nome;
+    return LocalizarClasse(c, t.catalogue().ListaClasses).nome;
 }
 
 void writePedido(QXmlStreamWriter &w, Terminal &t, const TPedido &p, Kind kind)
@@ -47,7 +47,7 @@ void writePedido(QXmlStreamWriter &w, Terminal &t, const TPedido &p, Kind kind)
         const TInsumo &f = p.Ffrutas.at(i);
         if (f.codigo.isEmpty())
             continue;
-        QString nome = LocalizarInsumo(f.codigo, t.catalogue.ListaFrutas).nome;
+        QString nome = LocalizarInsumo(f.codigo, t.catalogue().ListaFrutas).nome;
         // The fourth slot of a bowl is its topping.
         if (kind == Kind::Venda && p.FProduto.classe == 10 && i == 3)
             nome += QStringLiteral("(Topping)");
@@ -81,7 +81,7 @@ bool save(Terminal &t, const QString &prefix, int id, QByteArray (*build)(Termin
 {
     try {
         const QByteArray bytes = build(t);
-        return textfile::writeAtomic(t.paths.command(prefix + QString::number(id) + QStringLiteral(".xml")),
+        return textfile::writeAtomic(t.paths().command(prefix + QString::number(id) + QStringLiteral(".xml")),
                                      bytes);
     } catch (...) {
         return false;
@@ -92,7 +92,7 @@ bool save(Terminal &t, const QString &prefix, int id, QByteArray (*build)(Termin
 
 QByteArray XMLVenda(Terminal &t)
 {
-    const SaleState &s = t.sale;
+    const SaleState &s = t.sale();
     QByteArray body;
     QXmlStreamWriter w(&body);
     w.setAutoFormatting(true);
@@ -101,7 +101,7 @@ QByteArray XMLVenda(Terminal &t)
     w.writeStartElement(QStringLiteral("Config"));
     w.writeTextElement(QStringLiteral("ImprimirCupom"), XmlBool(s.ImprimirCupom));
     w.writeTextElement(QStringLiteral("EDelivery"), XmlBool(s.EDelivery));
-    w.writeTextElement(QStringLiteral("NFCe"), XmlBool(!t.config.forcaOffline));
+    w.writeTextElement(QStringLiteral("NFCe"), XmlBool(!t.config().forcaOffline));
     w.writeTextElement(QStringLiteral("Desconto"), FormatAmount(s.DescontoNota));
     w.writeTextElement(QStringLiteral("Acrescimo"), FormatAmount(s.AcrescimoNota));
     w.writeTextElement(QStringLiteral("CodCliente"), QString::number(s.iCodCliente));
@@ -109,7 +109,7 @@ QByteArray XMLVenda(Terminal &t)
     if (s.bCliSomenteCPF)
         cpf = s.bENome ? s.sCliNome : s.sCliCPF;
     w.writeTextElement(QStringLiteral("CPFCliente"), cpf);
-    w.writeTextElement(QStringLiteral("ValorDelivery"), FormatGeneral(t.config.valorDelivery));
+    w.writeTextElement(QStringLiteral("ValorDelivery"), FormatGeneral(t.config().valorDelivery));
     w.writeTextElement(QStringLiteral("ENome"), XmlBool(s.bENome));
     w.writeEndElement();
 
@@ -138,8 +138,8 @@ QByteArray XMLPedido(Terminal &t)
     QXmlStreamWriter w(&body);
     w.setAutoFormatting(true);
     w.writeStartElement(QStringLiteral("QUORBIT"));
-    if (t.sale.PedidoAtual)
-        writePedido(w, t, *t.sale.PedidoAtual, Kind::Pedido);
+    if (t.sale().PedidoAtual)
+        writePedido(w, t, *t.sale().PedidoAtual, Kind::Pedido);
     w.writeEndElement();
     w.writeEndDocument();
     return finish(body);

@@ -88,12 +88,12 @@ Exchange::~Exchange() = default;
 
 QString Exchange::commandFile(int id) const
 {
-    return t.paths.command(QStringLiteral("COMANDO") + QString::number(id) + QStringLiteral(".xml"));
+    return t.paths().command(QStringLiteral("COMANDO") + QString::number(id) + QStringLiteral(".xml"));
 }
 
 QString Exchange::answerFile(int id) const
 {
-    return t.paths.command(QStringLiteral("RESPOSTA") + QString::number(id) + QStringLiteral(".xml"));
+    return t.paths().command(QStringLiteral("RESPOSTA") + QString::number(id) + QStringLiteral(".xml"));
 }
 
 QByteArray Exchange::CommandXml(int tipo, const QString &texto)
@@ -139,7 +139,7 @@ int Exchange::novoId() const
                 return true;
         const QString n = QString::number(id) + QStringLiteral(".xml");
         for (const char *prefix : {"COMANDO", "RESPOSTA", "ENV", "PED"})
-            if (QFile::exists(t.paths.command(QLatin1String(prefix) + n)))
+            if (QFile::exists(t.paths().command(QLatin1String(prefix) + n)))
                 return true;
         return false;
     };
@@ -162,7 +162,7 @@ void Exchange::ensureWatching()
 {
     if (!m_watcherEnabled)
         return;
-    const QString dir = dirOf(t.paths.commandsDir);
+    const QString dir = dirOf(t.paths().commandsDir);
     if (!m_watcher.directories().contains(dir) && QFileInfo(dir).isDir())
         m_watcher.addPath(dir);
 }
@@ -191,7 +191,7 @@ void Exchange::onDirectoryChanged()
         if (!tmrResposta.isActive())
             return;
         bool answer = !m_comandos.isEmpty()
-            && (t.config.modoTeste || QFile::exists(answerFile(m_comandos.first().id)));
+            && (t.config().modoTeste || QFile::exists(answerFile(m_comandos.first().id)));
         for (const TComandoQuorbit &c : m_abandonados)
             answer = answer || QFile::exists(answerFile(c.id));
         if (answer)
@@ -238,7 +238,7 @@ void Exchange::verificarAbandonados()
         if (c.nr == 99) {
             Q_EMIT lateSaleAnswered(c.id, r.resposta, r.mensagem);
         } else {
-            t.log.log(QStringLiteral("Resposta tardia do comando %1 (id %2) descartada: %3 %4")
+            t.log().log(QStringLiteral("Resposta tardia do comando %1 (id %2) descartada: %3 %4")
                           .arg(c.nr)
                           .arg(c.id)
                           .arg(r.resposta, r.mensagem));
@@ -263,7 +263,7 @@ void Exchange::EnviarComando(int tipo, const QString &mensagem)
             m_registros.gravar(id, mensagem);
         } catch (const QuorbitError &e) {
             removeCommand(id);
-            t.log.log(e.message());
+            t.log().log(e.message());
             if (m_comandos.isEmpty())
                 fecharMensagemEspera();
             throw;
@@ -284,7 +284,7 @@ void Exchange::EnviarComando(int tipo, const QString &mensagem)
             m_registros.remover(id);  // never sent
         const QString m = QStringLiteral("Erro ao gravar o comando %1 em %2: %3")
                               .arg(QString::number(tipo), QDir::toNativeSeparators(commandFile(id)), error);
-        t.log.log(m);
+        t.log().log(m);
         if (m_comandos.isEmpty())
             fecharMensagemEspera();
         throw QuorbitError(m);
@@ -309,11 +309,11 @@ void Exchange::EnviarComando(int tipo, const QString &mensagem)
             onGiveUp();
     });
     armTimeOut();
-    t.op.backgroundEffect(true);
+    t.op().backgroundEffect(true);
     tmrResposta.start();
-    if (t.config.modoTeste)
+    if (t.config().modoTeste)
         onDirectoryChanged();  // the simulated answer is there at once
-    t.op.runWaitDialog(dialog);
+    t.op().runWaitDialog(dialog);
     // The screen may end the wait another way (the window closing): forget
     // the dialog then too.
     if (m_dialog == &dialog)
@@ -325,8 +325,8 @@ void Exchange::armTimeOut()
     if (!m_dialog)
         return;
     m_dialog->IdComandoEspera = m_comandos.isEmpty() ? 0 : m_comandos.first().id;
-    m_dialog->NumeroPedidoEspera = t.NumeroPedido;
-    m_dialog->tTimeOut.start(t.config.timeOut);
+    m_dialog->NumeroPedidoEspera = t.counters().NumeroPedido;
+    m_dialog->tTimeOut.start(t.config().timeOut);
 }
 
 void Exchange::closeDialog()
@@ -335,7 +335,7 @@ void Exchange::closeDialog()
     if (!d)
         return;
     m_dialog = nullptr;
-    t.op.backgroundEffect(false);
+    t.op().backgroundEffect(false);
     d->close();
 }
 
@@ -346,9 +346,9 @@ void Exchange::fecharMensagemEspera()
     try {
         closeDialog();
     } catch (const QuorbitError &e) {
-        t.log.log(e.message());
+        t.log().log(e.message());
     } catch (const std::exception &e) {
-        t.log.log(QString::fromStdString(e.what()));
+        t.log().log(QString::fromStdString(e.what()));
     }
 }
 
@@ -368,7 +368,7 @@ void Exchange::consumeHead()
         return;
     const TComandoQuorbit head = m_comandos.takeFirst();
     QFile::remove(answerFile(head.id));
-    t.UltimoProcesso = head.nr;
+    t.counters().UltimoProcesso = head.nr;
     fecharMensagemEspera();
 }
 
@@ -388,7 +388,7 @@ bool Exchange::fileBusy(const QString &path) const
 
 void Exchange::failureNotice(const QString &prefixo, const QString &mensagem)
 {
-    t.op.notice(prefixo + QStringLiteral("\r\n") + mensagem);
+    t.op().notice(prefixo + QStringLiteral("\r\n") + mensagem);
 }
 
 void Exchange::dispatch(const TComandoQuorbit &head, const QString &resposta, const QString &mensagem)
@@ -403,23 +403,23 @@ void Exchange::dispatch(const TComandoQuorbit &head, const QString &resposta, co
             failureNotice(QStringLiteral("Erro na abertura de Gaveta: "), mensagem);
         break;
     case 1:
-        if (t.config.forcaOffline)
-            t.screen.statusSefaz.clear();
+        if (t.config().forcaOffline)
+            t.screen().statusSefaz.clear();
         else
-            t.screen.statusSefaz = ok ? QStringLiteral("SEFAZ ONLINE") : QStringLiteral("SEFAZ OFFLINE");
+            t.screen().statusSefaz = ok ? QStringLiteral("SEFAZ ONLINE") : QStringLiteral("SEFAZ OFFLINE");
         Q_EMIT t.statusChanged();
         break;
     case 2:
         if (!ok)
             failureNotice(QStringLiteral("Erro ao puxar numero do pedido: "), mensagem);
-        else if (!t.config.modoTeste && !t.localNumbering)
-            t.NumeroPedido = toInteger(mensagem, origem);
+        else if (!t.config().modoTeste && !t.localNumbering())
+            t.counters().NumeroPedido = toInteger(mensagem, origem);
         break;
     case 3:
         if (!ok)
             failureNotice(QStringLiteral("Erro ao puxar numero de batidos: "), mensagem);
-        else if (!t.config.modoTeste)
-            t.QtdBatidos = toInteger(mensagem, origem);
+        else if (!t.config().modoTeste)
+            t.counters().QtdBatidos = toInteger(mensagem, origem);
         break;
     case 4:
         if (!ok)
@@ -463,10 +463,10 @@ void Exchange::dispatch(const TComandoQuorbit &head, const QString &resposta, co
     case 100:
         if (!ok) {
             const QString erro = QStringLiteral("Erro na coleta de dados Majoritários: ");
-            t.log.log(erro + mensagem);
+            t.log().log(erro + mensagem);
             failureNotice(erro, mensagem);
-            t.log.log(QStringLiteral("A aplicação será encerrada."));
-            t.op.notice(QStringLiteral("A aplicação será encerrada."));
+            t.log().log(QStringLiteral("A aplicação será encerrada."));
+            t.op().notice(QStringLiteral("A aplicação será encerrada."));
             t.quit(1);
         }
         break;
@@ -488,11 +488,11 @@ void Exchange::tmrRespostaTimer()
             const TComandoQuorbit head = m_comandos.first();
             const QString arquivo = answerFile(head.id);
             m_passo = 1;
-            if (t.config.modoTeste) {
+            if (t.config().modoTeste) {
                 tipo = QString::number(head.nr);
                 resposta = kOK;
-                mensagem = head.nr == 99 ? QString::number(t.NumeroPedido) : QStringLiteral("0");
-                t.log.log(QString::number(head.nr));
+                mensagem = head.nr == 99 ? QString::number(t.counters().NumeroPedido) : QStringLiteral("0");
+                t.log().log(QString::number(head.nr));
             } else {
                 if (!QFile::exists(arquivo)) {
                     rearmar();
@@ -540,11 +540,11 @@ void Exchange::tmrRespostaTimer()
             // A handler that consumed the answer itself (the sale retry) has
             // already removed the head: nothing more is removed then.
             const bool stillHead = !m_comandos.isEmpty() && m_comandos.first().id == head.id;
-            if (stillHead && (t.config.modoTeste || tipoNr >= 0)) {
-                if (!t.config.modoTeste)
+            if (stillHead && (t.config().modoTeste || tipoNr >= 0)) {
+                if (!t.config().modoTeste)
                     QFile::remove(arquivo);
                 m_passo = 6;
-                t.UltimoProcesso = head.nr;
+                t.counters().UltimoProcesso = head.nr;
                 m_comandos.removeFirst();
                 fecharMensagemEspera();
                 // Answered while the time-out choice was shown, with more
@@ -559,15 +559,15 @@ void Exchange::tmrRespostaTimer()
         fecharMensagemEspera();
         const QString m = QStringLiteral("Erro no processamento: iPassoAtual %1| Processo %2\r\n%3")
                               .arg(QString::number(m_passo), tipo, e.message());
-        t.log.log(m);
-        t.op.notice(m);
+        t.log().log(m);
+        t.op().notice(m);
         tmrResposta.start();
     } catch (const std::exception &e) {
         fecharMensagemEspera();
         const QString m = QStringLiteral("Erro no processamento: iPassoAtual %1| Processo %2\r\n%3")
                               .arg(QString::number(m_passo), tipo, QString::fromStdString(e.what()));
-        t.log.log(m);
-        t.op.notice(m);
+        t.log().log(m);
+        t.op().notice(m);
         tmrResposta.start();
     }
     rearmar();
@@ -580,7 +580,7 @@ void Exchange::tTimeOutTimer()
         return;
     d->tTimeOut.stop();
     if (m_comandos.isEmpty() || d->IdComandoEspera == 0 || m_comandos.first().id != d->IdComandoEspera
-        || t.NumeroPedido != d->NumeroPedidoEspera) {
+        || t.counters().NumeroPedido != d->NumeroPedidoEspera) {
         // The queue moved on since the wait began: nothing to report now,
         // but the wait for the new head is timed from here.
         if (!m_comandos.isEmpty())
@@ -592,14 +592,14 @@ void Exchange::tTimeOutTimer()
     // answer that comes now is handled as if in time.
     fecharMensagemEspera();
     if (head.nr != 99)
-        t.op.notice(QStringLiteral("Time Out! Favor verificar o PDV"));
+        t.op().notice(QStringLiteral("Time Out! Favor verificar o PDV"));
     try {
-        t.log.log(QStringLiteral("Time out\r\nProcessamento na fila: %1\r\nUltimo Processo: %2\r\nPasso: %3")
+        t.log().log(QStringLiteral("Time out\r\nProcessamento na fila: %1\r\nUltimo Processo: %2\r\nPasso: %3")
                       .arg(head.nr)
-                      .arg(t.UltimoProcesso)
+                      .arg(t.counters().UltimoProcesso)
                       .arg(m_passo));
     } catch (const std::exception &e) {
-        t.log.log(QStringLiteral("Erro ao escrever mensagem de timeout: ") + QString::fromStdString(e.what()));
+        t.log().log(QStringLiteral("Erro ao escrever mensagem de timeout: ") + QString::fromStdString(e.what()));
     }
     // The dialog stays modal and now offers to keep waiting or give up.
     if (m_dialog == d)
@@ -624,7 +624,7 @@ void Exchange::onGiveUp()
     // An answer already there is handled first: giving up never throws an
     // answer away unread.
     if (!m_comandos.isEmpty() && m_comandos.first().id == id
-        && (t.config.modoTeste || QFile::exists(answerFile(id)))) {
+        && (t.config().modoTeste || QFile::exists(answerFile(id)))) {
         tmrRespostaTimer();
         bool pendente = false;
         for (const TComandoQuorbit &c : m_comandos)
@@ -636,7 +636,7 @@ void Exchange::onGiveUp()
     for (const TComandoQuorbit &c : m_comandos) {
         if (c.id == id) {
             abandonado = c;
-            t.log.log(QStringLiteral("Comando %1 abandonado pelo operador após time out").arg(c.nr));
+            t.log().log(QStringLiteral("Comando %1 abandonado pelo operador após time out").arg(c.nr));
             break;
         }
     }

@@ -194,15 +194,15 @@ History::~History() = default;
 
 QString History::arquivo() const
 {
-    const QString padrao = t.paths.dataDir + kArquivo;
+    const QString padrao = t.paths().dataDir + kArquivo;
     if (QFileInfo::exists(padrao))
         return padrao;
     // A data folder may hold the file under another spelling ("PEDs.txt");
     // that one is read and written.
-    const QStringList nomes = QDir(t.paths.dataDir).entryList(QDir::Files | QDir::Hidden);
+    const QStringList nomes = QDir(t.paths().dataDir).entryList(QDir::Files | QDir::Hidden);
     for (const QString &nome : nomes)
         if (nome.compare(kArquivo, Qt::CaseInsensitive) == 0)
-            return t.paths.dataDir + nome;
+            return t.paths().dataDir + nome;
     return padrao;
 }
 
@@ -253,9 +253,9 @@ void History::adicionar(const HistorySale &venda, const ListaDePedidos &pedidos)
 
 SaleSnapshot SaleSnapshot::fromSale(const Terminal &t)
 {
-    const SaleState &s = t.sale;
+    const SaleState &s = t.sale();
     SaleSnapshot v;
-    v.venda = HistorySale{t.NumeroPedido, s.TotalNota, s.TotalPago, s.DescontoNota, s.AcrescimoNota};
+    v.venda = HistorySale{t.counters().NumeroPedido, s.TotalNota, s.TotalPago, s.DescontoNota, s.AcrescimoNota};
     v.pedidos = s.ListaPedidos;
     v.pagamentos = s.ListaPagamentos;
     v.iCodCliente = s.iCodCliente;
@@ -427,17 +427,17 @@ void History::CarregarHistorico()
     QByteArray bytes;
     QString erro;
     if (!textfile::readBytes(path, &bytes, &erro)) {
-        t.log.log(QStringLiteral("Erro ao ler o arquivo de pedidos: ") + erro);
+        t.log().log(QStringLiteral("Erro ao ler o arquivo de pedidos: ") + erro);
         return;
     }
     const HistoryRead lido = readHistory(std::move(bytes));
-    t.NumeroPedido = 1;
+    t.counters().NumeroPedido = 1;
     for (qsizetype n = 0; n < lido.vendas.size(); ++n) {
         const HistorySale &venda = lido.vendas[n];
-        t.NumeroPedido = venda.numero;
+        t.counters().NumeroPedido = venda.numero;
         adicionar(venda, lido.pedidos[n]);
-        t.QtdBatidos += int(lido.pedidos[n].size());
-        t.NumeroPedido = venda.numero + 1;
+        t.counters().QtdBatidos += int(lido.pedidos[n].size());
+        t.counters().NumeroPedido = venda.numero + 1;
     }
     if (lido.linhaErro >= 0)
         renomearDanificado(path, lido.linhaErro);
@@ -460,10 +460,10 @@ void History::renomearDanificado(const QString &path, int linha)
         + QStringLiteral(" do arquivo de pedidos. ");
     QFile f(path);
     if (f.rename(destino))
-        t.log.log(inicio + QStringLiteral("Arquivo renomeado para ") + QDir::toNativeSeparators(destino)
+        t.log().log(inicio + QStringLiteral("Arquivo renomeado para ") + QDir::toNativeSeparators(destino)
                   + QStringLiteral("."));
     else
-        t.log.log(inicio + QStringLiteral("Não foi possível renomear o arquivo ") + QDir::toNativeSeparators(path)
+        t.log().log(inicio + QStringLiteral("Não foi possível renomear o arquivo ") + QDir::toNativeSeparators(path)
                   + QStringLiteral(": ") + f.errorString());
 }
 
@@ -511,7 +511,7 @@ QString History::detalhes(int position, int line) const
         return QString();
     const TPedido &p = *ListaHistorico[position][line];
     const auto nomeFruta = [this](const QString &codigo) {
-        return codigo.isEmpty() ? QString() : LocalizarInsumo(codigo, t.catalogue.ListaFrutas).nome;
+        return codigo.isEmpty() ? QString() : LocalizarInsumo(codigo, t.catalogue().ListaFrutas).nome;
     };
     QString s = QStringLiteral("Informações do Pedido: ") + p.FProduto.nome + kCRLF + QStringLiteral("Tamanho: ")
         + p.Ftamanho + kCRLF + QStringLiteral("Total Individual: R$") + FormatMoney(p.Ftotal);
@@ -534,5 +534,5 @@ void History::verhistoricoClick(int position, int line)
 {
     if (position < 0 || position >= count() || line < 0 || line >= ListaHistorico[position].size())
         return;
-    t.op.notice(detalhes(position, line));
+    t.op().notice(detalhes(position, line));
 }

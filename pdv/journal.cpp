@@ -132,7 +132,7 @@ JournalSale JournalSaleOf(const Terminal &t, const SaleSnapshot &venda)
     v.troco = h.pago > h.total ? std::max<Centavos>(0, v.pago - v.total) : 0;
     v.desconto = ToCentavos(h.desconto);
     v.acrescimo = ToCentavos(h.acrescimo);
-    v.entrega = venda.EDelivery ? ToCentavos(t.config.valorDelivery) : 0;
+    v.entrega = venda.EDelivery ? ToCentavos(t.config().valorDelivery) : 0;
     v.promocional = std::clamp<Centavos>(ToCentavos(venda.promocional), 0, std::max<Centavos>(0, v.desconto));
     if (venda.iCodCliente != -1 && venda.iCodCliente != 99999999)
         v.clienteCodigo = venda.iCodCliente;
@@ -141,9 +141,9 @@ JournalSale JournalSaleOf(const Terminal &t, const SaleSnapshot &venda)
 
     Centavos trocoRestante = v.troco;
     for (const TPagamento &p : venda.pagamentos) {
-        const TForma f = LocalizarForma(p.tipo, t.catalogue.ListaFormas);
+        const TForma f = LocalizarForma(p.tipo, t.catalogue().ListaFormas);
         JournalPayment jp{f.nome, p.tipo, f.tipo, ToCentavos(p.valor), ToCentavos(p.valor)};
-        if (trocoRestante > 0 && IsCashPayment(p, t.catalogue.ListaFormas)) {
+        if (trocoRestante > 0 && IsCashPayment(p, t.catalogue().ListaFormas)) {
             const Centavos tirado = std::min(trocoRestante, jp.liquido);
             jp.liquido -= tirado;
             trocoRestante -= tirado;
@@ -685,7 +685,7 @@ QByteArray ResumoCsv(const DaySummary &s)
 
 QString ExportarResumoDia(Terminal &t, const DaySummary &s)
 {
-    const QString pasta = t.paths.dataDir + QStringLiteral("Relatorios/");
+    const QString pasta = t.paths().dataDir + QStringLiteral("Relatorios/");
     const QString path = pasta + NomeArquivoResumo(s.dia);
     QString erro;
     if (!QDir().mkpath(pasta))
@@ -695,10 +695,10 @@ QString ExportarResumoDia(Terminal &t, const DaySummary &s)
     if (!erro.isEmpty() || !QFileInfo::exists(path)) {
         const QString m = QStringLiteral("Não foi possível exportar o resumo para %1: %2")
                               .arg(QDir::toNativeSeparators(path), erro);
-        t.log.log(m);
-        t.op.notice(m);
+        t.log().log(m);
+        t.op().notice(m);
         return QString();
     }
-    t.op.notice(QStringLiteral("Resumo do dia exportado para:\r\n") + QDir::toNativeSeparators(path));
+    t.op().notice(QStringLiteral("Resumo do dia exportado para:\r\n") + QDir::toNativeSeparators(path));
     return path;
 }

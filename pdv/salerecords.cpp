@@ -71,7 +71,7 @@ SaleRecords::SaleRecords(Terminal &term) : t(term) {}
 
 QString SaleRecords::arquivo(int id) const
 {
-    return t.paths.data(kPrefixo + QString::number(id) + QStringLiteral(".txt"));
+    return t.paths().data(kPrefixo + QString::number(id) + QStringLiteral(".txt"));
 }
 
 QByteArray SaleRecords::Texto(const SaleRecord &r)
@@ -194,7 +194,7 @@ SaleRecord &SaleRecords::gravar(int id, const QString &texto)
     for (SaleRecord &o : m_registros) {
         if (o.desistida && o.reenviadaComo == 0 && mesmaVenda(o.venda, r.venda)) {
             o.reenviadaComo = id;
-            t.log.log(QStringLiteral("Venda do comando %1 enviada de novo como comando %2 antes da resposta do PDV")
+            t.log().log(QStringLiteral("Venda do comando %1 enviada de novo como comando %2 antes da resposta do PDV")
                           .arg(o.id)
                           .arg(id));
         }
@@ -248,7 +248,7 @@ int SaleRecords::registrar(SaleRecord &r)
     r.gravando = h.count();
     QString erro;
     if (!salvar(r, &erro))
-        t.log.log(QStringLiteral("Não foi possível atualizar o registro da venda %1: %2")
+        t.log().log(QStringLiteral("Não foi possível atualizar o registro da venda %1: %2")
                       .arg(QDir::toNativeSeparators(arquivo(r.id)), erro));
     h.recordMadeSale(r.venda);
     return numero;
@@ -256,20 +256,20 @@ int SaleRecords::registrar(SaleRecord &r)
 
 void SaleRecords::conciliarNaPartida()
 {
-    QStringList nomes = QDir(t.paths.dataDir).entryList({kPrefixo + QStringLiteral("*.txt")}, QDir::Files);
+    QStringList nomes = QDir(t.paths().dataDir).entryList({kPrefixo + QStringLiteral("*.txt")}, QDir::Files);
     QList<SaleRecord> lidos;
     for (const QString &nome : nomes) {
-        const QString path = t.paths.data(nome);
+        const QString path = t.paths().data(nome);
         QByteArray bytes;
         QString erro;
         SaleRecord r;
         if (!textfile::readBytes(path, &bytes, &erro) || !Ler(bytes, &r, &erro)) {
-            t.log.log(QStringLiteral("Registro de venda %1 ilegível (%2): mantido para conferência.")
+            t.log().log(QStringLiteral("Registro de venda %1 ilegível (%2): mantido para conferência.")
                           .arg(QDir::toNativeSeparators(path), erro));
             continue;
         }
         if (nome != kPrefixo + QString::number(r.id) + QStringLiteral(".txt")) {
-            t.log.log(QStringLiteral("Registro de venda %1 traz o comando %2: mantido para conferência.")
+            t.log().log(QStringLiteral("Registro de venda %1 traz o comando %2: mantido para conferência.")
                           .arg(QDir::toNativeSeparators(path))
                           .arg(r.id));
             continue;
@@ -293,7 +293,7 @@ void SaleRecords::conciliarNaPartida()
             if (jaRegistrada(rec)) {
                 // Recorded from the PDV's counters before the stop: only its
                 // answer is still to come.
-                t.log.log(QStringLiteral("Venda do pedido Nº %1 (comando %2) da execução anterior já está no "
+                t.log().log(QStringLiteral("Venda do pedido Nº %1 (comando %2) da execução anterior já está no "
                                          "histórico; aguardando só a resposta do PDV.")
                               .arg(rec.venda.venda.numero)
                               .arg(rec.id));
@@ -302,10 +302,10 @@ void SaleRecords::conciliarNaPartida()
                 t.exchange().vigiar(TComandoQuorbit{99, id});
                 continue;
             }
-            t.log.log(QStringLiteral("Venda do pedido Nº %1 (comando %2) da execução anterior ainda aguarda o PDV.")
+            t.log().log(QStringLiteral("Venda do pedido Nº %1 (comando %2) da execução anterior ainda aguarda o PDV.")
                           .arg(rec.venda.venda.numero)
                           .arg(rec.id));
-            t.op.notice(QStringLiteral("Uma venda da última execução ainda aguarda o PDV (pedido Nº %1).")
+            t.op().notice(QStringLiteral("Uma venda da última execução ainda aguarda o PDV (pedido Nº %1).")
                             .arg(rec.venda.venda.numero));
             t.exchange().vigiar(TComandoQuorbit{99, rec.id});
             continue;
@@ -317,28 +317,28 @@ void SaleRecords::conciliarNaPartida()
             try {
                 const int numero = registrar(rec);
                 if (!antes)
-                    t.QtdBatidos += int(rec.venda.pedidos.size());
-                if (t.NumeroPedido <= numero)
-                    t.NumeroPedido = numero + 1;
-                t.log.log(QStringLiteral("Venda do pedido Nº %1 (comando %2) da execução anterior realizada pelo "
+                    t.counters().QtdBatidos += int(rec.venda.pedidos.size());
+                if (t.counters().NumeroPedido <= numero)
+                    t.counters().NumeroPedido = numero + 1;
+                t.log().log(QStringLiteral("Venda do pedido Nº %1 (comando %2) da execução anterior realizada pelo "
                                          "PDV: %3")
                               .arg(numero)
                               .arg(id)
                               .arg(antes ? QStringLiteral("já estava no histórico.")
                                          : QStringLiteral("registrada no histórico.")));
             } catch (const QuorbitError &e) {
-                t.log.log(QStringLiteral("Erro ao adicionar batidos na lista: ") + e.message());
+                t.log().log(QStringLiteral("Erro ao adicionar batidos na lista: ") + e.message());
             }
         } else if (r99 == QLatin1String("ERRO")) {
-            t.log.log(QStringLiteral("Venda do pedido Nº %1 (comando %2) da execução anterior recusada pelo PDV: %3")
+            t.log().log(QStringLiteral("Venda do pedido Nº %1 (comando %2) da execução anterior recusada pelo PDV: %3")
                           .arg(rec.venda.venda.numero)
                           .arg(id)
                           .arg(a.mensagem));
-            t.op.notice(QStringLiteral("O PDV recusou uma venda da última execução (pedido Nº %1):\r\n")
+            t.op().notice(QStringLiteral("O PDV recusou uma venda da última execução (pedido Nº %1):\r\n")
                             .arg(rec.venda.venda.numero)
                         + a.mensagem);
         } else {
-            t.log.log(QStringLiteral("Venda do pedido Nº %1 (comando %2) da execução anterior não realizada pelo "
+            t.log().log(QStringLiteral("Venda do pedido Nº %1 (comando %2) da execução anterior não realizada pelo "
                                      "PDV (resposta %3): descartada.")
                           .arg(rec.venda.venda.numero)
                           .arg(id)

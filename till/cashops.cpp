@@ -24,7 +24,7 @@ QString CancelReceiptDialog::Pergunta() const
 
 int CancelReceiptDialog::btnSimClick()
 {
-    return t.op.confirm(Pergunta()) == mrYes ? mrOk : mrNone;
+    return t.op().confirm(Pergunta()) == mrYes ? mrOk : mrNone;
 }
 
 int CancelReceiptDialog::btnNaoClick()
@@ -85,16 +85,16 @@ int CashDialog::btnkOKClick()
         return mrNone;
     const QString pergunta = QStringLiteral("Confirma ") + Operacao() + QStringLiteral(" no valor de R$ ") +
                              valorTexto() + QStringLiteral("?");
-    return t.op.confirm(pergunta) == mrYes ? mrOk : mrNone;
+    return t.op().confirm(pergunta) == mrYes ? mrOk : mrNone;
 }
 
 int CashDialog::btncancelaClick()
 {
-    if (t.op.confirm(QStringLiteral("Deseja cancelar e retornar?")) == mrYes) {
+    if (t.op().confirm(QStringLiteral("Deseja cancelar e retornar?")) == mrYes) {
         m_valor = 0;
         return mrCancel;
     }
-    t.op.backgroundEffect(true);
+    t.op().backgroundEffect(true);
     return mrNone;
 }
 

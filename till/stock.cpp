@@ -36,7 +36,7 @@ void StockDialog::AlterarQuantidadeSelecionado(const QString &codigo, int delta)
     TSelecionados novo;
     novo.codigo = codigo;
     novo.quantidade = delta;
-    for (const TProduto &p : t.catalogue.ListaProdutos) {
+    for (const TProduto &p : t.catalogue().ListaProdutos) {
         if (p.codigo == codigo) {
             novo.nome = p.nome;
             break;
@@ -56,7 +56,7 @@ int StockDialog::QuantidadeSelecionada(const QString &codigo) const
 QList<StockDialog::Linha> StockDialog::RenderizarLista() const
 {
     QList<Linha> linhas;
-    const auto &produtos = t.catalogue.ListaProdutos;
+    const auto &produtos = t.catalogue().ListaProdutos;
     linhas.reserve(produtos.size());
     for (int i = 0; i < produtos.size(); ++i) {
         Linha l;
@@ -76,11 +76,11 @@ void StockDialog::Botao(const QString &buttonName, int delta)
 {
     bool ok = false;
     const int i = buttonName.mid(14).toInt(&ok);
-    if (!ok || i < 0 || i >= t.catalogue.ListaProdutos.size()) {
-        t.log.log(QStringLiteral("Estoque: botão sem produto: ") + buttonName);
+    if (!ok || i < 0 || i >= t.catalogue().ListaProdutos.size()) {
+        t.log().log(QStringLiteral("Estoque: botão sem produto: ") + buttonName);
         return;
     }
-    AlterarQuantidadeSelecionado(t.catalogue.ListaProdutos[i].codigo, delta);
+    AlterarQuantidadeSelecionado(t.catalogue().ListaProdutos[i].codigo, delta);
 }
 
 QString StockDialog::Pergunta() const
@@ -95,13 +95,13 @@ QString StockDialog::Pergunta() const
 
 int StockDialog::btnSimClick()
 {
-    if (t.op.confirm(Pergunta()) != mrYes)
+    if (t.op().confirm(Pergunta()) != mrYes)
         return mrNone;
-    const QString path = t.paths.data(QStringLiteral("MOVESTQ.xml"));
+    const QString path = t.paths().data(QStringLiteral("MOVESTQ.xml"));
     QString error;
     if (!textfile::writeAtomic(path, MovEstqXml(selecionados), &error)) {
-        t.log.log(error);
-        t.op.notice(error);
+        t.log().log(error);
+        t.op().notice(error);
     }
     t.till().sendCommand(15, QString());
     return mrOk;

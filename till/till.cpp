@@ -17,16 +17,16 @@ bool Till::ExibirSenhaSup()
     // Each attempt is a new, empty dialog; a wrong password asks again.
     for (;;) {
         SupervisorDialog d;
-        t.op.backgroundEffect(true);
-        const int r = t.op.runSupervisorDialog(d);
-        t.op.backgroundEffect(false);
+        t.op().backgroundEffect(true);
+        const int r = t.op().runSupervisorDialog(d);
+        t.op().backgroundEffect(false);
         if (r != mrOk) {
-            t.op.notice(QStringLiteral("Operação cancelada."));
+            t.op().notice(QStringLiteral("Operação cancelada."));
             return false;
         }
-        if (supervisorPasswordAccepted(d.sSenha, t.catalogue.ListaSenhasSup))
+        if (supervisorPasswordAccepted(d.sSenha, t.catalogue().ListaSenhasSup))
             return true;
-        t.op.notice(QStringLiteral("Senha incorreta!"));
+        t.op().notice(QStringLiteral("Senha incorreta!"));
     }
 }
 
@@ -34,13 +34,13 @@ bool Till::Autorizar(bool switchOn)
 {
     if (!switchOn || ExibirSenhaSup())
         return true;
-    t.op.notice(QStringLiteral("Não autorizado."));
+    t.op().notice(QStringLiteral("Não autorizado."));
     return false;
 }
 
 void Till::btnAbrirGavetaClick()
 {
-    if (!Autorizar(t.config.bSenhaGaveta))
+    if (!Autorizar(t.config().bSenhaGaveta))
         return;
     sendCommand(0, QString());
 }
@@ -48,19 +48,19 @@ void Till::btnAbrirGavetaClick()
 QString Till::exibircancelacupom()
 {
     CancelReceiptDialog d(t);
-    t.op.backgroundEffect(true);
+    t.op().backgroundEffect(true);
     // Only the form's confirming keys give a receipt: any other way out
     // (Escape, the close request) cancels nothing.
-    const QString codigo = t.op.runCancelReceiptDialog(d) == mrOk ? d.lbl_codigo : QString();
+    const QString codigo = t.op().runCancelReceiptDialog(d) == mrOk ? d.lbl_codigo : QString();
     if (codigo.isEmpty())
-        t.op.notice(QStringLiteral("Operação Abortada."));
-    t.op.backgroundEffect(false);
+        t.op().notice(QStringLiteral("Operação Abortada."));
+    t.op().backgroundEffect(false);
     return codigo;
 }
 
 void Till::btnCancelarUltimoCupomClick()
 {
-    if (!Autorizar(t.config.bSenhaCancelaCupom))
+    if (!Autorizar(t.config().bSenhaCancelaCupom))
         return;
     const QString codigo = exibircancelacupom();
     if (codigo == QLatin1String("ULTIMO"))
@@ -75,23 +75,23 @@ double Till::ExibirSangriaSup(QString *razao)
 {
     CashDialog d(t);
     d.setValor(0);
-    t.op.backgroundEffect(true);
+    t.op().backgroundEffect(true);
     // Only "OK" confirmed moves cash: any other way out gives 0.
-    const double a = t.op.runCashDialog(d) == mrOk ? d.valor() : 0;
+    const double a = t.op().runCashDialog(d) == mrOk ? d.valor() : 0;
     double resultado = 0;
     if (a != 0)
         resultado = d.iSangSup == 0 ? -a : a;
     if (razao)
         *razao = d.edtrazao;
     if (resultado == 0)
-        t.op.notice(QStringLiteral("Operação Abortada."));
-    t.op.backgroundEffect(false);
+        t.op().notice(QStringLiteral("Operação Abortada."));
+    t.op().backgroundEffect(false);
     return resultado;
 }
 
 void Till::btnopemcaixaClick()
 {
-    if (!Autorizar(t.config.bSenhaSangSup))
+    if (!Autorizar(t.config().bSenhaSangSup))
         return;
     QString razao;
     const double v = ExibirSangriaSup(&razao);
@@ -103,30 +103,30 @@ void Till::btnopemcaixaClick()
 
 void Till::btnFecharOperacoesClick()
 {
-    if (t.op.confirm(QStringLiteral("Deseja iniciar o fechamento de operações?")) != mrYes)
+    if (t.op().confirm(QStringLiteral("Deseja iniciar o fechamento de operações?")) != mrYes)
         return;
     sendCommand(13, QString());
-    t.op.quit();
+    t.op().quit();
 }
 
 void Till::btnFecharCaixaClick()
 {
-    if (t.op.confirm(QStringLiteral("Deseja iniciar o fechamento de caixa?")) != mrYes)
+    if (t.op().confirm(QStringLiteral("Deseja iniciar o fechamento de caixa?")) != mrYes)
         return;
     sendCommand(8, QString());
-    t.op.quit();
+    t.op().quit();
 }
 
 void Till::btnSairClick()
 {
-    if (t.op.confirm(QStringLiteral("Tem certeza que deseja sair?")) == mrYes)
-        t.op.quit();
+    if (t.op().confirm(QStringLiteral("Tem certeza que deseja sair?")) == mrYes)
+        t.op().quit();
 }
 
 void Till::bnEstoqueClick()
 {
     StockDialog d(t);
-    t.op.backgroundEffect(true);
-    t.op.runStockDialog(d);
-    t.op.backgroundEffect(false);
+    t.op().backgroundEffect(true);
+    t.op().runStockDialog(d);
+    t.op().backgroundEffect(false);
 }

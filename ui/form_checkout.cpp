@@ -65,7 +65,7 @@ private:
 class TfrmQuorbitDescAcres : public ThemedDialog {
 public:
     TfrmQuorbitDescAcres(QWidget *parent, Terminal &t, DiscountDialog &d)
-        : ThemedDialog(parent, t.TemaAtual, QStringLiteral("TfrmQuorbitDescAcres"),
+        : ThemedDialog(parent, t.TemaAtual(), QStringLiteral("TfrmQuorbitDescAcres"),
                        QStringLiteral("Digite o Valor a ser Aplicado")),
           m_t(t), m_d(d)
     {
@@ -161,7 +161,7 @@ private:
 
 int execPaymentMethodDialog(QWidget *parent, Terminal &t, const QList<TForma> &m)
 {
-    TfrmQuorbitSelecionarForma dlg(parent, t.TemaAtual, m);
+    TfrmQuorbitSelecionarForma dlg(parent, t.TemaAtual(), m);
     dlg.execFaded();
     return dlg.iForma;
 }

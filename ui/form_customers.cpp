@@ -157,7 +157,7 @@ private:
 
 int execIdentifyDialog(QWidget *parent, Terminal &t, IdentifyDialog &d)
 {
-    ThemedDialog dlg(parent, t.TemaAtual, QStringLiteral("Tfrmquorbit_identificarcliente"),
+    ThemedDialog dlg(parent, t.TemaAtual(), QStringLiteral("Tfrmquorbit_identificarcliente"),
                      QStringLiteral("Identificar Cliente"));
     dlg.resize(1100, 760);
     auto *top = new QHBoxLayout;
@@ -175,7 +175,7 @@ int execIdentifyDialog(QWidget *parent, Terminal &t, IdentifyDialog &d)
     top->addWidget(cadastra);
     dlg.body()->addLayout(top);
 
-    const QColor textColor = t.TemaAtual.contrastFont ? toQColor(t.TemaAtual.contrastFont) : QColor(Qt::white);
+    const QColor textColor = t.TemaAtual().contrastFont ? toQColor(t.TemaAtual().contrastFont) : QColor(Qt::white);
     auto *lista = new CustomerList(&dlg, textColor);
     lista->setMinimumHeight(300);
     dlg.body()->addWidget(lista, 1);
@@ -254,7 +254,7 @@ int execIdentifyDialog(QWidget *parent, Terminal &t, IdentifyDialog &d)
 
 int execRegisterDialog(QWidget *parent, Terminal &t, RegisterDialog &d)
 {
-    ThemedDialog dlg(parent, t.TemaAtual, QStringLiteral("Tfrmquorbit_cadastrarcliente"),
+    ThemedDialog dlg(parent, t.TemaAtual(), QStringLiteral("Tfrmquorbit_cadastrarcliente"),
                      QStringLiteral("Cadastro de Clientes"));
     auto *cancela = makeButton(&dlg, QStringLiteral("btncancela"), QStringLiteral("X"), QLatin1String(kCancelStyle));
     cancela->setFocusPolicy(Qt::NoFocus);

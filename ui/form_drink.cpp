@@ -75,7 +75,7 @@ int execProductForm(QWidget *parent, Terminal &t, const QString &formName, const
                     const QStringList &codes, const std::function<QString(const QString &)> &caption,
                     const std::function<bool(const QString &)> &add)
 {
-    ThemedDialog d(parent, t.TemaAtual, formName, QString::fromUtf8("Configuração de Pedido"));
+    ThemedDialog d(parent, t.TemaAtual(), formName, QString::fromUtf8("Configuração de Pedido"));
     d.setMinimumWidth(820);
     d.body()->addWidget(sectionHeading(&d, headingText));
     auto *grid = new QGridLayout;
@@ -125,7 +125,7 @@ static void refreshDrink(QDialog &form, DrinkDialog &d)
 
 QDialog *createDrinkForm(QWidget *parent, Terminal &t, DrinkDialog &d)
 {
-    auto *form = new ThemedDialog(parent, t.TemaAtual, QStringLiteral("TfrmQuorbitMensagemBatido"),
+    auto *form = new ThemedDialog(parent, t.TemaAtual(), QStringLiteral("TfrmQuorbitMensagemBatido"),
                                   d.title().isEmpty() ? QString::fromUtf8("Configuração de Pedido") : d.title());
     form->setFixedWidth(760);
     const DrinkDialogLayout &lay = d.layout();

@@ -56,7 +56,7 @@ void showText(QLineEdit *edit, const QString &text)
 
 int execSupervisorDialog(QWidget *parent, Terminal &t, SupervisorDialog &d)
 {
-    ThemedDialog dlg(parent, t.TemaAtual, QStringLiteral("TfrmQuorbitSenhaSup"),
+    ThemedDialog dlg(parent, t.TemaAtual(), QStringLiteral("TfrmQuorbitSenhaSup"),
                      QStringLiteral("Insira a Senha de Supervisor"));
     auto *edit = makeEdit(&dlg, QStringLiteral("lbl_senha"), QStringLiteral("-"), 18);
     edit->setEchoMode(QLineEdit::Password);
@@ -88,7 +88,7 @@ int execSupervisorDialog(QWidget *parent, Terminal &t, SupervisorDialog &d)
 
 int execCancelReceiptDialog(QWidget *parent, Terminal &t, CancelReceiptDialog &d)
 {
-    ThemedDialog dlg(parent, t.TemaAtual, QStringLiteral("TfrmQuorbitCancelaCupom"),
+    ThemedDialog dlg(parent, t.TemaAtual(), QStringLiteral("TfrmQuorbitCancelaCupom"),
                      QStringLiteral("Digite o Numero do Cupom"));
     auto *edit = makeEdit(&dlg, QStringLiteral("lbl_codigo"), QStringLiteral("-"), 18);
     edit->setAlignment(Qt::AlignCenter);
@@ -131,7 +131,7 @@ int execCancelReceiptDialog(QWidget *parent, Terminal &t, CancelReceiptDialog &d
 
 int execCashDialog(QWidget *parent, Terminal &t, CashDialog &d)
 {
-    ThemedDialog dlg(parent, t.TemaAtual, QStringLiteral("Tfrmquorbit_SangriaSuprimento"),
+    ThemedDialog dlg(parent, t.TemaAtual(), QStringLiteral("Tfrmquorbit_SangriaSuprimento"),
                      QStringLiteral("Sangria ou Suprimento"));
     auto *top = new QHBoxLayout;
     auto *rSangria = makeButton(&dlg, QStringLiteral("rSangria"), QStringLiteral("Sangria"));
@@ -238,7 +238,7 @@ int execCashDialog(QWidget *parent, Terminal &t, CashDialog &d)
 
 int execStockDialog(QWidget *parent, Terminal &t, StockDialog &d)
 {
-    ThemedDialog dlg(parent, t.TemaAtual, QStringLiteral("TfrmQuorbitAlteraEstoque"),
+    ThemedDialog dlg(parent, t.TemaAtual(), QStringLiteral("TfrmQuorbitAlteraEstoque"),
                      QStringLiteral("Selecione a Quantidade de Estoque a ser Movimentada"));
     auto *sb = new QScrollArea(&dlg);
     sb->setObjectName(QStringLiteral("sbListaProdutos"));
@@ -253,8 +253,8 @@ int execStockDialog(QWidget *parent, Terminal &t, StockDialog &d)
     sb->setWidget(content);
     dlg.body()->addWidget(sb, 1);
 
-    const QColor light = themeColours(t.TemaAtual).accentText;
-    const QString btnStyle = t.TemaAtual.name == QLatin1String("lunabela") ? QStringLiteral("PedidoFrutasAddBtnStyle1")
+    const QColor light = themeColours(t.TemaAtual()).accentText;
+    const QString btnStyle = t.TemaAtual().name == QLatin1String("lunabela") ? QStringLiteral("PedidoFrutasAddBtnStyle1")
                                                                            : QStringLiteral("Quorbit_Btn_Light2");
     std::function<void()> render;
     render = [&] {

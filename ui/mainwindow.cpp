@@ -8,6 +8,7 @@
 #include "ui/widgets.h"
 
 #include "checkout/checkout.h"
+#include "core/numbers.h"
 #include "core/terminal.h"
 #include "core/theme.h"
 #include "customers/customers.h"
@@ -156,7 +157,7 @@ TfrmQuorbit::TfrmQuorbit(Terminal &term, QWidget *parent) : QMainWindow(parent),
     connect(&t, &Terminal::panelUpdated, this, &TfrmQuorbit::renderPanel);
     connect(&t, &Terminal::historyChanged, this, &TfrmQuorbit::renderHistory);
     connect(&t, &Terminal::statusChanged, this, &TfrmQuorbit::renderStatus);
-    connect(&t.tmrAtualizaTela, &QTimer::timeout, this, [this] {
+    connect(&t.tmrAtualizaTela(), &QTimer::timeout, this, [this] {
         if (m_keepFullScreen && !isMinimized() && !isFullScreen())
             showFullScreen();
     });
@@ -647,7 +648,8 @@ QWidget *TfrmQuorbit::buildOrderPanel()
     tv->addWidget(locultarmenulateral);
     connect(toggle, &ui::ClickableFrame::clicked, this, [this] {
         tap([this] { t.pOcultarMenuLateralClick(); });
-        locultarmenulateral->setText(t.arrowText);
+        locultarmenulateral->setText(t.arrowDirection() == ArrowDirection::Left ? QStringLiteral("<")
+                                                                                : QStringLiteral(">"));
     });
     h->addWidget(toggle);
 
@@ -921,8 +923,8 @@ QWidget *TfrmQuorbit::buildListPage()
 
 void TfrmQuorbit::applyTheme()
 {
-    const TTheme &th = t.TemaAtual;
-    qApp->setStyleSheet(ui::styleSheetFor(t.paths.styleFile, th));
+    const TTheme &th = t.TemaAtual();
+    qApp->setStyleSheet(ui::styleSheetFor(t.paths().styleFile, th));
 
     // The accent as text on the dark surfaces, and the accent panel, in the
     // shades that keep their texts readable.
@@ -980,15 +982,21 @@ void TfrmQuorbit::applyTheme()
 
 void TfrmQuorbit::firstShow()
 {
-    if (qEnvironmentVariableIsSet("QUORBIT_DEBUG_LAYOUT"))
-        for (int i = 0; i < TabControl->count(); ++i)
-            qInfo("%s min %d", qPrintable(TabControl->widget(i)->objectName()), TabControl->widget(i)->minimumSizeHint().width());
     m_firstShown = true;
     buildMenus();
-    for (const auto &[name, text] : t.PriceLabels())
-        if (auto *l = findChild<QLabel *>(name))
-            l->setText(text);
-    m_fruits = ui::fruitPictures(t.catalogue.ListaFrutas, 80);
+    // The medium and large price labels of classes 1 to 4 on the information bar.
+    static const char *const priceLabels[5][2] = {{nullptr, nullptr},
+                                                  {"lblMixdeFrutasValor1", "Label2"},
+                                                  {"Label5", "Label1"},
+                                                  {"Label13", "Label11"},
+                                                  {"Label17", "Label15"}};
+    for (const ClassPrices &p : t.PriceLabels()) {
+        if (auto *l = findChild<QLabel *>(QLatin1String(priceLabels[p.classe][0])))
+            l->setText(QStringLiteral("R$ ") + FormatMoney(p.precoM));
+        if (auto *l = findChild<QLabel *>(QLatin1String(priceLabels[p.classe][1])))
+            l->setText(QStringLiteral("R$ ") + FormatMoney(p.precoG));
+    }
+    m_fruits = ui::fruitPictures(t.catalogue().ListaFrutas, 80);
     fillPaymentKinds();
     fillFruitPicker();
     fillExtrasPicker();
@@ -1018,7 +1026,7 @@ void TfrmQuorbit::fillFruitPicker()
     grid->setContentsMargins(0, 0, 4, 0);
     // The image list holds 19 fruit pictures, FRUTA001 to FRUTA019.
     const QList<QStringList> rows = t.order().CarregarListaFrutas(19);
-    const QList<QPixmap> pictures = ui::fruitPictures(t.catalogue.ListaFrutas, 96);
+    const QList<QPixmap> pictures = ui::fruitPictures(t.catalogue().ListaFrutas, 96);
     for (int r = 0; r < rows.size(); ++r)
         for (int c = 0; c < rows[r].size(); ++c) {
             const QString name = rows[r][c];
@@ -1107,7 +1115,7 @@ void TfrmQuorbit::slideTo(QStackedWidget *stack, QWidget *page)
 
 void TfrmQuorbit::showSummary()
 {
-    if (!t.till().Autorizar(t.config.bSenhaResumo))
+    if (!t.till().Autorizar(t.config().bSenhaResumo))
         return;
     m_summary->showDay(t.clock().date());
     t.collapsePanel();
@@ -1205,7 +1213,7 @@ int TfrmQuorbit::panelWidth() const
 
 void TfrmQuorbit::setBackgroundEffect(bool on)
 {
-    if (t.config.ativaBlur) {
+    if (t.config().ativaBlur) {
         // The screen behind a dialog is blurred as a still picture laid over
         // it: the live widgets keep their own effects and are not re-blurred
         // at every repaint.
@@ -1264,7 +1272,7 @@ void TfrmQuorbit::scrollMenuSideways(int animation)
 // "lunabela", or the reduced layout's page when the bar has a Cardapio.txt.
 void TfrmQuorbit::buildMenus()
 {
-    const bool reduced = !IsLunabela(t.TemaAtual);
+    const bool reduced = !IsLunabela(t.TemaAtual());
     m_menuView->setAnimationsEnabled(m_animations);
     m_compactMenu->setAnimationsEnabled(m_animations);
     if (reduced && t.menuFromFile()) {
@@ -1312,9 +1320,9 @@ void TfrmQuorbit::resizeEvent(QResizeEvent *event)
 
 void TfrmQuorbit::tickClock()
 {
-    if (t.op.noticeOpen())
+    if (t.op().noticeOpen())
         return;
-    const QString text = Terminal::ClockText(t.clock ? t.clock() : QDateTime::currentDateTime());
+    const QString text = Terminal::ClockText(t.clock());
     lbl_hora->setText(text);
     Label32->setText(text);
 }
@@ -1322,8 +1330,8 @@ void TfrmQuorbit::tickClock()
 void TfrmQuorbit::renderStatus()
 {
     for (QLabel *l : {lblStatusSefaz, Label33}) {
-        l->setText(t.screen.statusSefaz);
-        l->setVisible(t.screen.statusSefazVisible);
+        l->setText(t.screen().statusSefaz);
+        l->setVisible(t.screen().statusSefazVisible);
     }
 }
 
@@ -1404,7 +1412,7 @@ void TfrmQuorbit::renderExtras(const OrderPanelView &v)
         h->setContentsMargins(10, 3, 3, 3);
         auto *txt = label(row, QString(), e.text, 14);
         txt->setAlignment(Qt::AlignCenter);
-        ui::paintText(txt, ui::themeColours(t.TemaAtual).accentText);
+        ui::paintText(txt, ui::themeColours(t.TemaAtual()).accentText);
         h->addWidget(txt, 1);
         if (e.removable) {
             auto *x = button(row, QStringLiteral("btnremoveextra_%1").arg(e.index), QStringLiteral("X"), 14,
@@ -1452,14 +1460,14 @@ void TfrmQuorbit::renderRows(const OrderPanelView &v)
             r.name = label(r.frame, QString(), QString(), 14);
             r.name->setWordWrap(true);
             r.name->setAttribute(Qt::WA_TransparentForMouseEvents);
-            ui::paintText(r.name, ui::themeColours(t.TemaAtual).accentText);
+            ui::paintText(r.name, ui::themeColours(t.TemaAtual()).accentText);
             r.plus = button(r.frame, QString(), QStringLiteral("+"), 20, style, QSize(46, 50));
             r.plus->setMaximumWidth(46);
             r.qty = label(r.frame, QString(), QString(), 18);
             r.qty->setAlignment(Qt::AlignCenter);
             r.qty->setMinimumWidth(36);
             r.qty->setAttribute(Qt::WA_TransparentForMouseEvents);
-            ui::paintText(r.qty, ui::themeColours(t.TemaAtual).accentText);
+            ui::paintText(r.qty, ui::themeColours(t.TemaAtual()).accentText);
             r.minus = button(r.frame, QString(), QStringLiteral("-"), 20, style, QSize(46, 50));
             r.minus->setMaximumWidth(46);
             h->addWidget(r.x);
@@ -1543,7 +1551,7 @@ QWidget *TfrmQuorbit::historyPanel(const HistoryPanelView &hp)
             [this, position] { tap([this, position] { t.history().reimprimircupomclick(position); }); });
     top->addWidget(reprint);
     auto *title = label(panel, QString(), hp.title, 15);
-    ui::paintText(title, ui::themeColours(t.TemaAtual).accentText);
+    ui::paintText(title, ui::themeColours(t.TemaAtual()).accentText);
     top->addWidget(title, 1);
     v->addLayout(top);
     for (int i = 0; i < hp.lines.size(); ++i) {

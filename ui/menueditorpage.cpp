@@ -328,7 +328,7 @@ bool MenuEditorPage::open()
         return false;
     m_editor.open();
     if (!m_view) {
-        const bool full = IsLunabela(t.TemaAtual);
+        const bool full = IsLunabela(t.TemaAtual());
         m_view = new MenuView(full ? MenuView::fullMetrics() : MenuView::compactMetrics(),
                               QStringLiteral("sbCardapioEditor"), QStringLiteral("pCardapioEditor"), this);
         m_view->setAnimationsEnabled(false);
@@ -396,7 +396,7 @@ void MenuEditorPage::refresh()
     if (m_renaming == Renaming::Group && g >= 0)
         shown.groups[g].heading = m_edit->text();
     m_view->setMenu(shown);
-    const QString accent = ui::cssColor(t.TemaAtual.lightColor ? ui::toQColor(t.TemaAtual.lightColor) : QColor(0xE3, 0x21, 0x55));
+    const QString accent = ui::cssColor(t.TemaAtual().lightColor ? ui::toQColor(t.TemaAtual().lightColor) : QColor(0xE3, 0x21, 0x55));
     for (const MenuGroup &group : menu.groups)
         for (const MenuButton &b : group.buttons) {
             auto *key = m_view->findChild<QPushButton *>(b.code);
@@ -477,7 +477,7 @@ void MenuEditorPage::finishRename()
     const QString why = m_renaming == Renaming::Button ? m_editor.renameButton(m_code, text)
                                                        : m_editor.renameGroup(currentGroup(), text);
     if (!why.isEmpty()) {
-        t.op.notice(why);  // the caption stays to be mended
+        t.op().notice(why);  // the caption stays to be mended
         return;
     }
     m_renaming = Renaming::None;
@@ -531,7 +531,7 @@ void MenuEditorPage::showCandidates()
             t.guarded([this, code, g] {
                 const QString why = m_editor.addButton(code, g);
                 if (!why.isEmpty()) {
-                    t.op.notice(why);
+                    t.op().notice(why);
                     return;
                 }
                 select(code);
@@ -550,7 +550,7 @@ void MenuEditorPage::showCandidates()
 
 void MenuEditorPage::confirmThen(const QString &question, const std::function<void()> &action)
 {
-    if (t.op.confirm(question) != mrYes)
+    if (t.op().confirm(question) != mrYes)
         return;
     action();
     if (!m_editor.menu().find(m_code))
@@ -561,12 +561,12 @@ void MenuEditorPage::confirmThen(const QString &question, const std::function<vo
 
 void MenuEditorPage::save()
 {
-    if (t.op.confirm(QStringLiteral("Salvar o cardápio? A tela principal passa a mostrar o cardápio como está aqui."))
+    if (t.op().confirm(QStringLiteral("Salvar o cardápio? A tela principal passa a mostrar o cardápio como está aqui."))
         != mrYes)
         return;
     QString error;
     if (!m_editor.save(&error)) {
-        t.op.notice(QStringLiteral("O cardápio não foi salvo: %1 O arquivo Cardapio.txt e a tela principal "
+        t.op().notice(QStringLiteral("O cardápio não foi salvo: %1 O arquivo Cardapio.txt e a tela principal "
                                    "continuam como estavam.")
                         .arg(sentence(error)));
         return;
@@ -580,7 +580,7 @@ void MenuEditorPage::leave()
     if (m_renaming != Renaming::None)
         cancelRename();
     if (m_editor.changed()
-        && t.op.confirm(QStringLiteral("Sair sem salvar? As alterações do cardápio serão perdidas.")) != mrYes)
+        && t.op().confirm(QStringLiteral("Sair sem salvar? As alterações do cardápio serão perdidas.")) != mrYes)
         return;
     Q_EMIT backRequested();
 }

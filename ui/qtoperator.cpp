@@ -185,7 +185,7 @@ Terminal &QtOperator::term() const
 
 static TTheme themeOf(Terminal *t)
 {
-    return t ? t->TemaAtual : TTheme{};
+    return t ? t->TemaAtual() : TTheme{};
 }
 
 // The confirmation and the notice are built once and filled anew for each

@@ -351,7 +351,7 @@ void SummaryPage::renderMethodsChart()
     // Largest on top: a horizontal bar chart draws its first category at the bottom.
     QStringList nomes;
     auto *set = new QBarSet(QStringLiteral("Valor"));
-    set->setColor(accentOf(t.TemaAtual));
+    set->setColor(accentOf(t.TemaAtual()));
     set->setBorderColor(Qt::transparent);
     double maior = 0;
     for (qsizetype i = m_summary.formas.size() - 1; i >= 0; --i) {
@@ -399,7 +399,7 @@ void SummaryPage::renderHoursChart()
             ultima = qMax(ultima, h.hora);
         }
     auto *set = new QBarSet(QStringLiteral("Vendas"));
-    set->setColor(accentOf(t.TemaAtual));
+    set->setColor(accentOf(t.TemaAtual()));
     set->setBorderColor(Qt::transparent);
     set->setLabelColor(kText);
     set->setLabelFont(ui::antipasto(11, true));

@@ -28,9 +28,9 @@ struct CheckoutFixture {
 
     void loadCatalogue()
     {
-        t->config = Config::load(t->paths.configFile);
-        t->TemaAtual.name = QStringLiteral("lunabela");
-        dir.loadCatalogue(t->catalogue);
+        t->config() = Config::load(t->paths().configFile);
+        t->TemaAtual().name = QStringLiteral("lunabela");
+        dir.loadCatalogue(t->catalogue());
         t->checkout().MontarBotoesFormas();
     }
 
@@ -49,7 +49,7 @@ struct CheckoutFixture {
     // The sale: one line per price; the totals as the redraw computes them.
     void venda(const QList<double> &precos)
     {
-        SaleState &s = t->sale;
+        SaleState &s = t->sale();
         s.ListaPedidos.clear();
         for (double p : precos)
             s.ListaPedidos.append(linha(p));
@@ -58,7 +58,7 @@ struct CheckoutFixture {
 
     void pagar(const QList<TPagamento> &pagamentos)
     {
-        t->sale.ListaPagamentos = pagamentos;
+        t->sale().ListaPagamentos = pagamentos;
         totais();
     }
 
@@ -66,7 +66,7 @@ struct CheckoutFixture {
     void totais()
     {
         t->refreshTotals();
-        t->sale.TotalPago = Checkout::SomaPagamentos(t->sale.ListaPagamentos);
+        t->sale().TotalPago = Checkout::SomaPagamentos(t->sale().ListaPagamentos);
     }
 
     QString historyText() const

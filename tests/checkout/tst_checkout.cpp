@@ -54,7 +54,7 @@ void TstCheckout::kindButtons()
     QCOMPARE(Checkout::LegendaTipo(11), QString());
 
     // Kinds without methods get no button; a kind above 10 has no caption.
-    f.t->catalogue.ListaFormas = {{QStringLiteral("Cheque"), 0, 1}, {QStringLiteral("Ticket"), 1, 12}};
+    f.t->catalogue().ListaFormas = {{QStringLiteral("Cheque"), 0, 1}, {QStringLiteral("Ticket"), 1, 12}};
     f.t->checkout().MontarBotoesFormas();
     QCOMPARE(c.botoesFormas().size(), 2);
     QCOMPARE(c.botoesFormas()[0].name, QStringLiteral("btnforma_2"));
@@ -76,8 +76,8 @@ void TstCheckout::kindButtonsRefused()
     QFETCH(QString, fragment);
     CheckoutFixture f;
     f.dir.write(QStringLiteral("Formas.txt"), formas);
-    f.t->catalogue.ListaFormas.clear();
-    f.t->catalogue.CarregarFormas(f.t->paths.dataDir);
+    f.t->catalogue().ListaFormas.clear();
+    f.t->catalogue().CarregarFormas(f.t->paths().dataDir);
     try {
         f.t->checkout().MontarBotoesFormas();
         QFAIL("accepted");
@@ -130,7 +130,7 @@ void TstCheckout::keypad()
     QFETCH(QString, text);
     QFETCH(double, value);
     CheckoutFixture f;
-    SaleState &s = f.t->sale;
+    SaleState &s = f.t->sale();
     s.valorDigitado = start;
     ParseAmount(start, &s.PagamentoAtual.valor);
     s.PagamentoAtual.tipo = 3;
@@ -173,7 +173,7 @@ void TstCheckout::addPayment()
     CheckoutFixture f;
     f.venda({30});
     f.pagar(pagamentos(existing));
-    SaleState &s = f.t->sale;
+    SaleState &s = f.t->sale();
     s.valorDigitado = typed;
     s.PagamentoAtual.tipo = tipo;
     f.t->checkout().btnadcformapgtoClick();
@@ -194,7 +194,7 @@ void TstCheckout::addPayment()
 void TstCheckout::chooseKind()
 {
     CheckoutFixture f;
-    SaleState &s = f.t->sale;
+    SaleState &s = f.t->sale();
     Checkout &c = f.t->checkout();
     QList<QList<TForma>> asked;
     int answer = -1;
@@ -240,8 +240,8 @@ void TstCheckout::chooseKindSpecCatalogue()
     CheckoutFixture f;
     f.dir.write(QStringLiteral("Formas.txt"), {"Dinheiro;0", "Dinheiro 2;0", "Dinheiro 3;0", "Cheque;1",
                                                "Cartão Crédito;2", "Cartão Débito;3"});
-    f.t->catalogue.ListaFormas.clear();
-    f.t->catalogue.CarregarFormas(f.t->paths.dataDir);
+    f.t->catalogue().ListaFormas.clear();
+    f.t->catalogue().CarregarFormas(f.t->paths().dataDir);
     f.t->checkout().MontarBotoesFormas();
     QCOMPARE(f.t->checkout().QtdFormasPorTipo(), (QList<int>{3, 1, 1, 1}));
     int asked = 0;
@@ -249,14 +249,14 @@ void TstCheckout::chooseKindSpecCatalogue()
         asked = int(m.size());
         return -1;
     };
-    f.t->sale.valorDigitado = QStringLiteral("8");
+    f.t->sale().valorDigitado = QStringLiteral("8");
     f.t->checkout().MudaformaPagto(QStringLiteral("btnforma_2"));
-    QCOMPARE(f.t->sale.ListaPagamentos.size(), 1);
-    QCOMPARE(f.t->sale.ListaPagamentos[0].tipo, 3);
-    f.t->sale.valorDigitado = QStringLiteral("8");
+    QCOMPARE(f.t->sale().ListaPagamentos.size(), 1);
+    QCOMPARE(f.t->sale().ListaPagamentos[0].tipo, 3);
+    f.t->sale().valorDigitado = QStringLiteral("8");
     f.t->checkout().MudaformaPagto(QStringLiteral("btnforma_1"));
     QCOMPARE(asked, 3);
-    QCOMPARE(f.t->sale.ListaPagamentos.size(), 1);
+    QCOMPARE(f.t->sale().ListaPagamentos.size(), 1);
 }
 
 void TstCheckout::removePayment()
@@ -264,17 +264,17 @@ void TstCheckout::removePayment()
     CheckoutFixture f;
     f.pagar(pagamentos("5:0,6:1,7:2"));
     f.t->checkout().DeletaformaPagto(QStringLiteral("btnformapgto_1"));
-    QCOMPARE(f.t->sale.ListaPagamentos.size(), 2);
-    QCOMPARE(f.t->sale.ListaPagamentos[1].tipo, 2);
+    QCOMPARE(f.t->sale().ListaPagamentos.size(), 2);
+    QCOMPARE(f.t->sale().ListaPagamentos[1].tipo, 2);
     f.t->checkout().DeletaformaPagto(QStringLiteral("btnformapgto_9"));  // gone meanwhile: nothing
-    QCOMPARE(f.t->sale.ListaPagamentos.size(), 2);
+    QCOMPARE(f.t->sale().ListaPagamentos.size(), 2);
     QVERIFY(f.op.notices.isEmpty());
 }
 
 void TstCheckout::openAndLeaveCheckout()
 {
     CheckoutFixture f;
-    SaleState &s = f.t->sale;
+    SaleState &s = f.t->sale();
     s.ListaPedidos = {CheckoutFixture::linha(12, QStringLiteral("M"), 2)};
     s.AcrescimoNota = 3;
     s.DescontoNota = 1;
@@ -332,7 +332,7 @@ void TstCheckout::closingChecks()
     if (total > 0)
         f.venda({total});
     f.pagar(pagamentos(pays));
-    const QList<TPagamento> before = f.t->sale.ListaPagamentos;
+    const QList<TPagamento> before = f.t->sale().ListaPagamentos;
     f.op.defaultConfirm = mrNo;  // stop at the confirmation
     f.t->checkout().btnFinalizarNotaClick();
     if (notice.isEmpty()) {
@@ -344,8 +344,8 @@ void TstCheckout::closingChecks()
         QVERIFY(f.op.confirmations.isEmpty());
     }
     // Nothing moved: the sale, its payments, and no command.
-    QCOMPARE(f.t->sale.ListaPagamentos.size(), before.size());
-    QCOMPARE(f.t->sale.ListaPedidos.size(), total > 0 ? 1 : 0);
+    QCOMPARE(f.t->sale().ListaPagamentos.size(), before.size());
+    QCOMPARE(f.t->sale().ListaPedidos.size(), total > 0 ? 1 : 0);
     QVERIFY(!f.op.orderPages.contains(OrderPage::PedidoWait2));
     QVERIFY(!f.t->checkout().fechando());
 }
@@ -355,7 +355,7 @@ void TstCheckout::changeNeedsCashMethod()
     // The first method of the catalogue is not cash: no change without cash,
     // and the confirmation shows the total as "#,##0.00".
     CheckoutFixture f;
-    f.t->catalogue.ListaFormas = {{QStringLiteral("Vale"), 0, 0}, {QStringLiteral("Cheque"), 1, 1}};
+    f.t->catalogue().ListaFormas = {{QStringLiteral("Vale"), 0, 0}, {QStringLiteral("Cheque"), 1, 1}};
     f.t->checkout().MontarBotoesFormas();
     f.venda({1234.5});
     f.pagar(pagamentos("1300:0"));
@@ -372,10 +372,10 @@ void TstCheckout::changeNeedsCashMethod()
 void TstCheckout::deliveryShortTakesFeeBack()
 {
     CheckoutFixture f({"usaDelivery=1", "valorDelivery=5,00"});
-    QVERIFY(f.t->config.usaDelivery);
+    QVERIFY(f.t->config().usaDelivery);
     f.venda({30});
     f.pagar(pagamentos("30:0"));
-    f.t->sale.iCodCliente = 1;  // identified before the closing
+    f.t->sale().iCodCliente = 1;  // identified before the closing
     for (int attempt = 0; attempt < 2; ++attempt) {
         f.op.notices.clear();
         f.op.confirmations.clear();
@@ -384,9 +384,9 @@ void TstCheckout::deliveryShortTakesFeeBack()
         QCOMPARE(f.op.confirmations[1], QStringLiteral("É delivery?"));
         QCOMPARE(f.op.notices, QStringList{QStringLiteral("Valor total do pagamento menor que total da nota.")});
         // The fee is taken back out: the next attempt counts it once.
-        QVERIFY(!f.t->sale.EDelivery);
-        QCOMPARE(f.t->sale.TotalNota, 30.0);
-        QCOMPARE(f.t->sale.iCodCliente, 1);
+        QVERIFY(!f.t->sale().EDelivery);
+        QCOMPARE(f.t->sale().TotalNota, 30.0);
+        QCOMPARE(f.t->sale().iCodCliente, 1);
         QVERIFY(!f.op.orderPages.contains(OrderPage::PedidoWait2));
     }
 }
@@ -396,12 +396,12 @@ void TstCheckout::deliveryIdentificationCancelled()
     CheckoutFixture f({"usaDelivery=1", "valorDelivery=5,00"});
     f.venda({30});
     f.pagar(pagamentos("40:0"));
-    f.t->sale.iCodCliente = 99999999;  // cancelled before the closing
+    f.t->sale().iCodCliente = 99999999;  // cancelled before the closing
     f.t->checkout().btnFinalizarNotaClick();
     QCOMPARE(f.op.notices, QStringList{QStringLiteral("Cliente não identificado! Cancelando...")});
-    QCOMPARE(f.t->sale.iCodCliente, -1);
-    QVERIFY(!f.t->sale.EDelivery);
-    QCOMPARE(f.t->sale.ListaPedidos.size(), 1);
+    QCOMPARE(f.t->sale().iCodCliente, -1);
+    QVERIFY(!f.t->sale().EDelivery);
+    QCOMPARE(f.t->sale().ListaPedidos.size(), 1);
 }
 
 void TstCheckout::deliveryPaidByCard_data()
@@ -425,45 +425,45 @@ void TstCheckout::deliveryPaidByCard()
     QFETCH(int, delivery);
     QFETCH(QString, notice);
     CheckoutFixture f({"usaDelivery=1", "valorDelivery=5,00", "modoTeste=1"});
-    QDir().mkpath(f.t->paths.commandsDir);
+    QDir().mkpath(f.t->paths().commandsDir);
     f.venda({16.5});
     f.pagar(pagamentos(pays));
-    f.t->sale.iCodCliente = 1;  // identified before the closing
+    f.t->sale().iCodCliente = 1;  // identified before the closing
     f.op.confirmAnswers = {mrYes, delivery};
     f.t->checkout().btnFinalizarNotaClick();
     QCOMPARE(f.op.confirmations.value(1), QStringLiteral("É delivery?"));
     if (notice.isEmpty()) {
         QCOMPARE(f.t->history().count(), 1);
         QCOMPARE(f.t->history().vendas().first().total, 21.5);
-        QVERIFY(f.t->sale.ListaPedidos.isEmpty());
+        QVERIFY(f.t->sale().ListaPedidos.isEmpty());
         QVERIFY(!f.op.notices.contains(QStringLiteral("Valor total do pagamento menor que total da nota.")));
     } else {
         QCOMPARE(f.op.notices, QStringList{notice});
         QCOMPARE(f.t->history().count(), 0);
-        QCOMPARE(f.t->sale.ListaPedidos.size(), 1);
-        QVERIFY(!f.t->sale.EDelivery);
-        QCOMPARE(f.t->sale.TotalNota, 16.5);
+        QCOMPARE(f.t->sale().ListaPedidos.size(), 1);
+        QVERIFY(!f.t->sale().EDelivery);
+        QCOMPARE(f.t->sale().TotalNota, 16.5);
     }
 }
 
 void TstCheckout::answerOkWithChange()
 {
     CheckoutFixture f;
-    SaleState &s = f.t->sale;
+    SaleState &s = f.t->sale();
     f.venda({12, 18});
     f.pagar(pagamentos("50:0"));
     s.iCodCliente = 2;
     s.bCliSomenteCPF = true;
     s.sCliCPF = QStringLiteral("12345678901");
-    f.t->NumeroPedido = 41;
-    f.t->QtdBatidos = 7;
+    f.t->counters().NumeroPedido = 41;
+    f.t->counters().QtdBatidos = 7;
     f.t->checkout().TratarRespostaVenda(QStringLiteral("REALIZADA"), QString());
     QCOMPARE(f.op.notices, QStringList{QStringLiteral("Valor total: R$30,00\r\nTroco: R$ 20,00")});
     QCOMPARE(f.t->history().count(), 1);
     QCOMPARE(f.t->history().panel(0).title, QStringLiteral("Pedido Nº 41"));
     QVERIFY(f.historyText().startsWith(QStringLiteral("\r\n")));  // the newest line's empty extra block
-    QCOMPARE(f.t->QtdBatidos, 9);
-    QCOMPARE(f.t->NumeroPedido, 42);
+    QCOMPARE(f.t->counters().QtdBatidos, 9);
+    QCOMPARE(f.t->counters().NumeroPedido, 42);
     QVERIFY(s.ListaPedidos.isEmpty());
     QVERIFY(s.ListaPagamentos.isEmpty());
     QVERIFY(!s.PedidoAtual);
@@ -479,38 +479,38 @@ void TstCheckout::answerOkWithChange()
 void TstCheckout::answerOkLocalNumberingAndHistoryFailure()
 {
     CheckoutFixture f;
-    f.t->localNumbering = true;
-    f.t->randomFn = [](int bound) { return bound == 9 ? 7 : 0; };
-    f.t->NumeroPedido = 10;
+    f.t->setLocalNumbering(true);
+    f.t->setRandom([](int bound) { return bound == 9 ? 7 : 0; });
+    f.t->counters().NumeroPedido = 10;
     f.venda({30});
     f.pagar(pagamentos("10:1,20:2"));
     // The history file cannot be written: a folder stands in its place.
-    QDir().mkpath(f.t->paths.dataDir + QStringLiteral("Peds.txt"));
+    QDir().mkpath(f.t->paths().dataDir + QStringLiteral("Peds.txt"));
     f.t->checkout().TratarRespostaVenda(QStringLiteral("OK"), QString());
     QVERIFY(f.op.notices.isEmpty());  // no change, and the failure is only logged
     QStringList log;
-    textfile::readLines(f.t->paths.logFile, &log);
+    textfile::readLines(f.t->paths().logFile, &log);
     QVERIFY(!log.isEmpty());
     QVERIFY2(log.last().contains(QStringLiteral("] : Erro ao adicionar batidos na lista: ")), qPrintable(log.last()));
-    QCOMPARE(f.t->NumeroPedido, 17);
-    QVERIFY(f.t->sale.ListaPedidos.isEmpty());
+    QCOMPARE(f.t->counters().NumeroPedido, 17);
+    QVERIFY(f.t->sale().ListaPedidos.isEmpty());
 }
 
 void TstCheckout::answerCancela()
 {
     CheckoutFixture f;
-    SaleState &s = f.t->sale;
+    SaleState &s = f.t->sale();
     f.venda({30});
     f.pagar(pagamentos("30:0"));
     s.DescontoNota = 2;
     s.iCodCliente = 3;
-    f.t->NumeroPedido = 5;
+    f.t->counters().NumeroPedido = 5;
     f.t->checkout().TratarRespostaVenda(QStringLiteral("CANCELA"), QString());
     QVERIFY(s.ListaPedidos.isEmpty());
     QVERIFY(s.ListaPagamentos.isEmpty());
     QCOMPARE(s.DescontoNota, 0.0);
     QCOMPARE(s.iCodCliente, -1);  // the next sale never carries this customer
-    QCOMPARE(f.t->NumeroPedido, 5);
+    QCOMPARE(f.t->counters().NumeroPedido, 5);
     QCOMPARE(f.t->history().count(), 0);
     QVERIFY(!QFile::exists(f.t->history().arquivo()));
     QCOMPARE(f.op.orderPages.last(), OrderPage::PedidoWait);
@@ -522,11 +522,11 @@ void TstCheckout::answerUnknown()
     CheckoutFixture f;
     f.venda({30});
     f.pagar(pagamentos("30:0"));
-    f.t->NumeroPedido = 5;
+    f.t->counters().NumeroPedido = 5;
     f.t->checkout().TratarRespostaVenda(QStringLiteral("ok"), QStringLiteral("x"));  // case matters
-    QCOMPARE(f.t->sale.ListaPedidos.size(), 1);
-    QCOMPARE(f.t->sale.ListaPagamentos.size(), 1);
-    QCOMPARE(f.t->NumeroPedido, 5);
+    QCOMPARE(f.t->sale().ListaPedidos.size(), 1);
+    QCOMPARE(f.t->sale().ListaPagamentos.size(), 1);
+    QCOMPARE(f.t->counters().NumeroPedido, 5);
     QVERIFY(f.op.notices.isEmpty());
     QVERIFY(f.op.orderPages.isEmpty());
 }
@@ -627,7 +627,7 @@ static std::function<int(DiscountDialog &)> answerWith(QList<QPair<QString, int>
 void TstCheckout::discountFigures()
 {
     CheckoutFixture f;
-    SaleState &s = f.t->sale;
+    SaleState &s = f.t->sale();
     // Base 50.00 with a promotional discount of 2.00 already in the sale discount.
     s.ListaPedidos = {CheckoutFixture::linha(30, QStringLiteral("M"), 2), CheckoutFixture::linha(20)};
     s.DescontoNota = 2;
@@ -703,7 +703,7 @@ void TstCheckout::discountRefusedAtConfirmation()
     QFETCH(int, startTipo);
     QFETCH(double, applied);
     CheckoutFixture f;
-    SaleState &s = f.t->sale;
+    SaleState &s = f.t->sale();
     s.ListaPedidos = {CheckoutFixture::linha(30, QStringLiteral("M"), 2), CheckoutFixture::linha(secondLine)};
     s.DescontoNota = 2;
     f.totais();
@@ -732,7 +732,7 @@ void TstCheckout::discountRefusedAtConfirmation()
 void TstCheckout::discountWithoutLinesOrCancelled()
 {
     CheckoutFixture f;
-    SaleState &s = f.t->sale;
+    SaleState &s = f.t->sale();
     f.pagar(pagamentos("10:0"));
     int calls = 0;
     f.op.onDiscount = [&](DiscountDialog &) { return ++calls, int(mrCancel); };
@@ -752,7 +752,7 @@ void TstCheckout::discountWithoutLinesOrCancelled()
     QVERIFY(s.ListaPagamentos.isEmpty());  // dropped all the same
 
     // A supervisor is required and refuses: the payments stay.
-    f.t->config.senhaDescAcres = true;
+    f.t->config().senhaDescAcres = true;
     f.pagar(pagamentos("10:0"));
     f.t->checkout().btnDarDescontoNotaClick();
     QCOMPARE(calls, 1);

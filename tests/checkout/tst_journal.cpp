@@ -51,7 +51,7 @@ struct Reader {
 QString logText(const Terminal &t)
 {
     QByteArray bytes;
-    textfile::readBytes(t.paths.logFile, &bytes);
+    textfile::readBytes(t.paths().logFile, &bytes);
     return textfile::decode(bytes);
 }
 
@@ -204,7 +204,7 @@ void TstJournal::fixtureDayCsvAndExport()
 
     f.op.notices.clear();
     const QString path = ExportarResumoDia(*f.t, s);
-    QCOMPARE(path, f.t->paths.dataDir + QStringLiteral("Relatorios/Resumo-2026-01-05.csv"));
+    QCOMPARE(path, f.t->paths().dataDir + QStringLiteral("Relatorios/Resumo-2026-01-05.csv"));
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), esperado);
@@ -214,17 +214,17 @@ void TstJournal::fixtureDayCsvAndExport()
 void TstJournal::saleRecordedOnceWithItsPayments()
 {
     CheckoutFixture f({QStringLiteral("modoTeste=1")});
-    QDir().mkpath(f.t->paths.commandsDir);
-    f.t->clock = [] { return QDateTime(QDate(2026, 3, 2), QTime(15, 30, 12)); };
+    QDir().mkpath(f.t->paths().commandsDir);
+    f.t->setClock([] { return QDateTime(QDate(2026, 3, 2), QTime(15, 30, 12)); });
     f.venda({12, 18});
     f.pagar(pagamentos("10:0,10:1,15:4"));
-    f.t->sale.iCodCliente = 2;
-    f.t->NumeroPedido = 40;
+    f.t->sale().iCodCliente = 2;
+    f.t->counters().NumeroPedido = 40;
     f.t->checkout().btnFinalizarNotaClick();
     QCOMPARE(f.t->history().count(), 1);
-    QVERIFY(f.t->sale.ListaPedidos.isEmpty());
+    QVERIFY(f.t->sale().ListaPedidos.isEmpty());
 
-    Reader r(Journal::arquivoPadrao(f.t->paths.dataDir));
+    Reader r(Journal::arquivoPadrao(f.t->paths().dataDir));
     QCOMPARE(r.rows(QStringLiteral("SELECT dia, hora, numero, bruto, total, pago, troco, cliente_codigo FROM vendas")),
              (QList<QVariantList>{{QStringLiteral("2026-03-02"), QStringLiteral("15:30:12"), 40, 3000, 3000, 3500, 500, 2}}));
     QCOMPARE(r.rows(QStringLiteral("SELECT forma, tipo, valor, liquido FROM pagamentos ORDER BY ordem")),
@@ -248,7 +248,7 @@ void TstJournal::saleRecordedOnceWithItsPayments()
 void TstJournal::eventsOnlyWhenAnsweredOk()
 {
     TerminalFixture f;
-    f.t->clock = [] { return QDateTime(QDate(2026, 3, 2), QTime(18, 0)); };
+    f.t->setClock([] { return QDateTime(QDate(2026, 3, 2), QTime(18, 0)); });
     TestPeer peer(*f.t, [](const TComandoQuorbit &c) -> std::optional<Answer> {
         if (c.texto.startsWith(QLatin1String("99,9")))
             return Answer{QString(), QStringLiteral("ERRO"), QStringLiteral("Caixa fechado")};
@@ -259,7 +259,7 @@ void TstJournal::eventsOnlyWhenAnsweredOk()
     f.ex().EnviarComando(9, QStringLiteral("99,9;recusada;"));
     f.ex().EnviarComando(11, QStringLiteral("3456"));
     f.ex().EnviarComando(0, QString());
-    Reader r(Journal::arquivoPadrao(f.t->paths.dataDir));
+    Reader r(Journal::arquivoPadrao(f.t->paths().dataDir));
     QCOMPARE(r.rows(QStringLiteral("SELECT tipo, comando, cupom, IFNULL(valor, -1), razao FROM eventos ORDER BY id")),
              (QList<QVariantList>{
                  {QStringLiteral("suprimento"), 10, QString(), 10000, QStringLiteral("Fundo de troco")},
@@ -280,16 +280,16 @@ void TstJournal::unusableJournal()
 {
     QFETCH(QString, caso);
     CheckoutFixture f;
-    const QString path = Journal::arquivoPadrao(f.t->paths.dataDir);
+    const QString path = Journal::arquivoPadrao(f.t->paths().dataDir);
     const QByteArray lixo = QByteArray("isto não é um banco de dados").repeated(200);
     std::unique_ptr<Reader> outro;
     if (caso == QLatin1String("pasta")) {
         QVERIFY(QDir().mkpath(path));
     } else if (caso == QLatin1String("somente-leitura")) {
-        QFile::setPermissions(f.t->paths.dataDir, QFile::ReadOwner | QFile::ExeOwner);
-        if (QFileInfo(f.t->paths.dataDir).isWritable() && QFile(f.t->paths.dataDir + "x").open(QIODevice::WriteOnly)) {
-            QFile::remove(f.t->paths.dataDir + "x");
-            QFile::setPermissions(f.t->paths.dataDir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QFile::setPermissions(f.t->paths().dataDir, QFile::ReadOwner | QFile::ExeOwner);
+        if (QFileInfo(f.t->paths().dataDir).isWritable() && QFile(f.t->paths().dataDir + "x").open(QIODevice::WriteOnly)) {
+            QFile::remove(f.t->paths().dataDir + "x");
+            QFile::setPermissions(f.t->paths().dataDir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
             QSKIP("this user writes into read-only folders (root)");
         }
     } else if (caso == QLatin1String("danificado")) {
@@ -303,24 +303,24 @@ void TstJournal::unusableJournal()
     }
 
     // Two sales: both made, in the history, the sale cleared each time.
-    f.t->NumeroPedido = 70;
+    f.t->counters().NumeroPedido = 70;
     for (int i = 0; i < 2; ++i) {
         f.venda({12});
         f.pagar(pagamentos("12:0"));
         f.t->checkout().TratarRespostaVenda(QStringLiteral("OK"), QString());
-        QVERIFY(f.t->sale.ListaPedidos.isEmpty());
+        QVERIFY(f.t->sale().ListaPedidos.isEmpty());
     }
     QCOMPARE(f.t->history().count(), 2);
-    QCOMPARE(f.t->NumeroPedido, 72);
+    QCOMPARE(f.t->counters().NumeroPedido, 72);
     if (caso != QLatin1String("somente-leitura"))  // there the history file cannot be written either
         QVERIFY(f.historyText().contains(QLatin1String("\r\n71;12,00;")));
-    QFile::setPermissions(f.t->paths.dataDir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QFile::setPermissions(f.t->paths().dataDir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
     if (caso == QLatin1String("danificado")) {
         // Kept aside whole, a new journal started, nothing for the operator to do.
-        const QStringList aside = QDir(f.t->paths.dataDir).entryList({QStringLiteral("Diario-danificado-*.db")});
+        const QStringList aside = QDir(f.t->paths().dataDir).entryList({QStringLiteral("Diario-danificado-*.db")});
         QCOMPARE(aside.size(), 1);
-        QFile old(f.t->paths.dataDir + aside.first());
+        QFile old(f.t->paths().dataDir + aside.first());
         QVERIFY(old.open(QIODevice::ReadOnly));
         QCOMPARE(old.readAll(), lixo);
         QVERIFY(logText(*f.t).contains(QStringLiteral("renomeado para")));

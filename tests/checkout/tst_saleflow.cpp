@@ -143,7 +143,7 @@ void TstSaleFlow::init()
 {
     f = std::make_unique<CheckoutFixture>(QStringList{"timeOut=4000"});
     pdv = PdvStandIn{};
-    pdv.dir = f->t->paths.commandsDir;
+    pdv.dir = f->t->paths().commandsDir;
     QDir().mkpath(pdv.dir);
     script.clear();
     onCommand = nullptr;
@@ -155,9 +155,9 @@ void TstSaleFlow::init()
         if (!queue.isEmpty())
             return queue.takeFirst();
         if (c.tipo == 2)
-            return {QStringLiteral("OK"), QString::number(f->t->NumeroPedido)};
+            return {QStringLiteral("OK"), QString::number(f->t->counters().NumeroPedido)};
         if (c.tipo == 3)
-            return {QStringLiteral("OK"), QString::number(f->t->QtdBatidos)};
+            return {QStringLiteral("OK"), QString::number(f->t->counters().QtdBatidos)};
         return {QStringLiteral("OK"), QString()};
     };
     attach();
@@ -193,23 +193,23 @@ void TstSaleFlow::okWithChange()
 {
     f->venda({12, 18});
     f->pagar(pagamentos("50:0"));
-    f->t->sale.iCodCliente = 1;
-    f->t->NumeroPedido = 20;
-    f->t->QtdBatidos = 3;
+    f->t->sale().iCodCliente = 1;
+    f->t->counters().NumeroPedido = 20;
+    f->t->counters().QtdBatidos = 3;
     f->t->checkout().btnFinalizarNotaClick();
     QCOMPARE(pdv.log(), QStringList{"99 REALIZAR"});
     QCOMPARE(f->op.confirmations, QStringList{QStringLiteral("Confirma finalização da nota?\r\nTotal: R$30,00")});
     QCOMPARE(f->op.notices, QStringList{QStringLiteral("Valor total: R$30,00\r\nTroco: R$ 20,00")});
     QCOMPARE(f->t->history().count(), 1);
     QCOMPARE(f->t->history().panel(0).title, QStringLiteral("Pedido Nº 20"));
-    QCOMPARE(f->t->NumeroPedido, 21);
-    QCOMPARE(f->t->QtdBatidos, 5);
-    QVERIFY(f->t->sale.ListaPedidos.isEmpty());
-    QVERIFY(f->t->sale.ListaPagamentos.isEmpty());
-    QCOMPARE(f->t->sale.iCodCliente, -1);
+    QCOMPARE(f->t->counters().NumeroPedido, 21);
+    QCOMPARE(f->t->counters().QtdBatidos, 5);
+    QVERIFY(f->t->sale().ListaPedidos.isEmpty());
+    QVERIFY(f->t->sale().ListaPagamentos.isEmpty());
+    QCOMPARE(f->t->sale().iCodCliente, -1);
     QVERIFY(f->t->exchange().ListaComandos().isEmpty());
     QCOMPARE(f->op.orderPages.last(), OrderPage::PedidoWait);
-    QVERIFY(QFile::exists(f->t->paths.dataDir + QStringLiteral("Peds.txt")));
+    QVERIFY(QFile::exists(f->t->paths().dataDir + QStringLiteral("Peds.txt")));
 }
 
 void TstSaleFlow::twoCardsRealizada()
@@ -221,7 +221,7 @@ void TstSaleFlow::twoCardsRealizada()
     QCOMPARE(pdv.log(), QStringList{"99 REALIZAR"});
     QVERIFY(f->op.notices.isEmpty());
     QCOMPARE(f->t->history().count(), 1);
-    QVERIFY(f->t->sale.ListaPedidos.isEmpty());
+    QVERIFY(f->t->sale().ListaPedidos.isEmpty());
 }
 
 void TstSaleFlow::erroThenRetry()
@@ -235,7 +235,7 @@ void TstSaleFlow::erroThenRetry()
     QCOMPARE(f->op.notices, QStringList{QStringLiteral("Erro ao realizar venda: \r\nSEFAZ fora do ar")});
     QCOMPARE(f->op.confirmations.value(1), QStringLiteral("Deseja tentar novamente?"));
     QCOMPARE(f->t->history().count(), 1);
-    QVERIFY(f->t->sale.ListaPedidos.isEmpty());
+    QVERIFY(f->t->sale().ListaPedidos.isEmpty());
     QVERIFY(f->t->exchange().ListaComandos().isEmpty());
 }
 
@@ -246,14 +246,14 @@ void TstSaleFlow::erroThenCancel()
     f->op.confirmAnswers = {mrYes, mrNo};
     f->venda({30});
     f->pagar(pagamentos("30:0"));
-    f->t->sale.iCodCliente = 2;
-    f->t->NumeroPedido = 8;
+    f->t->sale().iCodCliente = 2;
+    f->t->counters().NumeroPedido = 8;
     f->t->checkout().btnFinalizarNotaClick();
     QCOMPARE(pdv.log(), (QStringList{"99 REALIZAR", "99 CANCELA"}));
-    QVERIFY(f->t->sale.ListaPedidos.isEmpty());
+    QVERIFY(f->t->sale().ListaPedidos.isEmpty());
     QCOMPARE(f->t->history().count(), 0);
-    QCOMPARE(f->t->NumeroPedido, 8);
-    QCOMPARE(f->t->sale.iCodCliente, -1);  // a given-up sale leaves no customer behind
+    QCOMPARE(f->t->counters().NumeroPedido, 8);
+    QCOMPARE(f->t->sale().iCodCliente, -1);  // a given-up sale leaves no customer behind
     QVERIFY(f->t->exchange().ListaComandos().isEmpty());
 }
 
@@ -272,26 +272,26 @@ void TstSaleFlow::unknownAnswer()
     QFETCH(int, numberStep);
     QFETCH(int, drinksStep);
     QFETCH(bool, cleared);
-    f->t->NumeroPedido = 30;
-    f->t->QtdBatidos = 100;
+    f->t->counters().NumeroPedido = 30;
+    f->t->counters().QtdBatidos = 100;
     script[QStringLiteral("99 REALIZAR")] = {{QStringLiteral("PROCESSANDO"), QString()}};
     script[QStringLiteral("2 ")] = {{QStringLiteral("OK"), QString::number(30 + numberStep)}};
     script[QStringLiteral("3 ")] = {{QStringLiteral("OK"), QString::number(100 + drinksStep)}};
     f->venda({30});
     f->pagar(pagamentos("30:0"));
-    f->t->sale.iCodCliente = 1;
+    f->t->sale().iCodCliente = 1;
     f->t->checkout().btnFinalizarNotaClick();
     QCOMPARE(pdv.log(), (QStringList{"99 REALIZAR", "2 ", "3 "}));
-    QCOMPARE(f->t->sale.ListaPedidos.isEmpty(), cleared);
+    QCOMPARE(f->t->sale().ListaPedidos.isEmpty(), cleared);
     // A sale the PDV counted is a made sale: in the history, under the
     // number it was sent with; the counters are the PDV's.
     QCOMPARE(f->t->history().count(), cleared ? 1 : 0);
     if (cleared)
         QCOMPARE(f->t->history().vendas()[0].numero, 30);
-    QCOMPARE(f->t->NumeroPedido, 30 + numberStep);
-    QCOMPARE(f->t->QtdBatidos, 100 + drinksStep);
+    QCOMPARE(f->t->counters().NumeroPedido, 30 + numberStep);
+    QCOMPARE(f->t->counters().QtdBatidos, 100 + drinksStep);
     QVERIFY(f->op.notices.isEmpty());
-    QCOMPARE(f->t->sale.iCodCliente, cleared ? -1 : 1);
+    QCOMPARE(f->t->sale().iCodCliente, cleared ? -1 : 1);
     // Settled either way: no answer is to come.
     QVERIFY(f->t->exchange().registros().all().isEmpty());
     if (cleared)
@@ -327,7 +327,7 @@ void TstSaleFlow::deliveryAndPrintQuestions()
 {
     f = std::make_unique<CheckoutFixture>(
         QStringList{"timeOut=4000", "usaDelivery=1", "valorDelivery=5,00", "perguntaImpressao=1"});
-    pdv.dir = f->t->paths.commandsDir;
+    pdv.dir = f->t->paths().commandsDir;
     QDir().mkpath(pdv.dir);
     attach();
     f->op.confirmAnswers = {mrYes, mrNo, mrNo};  // confirm, not a delivery, no print
@@ -336,8 +336,8 @@ void TstSaleFlow::deliveryAndPrintQuestions()
     f->t->checkout().btnFinalizarNotaClick();
     QCOMPARE(f->op.confirmations.value(1), QStringLiteral("É delivery?"));
     QCOMPARE(f->op.confirmations.value(2), QStringLiteral("Deseja Imprimir o cupom?"));
-    QVERIFY(!f->t->sale.ImprimirCupom);
-    QVERIFY(!f->t->sale.EDelivery);
+    QVERIFY(!f->t->sale().ImprimirCupom);
+    QVERIFY(!f->t->sale().EDelivery);
     QCOMPARE(pdv.log(), QStringList{"99 REALIZAR"});
     QCOMPARE(f->t->history().count(), 1);
     QCOMPARE(f->t->history().vendas()[0].total, 30.0);
@@ -385,11 +385,11 @@ void TstSaleFlow::lateAnswer()
     QFETCH(QStringList, notices);
     QFETCH(int, linesOnScreen);
     QFETCH(QList<int>, numbers);
-    f->t->config.timeOut = 300;
+    f->t->config().timeOut = 300;
     f->venda({12, 18});
     f->pagar(pagamentos("50:0"));
-    f->t->NumeroPedido = 20;
-    f->t->QtdBatidos = 3;
+    f->t->counters().NumeroPedido = 20;
+    f->t->counters().QtdBatidos = 3;
     const bool late = when != QLatin1String("in time") && when != QLatin1String("during the choice")
         && when != QLatin1String("there at the give-up");
     if (when != QLatin1String("in time"))
@@ -409,7 +409,7 @@ void TstSaleFlow::lateAnswer()
     if (late) {
         // Given up: the sale is on screen and on record, nothing in the history.
         QCOMPARE(f->t->history().count(), 0);
-        QCOMPARE(f->t->sale.ListaPedidos.size(), 2);
+        QCOMPARE(f->t->sale().ListaPedidos.size(), 2);
         QVERIFY(QFile::exists(recordFile(id)));
         if (when == QLatin1String("changed")) {
             f->venda({12});
@@ -422,7 +422,7 @@ void TstSaleFlow::lateAnswer()
         QTRY_COMPARE(f->t->history().count(), int(numbers.size()));
     }
     QCOMPARE(f->op.notices, notices);
-    QCOMPARE(int(f->t->sale.ListaPedidos.size()), linesOnScreen);
+    QCOMPARE(int(f->t->sale().ListaPedidos.size()), linesOnScreen);
     QCOMPARE(f->t->history().count(), int(numbers.size()));
     for (int i = 0; i < numbers.size(); ++i) {
         const HistorySale &v = f->t->history().vendas()[i];
@@ -432,12 +432,12 @@ void TstSaleFlow::lateAnswer()
         QCOMPARE(f->t->history().ListaHistorico[i].size(), 2);
     }
     QCOMPARE(History::readHistory(fileBytes(f->t->history().arquivo())).vendas.size(), numbers.size());
-    QCOMPARE(f->t->NumeroPedido, numbers.last() + 1);
-    QCOMPARE(f->t->QtdBatidos, 3 + 2 * int(numbers.size()));
+    QCOMPARE(f->t->counters().NumeroPedido, numbers.last() + 1);
+    QCOMPARE(f->t->counters().QtdBatidos, 3 + 2 * int(numbers.size()));
     QVERIFY(f->t->exchange().registros().all().isEmpty());
     QVERIFY(f->t->exchange().abandonados().isEmpty());
-    QVERIFY(QDir(f->t->paths.dataDir).entryList({QStringLiteral("VendaPendente*")}).isEmpty());
-    QVERIFY(QDir(f->t->paths.commandsDir).entryList({QStringLiteral("RESPOSTA*")}).isEmpty());
+    QVERIFY(QDir(f->t->paths().dataDir).entryList({QStringLiteral("VendaPendente*")}).isEmpty());
+    QVERIFY(QDir(f->t->paths().commandsDir).entryList({QStringLiteral("RESPOSTA*")}).isEmpty());
 }
 
 // The terminal stops while the PDV has the sale and starts again: an answer
@@ -455,12 +455,12 @@ void TstSaleFlow::restartWithPendingSale()
     QFETCH(bool, answered);
     f->venda({12, 18});
     f->pagar(pagamentos("50:0"));
-    f->t->NumeroPedido = 20;
+    f->t->counters().NumeroPedido = 20;
     f->op.onWait = [](WaitDialog &) {};  // the terminal stops while it waits
     f->t->checkout().btnFinalizarNotaClick();
     const int id = f->t->exchange().ultimaVenda();
     QVERIFY(QFile::exists(recordFile(id)));
-    QVERIFY(QFile::exists(f->t->paths.command(QStringLiteral("ENV%1.xml").arg(id))));
+    QVERIFY(QFile::exists(f->t->paths().command(QStringLiteral("ENV%1.xml").arg(id))));
     f->t.reset();
     pdv.answered.insert(id);  // the stand-in answers it here or not at all
     if (answered)
@@ -473,7 +473,7 @@ void TstSaleFlow::restartWithPendingSale()
                               .arg(id)
                               .arg(answered ? QStringLiteral("realizada pelo PDV: registrada no histórico.")
                                             : QStringLiteral("ainda aguarda o PDV."));
-    QVERIFY(QString::fromLatin1(fileBytes(f->t->paths.logFile)).contains(QString::fromLatin1(textfile::encodeCp1252(linha))));
+    QVERIFY(QString::fromLatin1(fileBytes(f->t->paths().logFile)).contains(QString::fromLatin1(textfile::encodeCp1252(linha))));
     if (answered) {
         QVERIFY(f->op.notices.isEmpty());
         QCOMPARE(f->t->history().count(), 1);
@@ -487,7 +487,7 @@ void TstSaleFlow::restartWithPendingSale()
     }
     QCOMPARE(f->t->history().vendas()[0].numero, 20);
     QCOMPARE(f->t->history().vendas()[0].total, 30.0);
-    QCOMPARE(f->t->NumeroPedido, 21);
+    QCOMPARE(f->t->counters().NumeroPedido, 21);
     QVERIFY(!QFile::exists(recordFile(id)));
     QVERIFY(!QFile::exists(answerFile(id)));
 

@@ -30,14 +30,14 @@ struct Fixture {
         if (!cardapio.isEmpty())
             data.write(menu::kFileName, cardapio);
         t = std::make_unique<Terminal>(data.paths(), op);
-        data.loadCatalogue(t->catalogue);
+        data.loadCatalogue(t->catalogue());
         Menu m;
-        if (menu::load(t->paths.dataDir, t->productCodes(), &m))
+        if (menu::load(t->paths().dataDir, t->productCodes(), &m))
             t->setMenu(m);
         editor = std::make_unique<MenuEditor>(*t);
         editor->open();
     }
-    QString dir() const { return t->paths.dataDir; }
+    QString dir() const { return t->paths().dataDir; }
     QByteArray file(const QString &name) const
     {
         QFile f(dir() + name);
@@ -234,7 +234,7 @@ void TstMenuEditor::saveKeepsThePreviousFile()
                         "B;BOA001;Segunda\r\nC;CSB049;\xC1gua\r\n"));
     QCOMPARE(f.t->menu(), f.editor->menu());
     QVERIFY(f.t->menuFromFile());
-    QFile log(f.t->paths.logFile);
+    QFile log(f.t->paths().logFile);
     QVERIFY(log.open(QIODevice::ReadOnly));
     const QString text = textfile::decode(log.readAll());
     QVERIFY2(text.contains(QStringLiteral("Cardápio alterado")), qPrintable(text));

@@ -171,11 +171,11 @@ void TstCustomers::apenasCpf()
     IdentifyDialog d(*f.t);
     d.setTexto(text);
     QCOMPARE(d.btnApenasCPFClick(), result);
-    QCOMPARE(f.t->sale.bCliSomenteCPF, result == mrOk);
-    QCOMPARE(f.t->sale.sCliCPF, cpf);
-    QCOMPARE(f.t->sale.bENome, eNome);
-    QCOMPARE(f.t->sale.sCliNome, nome);
-    QCOMPARE(f.t->sale.iCodCliente, -1);
+    QCOMPARE(f.t->sale().bCliSomenteCPF, result == mrOk);
+    QCOMPARE(f.t->sale().sCliCPF, cpf);
+    QCOMPARE(f.t->sale().bENome, eNome);
+    QCOMPARE(f.t->sale().sCliNome, nome);
+    QCOMPARE(f.t->sale().iCodCliente, -1);
     QCOMPARE(f.op.confirmations, questions);
     QCOMPARE(f.op.notices, notices);
 }
@@ -186,22 +186,22 @@ void TstCustomers::selectAndCancel()
     IdentifyDialog d(*f.t);
     QCOMPARE(d.confirmaclick("2"), int(mrNone));
     QCOMPARE(f.op.notices, QStringList{"Impossível identificar cliente sem CPF/CNPJ"});
-    QCOMPARE(f.t->sale.iCodCliente, -1);
+    QCOMPARE(f.t->sale().iCodCliente, -1);
     QCOMPARE(d.confirmaclick("1"), int(mrOk));
-    QCOMPARE(f.t->sale.iCodCliente, 1);
+    QCOMPARE(f.t->sale().iCodCliente, 1);
 
     // A code that is not a number is refused with a message, not a crash.
-    f.t->catalogue.ListaClientes.append(TCliente{"A7", "X", "12345678901"});
-    f.t->sale.iCodCliente = -1;
+    f.t->catalogue().ListaClientes.append(TCliente{"A7", "X", "12345678901"});
+    f.t->sale().iCodCliente = -1;
     QCOMPARE(d.confirmaclick("A7"), int(mrNone));
-    QCOMPARE(f.t->sale.iCodCliente, -1);
+    QCOMPARE(f.t->sale().iCodCliente, -1);
     QVERIFY(f.op.notices.last().contains("A7"));
 
     f.op.confirmAnswers = {7, 6};
     QCOMPARE(d.btncancelaClick(), int(mrNone));
-    QCOMPARE(f.t->sale.iCodCliente, -1);
+    QCOMPARE(f.t->sale().iCodCliente, -1);
     QCOMPARE(d.btncancelaClick(), int(mrCancel));
-    QCOMPARE(f.t->sale.iCodCliente, 99999999);
+    QCOMPARE(f.t->sale().iCodCliente, 99999999);
     QCOMPARE(f.op.confirmations, (QStringList{"Deseja cancelar e retornar?", "Deseja cancelar e retornar?"}));
 }
 
@@ -223,17 +223,17 @@ void TstCustomers::viewAndPrint()
 void TstCustomers::identifyFlow()
 {
     Fixture f;
-    f.t->sale.iCodCliente = 5;
-    f.t->sale.bCliSomenteCPF = true;
-    f.t->sale.sCliCPF = "999";
-    f.t->sale.bENome = true;
-    f.t->catalogue.ListaClientes.clear();  // the dialog sees the reloaded list
+    f.t->sale().iCodCliente = 5;
+    f.t->sale().bCliSomenteCPF = true;
+    f.t->sale().sCliCPF = "999";
+    f.t->sale().bENome = true;
+    f.t->catalogue().ListaClientes.clear();  // the dialog sees the reloaded list
     f.op.onIdentify = [&](IdentifyDialog &d) {
         [&] {
-            QCOMPARE(f.t->sale.iCodCliente, -1);
-            QVERIFY(!f.t->sale.bCliSomenteCPF);
-            QVERIFY(f.t->sale.sCliCPF.isEmpty());
-            QVERIFY(!f.t->sale.bENome);
+            QCOMPARE(f.t->sale().iCodCliente, -1);
+            QVERIFY(!f.t->sale().bCliSomenteCPF);
+            QVERIFY(f.t->sale().sCliCPF.isEmpty());
+            QVERIFY(!f.t->sale().bENome);
         }();
         for (QChar c : QString("JOAO"))
             d.digitarletra(c);
@@ -256,29 +256,29 @@ void TstCustomers::identifyFlow()
     };
     f.t->customers().IdentificarCliente();
     QCOMPARE(f.sent, (Sent{{101, ""}, {101, ""}}));
-    QCOMPARE(f.t->sale.iCodCliente, 4);
+    QCOMPARE(f.t->sale().iCodCliente, 4);
     QVERIFY(f.op.notices.isEmpty());
 }
 
 void TstCustomers::reloadErrorKeepsList()
 {
     Fixture f;
-    const int before = f.t->catalogue.ListaClientes.size();
-    QFile::remove(f.t->paths.data("Clientes.txt"));
+    const int before = f.t->catalogue().ListaClientes.size();
+    QFile::remove(f.t->paths().data("Clientes.txt"));
     f.op.onIdentify = [&](IdentifyDialog &d) {
         d.setTexto("maria");
         [&] { QCOMPARE(codes(d), QStringList{"2"}); }();
         return d.btncancelaClick();
     };
     f.t->customers().IdentificarCliente();
-    QCOMPARE(f.t->catalogue.ListaClientes.size(), before);
+    QCOMPARE(f.t->catalogue().ListaClientes.size(), before);
     QCOMPARE(f.op.notices.size(), 1);
     QVERIFY(f.op.notices[0].startsWith("Erro ao carregar clientes: "));
     QVERIFY(f.op.notices[0].contains("Clientes.txt"));
     QStringList log;
-    QVERIFY(textfile::readLines(f.t->paths.logFile, &log));
+    QVERIFY(textfile::readLines(f.t->paths().logFile, &log));
     QVERIFY(log.join('\n').contains("Erro ao carregar clientes"));
-    QCOMPARE(f.t->sale.iCodCliente, 99999999);
+    QCOMPARE(f.t->sale().iCodCliente, 99999999);
 }
 
 void TstCustomers::registerFile()
@@ -300,7 +300,7 @@ void TstCustomers::registerFile()
     QCOMPARE(d.btnkOKClick(), int(mrOk));
     QCOMPARE(f.op.confirmations, QStringList{"Confirma o cadastro do cliente   josé da silva ?"});
     QByteArray xml;
-    QVERIFY(textfile::readBytes(f.t->paths.data("CLI.xml"), &xml));
+    QVERIFY(textfile::readBytes(f.t->paths().data("CLI.xml"), &xml));
     QVERIFY(xml.startsWith("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<QUORBIT>\n    <nome>"));
     QString root;
     QCOMPARE(elements(xml, &root),
@@ -321,12 +321,12 @@ void TstCustomers::registerOnlyNameAndRefused()
     d.edtnome = "Ana";
     f.op.confirmAnswers = {7};
     QCOMPARE(d.btnkOKClick(), int(mrNone));
-    QVERIFY(!QFile::exists(f.t->paths.data("CLI.xml")));
+    QVERIFY(!QFile::exists(f.t->paths().data("CLI.xml")));
     QVERIFY(f.sent.isEmpty());
 
     QCOMPARE(d.btnkOKClick(), int(mrOk));
     QByteArray xml;
-    QVERIFY(textfile::readBytes(f.t->paths.data("CLI.xml"), &xml));
+    QVERIFY(textfile::readBytes(f.t->paths().data("CLI.xml"), &xml));
     QCOMPARE(elements(xml), (QStringList{"nome=Ana", "cpf=", "endereco=", "complemento=", "numero=", "bairro=",
                                          "cidade=", "uf=RJ", "cep=", "telefone1=", "telefone2=", "telefone3="}));
 
@@ -338,7 +338,7 @@ void TstCustomers::registerOnlyNameAndRefused()
 void TstCustomers::registerSaveError()
 {
     Fixture f;
-    QDir().mkpath(f.t->paths.data("CLI.xml"));
+    QDir().mkpath(f.t->paths().data("CLI.xml"));
     RegisterDialog d(*f.t);
     d.edtnome = "Ana";
     QCOMPARE(d.btnkOKClick(), int(mrOk));
@@ -366,7 +366,7 @@ void TstCustomers::registerFromIdentify()
     };
     f.t->customers().IdentificarCliente();
     QCOMPARE(f.sent, (Sent{{101, ""}, {101, ""}, {6, ""}, {101, ""}}));
-    QCOMPARE(f.t->sale.iCodCliente, 9);
+    QCOMPARE(f.t->sale().iCodCliente, 9);
 }
 
 QTEST_GUILESS_MAIN(TstCustomers)

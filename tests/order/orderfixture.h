@@ -22,15 +22,15 @@ struct OrderFixture {
     {
         data.writeDefaults();
         term = std::make_unique<Terminal>(data.paths(), op);
-        data.loadCatalogue(term->catalogue);
-        term->TemaAtual.name = QStringLiteral("lunabela");
+        data.loadCatalogue(term->catalogue());
+        term->TemaAtual().name = QStringLiteral("lunabela");
         op.defaultConfirm = mrNo;  // "Deseja adicionar um extra?"
         answerDrink({}, mrOk);
     }
 
     Terminal &t() { return *term; }
     Order &order() { return term->order(); }
-    SaleState &sale() { return term->sale; }
+    SaleState &sale() { return term->sale(); }
 
     // The drink dialog is answered by tapping these buttons, then closing with result.
     void answerDrink(const QStringList &clicks, int result)

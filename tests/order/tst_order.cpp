@@ -122,11 +122,11 @@ void TstOrder::inclusionOptionRules()
 {
     OrderFixture f;
     // CSB034 never gets base or complement extras, whatever its class.
-    for (TProduto &p : f.t().catalogue.ListaBatidos)
+    for (TProduto &p : f.t().catalogue().ListaBatidos)
         if (p.codigo == QLatin1String("CSB034"))
             p.classe = 3;
     // An option extra with a price still leaves the line at its size price.
-    for (TExtra &e : f.t().catalogue.ListaExtras)
+    for (TExtra &e : f.t().catalogue().ListaExtras)
         if (e.codigo == QLatin1String("CSEB04"))
             e.preco = 2.0;
     f.answerDrink({"rLeite"}, mrOk);
@@ -164,7 +164,7 @@ void TstOrder::followUp()
     QCOMPARE(bool(f.sale().PedidoAtual), opened);
     if (opened)
         QCOMPARE(f.sale().PedidoAtual, f.sale().ListaPedidos.last());
-    QCOMPARE(int(f.t().screen.orderPage), page);
+    QCOMPARE(int(f.t().screen().orderPage), page);
     QVERIFY(f.op.expands >= 1);
 }
 
@@ -226,7 +226,7 @@ void TstOrder::daysSpecial()
 void TstOrder::emptyCatalogue()
 {
     OrderFixture f;
-    f.t().catalogue.ListaBatidos.clear();
+    f.t().catalogue().ListaBatidos.clear();
     f.t().guarded([&] { f.order().AdicionarBatido(QStringLiteral("CSB001"), QStringLiteral("Mix")); });
     QCOMPARE(f.op.notices, QStringList{QString::fromUtf8("Componente não carregado : 'Batidos'")});
     QVERIFY(f.sale().ListaPedidos.isEmpty());
@@ -239,14 +239,14 @@ void TstOrder::openLineByRow()
     f.order().AdicionarBatido(QStringLiteral("CSB013"), QStringLiteral("A"));
     f.order().AdicionarBatido(QStringLiteral("CSB001"), QStringLiteral("B"));
 
-    f.t().TemaAtual.name = QStringLiteral("outro");
+    f.t().TemaAtual().name = QStringLiteral("outro");
     f.order().CarregarBatido(QStringLiteral("PanelBatido_1"));
     QVERIFY(!f.sale().PedidoAtual);
 
-    f.t().TemaAtual.name = QStringLiteral("lunabela");
+    f.t().TemaAtual().name = QStringLiteral("lunabela");
     f.order().CarregarBatido(QStringLiteral("PanelBatido_1"));
     QCOMPARE(f.sale().PedidoAtual, f.sale().ListaPedidos[1]);
-    QCOMPARE(f.t().screen.orderPage, OrderPage::PedidoPrincipal);
+    QCOMPARE(f.t().screen().orderPage, OrderPage::PedidoPrincipal);
     QCOMPARE(f.sale().ListaInsumoTimage.size(), 8);
     QCOMPARE(f.sale().ListaInsumoTimage[1].timage, QStringLiteral("ifruta_2"));
     QCOMPARE(f.sale().ListaInsumoTimage[1].fruta, QStringLiteral("FRUTA015"));
@@ -404,7 +404,7 @@ void TstOrder::waffle()
 {
     QFETCH(int, mix);
     OrderFixture f;
-    f.t().catalogue.ListaBatidos.append(TProduto{QStringLiteral("CSW004"), 30, 18.0, 21.0, 15.0, QString()});
+    f.t().catalogue().ListaBatidos.append(TProduto{QStringLiteral("CSW004"), 30, 18.0, 21.0, 15.0, QString()});
     int seenMix = -1;
     bool closed = false;
     f.op.onWaffle = [&](WaffleDialog &d) {
@@ -489,9 +489,9 @@ void TstOrder::fruitPicker()
 
     // A salad takes one fruit from the picker.
     f.order().AdicionarBatido(QStringLiteral("CSB034"), QStringLiteral("Salada"));
-    QCOMPARE(f.t().screen.orderPage, OrderPage::PedidoFrutas);
+    QCOMPARE(f.t().screen().orderPage, OrderPage::PedidoFrutas);
     f.order().FrutaClick(QStringLiteral("FRUTA015"));
-    QCOMPARE(f.t().screen.orderPage, OrderPage::PedidoPrincipal);
+    QCOMPARE(f.t().screen().orderPage, OrderPage::PedidoPrincipal);
     const TPedido &p = *f.sale().PedidoAtual;
     QCOMPARE(p.Ffrutas[0].codigo, QStringLiteral("FRUTA015"));
     QCOMPARE(p.Ffrutas[0].nome, QStringLiteral("Morango"));
@@ -510,16 +510,16 @@ void TstOrder::extraFruitBoughtAndReturned()
     f.order().AdicionarBatido(QStringLiteral("CSB001"), QStringLiteral("Mix"));
     const PedidoPtr p = f.sale().PedidoAtual;
     QVERIFY(p);
-    QCOMPARE(f.t().screen.orderPage, OrderPage::PedidoExtras);
+    QCOMPARE(f.t().screen().orderPage, OrderPage::PedidoExtras);
     QVERIFY(!f.order().view().addVisible);  // three default fruits, no more
 
     f.order().AdicionarExtrabtn(QStringLiteral("CSE004"));
-    QCOMPARE(f.t().screen.orderPage, OrderPage::PedidoPrincipal);
+    QCOMPARE(f.t().screen().orderPage, OrderPage::PedidoPrincipal);
     QCOMPARE(p->Ftotal, 15.0);
     QVERIFY(p->Fextras.last().showbtn);
     QVERIFY(f.order().view().addVisible);
     f.order().PedidoFrutasAddBtnClick();
-    QCOMPARE(f.t().screen.orderPage, OrderPage::PedidoFrutas);
+    QCOMPARE(f.t().screen().orderPage, OrderPage::PedidoFrutas);
     f.order().FrutaClick(QStringLiteral("FRUTA005"));
     QCOMPARE(f.fruitCodes(*p).mid(0, 4), (QStringList{"FRUTA003", "FRUTA015", "FRUTA010", "FRUTA005"}));
     QVERIFY(!f.order().view().addVisible);
@@ -699,7 +699,7 @@ void TstOrder::leaveEditor()
     f.order().btnFinalizarPedidoClick();
     QVERIFY(!f.sale().PedidoAtual);
     QVERIFY(!f.order().view().lineOpen);
-    QCOMPARE(f.t().screen.orderPage, OrderPage::PedidoLista);
+    QCOMPARE(f.t().screen().orderPage, OrderPage::PedidoLista);
 }
 
 QTEST_GUILESS_MAIN(TstOrder)

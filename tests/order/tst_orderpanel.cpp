@@ -106,8 +106,8 @@ void TstOrderPanel::promotions()
 void TstOrderPanel::promotionsInRedraw()
 {
     OrderFixture f;
-    f.t().config.promo1 = true;
-    f.t().config.promo3 = true;
+    f.t().config().promo1 = true;
+    f.t().config().promo3 = true;
     f.sale().ListaPedidos = parseSale(QStringLiteral("CSB045/1/M/12 CSB045/1/M/12"));
     f.sale().ListaPedidos[1]->Fdesconto = 2.0;
     f.t().AtualizarTela();
@@ -138,7 +138,7 @@ void TstOrderPanel::totals()
     QFETCH(double, acrescimo);
     QFETCH(bool, delivery);
     OrderFixture f;
-    f.t().config.valorDelivery = 5.0;
+    f.t().config().valorDelivery = 5.0;
     f.sale().ListaPedidos = parseSale(QStringLiteral("CSB001/1/M/12 CSB002/1/M/8.5"));
     f.sale().DescontoNota = desconto;
     f.sale().AcrescimoNota = acrescimo;
@@ -314,16 +314,16 @@ void TstOrderPanel::customerLine()
 void TstOrderPanel::orderNumberAndSwitches()
 {
     OrderFixture f;
-    f.t().NumeroPedido = 152;
-    f.t().QtdBatidos = 37;
+    f.t().counters().NumeroPedido = 152;
+    f.t().counters().QtdBatidos = 37;
     f.t().AtualizarTela();
     const OrderPanelView &v = f.order().view();
     QCOMPARE(v.numeroPedido, QString::fromUtf8("Nº 152\n37 bat."));
     QVERIFY(!v.waffleVisible && !v.fecharOperacoesVisible && !v.promo1Visible);
     QVERIFY(v.lunabela);
-    f.t().config.att_waffle = true;
-    f.t().config.bbtnFecharOperacoes = true;
-    f.t().TemaAtual.name = QStringLiteral("outro");
+    f.t().config().att_waffle = true;
+    f.t().config().bbtnFecharOperacoes = true;
+    f.t().TemaAtual().name = QStringLiteral("outro");
     f.t().AtualizarTela();
     QVERIFY(v.waffleVisible && v.fecharOperacoesVisible);
     QVERIFY(!v.lunabela);
@@ -332,13 +332,13 @@ void TstOrderPanel::orderNumberAndSwitches()
 void TstOrderPanel::narrowScreenCollapses()
 {
     OrderFixture f;
-    f.t().screen.mainPage = MainPage::Finalizacao;
+    f.t().screen().mainPage = MainPage::Finalizacao;
     f.t().AtualizarTela();
     QCOMPARE(f.op.collapses, 0);
     f.op.width = 1280;
     f.t().AtualizarTela();
     QCOMPARE(f.op.collapses, 1);
-    f.t().screen.mainPage = MainPage::Principal;
+    f.t().screen().mainPage = MainPage::Principal;
     f.t().AtualizarTela();
     QCOMPARE(f.op.collapses, 1);
 }

@@ -75,7 +75,7 @@ public:
                 continue;
             done.insert(c.id);
             if (auto a = answer(c))
-                writeAnswer(t.paths, c.id, a->tipo.isEmpty() ? QString::number(c.nr) : a->tipo, a->resposta,
+                writeAnswer(t.paths(), c.id, a->tipo.isEmpty() ? QString::number(c.nr) : a->tipo, a->resposta,
                             a->mensagem);
         }
     }
@@ -96,23 +96,23 @@ struct TerminalFixture {
     {
         data.writeDefaults();
         t = std::make_unique<Terminal>(data.paths(), op);
-        QDir().mkpath(t->paths.commandsDir);
-        const QString d = t->paths.dataDir;
-        t->catalogue.CarregarClasses(d);
-        t->catalogue.CarregarBatidos(d);
-        t->catalogue.CarregarFrutas(d);
-        t->catalogue.CarregarExtras(d);
-        t->catalogue.CarregarFormas(d);
+        QDir().mkpath(t->paths().commandsDir);
+        const QString d = t->paths().dataDir;
+        t->catalogue().CarregarClasses(d);
+        t->catalogue().CarregarBatidos(d);
+        t->catalogue().CarregarFrutas(d);
+        t->catalogue().CarregarExtras(d);
+        t->catalogue().CarregarFormas(d);
     }
     Exchange &ex() { return t->exchange(); }
-    QString answerPath(int id) const { return t->paths.command(QStringLiteral("RESPOSTA%1.xml").arg(id)); }
+    QString answerPath(int id) const { return t->paths().command(QStringLiteral("RESPOSTA%1.xml").arg(id)); }
 
     // The log's entries, without their time stamps; an entry of several lines
     // keeps its line breaks as "\n".
     QStringList logEntries() const
     {
         QByteArray bytes;
-        textfile::readBytes(t->paths.logFile, &bytes);
+        textfile::readBytes(t->paths().logFile, &bytes);
         const QString text = textfile::decode(bytes);
         static const QRegularExpression stamp(QStringLiteral("^\\[\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d\\] : "),
                                               QRegularExpression::MultilineOption);

@@ -112,13 +112,13 @@ private Q_SLOTS:
 void TstDocuments::saleDocument()
 {
     TerminalFixture f;
-    SaleState &s = f.t->sale;
+    SaleState &s = f.t->sale();
     s.ImprimirCupom = true;
     s.EDelivery = false;
     s.DescontoNota = 2.675;
     s.AcrescimoNota = 10;
-    f.t->config.valorDelivery = 2.675;
-    f.t->config.forcaOffline = true;
+    f.t->config().valorDelivery = 2.675;
+    f.t->config().forcaOffline = true;
     s.ListaPagamentos = {TPagamento{20.0, 2}, TPagamento{7.05, 0}};
     auto mix = line("CSB001", 1, "Mix Tropical", "1", 12.5, {"FRUTA003", "", "FRUTA999"},
                     {{"CSE001", "Granola"}, {"", "vazio"}, {"CSEB01", "Leite & <mel>"}});
@@ -127,7 +127,7 @@ void TstDocuments::saleDocument()
     s.ListaPedidos = {mix, funcional, funcional, vitamina};
 
     QVERIFY(GravarXMLVenda(*f.t, 321));
-    const QByteArray bytes = readFile(f.t->paths.command(QStringLiteral("ENV321.xml")));
+    const QByteArray bytes = readFile(f.t->paths().command(QStringLiteral("ENV321.xml")));
     QVERIFY(bytes.startsWith("<?xml version=\"1.0\" encoding=\"utf-8\"?>"));
     QString error;
     const QStringList got = flatten(bytes, &error);
@@ -162,13 +162,13 @@ void TstDocuments::saleDocument()
     QCOMPARE(got, expected);
 
     // Online, no payments, no lines.
-    f.t->config.forcaOffline = false;
+    f.t->config().forcaOffline = false;
     s.ListaPagamentos.clear();
     s.ListaPedidos.clear();
     s.ImprimirCupom = false;
     s.EDelivery = true;
     QVERIFY(GravarXMLVenda(*f.t, 321));
-    const QStringList again = flatten(readFile(f.t->paths.command(QStringLiteral("ENV321.xml"))));
+    const QStringList again = flatten(readFile(f.t->paths().command(QStringLiteral("ENV321.xml"))));
     QVERIFY(again.contains(QStringLiteral("QUORBIT/Config/NFCe=-1")));
     QVERIFY(again.contains(QStringLiteral("QUORBIT/Config/ImprimirCupom=0")));
     QVERIFY(again.contains(QStringLiteral("QUORBIT/Config/EDelivery=-1")));
@@ -194,7 +194,7 @@ void TstDocuments::customerField()
     QFETCH(bool, somenteCpf);
     QFETCH(bool, eNome);
     TerminalFixture f;
-    SaleState &s = f.t->sale;
+    SaleState &s = f.t->sale();
     s.iCodCliente = codigo;
     s.bCliSomenteCPF = somenteCpf;
     s.bENome = eNome;
@@ -213,7 +213,7 @@ void TstDocuments::toppingAndEmptySlots()
     auto full = line("CSB050", 10, "Tigela", "1", 18, {"FRUTA001", "FRUTA002", "FRUTA003", "FRUTA004"}, {});
     auto gap = line("CSB050", 10, "Tigela", "2", 18, {"", "FRUTA002", "FRUTA003", "FRUTA004", "FRUTA005"}, {});
     auto other = line("CSB001", 1, "Mix", "3", 12, {"FRUTA001", "FRUTA002", "FRUTA003", "FRUTA004"}, {});
-    f.t->sale.ListaPedidos = {full, gap, other};
+    f.t->sale().ListaPedidos = {full, gap, other};
     QStringList names;
     for (const QString &e : flatten(XMLVenda(*f.t)))
         if (e.startsWith(QLatin1String("QUORBIT/Pedido/Frutas/fruta/nome=")))
@@ -228,14 +228,14 @@ void TstDocuments::toppingAndEmptySlots()
 void TstDocuments::orderDocument()
 {
     TerminalFixture f;
-    f.t->sale.ListaPagamentos = {TPagamento{20.0, 2}};
+    f.t->sale().ListaPagamentos = {TPagamento{20.0, 2}};
     auto vitamina = line("CSB053", 19, "Vitamina de Banana", "4", 13, {"FRUTA001", "", "FRUTA003", "FRUTA004"},
                          {{"", ""}, {"CSE003", "Mel extra"}});
     vitamina->FProduto.classe = 10;  // checked below with 19 as well
-    f.t->sale.ListaPedidos = {vitamina};
-    f.t->sale.PedidoAtual = vitamina;
+    f.t->sale().ListaPedidos = {vitamina};
+    f.t->sale().PedidoAtual = vitamina;
     QVERIFY(GravarXMLPedido(*f.t, 77));
-    const QByteArray bytes = readFile(f.t->paths.command(QStringLiteral("PED77.xml")));
+    const QByteArray bytes = readFile(f.t->paths().command(QStringLiteral("PED77.xml")));
     QVERIFY(bytes.startsWith("<?xml version=\"1.0\" encoding=\"utf-8\"?>"));
     QStringList expected{"QUORBIT"};
     expected << pedidoHead("CSB053", "Tigela", "4", "13") << "QUORBIT/Pedido/Frutas" << fruta("FRUTA001", "Abacaxi")
@@ -255,25 +255,25 @@ void TstDocuments::orderDocument()
 void TstDocuments::orderDocumentWithoutLine()
 {
     TerminalFixture f;
-    f.t->sale.ListaPedidos = {line("CSB001", 1, "Mix", "1", 12, {}, {})};
+    f.t->sale().ListaPedidos = {line("CSB001", 1, "Mix", "1", 12, {}, {})};
     QVERIFY(GravarXMLPedido(*f.t, 5));
-    QCOMPARE(flatten(readFile(f.t->paths.command(QStringLiteral("PED5.xml")))), QStringList{"QUORBIT="});
+    QCOMPARE(flatten(readFile(f.t->paths().command(QStringLiteral("PED5.xml")))), QStringList{"QUORBIT="});
 }
 
 // A document that cannot be built or saved returns false and leaves no file.
 void TstDocuments::writeFailures()
 {
     TerminalFixture f;
-    f.t->sale.ListaPedidos = {line("CSB001", 1, "Mix", "1", 12, {}, {})};
-    f.t->sale.PedidoAtual = f.t->sale.ListaPedidos.first();
-    f.t->catalogue.ListaClasses.append(TClasse{QStringLiteral("x1"), QStringLiteral("Quebrada")});
+    f.t->sale().ListaPedidos = {line("CSB001", 1, "Mix", "1", 12, {}, {})};
+    f.t->sale().PedidoAtual = f.t->sale().ListaPedidos.first();
+    f.t->catalogue().ListaClasses.append(TClasse{QStringLiteral("x1"), QStringLiteral("Quebrada")});
     QVERIFY(!GravarXMLVenda(*f.t, 1));
     QVERIFY(!GravarXMLPedido(*f.t, 1));
-    QVERIFY(!QFile::exists(f.t->paths.command(QStringLiteral("ENV1.xml"))));
+    QVERIFY(!QFile::exists(f.t->paths().command(QStringLiteral("ENV1.xml"))));
 
-    f.t->catalogue.ListaClasses.removeLast();
-    QDir(f.t->paths.commandsDir).removeRecursively();
-    QFile blocker(QDir::cleanPath(f.t->paths.commandsDir));
+    f.t->catalogue().ListaClasses.removeLast();
+    QDir(f.t->paths().commandsDir).removeRecursively();
+    QFile blocker(QDir::cleanPath(f.t->paths().commandsDir));
     QVERIFY(blocker.open(QIODevice::WriteOnly));  // a file where the folder should be
     blocker.close();
     QVERIFY(!GravarXMLVenda(*f.t, 2));

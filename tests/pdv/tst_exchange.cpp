@@ -129,10 +129,10 @@ void TstExchange::commandTable()
     QFETCH(bool, local);
 
     TerminalFixture f;
-    f.t->NumeroPedido = 7;
-    f.t->QtdBatidos = 5;
-    f.t->config.forcaOffline = offline;
-    f.t->localNumbering = local;
+    f.t->counters().NumeroPedido = 7;
+    f.t->counters().QtdBatidos = 5;
+    f.t->config().forcaOffline = offline;
+    f.t->setLocalNumbering(local);
     QSignalSpy status(f.t.get(), &Terminal::statusChanged);
     QSignalSpy quit(f.t.get(), &Terminal::quitRequested);
     int answeredId = -1;
@@ -145,20 +145,20 @@ void TstExchange::commandTable()
     QTRY_VERIFY(f.ex().ListaComandos().isEmpty());
 
     QTEST(f.op.notices, "notices");
-    QTEST(f.t->screen.statusSefaz, "status");
-    QTEST(f.t->NumeroPedido, "numero");
-    QTEST(f.t->QtdBatidos, "qtd");
+    QTEST(f.t->screen().statusSefaz, "status");
+    QTEST(f.t->counters().NumeroPedido, "numero");
+    QTEST(f.t->counters().QtdBatidos, "qtd");
     QTEST(f.op.quits, "quits");
     QCOMPARE(quit.size(), f.op.quits);
     QCOMPARE(status.size(), type == 1 ? 1 : 0);
     QCOMPARE(f.op.waitDialogsOpened, (type == 8 || type == 13) ? 0 : 1);
     QVERIFY(!f.ex().waitDialog());
-    QCOMPARE(f.t->UltimoProcesso, type);
+    QCOMPARE(f.t->counters().UltimoProcesso, type);
     QVERIFY(!QFile::exists(f.answerPath(answeredId)));
     // The command file stays; a document goes with 5 and 99 only.
     QVERIFY(QFile::exists(f.ex().commandFile(answeredId)));
-    QCOMPARE(QFile::exists(f.t->paths.command(QStringLiteral("PED%1.xml").arg(answeredId))), type == 5);
-    QCOMPARE(QFile::exists(f.t->paths.command(QStringLiteral("ENV%1.xml").arg(answeredId))), type == 99);
+    QCOMPARE(QFile::exists(f.t->paths().command(QStringLiteral("PED%1.xml").arg(answeredId))), type == 5);
+    QCOMPARE(QFile::exists(f.t->paths().command(QStringLiteral("ENV%1.xml").arg(answeredId))), type == 99);
 }
 
 // A send while the dialog is open only queues; answers are taken in sending
@@ -183,8 +183,8 @@ void TstExchange::commandFileAndQueueOrder()
     QVERIFY(f.ex().ListaComandos().isEmpty());
     QCOMPARE(f.op.waitDialogsOpened, 1);
     QCOMPARE(f.op.notices, QStringList{"Erro ao fazer Sangria: \r\ncaixa fechado"});
-    QCOMPARE(f.t->NumeroPedido, 77);
-    QCOMPARE(f.t->UltimoProcesso, 2);
+    QCOMPARE(f.t->counters().NumeroPedido, 77);
+    QCOMPARE(f.t->counters().UltimoProcesso, 2);
     QCOMPARE(readCommandFile(f.ex().commandFile(ids.at(1))),
              (QStringList{"QUORBIT", "tipo=9", "texto=10,5;Troco;"}));
     QCOMPARE(readCommandFile(f.ex().commandFile(ids.at(0))), (QStringList{"QUORBIT", "tipo=1", "texto="}));
@@ -212,8 +212,8 @@ void TstExchange::handlerConsumesAndResends()
     f.ex().EnviarComando(1, QString());
     QVERIFY(f.ex().ListaComandos().isEmpty());
     QCOMPARE(f.op.waitDialogsOpened, 2);
-    QCOMPARE(f.t->NumeroPedido, 81);
-    QCOMPARE(f.t->UltimoProcesso, 2);
+    QCOMPARE(f.t->counters().NumeroPedido, 81);
+    QCOMPARE(f.t->counters().UltimoProcesso, 2);
     QVERIFY(!f.ex().waitDialog());
     QVERIFY(f.op.notices.isEmpty());
     QCOMPARE(resent, 1);
@@ -224,23 +224,23 @@ void TstExchange::answerForCommandNotAtHead()
 {
     TerminalFixture f;
     TickCounter ticks(f.ex());
-    f.t->NumeroPedido = 7;
+    f.t->counters().NumeroPedido = 7;
     f.op.onWait = [&](WaitDialog &d) {
         f.ex().EnviarComando(2, QString());
         const TComandoQuorbit head = f.ex().ListaComandos().at(0);
         const TComandoQuorbit second = f.ex().ListaComandos().at(1);
-        writeAnswer(f.t->paths, second.id, "2", "OK", "55");
+        writeAnswer(f.t->paths(), second.id, "2", "OK", "55");
         QTRY_VERIFY(ticks.ticks >= 3);
         QCOMPARE(f.ex().ListaComandos().size(), 2);
-        QCOMPARE(f.t->NumeroPedido, 7);
+        QCOMPARE(f.t->counters().NumeroPedido, 7);
         QVERIFY(QFile::exists(f.answerPath(second.id)));
-        writeAnswer(f.t->paths, head.id, "1", "OK", "");
+        writeAnswer(f.t->paths(), head.id, "1", "OK", "");
         waitUntilClosed(f.op, d);
     };
     f.ex().EnviarComando(1, QString());
     QVERIFY(f.ex().ListaComandos().isEmpty());
-    QCOMPARE(f.t->screen.statusSefaz, QStringLiteral("SEFAZ ONLINE"));
-    QCOMPARE(f.t->NumeroPedido, 55);
+    QCOMPARE(f.t->screen().statusSefaz, QStringLiteral("SEFAZ ONLINE"));
+    QCOMPARE(f.t->counters().NumeroPedido, 55);
     QVERIFY(f.op.notices.isEmpty());
 }
 
@@ -268,12 +268,12 @@ void TstExchange::answersThatStay()
         QVERIFY(QFile::exists(f.answerPath(id)));
         QVERIFY(f.op.notices.isEmpty());
         QVERIFY(!d.isClosed());
-        writeAnswer(f.t->paths, id, "1", "OK", "");
+        writeAnswer(f.t->paths(), id, "1", "OK", "");
         waitUntilClosed(f.op, d);
     };
     f.ex().EnviarComando(1, QString());
     QVERIFY(f.ex().ListaComandos().isEmpty());
-    QCOMPARE(f.t->screen.statusSefaz, QStringLiteral("SEFAZ ONLINE"));
+    QCOMPARE(f.t->screen().statusSefaz, QStringLiteral("SEFAZ ONLINE"));
 }
 
 void TstExchange::notAnIntegerRepeatsNotice_data()
@@ -294,23 +294,23 @@ void TstExchange::notAnIntegerRepeatsNotice()
     QFETCH(QString, mensagem);
     QFETCH(QString, prefix);
     TerminalFixture f;
-    f.t->NumeroPedido = 7;
-    f.t->QtdBatidos = 5;
+    f.t->counters().NumeroPedido = 7;
+    f.t->counters().QtdBatidos = 5;
     f.op.onWait = [&](WaitDialog &d) {
         const int id = f.ex().ListaComandos().at(0).id;
-        writeAnswer(f.t->paths, id, tipo, "OK", mensagem);
+        writeAnswer(f.t->paths(), id, tipo, "OK", mensagem);
         QTRY_VERIFY(f.op.notices.size() >= 2);
         for (const QString &n : f.op.notices)
             QVERIFY2(n.startsWith(prefix), qPrintable(n));
         QVERIFY(!d.isClosed());
         QCOMPARE(f.ex().ListaComandos().size(), 1);
         QVERIFY(f.logEntries().last().startsWith(prefix.chopped(2)));
-        writeAnswer(f.t->paths, id, QString::number(type), "OK", "9");
+        writeAnswer(f.t->paths(), id, QString::number(type), "OK", "9");
         waitUntilClosed(f.op, d);
     };
     f.ex().EnviarComando(type, QString());
     QVERIFY(f.ex().ListaComandos().isEmpty());
-    QCOMPARE(type == 2 ? f.t->NumeroPedido : type == 3 ? f.t->QtdBatidos : 9, 9);
+    QCOMPARE(type == 2 ? f.t->counters().NumeroPedido : type == 3 ? f.t->counters().QtdBatidos : 9, 9);
 }
 
 // Test mode: every command is answered "OK" at the first tick, the counters
@@ -318,20 +318,20 @@ void TstExchange::notAnIntegerRepeatsNotice()
 void TstExchange::testModeKeepsCounters()
 {
     TerminalFixture f;
-    f.t->config.modoTeste = true;
-    f.t->NumeroPedido = 7;
-    f.t->QtdBatidos = 5;
+    f.t->config().modoTeste = true;
+    f.t->counters().NumeroPedido = 7;
+    f.t->counters().QtdBatidos = 5;
     f.ex().EnviarComando(1, QString());
     f.ex().EnviarComando(2, QString());
     f.ex().EnviarComando(3, QString());
     f.ex().EnviarComando(0, QString());
-    QCOMPARE(f.t->NumeroPedido, 7);
-    QCOMPARE(f.t->QtdBatidos, 5);
-    QCOMPARE(f.t->screen.statusSefaz, QStringLiteral("SEFAZ ONLINE"));
+    QCOMPARE(f.t->counters().NumeroPedido, 7);
+    QCOMPARE(f.t->counters().QtdBatidos, 5);
+    QCOMPARE(f.t->screen().statusSefaz, QStringLiteral("SEFAZ ONLINE"));
     QCOMPARE(f.logEntries(), (QStringList{"1", "2", "3", "0"}));
     QCOMPARE(f.op.waitDialogsOpened, 4);
     QVERIFY(f.op.notices.isEmpty());
-    QCOMPARE(f.t->UltimoProcesso, 0);
+    QCOMPARE(f.t->counters().UltimoProcesso, 0);
 }
 
 // No answer: after the time-out the operator gives the command up; the
@@ -348,12 +348,12 @@ void TstExchange::timeOutGivesUp()
 {
     QFETCH(int, type);
     TerminalFixture f;
-    f.t->config.timeOut = 700;  // after the first tick, which found no answer
-    f.t->UltimoProcesso = 3;
+    f.t->config().timeOut = 700;  // after the first tick, which found no answer
+    f.t->counters().UltimoProcesso = 3;
     auto line = std::make_shared<TPedido>();
     line->FProduto.codigo = QStringLiteral("CSB001");
     line->FProduto.classe = 1;
-    f.t->sale.ListaPedidos = {line, line};
+    f.t->sale().ListaPedidos = {line, line};
     bool timedOutSeen = false;
     f.op.onWaitTimedOut = [&](WaitDialog &d) {
         timedOutSeen = d.isTimedOut();
@@ -364,7 +364,7 @@ void TstExchange::timeOutGivesUp()
     QVERIFY(f.ex().ListaComandos().isEmpty());
     QVERIFY(!f.ex().waitDialog());
     QTEST(f.op.notices, "notices");
-    QCOMPARE(f.t->sale.ListaPedidos.size(), 2);
+    QCOMPARE(f.t->sale().ListaPedidos.size(), 2);
     const QStringList log = f.logEntries();
     QVERIFY2(log.contains(QStringLiteral("Time out\nProcessamento na fila: %1\nUltimo Processo: 3\nPasso: 1").arg(type)),
              qPrintable(log.join(QLatin1Char('|'))));
@@ -373,7 +373,7 @@ void TstExchange::timeOutGivesUp()
     QCOMPARE(f.ex().abandonados().size(), 1);
     QVERIFY(f.ex().tmrResposta.isActive());
     const int id = f.ex().abandonados().at(0).id;
-    writeAnswer(f.t->paths, id, QString::number(type), "ERRO", "tarde");
+    writeAnswer(f.t->paths(), id, QString::number(type), "ERRO", "tarde");
     QTRY_VERIFY(f.ex().abandonados().isEmpty());
     QVERIFY(!QFile::exists(f.answerPath(id)));
     QVERIFY(!f.ex().tmrResposta.isActive());
@@ -386,18 +386,18 @@ void TstExchange::timeOutGivesUp()
 void TstExchange::timeOutKeepWaiting()
 {
     TerminalFixture f;
-    f.t->config.timeOut = 100;
+    f.t->config().timeOut = 100;
     int timeOuts = 0;
     f.op.onWaitTimedOut = [&](WaitDialog &) {
         ++timeOuts;
         if (timeOuts == 2)  // the answer comes after the second time-out
-            writeAnswer(f.t->paths, f.ex().ListaComandos().at(0).id, "2", "OK", "31");
+            writeAnswer(f.t->paths(), f.ex().ListaComandos().at(0).id, "2", "OK", "31");
         return true;
     };
     f.ex().EnviarComando(2, QString());
     QCOMPARE(timeOuts, 2);
     QVERIFY(f.ex().ListaComandos().isEmpty());
-    QCOMPARE(f.t->NumeroPedido, 31);
+    QCOMPARE(f.t->counters().NumeroPedido, 31);
     QCOMPARE(f.op.notices.count(QStringLiteral("Time Out! Favor verificar o PDV")), 2);
 }
 
@@ -423,10 +423,10 @@ void TstExchange::timeOutConditions()
         const TComandoQuorbit first = f.ex().ListaComandos().at(0);
         const TComandoQuorbit second = f.ex().ListaComandos().at(1);
         if (change == QLatin1String("head")) {
-            writeAnswer(f.t->paths, first.id, "1", "OK", "");
+            writeAnswer(f.t->paths(), first.id, "1", "OK", "");
             QTRY_COMPARE(f.ex().ListaComandos().size(), 1);
         } else if (change == QLatin1String("numero")) {
-            ++f.t->NumeroPedido;
+            ++f.t->counters().NumeroPedido;
         }
         f.ex().tTimeOutTimer();
         QCOMPARE(f.op.notices.size(), reported ? 1 : 0);
@@ -437,13 +437,13 @@ void TstExchange::timeOutConditions()
         QVERIFY(!d.isTimedOut());
         QCOMPARE(d.tTimeOut.isActive(), true);
         if (change != QLatin1String("head"))
-            writeAnswer(f.t->paths, first.id, "1", "OK", "");
-        writeAnswer(f.t->paths, second.id, "3", "OK", "4");
+            writeAnswer(f.t->paths(), first.id, "1", "OK", "");
+        writeAnswer(f.t->paths(), second.id, "3", "OK", "4");
         waitUntilClosed(f.op, d);
     };
     f.ex().EnviarComando(1, QString());
     QVERIFY(f.ex().ListaComandos().isEmpty());
-    QCOMPARE(f.t->QtdBatidos, 4);
+    QCOMPARE(f.t->counters().QtdBatidos, 4);
 }
 
 // The document of a command is named after that command, even when an older
@@ -452,17 +452,17 @@ void TstExchange::documentCarriesOwnId()
 {
     TerminalFixture f;
     QList<int> ids{111, 222};
-    f.t->randomFn = [&](int bound) {
+    f.t->setRandom([&](int bound) {
         Q_ASSERT(bound == 99998);
         return ids.takeFirst();
-    };
+    });
     f.ex().EnviarComando(8, QString());
     f.op.onWait = [&](WaitDialog &d) {
         QCOMPARE(f.ex().ListaComandos().at(0).id, 111);
-        QVERIFY(QFile::exists(f.t->paths.command(QStringLiteral("PED222.xml"))));
-        QVERIFY(!QFile::exists(f.t->paths.command(QStringLiteral("PED111.xml"))));
-        writeAnswer(f.t->paths, 111, "8", "OK", "");
-        writeAnswer(f.t->paths, 222, "5", "OK", "");
+        QVERIFY(QFile::exists(f.t->paths().command(QStringLiteral("PED222.xml"))));
+        QVERIFY(!QFile::exists(f.t->paths().command(QStringLiteral("PED111.xml"))));
+        writeAnswer(f.t->paths(), 111, "8", "OK", "");
+        writeAnswer(f.t->paths(), 222, "5", "OK", "");
         waitUntilClosed(f.op, d);
     };
     f.ex().EnviarComando(5, QString());
@@ -485,11 +485,11 @@ void TstExchange::idRedrawnWhileInUse()
     QFETCH(QString, existing);
     TerminalFixture f;
     QList<int> draws{40, 40, 0, 41};
-    f.t->randomFn = [&](int) { return draws.isEmpty() ? 99 : draws.takeFirst(); };
+    f.t->setRandom([&](int) { return draws.isEmpty() ? 99 : draws.takeFirst(); });
     if (existing.isEmpty())
         f.ex().EnviarComando(13, QString());  // pending under 40
     else
-        textfile::writeAtomic(f.t->paths.command(existing + QStringLiteral("40.xml")), "<QUORBIT/>");
+        textfile::writeAtomic(f.t->paths().command(existing + QStringLiteral("40.xml")), "<QUORBIT/>");
     f.ex().EnviarComando(8, QString());
     QCOMPARE(f.ex().ListaComandos().last().id, 41);
     QCOMPARE(f.ex().ListaComandos().last().nr, 8);
@@ -503,7 +503,7 @@ void TstExchange::watcherWakesPoller()
     TestPeer peer(*f.t, [](const TComandoQuorbit &) { return Answer{QString(), "OK", "64"}; });
     f.ex().EnviarComando(3, QString());
     QVERIFY(f.ex().ListaComandos().isEmpty());
-    QCOMPARE(f.t->QtdBatidos, 64);
+    QCOMPARE(f.t->counters().QtdBatidos, 64);
 }
 
 // Start-up with test mode: 100 before the catalogue, then 1, 2, 3.
@@ -517,7 +517,7 @@ void TstExchange::startupInTestMode()
     QVERIFY(t.FormCreate());
     t.FormShow();
     QByteArray bytes;
-    textfile::readBytes(t.paths.logFile, &bytes);
+    textfile::readBytes(t.paths().logFile, &bytes);
     QStringList entries;
     for (const QString &line : textfile::splitLines(textfile::decode(bytes)))
         entries << line.section(QStringLiteral("] : "), 1);
@@ -529,8 +529,8 @@ void TstExchange::startupInTestMode()
     QCOMPARE(entries, expected);
     QCOMPARE(op.waitDialogsOpened, 4);
     QVERIFY(t.exchange().ListaComandos().isEmpty());
-    QVERIFY(!t.catalogue.ListaClasses.isEmpty());
-    QCOMPARE(t.screen.statusSefaz, QStringLiteral("SEFAZ ONLINE"));
+    QVERIFY(!t.catalogue().ListaClasses.isEmpty());
+    QCOMPARE(t.screen().statusSefaz, QStringLiteral("SEFAZ ONLINE"));
 }
 
 // A failed collection: two notices, the application is told to end with a
@@ -552,7 +552,7 @@ void TstExchange::startupFailedCollection()
     QCOMPARE(quit.size(), 1);
     QVERIFY(t.quitting());
     QCOMPARE(t.exitCode(), 1);
-    QVERIFY(t.catalogue.ListaClasses.isEmpty());
+    QVERIFY(t.catalogue().ListaClasses.isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TstExchange)

@@ -54,15 +54,15 @@ static QByteArray fileBytes(const QString &path)
 void TstHistory::workedExampleRoundTrip()
 {
     CheckoutFixture f;
-    SaleState &s = f.t->sale;
+    SaleState &s = f.t->sale();
     s.ListaPedidos = {workedLine()};
     s.TotalNota = 1234.5;
     s.TotalPago = 1300;
-    f.t->NumeroPedido = 152;
+    f.t->counters().NumeroPedido = 152;
     QSignalSpy changed(f.t.get(), &Terminal::historyChanged);
     f.t->history().AdicionaNaListagemdeUltimosBatidos(true);
     QCOMPARE(changed.count(), 1);
-    const QString path = f.t->paths.dataDir + QStringLiteral("Peds.txt");
+    const QString path = f.t->paths().dataDir + QStringLiteral("Peds.txt");
     QCOMPARE(f.t->history().arquivo(), path);
     QCOMPARE(fileBytes(path), crlf({"CSE004;Fruta extra;3,5;0;", "CSE001;Granola;2;-1;", ";;", ";;",
                                     "FRUTA017;Açaí;", ";;", ";;", "FRUTA004;Caju;", ";;", "FRUTA008;Limão;",
@@ -74,8 +74,8 @@ void TstHistory::workedExampleRoundTrip()
     Terminal t2(f.dir.paths(), op2);
     t2.history().CarregarHistorico();
     QCOMPARE(t2.history().count(), 1);
-    QCOMPARE(t2.NumeroPedido, 153);
-    QCOMPARE(t2.QtdBatidos, 1);
+    QCOMPARE(t2.counters().NumeroPedido, 153);
+    QCOMPARE(t2.counters().QtdBatidos, 1);
     const HistorySale &v = t2.history().vendas()[0];
     QCOMPARE(v.numero, 152);
     QCOMPARE(v.total, 1234.5);
@@ -111,13 +111,13 @@ void TstHistory::workedExampleRoundTrip()
 void TstHistory::twoSalesNewestOnTop()
 {
     CheckoutFixture f;
-    SaleState &s = f.t->sale;
-    f.t->NumeroPedido = 41;
+    SaleState &s = f.t->sale();
+    f.t->counters().NumeroPedido = 41;
     f.venda({12, 12, 8.5});
     f.pagar(pagamentos("40:0"));
     f.t->history().AdicionaNaListagemdeUltimosBatidos(true);
     const QByteArray first = fileBytes(f.t->history().arquivo());
-    f.t->NumeroPedido = 42;
+    f.t->counters().NumeroPedido = 42;
     f.venda({20});
     s.DescontoNota = 1.5;
     f.totais();
@@ -138,14 +138,14 @@ void TstHistory::twoSalesNewestOnTop()
     QCOMPARE(t2.history().panel(0).footer, QStringLiteral("Total: R$32,50  Troco: R$7,50"));
     QCOMPARE(t2.history().panel(1).footer2, QStringLiteral("Desconto: R$ -1,50"));
     QCOMPARE(t2.history().ListaHistorico[0].size(), 3);
-    QCOMPARE(t2.NumeroPedido, 43);
-    QCOMPARE(t2.QtdBatidos, 4);
+    QCOMPARE(t2.counters().NumeroPedido, 43);
+    QCOMPARE(t2.counters().QtdBatidos, 4);
 }
 
 void TstHistory::lineWithoutFruitsOrExtras()
 {
     CheckoutFixture f;
-    f.t->NumeroPedido = 7;
+    f.t->counters().NumeroPedido = 7;
     f.venda({10});
     f.pagar(pagamentos("10:0"));
     f.t->history().AdicionaNaListagemdeUltimosBatidos(true);
@@ -175,7 +175,7 @@ void TstHistory::damagedFileSetAside()
     QFETCH(QStringList, top);
     QFETCH(int, line);
     CheckoutFixture f;
-    f.t->clock = [] { return QDateTime(QDate(2026, 1, 5), QTime(14, 3, 12)); };
+    f.t->setClock([] { return QDateTime(QDate(2026, 1, 5), QTime(14, 3, 12)); });
     const QStringList good{"", "", "CSB001;1;12;15;Mix;CSB001;M;10;0;0;", "7;10,00;0,00;0,00;0,00;1;"};
     f.dir.write(QStringLiteral("Peds.txt"), top + good);
     const QByteArray original = fileBytes(f.t->history().arquivo());
@@ -183,12 +183,12 @@ void TstHistory::damagedFileSetAside()
 
     // The sale read before the error keeps its panel; the file is kept aside.
     QCOMPARE(f.t->history().count(), 1);
-    QCOMPARE(f.t->NumeroPedido, 8);
-    const QString aside = f.t->paths.dataDir + QStringLiteral("Peds-danificado-20260105-140312.txt");
-    QVERIFY(!QFile::exists(f.t->paths.dataDir + QStringLiteral("Peds.txt")));
+    QCOMPARE(f.t->counters().NumeroPedido, 8);
+    const QString aside = f.t->paths().dataDir + QStringLiteral("Peds-danificado-20260105-140312.txt");
+    QVERIFY(!QFile::exists(f.t->paths().dataDir + QStringLiteral("Peds.txt")));
     QCOMPARE(fileBytes(aside), original);
     QStringList log;
-    textfile::readLines(f.t->paths.logFile, &log);
+    textfile::readLines(f.t->paths().logFile, &log);
     QVERIFY(!log.isEmpty());
     QVERIFY2(log.last().endsWith(QStringLiteral("] : Erro ao ler linha %1 do arquivo de pedidos. Arquivo renomeado para ")
                                      .arg(line)
@@ -199,7 +199,7 @@ void TstHistory::damagedFileSetAside()
     f.venda({5});
     f.pagar(pagamentos("5:0"));
     f.t->history().AdicionaNaListagemdeUltimosBatidos(true);
-    QCOMPARE(f.t->history().arquivo(), f.t->paths.dataDir + QStringLiteral("Peds.txt"));
+    QCOMPARE(f.t->history().arquivo(), f.t->paths().dataDir + QStringLiteral("Peds.txt"));
     QCOMPARE(textfile::splitLines(textfile::decode(fileBytes(f.t->history().arquivo()))).size(), 4);
     QCOMPARE(fileBytes(aside), original);
 }
@@ -208,8 +208,8 @@ void TstHistory::caseVariantOfTheFile()
 {
     CheckoutFixture f;
     f.dir.write(QStringLiteral("PEDs.txt"), {"", "", "CSB001;1;12;15;Mix;CSB001;M;10;0;0;", "7;10,00;0,00;0,00;0,00;1;"});
-    const QString variant = f.t->paths.dataDir + QStringLiteral("PEDs.txt");
-    if (QFile::exists(f.t->paths.dataDir + QStringLiteral("Peds.txt")) && QFileInfo(variant).fileName() != QStringLiteral("PEDs.txt"))
+    const QString variant = f.t->paths().dataDir + QStringLiteral("PEDs.txt");
+    if (QFile::exists(f.t->paths().dataDir + QStringLiteral("Peds.txt")) && QFileInfo(variant).fileName() != QStringLiteral("PEDs.txt"))
         QSKIP("case-insensitive file system");
     QCOMPARE(f.t->history().arquivo(), variant);
     f.t->history().CarregarHistorico();
@@ -217,7 +217,7 @@ void TstHistory::caseVariantOfTheFile()
     f.venda({5});
     f.pagar(pagamentos("5:0"));
     f.t->history().AdicionaNaListagemdeUltimosBatidos(true);
-    const QStringList files = QDir(f.t->paths.dataDir).entryList({QStringLiteral("*eds.txt"), QStringLiteral("*EDs.txt")}, QDir::Files);
+    const QStringList files = QDir(f.t->paths().dataDir).entryList({QStringLiteral("*eds.txt"), QStringLiteral("*EDs.txt")}, QDir::Files);
     QCOMPARE(files, QStringList{QStringLiteral("PEDs.txt")});
     QCOMPARE(textfile::splitLines(textfile::decode(fileBytes(variant))).size(), 8);
 
@@ -230,7 +230,7 @@ void TstHistory::caseVariantOfTheFile()
 void TstHistory::panelsAndDetails()
 {
     CheckoutFixture f;
-    SaleState &s = f.t->sale;
+    SaleState &s = f.t->sale();
     auto line = CheckoutFixture::linha(12);
     line->Ffrutas = {{QString(), QString()}, {QStringLiteral("FRUTA003"), QStringLiteral("x")}, {QString(), QString()},
                      {QStringLiteral("FRUTA015"), QString()}};
@@ -240,7 +240,7 @@ void TstHistory::panelsAndDetails()
     s.AcrescimoNota = 2;
     f.totais();
     f.pagar(pagamentos("1248.5:0"));
-    f.t->NumeroPedido = 99;
+    f.t->counters().NumeroPedido = 99;
     f.t->history().AdicionaNaListagemdeUltimosBatidos(false);
     QVERIFY(!QFile::exists(f.t->history().arquivo()));  // without generate, nothing is written
 
@@ -320,8 +320,8 @@ void TstHistory::zeroPricedLineReadsBack()
     for (double preco : {0.1, 0.2, 3.5})
         p->Ftotal -= preco;
     QVERIFY(p->Ftotal != 0);  // the noise this is about
-    f.t->sale.ListaPedidos = {p};
-    f.t->NumeroPedido = 9;
+    f.t->sale().ListaPedidos = {p};
+    f.t->counters().NumeroPedido = 9;
     f.t->history().AdicionaNaListagemdeUltimosBatidos(true);
     QVERIFY(!f.historyText().contains(QLatin1Char('E')));
     ScriptedOperator op2;
@@ -329,7 +329,7 @@ void TstHistory::zeroPricedLineReadsBack()
     t2.history().CarregarHistorico();
     QCOMPARE(t2.history().count(), 1);
     QCOMPARE(t2.history().ListaHistorico[0][0]->Ftotal, 0.0);
-    QCOMPARE(t2.NumeroPedido, 10);
+    QCOMPARE(t2.counters().NumeroPedido, 10);
     // And a file another writer left with the exponent form reads too.
     const QByteArray antigo = crlf({"", "", "CSB001;1;0;0;Agua;CSB001;M;2,77555756156289E-17;0;0;",
                                     "4;0,00;0,00;0,00;0,00;1;"});
@@ -342,7 +342,7 @@ void TstHistory::zeroPricedLineReadsBack()
 void TstHistory::saleRecordReadsBack()
 {
     CheckoutFixture f;
-    SaleState &s = f.t->sale;
+    SaleState &s = f.t->sale();
     s.ListaPedidos = {workedLine(), CheckoutFixture::linha(10)};
     s.ListaPagamentos = pagamentos("1200:0,100.5:2");
     s.TotalNota = 1244.5;
@@ -353,7 +353,7 @@ void TstHistory::saleRecordReadsBack()
     s.bENome = true;
     s.sCliNome = QStringLiteral("Zé; 100%\r\nda Silva");
     s.EDelivery = true;
-    f.t->NumeroPedido = 41;
+    f.t->counters().NumeroPedido = 41;
     SaleRecords &registros = f.t->exchange().registros();
     const SaleRecord gravado = registros.gravar(777, QStringLiteral("REALIZAR"));
     QByteArray bytes;

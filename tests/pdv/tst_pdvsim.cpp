@@ -68,42 +68,42 @@ void TstPdvSim::terminalAgainstSimulator()
     Terminal t(data.paths(), op);
     QVERIFY(t.FormCreate());
     t.FormShow();
-    QCOMPARE(t.NumeroPedido, 40);
-    QCOMPARE(t.QtdBatidos, 3);
-    QCOMPARE(t.screen.statusSefaz, QStringLiteral("SEFAZ ONLINE"));  // answered half written first
+    QCOMPARE(t.counters().NumeroPedido, 40);
+    QCOMPARE(t.counters().QtdBatidos, 3);
+    QCOMPARE(t.screen().statusSefaz, QStringLiteral("SEFAZ ONLINE"));  // answered half written first
 
     auto bowl = std::make_shared<TPedido>();
-    bowl->FProduto = t.catalogue.ListaBatidos.last();
+    bowl->FProduto = t.catalogue().ListaBatidos.last();
     bowl->FProduto.classe = 10;
     bowl->FCodigo = QStringLiteral("1");
     bowl->Ftamanho = QStringLiteral("M");
     bowl->Ftotal = 12.5;
     bowl->Ffrutas = {TInsumo{"FRUTA001", ""}, TInsumo{"", ""}, TInsumo{"FRUTA002", ""}, TInsumo{"FRUTA003", ""}};
     bowl->Fextras = {TExtra{"CSE001", 0, "Granola", 2, true}, TExtra{"", 0, "", 0, false}};
-    t.sale.ListaPedidos = {bowl, bowl};
-    t.sale.ListaPagamentos = {TPagamento{25.0, 0}};
-    t.sale.DescontoNota = 0.1;
+    t.sale().ListaPedidos = {bowl, bowl};
+    t.sale().ListaPagamentos = {TPagamento{25.0, 0}};
+    t.sale().DescontoNota = 0.1;
     t.exchange().EnviarComando(99, QStringLiteral("REALIZAR"));
     t.exchange().EnviarComando(2, QString());
     t.exchange().EnviarComando(3, QString());
-    QCOMPARE(t.NumeroPedido, 41);
-    QCOMPARE(t.QtdBatidos, 5);
+    QCOMPARE(t.counters().NumeroPedido, 41);
+    QCOMPARE(t.counters().QtdBatidos, 5);
 
-    t.sale.PedidoAtual = bowl;
+    t.sale().PedidoAtual = bowl;
     t.exchange().EnviarComando(5, QString());
 
-    textfile::writeAtomic(t.paths.data(QStringLiteral("CLI.xml")),
+    textfile::writeAtomic(t.paths().data(QStringLiteral("CLI.xml")),
                           simpleXml({{"nome", "Zé Novo"}, {"cpf", "11122233344"}, {"endereco", "Rua A"},
                                      {"complemento", "fundos"}, {"numero", "5"}, {"bairro", "Centro"},
                                      {"cidade", "Niterói"}, {"uf", "RJ"}, {"cep", "24000000"},
                                      {"telefone1", "21999999999"}, {"telefone2", ""}, {"telefone3", ""}}));
     t.exchange().EnviarComando(6, QString());
     t.exchange().EnviarComando(101, QString());
-    t.catalogue.CarregaClientes(t.paths.dataDir);
-    QCOMPARE(t.catalogue.ListaClientes.size(), 4);
-    QCOMPARE(t.catalogue.ListaClientes.last().codigo, QStringLiteral("4"));
-    QCOMPARE(t.catalogue.ListaClientes.last().nome, QStringLiteral("Zé Novo"));
-    QCOMPARE(t.catalogue.ListaClientes.last().complemento, QStringLiteral("fundos"));
+    t.catalogue().CarregaClientes(t.paths().dataDir);
+    QCOMPARE(t.catalogue().ListaClientes.size(), 4);
+    QCOMPARE(t.catalogue().ListaClientes.last().codigo, QStringLiteral("4"));
+    QCOMPARE(t.catalogue().ListaClientes.last().nome, QStringLiteral("Zé Novo"));
+    QCOMPARE(t.catalogue().ListaClientes.last().complemento, QStringLiteral("fundos"));
 
     QByteArray stock;
     {
@@ -116,10 +116,10 @@ void TstPdvSim::terminalAgainstSimulator()
         w.writeEndElement();
         w.writeEndElement();
     }
-    textfile::writeAtomic(t.paths.data(QStringLiteral("MOVESTQ.xml")),
+    textfile::writeAtomic(t.paths().data(QStringLiteral("MOVESTQ.xml")),
                           "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n" + stock);
     t.exchange().EnviarComando(15, QString());
-    QCOMPARE(QDir(t.paths.data(QStringLiteral("pdvsim_log"))).entryList({"MOVESTQ_*.xml"}).size(), 1);
+    QCOMPARE(QDir(t.paths().data(QStringLiteral("pdvsim_log"))).entryList({"MOVESTQ_*.xml"}).size(), 1);
 
     t.exchange().EnviarComando(9, QStringLiteral("10,5;Troco;"));
     t.exchange().EnviarComando(7, QStringLiteral("2"));

@@ -131,9 +131,9 @@ int runWriter(const QString &kind, const QString &base)
     ScriptedOperator op;
     op.onWait = [](WaitDialog &) {};  // nobody answers: the command stays pending
     Terminal t(Paths::fromBase(base), op);
-    QDir().mkpath(t.paths.commandsDir);
+    QDir().mkpath(t.paths().commandsDir);
     auto dropCommands = [&t] {
-        const QDir d(t.paths.commandsDir);
+        const QDir d(t.paths().commandsDir);
         for (const QString &f : d.entryList(QDir::Files))
             QFile::remove(d.filePath(f));
     };
@@ -141,7 +141,7 @@ int runWriter(const QString &kind, const QString &base)
     std::fputs("ready\n", stdout);
     std::fflush(stdout);
     if (kind == QLatin1String("cli")) {
-        for (int n = cliVersion(t.paths.data(QStringLiteral("CLI.xml"))) + 1;; ++n) {
+        for (int n = cliVersion(t.paths().data(QStringLiteral("CLI.xml"))) + 1;; ++n) {
             RegisterDialog r(t);
             r.edtnome = QStringLiteral("Cliente %1").arg(n);
             r.edtcpf = QStringLiteral("123.456.789-01");
@@ -156,7 +156,7 @@ int runWriter(const QString &kind, const QString &base)
         }
     }
     if (kind == QLatin1String("stock")) {
-        for (int n = stockVersion(t.paths.data(QStringLiteral("MOVESTQ.xml"))) + 1;; ++n) {
+        for (int n = stockVersion(t.paths().data(QStringLiteral("MOVESTQ.xml"))) + 1;; ++n) {
             StockDialog d(t);
             for (int k = 0; k < kStockProducts; ++k)
                 d.AlterarQuantidadeSelecionado(QStringLiteral("P%1").arg(k, 4, 10, QLatin1Char('0')), n + k);
@@ -168,12 +168,12 @@ int runWriter(const QString &kind, const QString &base)
         // Carry on from the sales already in the file.
         t.history().CarregarHistorico();
         if (t.history().ListaHistorico.isEmpty())
-            t.NumeroPedido = 1;
-        for (int i = t.NumeroPedido;; ++i) {
-            t.NumeroPedido = i;
-            t.sale.ListaPedidos = {sampleLine(i), sampleLine(i + 1)};
-            t.sale.TotalNota = 30.0;
-            t.sale.TotalPago = 50.0;
+            t.counters().NumeroPedido = 1;
+        for (int i = t.counters().NumeroPedido;; ++i) {
+            t.counters().NumeroPedido = i;
+            t.sale().ListaPedidos = {sampleLine(i), sampleLine(i + 1)};
+            t.sale().TotalNota = 30.0;
+            t.sale().TotalPago = 50.0;
             t.history().AdicionaNaListagemdeUltimosBatidos(true);
         }
     }

@@ -148,7 +148,7 @@ int runTerminal(const QString &base, unsigned seed, int sales)
     const QStringList frutas{"FRUTA001", "FRUTA005", "FRUTA011", "FRUTA015", "FRUTA019"};
     const QStringList extras{"CSE001", "CSE002", "CSE003"};
     for (int venda = 0; venda < sales; ++venda) {
-        SaleState &s = t.sale;
+        SaleState &s = t.sale();
         const int linhas = 1 + pick(3);
         for (int l = 0; l < linhas; ++l) {
             const QString codigo = produtos.at(pick(int(produtos.size())));

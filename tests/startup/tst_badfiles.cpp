@@ -103,7 +103,7 @@ void TstBadFiles::catalogue()
     QCOMPARE(op.notices.size(), 1);
     QVERIFY2(op.notices[0].contains(name) && op.notices[0].contains(where), qPrintable(op.notices[0]));
     QStringList log;
-    QVERIFY(textfile::readLines(t.paths.logFile, &log));
+    QVERIFY(textfile::readLines(t.paths().logFile, &log));
     QVERIFY2(!log.filter(name).filter(where).isEmpty(), qPrintable(log.join(QLatin1Char('\n'))));
     QCOMPARE(snapshot(d.paths().dataDir), before);
 }
@@ -127,7 +127,7 @@ void TstBadFiles::historyCut()
     QVERIFY(t.FormCreate());
     QCOMPARE(t.history().count(), 0);
     QStringList log;
-    QVERIFY(textfile::readLines(t.paths.logFile, &log));
+    QVERIFY(textfile::readLines(t.paths().logFile, &log));
     QCOMPARE(log.filter(QStringLiteral("do arquivo de pedidos")).size(), 1);
     QVERIFY(log.filter(QStringLiteral("do arquivo de pedidos")).first().contains(QStringLiteral("Erro ao ler linha ")));
 

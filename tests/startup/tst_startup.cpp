@@ -30,7 +30,7 @@ void TstStartup::legacyConfigurationReplacesCurrent()
     ScriptedOperator op;
     Terminal t(p, op);
     QVERIFY(t.FormCreate());
-    QCOMPARE(t.config.timeOut, 777);
+    QCOMPARE(t.config().timeOut, 777);
     QVERIFY(!QFile::exists(p.legacyConfig));
     QCOMPARE(Config::load(p.configFile).timeOut, 777);
 }
@@ -44,12 +44,12 @@ void TstStartup::flagFileTurnsOnLocalNumbering()
     {
         Terminal t(d.paths(), op);
         QVERIFY(t.FormCreate());
-        QVERIFY(!t.localNumbering);
+        QVERIFY(!t.localNumbering());
     }
     textfile::writeAtomic(d.paths().flagFile, "qualquer coisa");
     Terminal t(d.paths(), op);
     QVERIFY(t.FormCreate());
-    QVERIFY(t.localNumbering);
+    QVERIFY(t.localNumbering());
 }
 
 void TstStartup::offlineArgumentEmptiesStatus()
@@ -61,12 +61,12 @@ void TstStartup::offlineArgumentEmptiesStatus()
     Terminal t(d.paths(), op);
     QVERIFY(t.FormCreate({QStringLiteral("-nf")}));
     t.FormShow();
-    QVERIFY(t.config.forcaOffline);
-    QVERIFY(t.screen.statusSefaz.isEmpty());
-    QVERIFY(!t.screen.statusSefazVisible);
+    QVERIFY(t.config().forcaOffline);
+    QVERIFY(t.screen().statusSefaz.isEmpty());
+    QVERIFY(!t.screen().statusSefazVisible);
     // The status asked again later stays empty.
     t.lblStatusSefazClick();
-    QVERIFY(t.screen.statusSefaz.isEmpty());
+    QVERIFY(t.screen().statusSefaz.isEmpty());
 }
 
 void TstStartup::homePageByThemeName_data()
@@ -90,8 +90,8 @@ void TstStartup::homePageByThemeName()
     Terminal t(d.paths(), op);
     QVERIFY(t.FormCreate());
     QCOMPARE(t.isLunabela(), full);
-    QCOMPARE(t.screen.mainPage, full ? MainPage::Principal : MainPage::Produtos);
-    QCOMPARE(t.TemaAtual.lightColor, 0xFF00FF00u);
+    QCOMPARE(t.screen().mainPage, full ? MainPage::Principal : MainPage::Produtos);
+    QCOMPARE(t.TemaAtual().lightColor, 0xFF00FF00u);
 }
 
 QTEST_GUILESS_MAIN(TstStartup)

@@ -34,8 +34,8 @@ struct Venda {
 void Fazer(Terminal &t, const QDate &dia, const Venda &v)
 {
     const QDateTime quando(dia, v.hora);
-    t.clock = [quando] { return quando; };
-    SaleState &s = t.sale;
+    t.setClock([quando] { return quando; });
+    SaleState &s = t.sale();
     s.ListaPedidos = v.linhas;
     s.ListaPagamentos = v.pagamentos;
     double soma = 0, promocional = 0, pago = 0;
@@ -49,12 +49,12 @@ void Fazer(Terminal &t, const QDate &dia, const Venda &v)
     s.DescontoNota = v.acrescimo > 0 ? 0 : promocional + v.desconto;
     s.AcrescimoNota = v.acrescimo;
     s.EDelivery = v.entrega;
-    s.TotalNota = soma - s.DescontoNota + s.AcrescimoNota + (v.entrega ? t.config.valorDelivery : 0);
+    s.TotalNota = soma - s.DescontoNota + s.AcrescimoNota + (v.entrega ? t.config().valorDelivery : 0);
     s.TotalPago = pago;
     s.iCodCliente = v.cliente;
     s.bCliSomenteCPF = !v.cpf.isEmpty();
     s.sCliCPF = v.cpf;
-    t.NumeroPedido = v.numero;
+    t.counters().NumeroPedido = v.numero;
     t.checkout().TratarRespostaVenda(QStringLiteral("OK"), QString());
     s.EDelivery = false;
 }
@@ -69,7 +69,7 @@ QDate FixtureDay()
 void RecordFixtureDay(Terminal &t)
 {
     const QDate d = FixtureDay();
-    t.config.valorDelivery = 5;
+    t.config().valorDelivery = 5;
     // Methods: 0 Dinheiro, 1 Cheque, 2 Visa Crédito, 3 Master Crédito, 4 Cartão Débito.
     const PedidoPtr mix = Linha("CSB001", 1, "Mix Tropical", "M", 12);
     Fazer(t, d, {QTime(0, 2), 100, {Linha("CSB049", 11, "Água de Coco", "M", 6)}, {{6, 0}}});

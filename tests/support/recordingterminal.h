@@ -25,9 +25,9 @@ struct RecordingTerminal {
     {
         data.writeDefaults();
         t = std::make_unique<Terminal>(data.paths(), op);
-        t->catalogue.CarregarProdutos(data.paths().dataDir);
-        t->catalogue.CarregarSenhasSup(data.paths().dataDir);
-        t->catalogue.CarregaClientes(data.paths().dataDir);
+        t->catalogue().CarregarProdutos(data.paths().dataDir);
+        t->catalogue().CarregarSenhasSup(data.paths().dataDir);
+        t->catalogue().CarregaClientes(data.paths().dataDir);
         auto record = [this](int tipo, const QString &texto) { sent.append({tipo, texto}); };
         t->till().sendCommand = record;
         t->customers().sendCommand = record;

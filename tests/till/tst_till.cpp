@@ -112,7 +112,7 @@ void TstTill::supervisor()
     QFETCH(bool, accepted);
     QFETCH(QStringList, notices);
     Fixture f;
-    f.t->catalogue.ListaSenhasSup = digestLines;
+    f.t->catalogue().ListaSenhasSup = digestLines;
     int n = 0;
     f.op.onSupervisor = [&](SupervisorDialog &d) {
         if (n >= attempts.size())
@@ -127,9 +127,9 @@ void TstTill::supervisor()
     QCOMPARE(f.op.notices, notices);
     // Neither the password nor its digest reaches the log.
     QString log;
-    if (QFile::exists(f.t->paths.logFile)) {
+    if (QFile::exists(f.t->paths().logFile)) {
         QStringList lines;
-        textfile::readLines(f.t->paths.logFile, &lines);
+        textfile::readLines(f.t->paths().logFile, &lines);
         log = lines.join('\n');
     }
     QVERIFY(!log.contains("1234") && !log.contains("81DC9BDB"));
@@ -166,7 +166,7 @@ void TstTill::guard()
     QCOMPARE(f.sent, (Sent{{0, ""}}));
 
     // Switch off: no question.
-    f.t->config.bSenhaGaveta = false;
+    f.t->config().bSenhaGaveta = false;
     f.op.onSupervisor = nullptr;
     f.till().btnAbrirGavetaClick();
     QCOMPARE(f.sent.size(), 2);
@@ -205,7 +205,7 @@ void TstTill::cancelReceipt()
     QFETCH(QStringList, questions);
     QFETCH(QStringList, notices);
     Fixture f;
-    f.t->config.bSenhaCancelaCupom = false;
+    f.t->config().bSenhaCancelaCupom = false;
     f.op.confirmAnswers = confirms;
     f.op.onCancelReceipt = [&](CancelReceiptDialog &d) {
         for (const QString &s : script) {
@@ -288,7 +288,7 @@ void TstTill::cashAmountBox()
     QCOMPARE(d.valorTexto(), QStringLiteral("7,00"));
 
     // "X" answered "Não" stays; "Sim" leaves with 0 and nothing is sent.
-    f.t->config.bSenhaSangSup = false;
+    f.t->config().bSenhaSangSup = false;
     f.op.confirmAnswers = {7, 6};
     f.op.onCash = [](CashDialog &d) {
         d.setValor(30);
@@ -347,7 +347,7 @@ void TstTill::closingAndExit()
     Fixture f;
     f.op.confirmAnswers = {answer};
     auto line = std::make_shared<TPedido>();
-    f.t->sale.ListaPedidos.append(line);  // an open sale is left alone
+    f.t->sale().ListaPedidos.append(line);  // an open sale is left alone
     if (which == 0)
         f.till().btnFecharOperacoesClick();
     else if (which == 1)
@@ -357,13 +357,13 @@ void TstTill::closingAndExit()
     QCOMPARE(f.op.confirmations, QStringList{question});
     QCOMPARE(f.sent, sent);
     QCOMPARE(f.op.quits, quits);
-    QCOMPARE(f.t->sale.ListaPedidos.size(), 1);
+    QCOMPARE(f.t->sale().ListaPedidos.size(), 1);
 }
 
 static QString readData(Fixture &f, const QString &name)
 {
     QByteArray b;
-    textfile::readBytes(f.t->paths.data(name), &b);
+    textfile::readBytes(f.t->paths().data(name), &b);
     return QString::fromUtf8(b);
 }
 
@@ -449,11 +449,11 @@ void TstTill::stockRefusedAndSaveError()
         return int(mrNo);
     };
     f.till().bnEstoqueClick();
-    QVERIFY(!QFile::exists(f.t->paths.data("MOVESTQ.xml")));
+    QVERIFY(!QFile::exists(f.t->paths().data("MOVESTQ.xml")));
     QVERIFY(f.sent.isEmpty());
 
     // The file cannot be written: the error is shown and logged, 15 goes anyway.
-    QDir().mkpath(f.t->paths.data("MOVESTQ.xml"));
+    QDir().mkpath(f.t->paths().data("MOVESTQ.xml"));
     f.op.onStock = [](StockDialog &d) {
         d.btnPedidoAumentaqtd("btnsomaprodut_0");
         return d.btnSimClick();
@@ -463,7 +463,7 @@ void TstTill::stockRefusedAndSaveError()
     QVERIFY(f.op.notices[0].contains("MOVESTQ.xml"));
     QCOMPARE(f.sent, (Sent{{15, ""}}));
     QStringList log;
-    QVERIFY(textfile::readLines(f.t->paths.logFile, &log));
+    QVERIFY(textfile::readLines(f.t->paths().logFile, &log));
     QVERIFY(log.join('\n').contains("MOVESTQ.xml"));
 }
 

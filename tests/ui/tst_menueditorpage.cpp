@@ -78,7 +78,7 @@ struct EditorScreen {
         return s->w->findChild<QWidget *>(home())->findChild<QPushButton *>(code);
     }
     QString caption(QPushButton *key) const { return key->text().replace(QLatin1Char('\n'), QLatin1Char(' ')); }
-    QString dir() const { return s->t->paths.dataDir; }
+    QString dir() const { return s->t->paths().dataDir; }
     QByteArray file(const QString &name) const
     {
         QFile f(dir() + name);
@@ -211,9 +211,9 @@ void TstMenuEditorPage::editAndSave()
     // A sale of the renamed drink names the line with the new caption.
     answer("btnNao", &question);
     tap(e.s->w.get(), "CSB049");
-    QTRY_COMPARE(e.s->t->sale.ListaPedidos.size(), 1);
+    QTRY_COMPARE(e.s->t->sale().ListaPedidos.size(), 1);
     QCOMPARE(question, QStringLiteral("Deseja adicionar um extra?"));
-    QCOMPARE(e.s->t->sale.ListaPedidos.first()->FProduto.nome, QStringLiteral("Gelo azul"));
+    QCOMPARE(e.s->t->sale().ListaPedidos.first()->FProduto.nome, QStringLiteral("Gelo azul"));
     // The saved file is the one the terminal starts with.
     Menu back;
     QVERIFY(menu::load(e.dir(), e.s->t->productCodes(), &back));

@@ -104,7 +104,7 @@ private:
 QList<int> commandTypes(const Terminal &t)
 {
     QList<int> types;
-    QDir dir(t.paths.commandsDir);
+    QDir dir(t.paths().commandsDir);
     for (const QString &name : dir.entryList({QStringLiteral("COMANDO*.xml")}, QDir::Files, QDir::Time | QDir::Reversed)) {
         QByteArray bytes;
         textfile::readBytes(dir.filePath(name), &bytes);
@@ -134,7 +134,7 @@ void writeAnswer(const Terminal &t, int id, int tipo, const QString &resposta, c
                                        "<resposta>%2</resposta><mensagem>%3</mensagem></QUORBIT>\n")
                             .arg(tipo)
                             .arg(resposta, mensagem);
-    QVERIFY(textfile::writeAtomic(t.paths.command(QStringLiteral("RESPOSTA%1.xml").arg(id)), xml.toUtf8()));
+    QVERIFY(textfile::writeAtomic(t.paths().command(QStringLiteral("RESPOSTA%1.xml").arg(id)), xml.toUtf8()));
 }
 
 // One line of CSB001 in the sale, as the product button would leave it.
@@ -144,8 +144,8 @@ void addLine(Terminal &t, double preco = 12.0)
     p->FProduto = TProduto{QStringLiteral("CSB001"), 1, 12, 15, 0, QStringLiteral("Batido")};
     p->Ftamanho = QStringLiteral("M");
     p->Ftotal = preco;
-    t.sale.ListaPedidos.append(p);
-    p->FCodigo = QString::number(t.sale.ListaPedidos.size());
+    t.sale().ListaPedidos.append(p);
+    p->FCodigo = QString::number(t.sale().ListaPedidos.size());
     t.showOrderPage(OrderPage::PedidoLista);
     t.expandPanel();
     t.AtualizarTela();
@@ -159,7 +159,7 @@ struct SaleFigures {
 
 SaleFigures snapshot(const Terminal &t)
 {
-    const SaleState &s = t.sale;
+    const SaleState &s = t.sale();
     return {int(s.ListaPedidos.size()), int(s.ListaPagamentos.size()), s.iCodCliente, s.DescontoNota, s.AcrescimoNota};
 }
 
@@ -289,7 +289,7 @@ void TstOperatorPath::formsCancelOnEveryWayOut()
         addLine(*f.t);
     if (setup == QLatin1String("checkout")) {
         tap(f.w.get(), QStringLiteral("btnFinalizarNotaAux"));
-        QCOMPARE(f.t->screen.mainPage, MainPage::Finalizacao);
+        QCOMPARE(f.t->screen().mainPage, MainPage::Finalizacao);
     }
     // What the sale and the commands folder held when the form showed.
     QList<int> before;
@@ -340,8 +340,8 @@ void TstOperatorPath::formsCancelOnEveryWayOut()
         expected.cliente = cliente;
     QVERIFY(snapshot(*f.t) == expected);
     QCOMPARE(quits, 0);
-    QVERIFY(!QFile::exists(f.t->paths.data(QStringLiteral("CLI.xml"))));
-    QVERIFY(!QFile::exists(f.t->paths.data(QStringLiteral("MOVESTQ.xml"))));
+    QVERIFY(!QFile::exists(f.t->paths().data(QStringLiteral("CLI.xml"))));
+    QVERIFY(!QFile::exists(f.t->paths().data(QStringLiteral("MOVESTQ.xml"))));
 }
 
 // A sale sent to a PDV that has not answered yet: the waiting form stays
@@ -351,7 +351,7 @@ void TstOperatorPath::waitingFormCannotBeEscaped()
 {
     ScreenFixture f({}, 1416, 788);
     QVERIFY(f.started);
-    f.t->config.modoTeste = false;  // the answer comes from the folder from now on
+    f.t->config().modoTeste = false;  // the answer comes from the folder from now on
     addLine(*f.t);
     tap(f.w.get(), QStringLiteral("btnFinalizarNotaAux"));
     for (const char *k : {"btncalc2", "btncalc0", "btnforma_1"})
@@ -368,7 +368,7 @@ void TstOperatorPath::waitingFormCannotBeEscaped()
         // The screen behind takes no tap while the sale is pending: the
         // form is the application's modal window.
         QCOMPARE(QGuiApplication::modalWindow(), w->windowHandle());
-        QCOMPARE(int(f.t->sale.ListaPedidos.size()), 1);
+        QCOMPARE(int(f.t->sale().ListaPedidos.size()), 1);
         waited = true;
         const int id = commandId(*f.t, 99);
         QVERIFY(id > 0);
@@ -380,7 +380,7 @@ void TstOperatorPath::waitingFormCannotBeEscaped()
     QTRY_VERIFY(!QApplication::activeModalWidget());
     QCOMPARE(f.t->history().count(), 1);
     QCOMPARE(f.t->history().ListaHistorico.first().size(), 1);
-    QVERIFY(f.t->sale.ListaPedidos.isEmpty());
+    QVERIFY(f.t->sale().ListaPedidos.isEmpty());
 }
 
 // "Domingo", medium, no extra, and at once "Finalizar Nota": the special's
@@ -389,7 +389,7 @@ void TstOperatorPath::daySpecialStraightToCheckout()
 {
     ScreenFixture f({}, 1416, 788);
     QVERIFY(f.started);
-    f.t->tmrAtualizaTela.stop();  // no redraw tick may come to the rescue
+    f.t->tmrAtualizaTela().stop();  // no redraw tick may come to the rescue
     FormDriver driver;
     driver.handlers.insert(QStringLiteral("TfrmQuorbitMensagemBatido"), [](QDialog *w) {
         tap(w, QStringLiteral("CMedio"));
@@ -397,9 +397,9 @@ void TstOperatorPath::daySpecialStraightToCheckout()
     });
     tap(f.w.get(), QStringLiteral("BOA007"));
     QTRY_VERIFY(!QApplication::activeModalWidget());
-    QCOMPARE(int(f.t->sale.ListaPedidos.size()), 1);
+    QCOMPARE(int(f.t->sale().ListaPedidos.size()), 1);
     tap(f.w.get(), QStringLiteral("btnFinalizarNotaAux"));
-    QCOMPARE(f.t->sale.TotalNota, 10.0);
+    QCOMPARE(f.t->sale().TotalNota, 10.0);
     QCOMPARE(f.w->findChild<QLabel *>(QStringLiteral("lblvalor"))->text(), QStringLiteral("10"));
     for (const char *k : {"btncalc1", "btncalc0", "btnforma_1"})
         tap(f.w.get(), QLatin1String(k));

@@ -407,7 +407,7 @@ void TstScreenLayout::extrasPageButtonScrollsTheList()
 {
     Screen s;
     for (int i = 0; i < 30; ++i)
-        s.t->catalogue.ListaExtras.append(TExtra{QStringLiteral("CSX%1").arg(i, 3, 10, QLatin1Char('0')), 0,
+        s.t->catalogue().ListaExtras.append(TExtra{QStringLiteral("CSX%1").arg(i, 3, 10, QLatin1Char('0')), 0,
                                                  QStringLiteral("Extra %1").arg(i), 1.0});
     s.t->showOrderPage(OrderPage::PedidoExtras);
     auto *list = s.find<QScrollArea>(QStringLiteral("sbExtrasM"));

@@ -47,9 +47,9 @@ struct SummaryScreen {
             QFile::remove(path + QLatin1String(suffix));
         ScriptedOperator op;
         Terminal other(s->data.paths(), op);
-        s->data.loadCatalogue(other.catalogue);
+        s->data.loadCatalogue(other.catalogue());
         RecordFixtureDay(other);
-        s->t->clock = [] { return QDateTime(FixtureDay(), QTime(20, 30)); };
+        s->t->setClock([] { return QDateTime(FixtureDay(), QTime(20, 30)); });
         QApplication::processEvents();
     }
     QWidget *page() const { return s->w->findChild<QWidget *>(QStringLiteral("tabResumoDia")); }
@@ -82,7 +82,7 @@ void TstSummary::supervisorGuard()
 {
     SummaryScreen sc({});
     QVERIFY(sc.s->started);
-    QCOMPARE(sc.s->t->config.bSenhaResumo, true);
+    QCOMPARE(sc.s->t->config().bSenhaResumo, true);
     // Cancelled: not shown.
     onDialog(QStringLiteral("TfrmQuorbitSenhaSup"), [](QDialog *d) { tap(d, QStringLiteral("btnNao")); });
     onDialog(QStringLiteral("TfrmQuorbitMessageAviso"), [](QDialog *d) {
@@ -191,7 +191,7 @@ void TstSummary::dayKeysAndExport()
     QVERIFY(!aviso->isVisible());
 
     // Export: the file named in a notice holds the figures shown.
-    const QString path = sc.s->t->paths.dataDir + QStringLiteral("Relatorios/Resumo-2026-01-05.csv");
+    const QString path = sc.s->t->paths().dataDir + QStringLiteral("Relatorios/Resumo-2026-01-05.csv");
     QString shown;
     onDialog(QStringLiteral("TfrmQuorbitMessageAviso"), [&](QDialog *d) {
         shown = d->findChild<QLabel *>(QStringLiteral("lblMensagem"))->text();

@@ -169,8 +169,8 @@ void TstTillForms::stockForm()
     for (int i = 0; i < 30; ++i)
         produtos << QStringLiteral("P%1;Produto %1").arg(i, 3, 10, QLatin1Char('0'));
     f.data.write("Produtos.txt", produtos);
-    f.t->catalogue.ListaProdutos.clear();
-    f.t->catalogue.CarregarProdutos(f.t->paths.dataDir);
+    f.t->catalogue().ListaProdutos.clear();
+    f.t->catalogue().CarregarProdutos(f.t->paths().dataDir);
     StockDialog d(*f.t);
     onDialog("TfrmQuorbitAlteraEstoque", [&](QDialog *w) {
         auto *sb = w->findChild<QScrollArea *>("sbListaProdutos");
@@ -189,7 +189,7 @@ void TstTillForms::stockForm()
     QCOMPARE(f.op.confirmations,
              QStringList{"Confirma a alteração desses estoques? \r\n(1) Produto 010\r\n(-3) Produto 003\r\n"});
     QByteArray xml;
-    QVERIFY(textfile::readBytes(f.t->paths.data("MOVESTQ.xml"), &xml));
+    QVERIFY(textfile::readBytes(f.t->paths().data("MOVESTQ.xml"), &xml));
     QVERIFY(xml.contains("<codigo>P010</codigo>\n        <quantidade>1</quantidade>"));
     QVERIFY(xml.contains("<codigo>P003</codigo>\n        <quantidade>-3</quantidade>"));
     QCOMPARE(f.sent, (Sent{{15, ""}}));
@@ -202,10 +202,10 @@ void TstTillForms::identifyForm()
     for (int i = 0; i < 20000; ++i)
         lines << QStringLiteral("%1;CLIENTE %1;%2;;;;;;;;;").arg(100 + i).arg(10000000000LL + i);
     f.data.write("Clientes.txt", lines);
-    f.t->catalogue.CarregaClientes(f.t->paths.dataDir);
-    f.t->sale.iCodCliente = 7;
+    f.t->catalogue().CarregaClientes(f.t->paths().dataDir);
+    f.t->sale().iCodCliente = 7;
     IdentifyDialog d(*f.t);
-    QCOMPARE(f.t->sale.iCodCliente, -1);
+    QCOMPARE(f.t->sale().iCodCliente, -1);
     onDialog("Tfrmquorbit_identificarcliente", [&](QDialog *w) {
         auto *edit = w->findChild<QLineEdit *>("edtcliente");
         auto *sem = w->findChild<QLabel *>("lbl_semresultado");
@@ -243,7 +243,7 @@ void TstTillForms::identifyForm()
         tap(w, "btnsel_1");
     });
     QCOMPARE(ui::execIdentifyDialog(nullptr, *f.t, d), int(mrOk));
-    QCOMPARE(f.t->sale.iCodCliente, 1);
+    QCOMPARE(f.t->sale().iCodCliente, 1);
 
     // "Apenas CPF/Nome" with a CPF typed with its dots.
     IdentifyDialog d2(*f.t);
@@ -252,8 +252,8 @@ void TstTillForms::identifyForm()
         tap(w, "btnApenasCPF");
     });
     QCOMPARE(ui::execIdentifyDialog(nullptr, *f.t, d2), int(mrOk));
-    QVERIFY(f.t->sale.bCliSomenteCPF);
-    QCOMPARE(f.t->sale.sCliCPF, QStringLiteral("12345678901"));
+    QVERIFY(f.t->sale().bCliSomenteCPF);
+    QCOMPARE(f.t->sale().sCliCPF, QStringLiteral("12345678901"));
 }
 
 void TstTillForms::registerForm()
@@ -283,7 +283,7 @@ void TstTillForms::registerForm()
     QCOMPARE(ui::execRegisterDialog(nullptr, *f.t, d), int(mrOk));
     QCOMPARE(f.op.confirmations, QStringList{"Confirma o cadastro do cliente ana q?"});
     QByteArray xml;
-    QVERIFY(textfile::readBytes(f.t->paths.data("CLI.xml"), &xml));
+    QVERIFY(textfile::readBytes(f.t->paths().data("CLI.xml"), &xml));
     QXmlStreamReader r(xml);
     QStringList got;
     while (!r.atEnd())

@@ -163,8 +163,8 @@ void TstUi::drinkFromFormBecomesRow()
     Screen s;
     s.addDrink(QStringLiteral("CSB013"), {QStringLiteral("CGrande"), QStringLiteral("rLeite")});
     QTRY_VERIFY(s.find(QStringLiteral("PanelBatido_0")));
-    QCOMPARE(s.t->sale.ListaPedidos.size(), 1);
-    QCOMPARE(s.t->sale.ListaPedidos.first()->Ftamanho, QStringLiteral("G"));
+    QCOMPARE(s.t->sale().ListaPedidos.size(), 1);
+    QCOMPARE(s.t->sale().ListaPedidos.first()->Ftamanho, QStringLiteral("G"));
     // The header and the editor show what the view says.
     const OrderPanelView &v = s.t->order().view();
     QCOMPARE(s.find<QLabel>(QStringLiteral("lblPedidoTamanho"))->text(), v.pedidoTamanho);
@@ -184,7 +184,7 @@ void TstUi::rowButtonsChangeQuantity()
     QCOMPARE(s.find(QStringLiteral("PanelBatido_0")), row);
 
     s.find<QPushButton>(QStringLiteral("btnsomabatido_0"))->click();
-    QTRY_COMPARE(s.t->sale.ListaPedidos.size(), 2);
+    QTRY_COMPARE(s.t->sale().ListaPedidos.size(), 2);
     QTRY_COMPARE(s.t->order().view().rows.value(0).quantity, 2);
     auto qtyShown = [&s] {
         QStringList texts;
@@ -195,12 +195,12 @@ void TstUi::rowButtonsChangeQuantity()
     QVERIFY(qtyShown().contains(QStringLiteral("2")));
 
     s.find<QPushButton>(QStringLiteral("btndimibatido_0"))->click();
-    QTRY_COMPARE(s.t->sale.ListaPedidos.size(), 1);
+    QTRY_COMPARE(s.t->sale().ListaPedidos.size(), 1);
     QTRY_VERIFY(qtyShown().contains(QStringLiteral("1")));
 
     s.find<QPushButton>(QStringLiteral("btnremovebatido_0"))->click();
     QTRY_VERIFY(!s.find(QStringLiteral("PanelBatido_0")));
-    QVERIFY(s.t->sale.ListaPedidos.isEmpty());
+    QVERIFY(s.t->sale().ListaPedidos.isEmpty());
 }
 
 void TstUi::confirmationAnswersAndGrows()
@@ -224,7 +224,7 @@ void TstUi::confirmationAnswersAndGrows()
 void TstUi::newerNoticeReplacesOlder()
 {
     Screen s;
-    s.t->clock = [] { return QDateTime(QDate(2026, 1, 5), QTime(14, 3)); };
+    s.t->setClock([] { return QDateTime(QDate(2026, 1, 5), QTime(14, 3)); });
     s.w->tickClock();
     const QString before = s.find<QLabel>(QStringLiteral("lbl_hora"))->text();
     QCOMPARE(before, QStringLiteral("Segunda-feira, 05 de janeiro de 2026    14:03"));
@@ -235,7 +235,7 @@ void TstUi::newerNoticeReplacesOlder()
         first = f;
         QVERIFY(s.op.noticeOpen());
         // The clock stands still while a notice is open.
-        s.t->clock = [] { return QDateTime(QDate(2026, 1, 5), QTime(15, 0)); };
+        s.t->setClock([] { return QDateTime(QDate(2026, 1, 5), QTime(15, 0)); });
         s.w->tickClock();
         clockFrozen = s.find<QLabel>(QStringLiteral("lbl_hora"))->text() == QStringLiteral("Segunda-feira, 05 de janeiro de 2026    14:03");
         onModal(QStringLiteral("TfrmQuorbitMessageAviso"), [&](QWidget *g) {
@@ -317,9 +317,9 @@ void TstUi::menuFromCardapio()
     s.addDrink(QStringLiteral("CSB001"));
     onModal(QStringLiteral("TfrmQuorbitMessage"), [](QWidget *form) { click(form, QStringLiteral("btnNao")); });
     s.find<QPushButton>(QStringLiteral("CSB049"))->click();  // class 11: no drink form
-    QTRY_COMPARE(s.t->sale.ListaPedidos.size(), 5);
+    QTRY_COMPARE(s.t->sale().ListaPedidos.size(), 5);
     QStringList names;
-    for (const PedidoPtr &p : s.t->sale.ListaPedidos)
+    for (const PedidoPtr &p : s.t->sale().ListaPedidos)
         names << p->FProduto.nome;
     QCOMPARE(names, (QStringList{"Detox da Casa", "Vitamina Power", "Açaí Turbo", "Mix de Frutas", "Água Gelada"}));
 }
@@ -334,7 +334,7 @@ void TstUi::themeColoursPaintElements()
     QWidget *value = s.find(QStringLiteral("lblvalor"));
     value->ensurePolished();
     const QColor accentText = value->palette().color(QPalette::WindowText);
-    QCOMPARE(accentText, ui::themeColours(s.t->TemaAtual).accentText);
+    QCOMPARE(accentText, ui::themeColours(s.t->TemaAtual()).accentText);
     QVERIFY(qAbs(accentText.hue() - QColor(0xE3, 0x21, 0x55).hue()) <= 3);
     QVERIFY(ui::contrastRatio(accentText, QColor(0x12, 0x12, 0x12)) >= ui::kMinContrast);
     const QImage list = s.find(QStringLiteral("tabPedidoListaBackground"))->grab().toImage();

@@ -214,7 +214,7 @@ void dialogs(Screen &s)
     QWidget *parent = s.w.get();
     Terminal &t = *s.t;
     shot(QStringLiteral("dialogo_selecionar_forma"));
-    ui::execPaymentMethodDialog(parent, t, {t.catalogue.ListaFormas.value(2), t.catalogue.ListaFormas.value(3)});
+    ui::execPaymentMethodDialog(parent, t, {t.catalogue().ListaFormas.value(2), t.catalogue().ListaFormas.value(3)});
     {
         DiscountDialog d(50.0, 0);
         shot(QStringLiteral("dialogo_desconto"));
@@ -279,8 +279,8 @@ void summary(const QString &theme, const QString &name)
         EventoDoComando(4, QString(), QDateTime(dia, QTime(16, 20)), &e);
         j.recordEvent(e);
     }
-    s.t->clock = [dia] { return QDateTime(dia, QTime(21, 40)); };
-    s.t->config.bSenhaResumo = false;
+    s.t->setClock([dia] { return QDateTime(dia, QTime(21, 40)); });
+    s.t->config().bSenhaResumo = false;
     s.t->btnMenuClick();
     settle();
     if (auto *b = s.w->findChild<QPushButton *>(QStringLiteral("btnResumoDia")))
