@@ -1,6 +1,6 @@
 // Customer search: one key typed in the identification dialog over 20,000
 // customers (the list is searched again on every key).
-#include "core/terminal.h"
+#include "terminal/terminal.h"
 #include "customers/identify.h"
 #include "tests/support/scriptedoperator.h"
 #include "tests/support/testdata.h"
@@ -45,7 +45,7 @@ World &world()
 // and the same text with one more character.
 void searchKey(benchmark::State &state, const QString &text)
 {
-    IdentifyDialog d(*world().t);
+    IdentifyDialog d(world().t->customers());
     const QString shorter = text.left(text.size() - 1);
     bool flip = false;
     qsizetype rows = 0;
@@ -68,7 +68,7 @@ void BM_SearchKey_Cpf(benchmark::State &s) { searchKey(s, QStringLiteral("100.00
 void BM_IndexOnOpen(benchmark::State &state)
 {
     for (auto _ : state) {
-        IdentifyDialog d(*world().t);
+        IdentifyDialog d(world().t->customers());
         benchmark::DoNotOptimize(&d);
     }
 }

@@ -1,7 +1,7 @@
 // The sales history at the size of a busy bar's year: start-up load of
 // 1,000, 10,000 and 36,500 sales (time and peak memory of the load, measured
 // in a child process), and appending one sale to the 36,500-sale file.
-#include "core/terminal.h"
+#include "terminal/terminal.h"
 #include "core/textfile.h"
 #include "pdv/history.h"
 #include "tests/support/historyfixture.h"

@@ -1,6 +1,6 @@
 // The order panel's redraw on a sale of 50 lines: the view model computed
 // from scratch (every line different), and a redraw that finds nothing changed.
-#include "core/terminal.h"
+#include "terminal/terminal.h"
 #include "order/order.h"
 #include "tests/support/scriptedoperator.h"
 #include "tests/support/testdata.h"

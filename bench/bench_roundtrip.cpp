@@ -2,7 +2,7 @@
 // in-process PDV that answers as soon as the command file appears. Measured
 // once with the exchange's folder watcher and once with the 500 ms poll alone.
 
-#include "core/terminal.h"
+#include "terminal/terminal.h"
 #include "core/textfile.h"
 #include "pdv/exchange.h"
 #include "tests/support/scriptedoperator.h"

@@ -5,7 +5,7 @@
 #include "ui/qtoperator.h"
 #include "ui/style.h"
 
-#include "core/terminal.h"
+#include "terminal/terminal.h"
 #include "order/order.h"
 #include "tests/support/screenfixture.h"
 #include "tests/support/testdata.h"

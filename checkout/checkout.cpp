@@ -2,8 +2,9 @@
 #include "checkout/discountdialog.h"
 #include "core/lookups.h"
 #include "core/numbers.h"
-#include "core/terminal.h"
+#include "core/context.h"
 #include "customers/customers.h"
+#include "order/order.h"
 #include "pdv/exchange.h"
 #include "pdv/history.h"
 #include "pdv/salerecords.h"
@@ -20,7 +21,11 @@ const QString kFormas = QStringLiteral("Formas.txt");
 
 }  // namespace
 
-Checkout::Checkout(Terminal &term) : t(term) {}
+Checkout::Checkout(Context &term, Order &order, Exchange &exchange, History &history, Customers &customers,
+                   Till &till)
+    : t(term), m_order(order), m_exchange(exchange), m_history(history), m_customers(customers), m_till(till)
+{
+}
 Checkout::~Checkout() = default;
 
 // ---------------------------------------------------------------------------
@@ -113,7 +118,7 @@ void Checkout::AdicionarNumeroCalcFin(const QString &buttonName)
         else
             T.chop(1);
     } else if (key == QLatin1String("comp")) {
-        t.refreshTotals();
+        m_order.refreshTotals();
         const double falta = s.TotalNota - s.TotalPago;
         if (falta >= 0)
             T = FormatGeneral(Round2(falta));
@@ -123,7 +128,7 @@ void Checkout::AdicionarNumeroCalcFin(const QString &buttonName)
         return;  // "tx" (Entrega) is disabled; unknown keys do nothing
     }
     atualizarValorDigitado();
-    t.AtualizarTela();
+    m_order.AtualizarTela();
 }
 
 void Checkout::MudaformaPagto(const QString &buttonName)
@@ -155,7 +160,7 @@ void Checkout::MudaformaPagto(const QString &buttonName)
             return;
     }
     t.sale().PagamentoAtual.tipo = escolhida;
-    t.AtualizarTela();
+    m_order.AtualizarTela();
     btnadcformapgtoClick();
 }
 
@@ -181,7 +186,7 @@ void Checkout::btnadcformapgtoClick()
         s.ListaPagamentos.append(s.PagamentoAtual);
         s.valorDigitado.clear();
         s.PagamentoAtual = TPagamento{};
-        t.AtualizarTela();
+        m_order.AtualizarTela();
     } else {
         t.op().notice(QStringLiteral("Maximo de formas de pagamento atingidas."));
     }
@@ -193,7 +198,7 @@ void Checkout::DeletaformaPagto(const QString &buttonName)
     const int i = buttonName.mid(13).toInt(&ok);
     if (ok && i >= 0 && i < t.sale().ListaPagamentos.size())
         t.sale().ListaPagamentos.removeAt(i);
-    t.AtualizarTela();
+    m_order.AtualizarTela();
 }
 
 void Checkout::limparPagamentos()
@@ -216,9 +221,9 @@ void Checkout::btnFinalizarNotaAuxClick()
     limparPagamentos();
     // The promotions and line discounts of the sale as it is now, not as
     // the last redraw saw it (a day's special added a moment ago).
-    t.refreshTotals();
+    m_order.refreshTotals();
     s.DescontoNota = s.DescontoPromocional;
-    t.AtualizarTela();
+    m_order.AtualizarTela();
 }
 
 void Checkout::btnNotaVoltarClick()
@@ -247,7 +252,7 @@ bool Checkout::EDinheiro(const TPagamento &pagamento) const
 
 bool Checkout::vendaPendente() const
 {
-    for (const TComandoQuorbit &c : t.exchange().ListaComandos())
+    for (const TComandoQuorbit &c : m_exchange.ListaComandos())
         if (c.nr == 99)
             return true;
     return false;
@@ -352,7 +357,7 @@ void Checkout::btnFinalizarNotaClick()
 
     SaleState &s = t.sale();
     // Every check works on the sale's money as it is now.
-    t.refreshTotals();
+    m_order.refreshTotals();
     s.TotalPago = SomaPagamentos(s.ListaPagamentos);
 
     // 1 to 4. The payments against the total. A delivery's fee is added only
@@ -364,7 +369,7 @@ void Checkout::btnFinalizarNotaClick()
         && problemaPagamentos(s.TotalNota + t.config().valorDelivery).isEmpty();
     if (!problema.isEmpty() && !aguardaTaxa) {
         t.op().notice(problema);
-        t.AtualizarTela();
+        m_order.AtualizarTela();
         return;
     }
 
@@ -379,19 +384,19 @@ void Checkout::btnFinalizarNotaClick()
             definirDelivery(false);
         } else if (!s.ListaPedidos.isEmpty()) {
             while (s.iCodCliente == -1) {
-                t.customers().IdentificarCliente();
+                m_customers.IdentificarCliente();
                 if (s.iCodCliente == 99999999)
                     break;
             }
             if (s.iCodCliente == 99999999) {
                 t.op().notice(QStringLiteral("Cliente não identificado! Cancelando..."));
                 s.iCodCliente = -1;
-                t.AtualizarTela();
+                m_order.AtualizarTela();
                 return;
             }
             definirDelivery(true);
             entrega = true;
-            t.AtualizarTela();
+            m_order.AtualizarTela();
             // The payments against the total with the fee: every rule again.
             s.TotalPago = SomaPagamentos(s.ListaPagamentos);
             const QString comTaxa = problemaPagamentos(s.TotalNota);
@@ -400,7 +405,7 @@ void Checkout::btnFinalizarNotaClick()
                 // The fee comes back out: the operator adds a payment or
                 // answers again, and the fee never counts twice.
                 definirDelivery(false);
-                t.AtualizarTela();
+                m_order.AtualizarTela();
                 return;
             }
         }
@@ -408,7 +413,7 @@ void Checkout::btnFinalizarNotaClick()
     // Payments that only matched with the fee, and no delivery after all.
     if (aguardaTaxa && !entrega) {
         t.op().notice(problema);
-        t.AtualizarTela();
+        m_order.AtualizarTela();
         return;
     }
 
@@ -418,18 +423,18 @@ void Checkout::btnFinalizarNotaClick()
 
     // 8. The sale goes to the PDV; the answer is handled while we wait.
     t.showOrderPage(OrderPage::PedidoWait2);
-    t.exchange().EnviarComando(99, QStringLiteral("REALIZAR"));
-    const int idVenda = t.exchange().ultimaVenda();
+    m_exchange.EnviarComando(99, QStringLiteral("REALIZAR"));
+    const int idVenda = m_exchange.ultimaVenda();
 
     // 9. Still pending, or already cleared by the answer.
-    if (!t.exchange().ListaComandos().isEmpty())
+    if (!m_exchange.ListaComandos().isEmpty())
         return;
     if (s.ListaPedidos.isEmpty())
         return;
 
     // 10. The answer left the sale on screen (an answer without outcome, or
     //     the wait given up): ask the PDV whether it counted it.
-    SaleRecords &registros = t.exchange().registros();
+    SaleRecords &registros = m_exchange.registros();
     // The counters tell about this sale only when no other sale is still
     // open at the PDV (given up earlier, or left by an earlier run): one of
     // those may be what moved them.
@@ -442,8 +447,8 @@ void Checkout::btnFinalizarNotaClick()
     const bool outraAntes = outraPendente();
     const int numero = t.counters().NumeroPedido;
     const int batidos = t.counters().QtdBatidos;
-    t.exchange().EnviarComando(2, QString());
-    t.exchange().EnviarComando(3, QString());
+    m_exchange.EnviarComando(2, QString());
+    m_exchange.EnviarComando(3, QString());
     SaleRecord *r = registros.find(idVenda);
     if (!r)
         return;  // its answer came meanwhile and settled it
@@ -490,7 +495,7 @@ void Checkout::btnFinalizarNotaClick()
 int Checkout::registrarVendaFeita(SaleRecord &r)
 {
     try {
-        return t.exchange().registros().registrar(r);
+        return m_exchange.registros().registrar(r);
     } catch (const QuorbitError &e) {
         t.log().log(QStringLiteral("Erro ao adicionar batidos na lista: ") + e.message());
     } catch (const std::exception &e) {
@@ -517,15 +522,15 @@ void Checkout::concluirVendaNaTela(const SaleSnapshot &venda, const QString &avi
     t.counters().NumeroPedido += t.localNumbering() ? t.random(9) : 1;
     t.showOrderPage(OrderPage::PedidoWait);
     t.showHomePage();
-    t.AtualizarTela();
+    m_order.AtualizarTela();
 }
 
 void Checkout::TratarRespostaVenda(const QString &respostaLida, const QString &mensagem)
 {
     const QString resposta = respostaLida == QLatin1String("REALIZADA") ? QStringLiteral("OK") : respostaLida;
-    const QList<TComandoQuorbit> &pendentes = t.exchange().ListaComandos();
+    const QList<TComandoQuorbit> &pendentes = m_exchange.ListaComandos();
     const int id = pendentes.isEmpty() ? 0 : pendentes.first().id;
-    SaleRecords &registros = t.exchange().registros();
+    SaleRecords &registros = m_exchange.registros();
     SaleRecord *r = registros.find(id);
 
     if (resposta == QLatin1String("OK")) {
@@ -536,7 +541,7 @@ void Checkout::TratarRespostaVenda(const QString &respostaLida, const QString &m
             registros.remover(id);
         } else {
             try {
-                t.history().recordMadeSale(venda);
+                m_history.recordMadeSale(venda);
             } catch (const QuorbitError &e) {
                 t.log().log(QStringLiteral("Erro ao adicionar batidos na lista: ") + e.message());
             } catch (const std::exception &e) {
@@ -551,15 +556,15 @@ void Checkout::TratarRespostaVenda(const QString &respostaLida, const QString &m
         }
         t.op().notice(QStringLiteral("Erro ao realizar venda: \r\n") + mensagem);
         const bool denovo = t.op().confirm(QStringLiteral("Deseja tentar novamente?")) == mrYes;
-        t.exchange().consumeHead();
-        t.exchange().EnviarComando(99, denovo ? QStringLiteral("CONTINUA") : QStringLiteral("CANCELA"));
+        m_exchange.consumeHead();
+        m_exchange.EnviarComando(99, denovo ? QStringLiteral("CONTINUA") : QStringLiteral("CANCELA"));
     } else if (resposta == QLatin1String("CANCELA")) {
         if (r)
             registros.remover(id);
         clearSale();
         t.showOrderPage(OrderPage::PedidoWait);
         t.showHomePage();
-        t.AtualizarTela();
+        m_order.AtualizarTela();
     } else if (r) {
         // Neither made nor refused: the closing asks the PDV's counters.
         r->semDesfecho = true;
@@ -570,7 +575,7 @@ void Checkout::TratarRespostaTardia(int id, const QString &respostaLida, const Q
 {
     SaleState &s = t.sale();
     const QString resposta = respostaLida == QLatin1String("REALIZADA") ? QStringLiteral("OK") : respostaLida;
-    SaleRecords &registros = t.exchange().registros();
+    SaleRecords &registros = m_exchange.registros();
     SaleRecord *r = registros.find(id);
     if (!r) {
         t.log().log(QStringLiteral("Resposta tardia da venda do comando %1 (%2): a venda já estava no histórico.")
@@ -633,11 +638,11 @@ void Checkout::btnDarDescontoNotaClick()
     SaleState &s = t.sale();
     if (s.ListaPedidos.isEmpty()) {
         t.op().notice(QStringLiteral("Não há cupom aberto!"));
-    } else if (t.till().Autorizar(t.config().senhaDescAcres)) {
+    } else if (m_till.Autorizar(t.config().senhaDescAcres)) {
         ExibirDescAcres(s.TotalNota + s.DescontoNota - s.AcrescimoNota, 0);
         limparPagamentos();
     }
-    t.AtualizarTela();
+    m_order.AtualizarTela();
 }
 
 void Checkout::btnAcresDescontoNotaClick()
@@ -645,11 +650,11 @@ void Checkout::btnAcresDescontoNotaClick()
     SaleState &s = t.sale();
     if (s.ListaPedidos.isEmpty()) {
         t.op().notice(QStringLiteral("Não há cupom aberto!"));
-    } else if (t.till().Autorizar(t.config().senhaDescAcres)) {
+    } else if (m_till.Autorizar(t.config().senhaDescAcres)) {
         ExibirDescAcres(s.TotalNota + s.DescontoNota - s.AcrescimoNota, 1);
         limparPagamentos();
     }
-    t.AtualizarTela();
+    m_order.AtualizarTela();
 }
 
 bool Checkout::ExibirDescAcres(double valoratual, int descouAcres)
@@ -665,7 +670,7 @@ bool Checkout::ExibirDescAcres(double valoratual, int descouAcres)
         if (descouAcres == 1) {
             s.DescontoNota = 0;
             s.AcrescimoNota = dialog.iTipo == 0 ? Round2(dialog.retorno) : Round2(valoratual * dialog.retorno / 100);
-            t.AtualizarTela();
+            m_order.AtualizarTela();
             return true;
         }
         const double desconto = dialog.iTipo == 0
@@ -682,7 +687,7 @@ bool Checkout::ExibirDescAcres(double valoratual, int descouAcres)
         }
         s.AcrescimoNota = 0;
         s.DescontoNota = desconto;
-        t.AtualizarTela();
+        m_order.AtualizarTela();
         return true;
     }
 }

@@ -7,7 +7,12 @@
 
 #include "core/records.h"
 
-class Terminal;
+class Context;
+class Customers;
+class Exchange;
+class History;
+class Order;
+class Till;
 struct SaleRecord;
 struct SaleSnapshot;
 
@@ -20,7 +25,7 @@ struct PaymentKindButton {
 
 class Checkout {
 public:
-    explicit Checkout(Terminal &t);
+    Checkout(Context &t, Order &order, Exchange &exchange, History &history, Customers &customers, Till &till);
     ~Checkout();
 
     // Builds the payment-kind buttons after Formas.txt is read. Throws
@@ -79,7 +84,12 @@ private:
     // `aviso`, when given), sale and customer cleared, next order number.
     void concluirVendaNaTela(const SaleSnapshot &venda, const QString &aviso);
 
-    Terminal &t;
+    Context &t;
+    Order &m_order;
+    Exchange &m_exchange;
+    History &m_history;
+    Customers &m_customers;
+    Till &m_till;
     QList<PaymentKindButton> m_botoes;
     QList<int> m_qtdFormasPorTipo;
     bool m_fechando = false;

@@ -1,12 +1,12 @@
 #include "core/menueditor.h"
 #include "core/lookups.h"
 #include "core/numbers.h"
-#include "core/terminal.h"
+#include "core/context.h"
 #include "core/textfile.h"
 
 #include <QFile>
 
-MenuEditor::MenuEditor(Terminal &term) : t(term) {}
+MenuEditor::MenuEditor(Context &term) : t(term) {}
 
 void MenuEditor::open()
 {

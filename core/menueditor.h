@@ -10,7 +10,7 @@
 //
 // Saving writes Cardapio.txt whole and atomically, after copying the file it
 // replaces to Cardapio-anterior.txt; only then the terminal takes the menu
-// (Terminal::setMenu) and the main page is rebuilt.
+// (Context::setMenu) and the main page is rebuilt.
 
 #include "core/menu.h"
 
@@ -19,11 +19,11 @@
 #include <QString>
 #include <QStringList>
 
-class Terminal;
+class Context;
 
 class MenuEditor {
 public:
-    explicit MenuEditor(Terminal &t);
+    explicit MenuEditor(Context &t);
 
     static inline const QString kPreviousFileName = QStringLiteral("Cardapio-anterior.txt");
 
@@ -79,7 +79,7 @@ private:
     QStringList dropUnknown(Menu *m) const;
     void settle();  // drops empty groups, gives groups their keys
 
-    Terminal &t;
+    Context &t;
     QSet<QString> m_products;
     Menu m_opening;
     Menu m_menu;

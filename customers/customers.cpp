@@ -1,13 +1,13 @@
 #include "customers/customers.h"
 #include "core/lookups.h"
-#include "core/terminal.h"
+#include "core/context.h"
 #include "customers/identify.h"
 #include "customers/register.h"
 #include "pdv/exchange.h"
 
-Customers::Customers(Terminal &term) : t(term)
+Customers::Customers(Context &term, Exchange &exchange) : t(term)
 {
-    sendCommand = [this](int tipo, const QString &texto) { t.exchange().EnviarComando(tipo, texto); };
+    sendCommand = [&exchange](int tipo, const QString &texto) { exchange.EnviarComando(tipo, texto); };
 }
 Customers::~Customers() = default;
 
@@ -39,7 +39,7 @@ void Customers::AtualizarClientes()
 void Customers::IdentificarCliente()
 {
     AtualizarClientes();
-    IdentifyDialog d(t);
+    IdentifyDialog d(*this);
     t.op().backgroundEffect(true);
     t.op().runIdentifyDialog(d);
     t.op().backgroundEffect(false);
@@ -48,7 +48,7 @@ void Customers::IdentificarCliente()
 void Customers::CadastrarCliente()
 {
     AtualizarClientes();
-    RegisterDialog d(t);
+    RegisterDialog d(*this);
     t.op().backgroundEffect(true);
     t.op().runRegisterDialog(d);
     t.op().backgroundEffect(false);

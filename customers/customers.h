@@ -4,11 +4,13 @@
 #include <QString>
 #include <functional>
 
-class Terminal;
+class Context;
+class Exchange;
 
 class Customers {
 public:
-    explicit Customers(Terminal &t);
+    Customers(Context &t, Exchange &exchange);
+    Context &context() const { return t; }
     ~Customers();
 
     // Command 101, the customer list reloaded, then the identification dialog.
@@ -28,5 +30,5 @@ public:
     std::function<void(int tipo, const QString &texto)> sendCommand;
 
 private:
-    Terminal &t;
+    Context &t;
 };

@@ -1,6 +1,6 @@
 #include "customers/identify.h"
 #include "core/lookups.h"
-#include "core/terminal.h"
+#include "core/context.h"
 #include "customers/customers.h"
 
 namespace {
@@ -61,7 +61,7 @@ QString SomenteDigitos(const QString &texto)
     return out;
 }
 
-IdentifyDialog::IdentifyDialog(Terminal &term) : t(term)
+IdentifyDialog::IdentifyDialog(Customers &customers) : m_customers(customers), t(customers.context())
 {
     t.sale().resetCustomer();
     Indexar();
@@ -130,7 +130,7 @@ void IdentifyDialog::verclick(const QString &codigo)
 
 void IdentifyDialog::imprimeclick(const QString &codigo)
 {
-    t.customers().sendCommand(7, codigo);
+    m_customers.sendCommand(7, codigo);
 }
 
 int IdentifyDialog::confirmaclick(const QString &codigo)
@@ -193,7 +193,7 @@ int IdentifyDialog::cancelar()
 
 void IdentifyDialog::btnatualizalistaClick()
 {
-    t.customers().AtualizarClientes();
+    m_customers.AtualizarClientes();
     t.op().backgroundEffect(true);
     Indexar();
     CarregarListaClientes();
@@ -201,8 +201,8 @@ void IdentifyDialog::btnatualizalistaClick()
 
 void IdentifyDialog::btncadastrarclienteClick()
 {
-    t.customers().CadastrarCliente();
-    t.customers().AtualizarClientes();
+    m_customers.CadastrarCliente();
+    m_customers.AtualizarClientes();
     t.op().backgroundEffect(true);
     Indexar();
     CarregarListaClientes();

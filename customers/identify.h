@@ -8,7 +8,8 @@
 #include <QString>
 #include <QVector>
 
-class Terminal;
+class Context;
+class Customers;
 
 // Folds accented Latin letters to their plain letters (á → a, Ç → C, ñ → n)
 // and, with removerSimbolos, deletes the punctuation that people type in
@@ -21,7 +22,7 @@ QString SomenteDigitos(const QString &texto);
 class IdentifyDialog {
 public:
     // Opening the dialog clears any earlier identification of the sale.
-    explicit IdentifyDialog(Terminal &t);
+    explicit IdentifyDialog(Customers &customers);
 
     struct Linha {
         QString codigo;
@@ -60,7 +61,8 @@ private:
         QString campos[6];  // nome, cpf, cep, telefone1..3, normalised and upper case
         Linha linha;
     };
-    Terminal &t;
+    Customers &m_customers;
+    Context &t;
     QVector<Entrada> m_indice;
     QList<Linha> m_linhas;
 };

@@ -1,11 +1,13 @@
 #include "customers/register.h"
 #include "core/records.h"
-#include "core/terminal.h"
+#include "core/context.h"
 #include "core/textfile.h"
 #include "customers/customers.h"
 #include "customers/identify.h"
 
 #include <QXmlStreamWriter>
+
+RegisterDialog::RegisterDialog(Customers &customers) : m_customers(customers), t(customers.context()) {}
 
 const QStringList &RegisterDialog::UFs()
 {
@@ -52,7 +54,7 @@ int RegisterDialog::btnkOKClick()
         t.log().log(error);
         t.op().notice(error);
     }
-    t.customers().sendCommand(6, QString());
+    m_customers.sendCommand(6, QString());
     return mrOk;
 }
 

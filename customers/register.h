@@ -6,11 +6,12 @@
 #include <QString>
 #include <QStringList>
 
-class Terminal;
+class Context;
+class Customers;
 
 class RegisterDialog {
 public:
-    explicit RegisterDialog(Terminal &t) : t(t) {}
+    explicit RegisterDialog(Customers &customers);
 
     // The 27 state codes, in the order the drop-down offers them.
     static const QStringList &UFs();
@@ -30,5 +31,6 @@ public:
     int btncancelaClick();
 
 private:
-    Terminal &t;
+    Customers &m_customers;
+    Context &t;
 };

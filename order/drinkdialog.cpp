@@ -1,6 +1,6 @@
 #include "order/drinkdialog.h"
 #include "core/lookups.h"
-#include "core/terminal.h"
+#include "core/context.h"
 #include "order/order.h"
 
 // ---------------------------------------------------------------------------
@@ -243,7 +243,7 @@ QString friendlyCaption(const QString &codigo)
     return captions.value(codigo);
 }
 
-QString productCaption(const Terminal &t, const QString &codigo)
+QString productCaption(const Context &t, const QString &codigo)
 {
     const QString friendly = friendlyCaption(codigo);
     if (!friendly.isEmpty())
@@ -257,7 +257,7 @@ QString productCaption(const Terminal &t, const QString &codigo)
 
 }  // namespace
 
-WaffleDialog::WaffleDialog(Terminal &term, int mix) : mix_selecionado(mix), t(term) {}
+WaffleDialog::WaffleDialog(Order &order, int mix) : mix_selecionado(mix), m_order(order), t(order.context()) {}
 
 QStringList WaffleDialog::buttons()
 {
@@ -289,7 +289,7 @@ void WaffleDialog::AdicionarWaffle(const QString &codigo)
     default:
         break;
     }
-    t.order().AdicionarItem(pedido);
+    m_order.AdicionarItem(pedido);
     fechado = true;
 }
 
@@ -298,7 +298,7 @@ QString WaffleDialog::caption(const QString &codigo) const
     return productCaption(t, codigo);
 }
 
-CoffeeDialog::CoffeeDialog(Terminal &term) : t(term) {}
+CoffeeDialog::CoffeeDialog(Order &order) : m_order(order), t(order.context()) {}
 
 QStringList CoffeeDialog::buttons()
 {
@@ -315,7 +315,7 @@ void CoffeeDialog::AdicionarCoffee(const QString &codigo)
     pedido->FProduto.nome = LocalizarClasse(pedido->FProduto.classe, t.catalogue().ListaClasses).nome;
     pedido->Ftamanho = QStringLiteral("M");
     pedido->Ftotal = pedido->FProduto.precoM;
-    t.order().AdicionarItem(pedido);
+    m_order.AdicionarItem(pedido);
     fechado = true;
 }
 

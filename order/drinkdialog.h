@@ -8,7 +8,8 @@
 #include <QString>
 #include <QStringList>
 
-class Terminal;
+class Context;
+class Order;
 
 // Which sections the drink dialog shows, where, and how tall it is.
 struct DrinkDialogLayout {
@@ -68,7 +69,7 @@ private:
 // "Escolha o Recheio": twelve waffle buttons; a tap adds the line and closes.
 class WaffleDialog {
 public:
-    WaffleDialog(Terminal &t, int mixSelecionado);
+    WaffleDialog(Order &order, int mixSelecionado);
     int mix_selecionado = 0;
     static QStringList buttons();  // CSW001 .. CSW013 without CSW005
     // Adds the line for that product code; the view then closes the dialog.
@@ -77,13 +78,14 @@ public:
     bool fechado = false;  // a line was added: the view closes the dialog
 
 private:
-    Terminal &t;
+    Order &m_order;
+    Context &t;
 };
 
 // "Café": ten coffee buttons CSC001 .. CSC010.
 class CoffeeDialog {
 public:
-    explicit CoffeeDialog(Terminal &t);
+    explicit CoffeeDialog(Order &order);
     int mix_selecionado = 2;
     static QStringList buttons();
     void AdicionarCoffee(const QString &codigo);
@@ -91,5 +93,6 @@ public:
     bool fechado = false;  // a line was added: the view closes the dialog
 
 private:
-    Terminal &t;
+    Order &m_order;
+    Context &t;
 };

@@ -1,6 +1,6 @@
 // Fruits and extras of the line open in the editor.
 #include "core/lookups.h"
-#include "core/terminal.h"
+#include "core/context.h"
 #include "order/order.h"
 
 bool Order::MaisFrutas(const TPedido &p) const
@@ -56,7 +56,7 @@ void Order::AdicionarFruta(const QString &codigo)
             continue;
         p->Ffrutas[i] = LocalizarInsumo(codigo, t.catalogue().ListaFrutas);
         t.sale().ListaInsumoTimage.append({QStringLiteral("ifruta_") + QString::number(i + 1), p->Ffrutas[i].codigo});
-        t.AtualizarTela();
+        AtualizarTela();
         return;
     }
 }
@@ -90,7 +90,7 @@ void Order::DeletarFruta(const QString &buttonName)
         if (pos < t.sale().ListaInsumoTimage.size())
             t.sale().ListaInsumoTimage.removeAt(pos);
     }
-    t.AtualizarTela();
+    AtualizarTela();
 }
 
 void Order::btnexcluirtoppingClick()
@@ -151,7 +151,7 @@ void Order::AdicionarExtra(const QString &codigo, bool showbtn, const PedidoPtr 
     e.showbtn = showbtn;
     pedido->Fextras.append(e);
     pedido->Ftotal += e.preco;
-    t.AtualizarTela();
+    AtualizarTela();
 }
 
 void Order::BtnExtrasDeletarClick(const QString &buttonName)
@@ -180,5 +180,5 @@ void Order::BtnExtrasDeletarClick(const QString &buttonName)
         if (last < t.sale().ListaInsumoTimage.size())
             t.sale().ListaInsumoTimage.removeAt(last);
     }
-    t.AtualizarTela();
+    AtualizarTela();
 }

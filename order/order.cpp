@@ -3,10 +3,10 @@
 #include "core/lookups.h"
 #include "core/menu.h"
 #include "core/numbers.h"
-#include "core/terminal.h"
+#include "core/context.h"
 #include "order/drinkdialog.h"
 
-Order::Order(Terminal &term) : t(term) {}
+Order::Order(Context &term, Exchange &exchange) : t(term), m_exchange(exchange) {}
 Order::~Order() = default;
 
 // Position encoded after the fixed prefix of a control's name.
@@ -44,7 +44,7 @@ void Order::AdicionarBatidoPromocional(const QString &buttonName)
         // less than that keeps its price.
         if (p && p->Ftamanho == QLatin1String("M")) {
             p->Fdesconto = RoundABNT(p->Ftotal) >= 10.0 ? p->Ftotal - 10.0 : 0.0;
-            t.AtualizarTela();  // the value shown is the special's at once
+            AtualizarTela();  // the value shown is the special's at once
         }
         return;
     }
@@ -166,18 +166,18 @@ void Order::AdicionarItem(const PedidoPtr &pedido)
     if (t.screen().orderPage != OrderPage::PedidoLista)
         t.showOrderPage(OrderPage::PedidoLista);
     s.PedidoAtual.reset();
-    t.AtualizarTela();
+    AtualizarTela();
     t.expandPanel();
 
     const int classe = pedido->FProduto.classe;
     if (classe == 6 || classe == 10 || classe == 20) {
         CarregarBatidoProc(int(s.ListaPedidos.size()) - 1);
         PedidoFrutasAddBtnClick();
-        t.AtualizarTela();
+        AtualizarTela();
     } else if (t.op().confirm(QStringLiteral("Deseja adicionar um extra?")) == mrYes) {
         CarregarBatidoProc(int(s.ListaPedidos.size()) - 1);
         btnAdicionarExtraClick();
-        t.AtualizarTela();
+        AtualizarTela();
     }
 }
 
@@ -193,7 +193,7 @@ void Order::CarregarBatidoProc(int index)
         s.ListaInsumoTimage.append({QStringLiteral("ifruta_") + QString::number(i + 1), frutas[i].codigo});
     if (t.screen().orderPage != OrderPage::PedidoPrincipal)
         t.showOrderPage(OrderPage::PedidoPrincipal);
-    t.AtualizarTela();
+    AtualizarTela();
 }
 
 void Order::CarregarBatido(const QString &rowName)
@@ -216,21 +216,21 @@ TRetornoBatido Order::ExibirMensagemCfgBatido(const TProduto &produto)
     return r;
 }
 
-static void abrirWaffle(Terminal &t, int mix)
+static void openWaffle(Order &order, Context &t, int mix)
 {
-    WaffleDialog d(t, mix);
+    WaffleDialog d(order, mix);
     t.op().backgroundEffect(true);
     t.op().runWaffleDialog(d);
     t.op().backgroundEffect(false);
 }
 
-void Order::btn_wa_tradClick() { abrirWaffle(t, 0); }
-void Order::btn_wa_mix1Click() { abrirWaffle(t, 1); }
-void Order::btn_wa_mix2Click() { abrirWaffle(t, 2); }
+void Order::btn_wa_tradClick() { openWaffle(*this, t, 0); }
+void Order::btn_wa_mix1Click() { openWaffle(*this, t, 1); }
+void Order::btn_wa_mix2Click() { openWaffle(*this, t, 2); }
 
 void Order::btn_coffeeClick()
 {
-    CoffeeDialog d(t);
+    CoffeeDialog d(*this);
     d.mix_selecionado = 2;
     t.op().backgroundEffect(true);
     t.op().runCoffeeDialog(d);
@@ -268,7 +268,7 @@ void Order::btnPedidoAumentaqtd(const QString &buttonName)
     if (p < 0 || p >= l.size())
         return;
     l.append(l[p]);
-    t.AtualizarTela();
+    AtualizarTela();
 }
 
 void Order::btnPedidoDiminuiqtd(const QString &buttonName)
@@ -278,7 +278,7 @@ void Order::btnPedidoDiminuiqtd(const QString &buttonName)
     if (p < 0 || p >= l.size())
         return;
     l.removeAt(p);
-    t.AtualizarTela();
+    AtualizarTela();
 }
 
 void Order::btnPedidoRemoveTudo(const QString &buttonName)
@@ -289,12 +289,12 @@ void Order::btnPedidoRemoveTudo(const QString &buttonName)
         return;
     const PedidoPtr modelo = l[p];
     l.removeIf([&](const PedidoPtr &e) { return CompararPedidos(*e, *modelo); });
-    t.AtualizarTela();
+    AtualizarTela();
 }
 
 void Order::btnFinalizarPedidoClick()
 {
     t.showOrderPage(OrderPage::PedidoLista);
     t.sale().PedidoAtual.reset();
-    t.AtualizarTela();
+    AtualizarTela();
 }

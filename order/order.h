@@ -9,13 +9,15 @@
 #include <QList>
 #include <QStringList>
 
-class Terminal;
+class Context;
+class Exchange;
 struct Config;
 struct SaleState;
 
 class Order {
 public:
-    explicit Order(Terminal &t);
+    Order(Context &t, Exchange &exchange);
+    Context &context() const { return t; }
     ~Order();
 
     // Product inclusion.
@@ -74,19 +76,25 @@ public:
     // Fruit allowance of a line: whether the add button is offered.
     bool MaisFrutas(const TPedido &pedido) const;
 
-    // The redraw of the order panel: promotions, totals and the view model.
-    // May throw; Terminal::AtualizarTela logs the error.
+    // The redraw of the order panel: promotions, totals and the view model,
+    // then panelUpdated. An error is logged as "Erro ao desenhar tela: ...",
+    // never raised; the steps before it keep their effect.
     void AtualizarTela();
+    // Computes the sale's money now (promotions, line discounts, payments,
+    // total), as a redraw does, for every step that reads the totals.
+    void refreshTotals();
     const OrderPanelView &view() const { return m_view; }
     // Grows by one whenever a redraw changed the view model.
     quint64 viewRevision() const { return m_revision; }
 
 private:
+    void buildView();
     void redraw(OrderPanelView &v);
     void drawLineEditor(OrderPanelView &v, const TPedido &p);
     int posicao(const QString &name, int prefixLength) const;
 
-    Terminal &t;
+    Context &t;
+    Exchange &m_exchange;
     OrderPanelView m_view;
     quint64 m_revision = 0;
     QString m_paginaExtra = QStringLiteral("Pagina 1");

@@ -1,7 +1,7 @@
 // The redraw of the order panel: the money of the sale and the view model.
 #include "core/lookups.h"
 #include "core/numbers.h"
-#include "core/terminal.h"
+#include "core/context.h"
 #include "order/order.h"
 #include "pdv/exchange.h"
 
@@ -53,6 +53,23 @@ int fruitImage(const QString &codigo)
 
 void Order::AtualizarTela()
 {
+    try {
+        buildView();
+    } catch (const QuorbitError &e) {
+        t.log().log(QStringLiteral("Erro ao desenhar tela: ") + e.message());
+    } catch (const std::exception &e) {
+        t.log().log(QStringLiteral("Erro ao desenhar tela: ") + QString::fromStdString(e.what()));
+    }
+    Q_EMIT t.panelUpdated();
+}
+
+void Order::refreshTotals()
+{
+    CalcularValores(t.sale(), t.config());
+}
+
+void Order::buildView()
+{
     OrderPanelView v = m_view;
     try {
         redraw(v);
@@ -76,8 +93,8 @@ void Order::redraw(OrderPanelView &v)
     const Config &cfg = t.config();
 
     // Empty sale: the sale command's waiting dialog may close.
-    if (s.ListaPedidos.isEmpty() && t.counters().UltimoProcesso == 99)
-        t.exchange().fecharMensagemEspera();
+    if (s.ListaPedidos.isEmpty() && m_exchange.UltimoProcesso() == 99)
+        m_exchange.fecharMensagemEspera();
 
     // Money of the sale; promotions and totals.
     CalcularValores(s, cfg);

@@ -2,7 +2,7 @@
 #include "core/config.h"
 #include "core/numbers.h"
 #include "core/sale.h"
-#include "core/terminal.h"
+#include "core/context.h"
 #include "order/order.h"
 
 namespace {

@@ -1,7 +1,7 @@
 #include "pdv/documents.h"
 #include "core/lookups.h"
 #include "core/numbers.h"
-#include "core/terminal.h"
+#include "core/context.h"
 #include "core/textfile.h"
 
 #include <QXmlStreamWriter>
@@ -21,7 +21,7 @@ namespace {
 // How the two documents differ in writing a line.
 enum class Kind { Venda, Pedido };
 
-QString batidoTipo(Terminal &t, const TProduto &p, Kind kind)
+QString batidoTipo(Context &t, const TProduto &p, Kind kind)
 {
     const int c = p.classe;
     if (c == 2 || c == 3 || (kind == Kind::Pedido && c == 19))
@@ -29,7 +29,7 @@ QString batidoTipo(Terminal &t, const TProduto &p, Kind kind)
     return LocalizarClasse(c, t.catalogue().ListaClasses).nome;
 }
 
-void writePedido(QXmlStreamWriter &w, Terminal &t, const TPedido &p, Kind kind)
+void writePedido(QXmlStreamWriter &w, Context &t, const TPedido &p, Kind kind)
 {
     w.writeStartElement(QStringLiteral("Pedido"));
 
@@ -77,7 +77,7 @@ QByteArray finish(QByteArray body)
     return XmlDeclaration() + body;
 }
 
-bool save(Terminal &t, const QString &prefix, int id, QByteArray (*build)(Terminal &))
+bool save(Context &t, const QString &prefix, int id, QByteArray (*build)(Context &))
 {
     try {
         const QByteArray bytes = build(t);
@@ -90,7 +90,7 @@ bool save(Terminal &t, const QString &prefix, int id, QByteArray (*build)(Termin
 
 }  // namespace
 
-QByteArray XMLVenda(Terminal &t)
+QByteArray XMLVenda(Context &t)
 {
     const SaleState &s = t.sale();
     QByteArray body;
@@ -132,7 +132,7 @@ QByteArray XMLVenda(Terminal &t)
     return finish(body);
 }
 
-QByteArray XMLPedido(Terminal &t)
+QByteArray XMLPedido(Context &t)
 {
     QByteArray body;
     QXmlStreamWriter w(&body);
@@ -145,12 +145,12 @@ QByteArray XMLPedido(Terminal &t)
     return finish(body);
 }
 
-bool GravarXMLVenda(Terminal &t, int id)
+bool GravarXMLVenda(Context &t, int id)
 {
     return save(t, QStringLiteral("ENV"), id, &XMLVenda);
 }
 
-bool GravarXMLPedido(Terminal &t, int id)
+bool GravarXMLPedido(Context &t, int id)
 {
     return save(t, QStringLiteral("PED"), id, &XMLPedido);
 }

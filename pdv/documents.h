@@ -9,15 +9,15 @@
 #include <QByteArray>
 #include <QString>
 
-class Terminal;
+class Context;
 
-bool GravarXMLVenda(Terminal &t, int id);
-bool GravarXMLPedido(Terminal &t, int id);
+bool GravarXMLVenda(Context &t, int id);
+bool GravarXMLPedido(Context &t, int id);
 
 // The documents' bytes, built from the terminal's current state. They throw
 // QuorbitError when a catalogue look-up fails.
-QByteArray XMLVenda(Terminal &t);
-QByteArray XMLPedido(Terminal &t);
+QByteArray XMLVenda(Context &t);
+QByteArray XMLPedido(Context &t);
 
 // The declaration every file to the PDV starts with.
 QByteArray XmlDeclaration();

@@ -2,7 +2,7 @@
 #include "core/logging.h"
 #include "core/lookups.h"
 #include "core/numbers.h"
-#include "core/terminal.h"
+#include "core/context.h"
 #include "core/textfile.h"
 #include "pdv/documents.h"
 #include "pdv/journal.h"
@@ -77,7 +77,8 @@ int toInteger(const QString &text, const QString &what)
 
 }  // namespace
 
-Exchange::Exchange(Terminal &term) : t(term), m_registros(term)
+Exchange::Exchange(Context &term, History &history, Journal &journal)
+    : t(term), m_journal(journal), m_registros(term, *this, history)
 {
     tmrResposta.setInterval(500);
     connect(&tmrResposta, &QTimer::timeout, this, &Exchange::tmrRespostaTimer);
@@ -368,7 +369,7 @@ void Exchange::consumeHead()
         return;
     const TComandoQuorbit head = m_comandos.takeFirst();
     QFile::remove(answerFile(head.id));
-    t.counters().UltimoProcesso = head.nr;
+    m_ultimoProcesso = head.nr;
     fecharMensagemEspera();
 }
 
@@ -396,7 +397,7 @@ void Exchange::dispatch(const TComandoQuorbit &head, const QString &resposta, co
     const bool ok = resposta == kOK;
     const QString origem = QStringLiteral("mensagem de RESPOSTA%1.xml").arg(head.id);
     if (JournalEvent evento; ok && EventoDoComando(head.nr, head.texto, t.clock(), &evento))
-        t.journal().recordEvent(evento);
+        m_journal.recordEvent(evento);
     switch (head.nr) {
     case 0:
         if (!ok)
@@ -404,22 +405,21 @@ void Exchange::dispatch(const TComandoQuorbit &head, const QString &resposta, co
         break;
     case 1:
         if (t.config().forcaOffline)
-            t.screen().statusSefaz.clear();
+            Q_EMIT statusReported(QString());
         else
-            t.screen().statusSefaz = ok ? QStringLiteral("SEFAZ ONLINE") : QStringLiteral("SEFAZ OFFLINE");
-        Q_EMIT t.statusChanged();
+            Q_EMIT statusReported(ok ? QStringLiteral("SEFAZ ONLINE") : QStringLiteral("SEFAZ OFFLINE"));
         break;
     case 2:
         if (!ok)
             failureNotice(QStringLiteral("Erro ao puxar numero do pedido: "), mensagem);
         else if (!t.config().modoTeste && !t.localNumbering())
-            t.counters().NumeroPedido = toInteger(mensagem, origem);
+            Q_EMIT orderNumberReported(toInteger(mensagem, origem));
         break;
     case 3:
         if (!ok)
             failureNotice(QStringLiteral("Erro ao puxar numero de batidos: "), mensagem);
         else if (!t.config().modoTeste)
-            t.counters().QtdBatidos = toInteger(mensagem, origem);
+            Q_EMIT drinkCountReported(toInteger(mensagem, origem));
         break;
     case 4:
         if (!ok)
@@ -544,7 +544,7 @@ void Exchange::tmrRespostaTimer()
                 if (!t.config().modoTeste)
                     QFile::remove(arquivo);
                 m_passo = 6;
-                t.counters().UltimoProcesso = head.nr;
+                m_ultimoProcesso = head.nr;
                 m_comandos.removeFirst();
                 fecharMensagemEspera();
                 // Answered while the time-out choice was shown, with more
@@ -596,7 +596,7 @@ void Exchange::tTimeOutTimer()
     try {
         t.log().log(QStringLiteral("Time out\r\nProcessamento na fila: %1\r\nUltimo Processo: %2\r\nPasso: %3")
                       .arg(head.nr)
-                      .arg(t.counters().UltimoProcesso)
+                      .arg(m_ultimoProcesso)
                       .arg(m_passo));
     } catch (const std::exception &e) {
         t.log().log(QStringLiteral("Erro ao escrever mensagem de timeout: ") + QString::fromStdString(e.what()));

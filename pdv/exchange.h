@@ -16,7 +16,9 @@
 #include <QObject>
 #include <QTimer>
 
-class Terminal;
+class Context;
+class History;
+class Journal;
 class WaitDialog;
 
 // What one reading of an answer file gave.
@@ -29,7 +31,7 @@ struct RespostaPDV {
 class Exchange : public QObject {
     Q_OBJECT
 public:
-    explicit Exchange(Terminal &t);
+    Exchange(Context &t, History &history, Journal &journal);
     ~Exchange() override;
 
     // Sends a command; returns when its waiting dialog closes (at once for
@@ -62,6 +64,8 @@ public:
     void tTimeOutTimer();
 
     int iPassoAtual() const { return m_passo; }
+    // Type of the last command whose answer was consumed; 0 at start.
+    int UltimoProcesso() const { return m_ultimoProcesso; }
     // The open waiting dialog, or null.
     WaitDialog *waitDialog() const { return m_dialog; }
 
@@ -94,6 +98,13 @@ Q_SIGNALS:
     void saleAnswered(const QString &resposta, const QString &mensagem);
     // The answer of a sale command the operator gave up, read later.
     void lateSaleAnswered(int id, const QString &resposta, const QString &mensagem);
+    // The PDV's service status for the status labels ("SEFAZ ONLINE",
+    // "SEFAZ OFFLINE", or empty in offline mode): the answer to command 1.
+    void statusReported(const QString &text);
+    // The PDV's order number and drink count (commands 2 and 3), when the
+    // terminal takes them from the PDV.
+    void orderNumberReported(int number);
+    void drinkCountReported(int count);
 
 private:
     int novoId() const;
@@ -110,8 +121,10 @@ private:
     void verificarAbandonados();
     void rearmar();
 
-    Terminal &t;
+    Context &t;
+    Journal &m_journal;
     QList<TComandoQuorbit> m_comandos;
+    int m_ultimoProcesso = 0;
     WaitDialog *m_dialog = nullptr;
     int m_passo = 0;
     QFileSystemWatcher m_watcher;

@@ -1,7 +1,7 @@
 #include "pdv/history.h"
 #include "core/lookups.h"
 #include "core/numbers.h"
-#include "core/terminal.h"
+#include "core/context.h"
 #include "core/textfile.h"
 #include "pdv/exchange.h"
 #include "pdv/journal.h"
@@ -189,7 +189,7 @@ public:
 
 }  // namespace
 
-History::History(Terminal &term) : t(term) {}
+History::History(Context &term, Journal &journal) : t(term), m_journal(journal) {}
 History::~History() = default;
 
 QString History::arquivo() const
@@ -251,7 +251,7 @@ void History::adicionar(const HistorySale &venda, const ListaDePedidos &pedidos)
     m_vendas.append(venda);
 }
 
-SaleSnapshot SaleSnapshot::fromSale(const Terminal &t)
+SaleSnapshot SaleSnapshot::fromSale(const Context &t)
 {
     const SaleState &s = t.sale();
     SaleSnapshot v;
@@ -287,7 +287,7 @@ void History::recordMadeSale(const SaleSnapshot &venda)
     Q_EMIT t.historyChanged();
     // The journal takes the sale whatever becomes of the file below; it
     // never raises, and a sale it already holds is not taken twice.
-    t.journal().recordSale(JournalSaleOf(t, venda));
+    m_journal.recordSale(JournalSaleOf(t, venda));
     gravar(venda.venda, venda.pedidos);
 }
 
@@ -502,7 +502,8 @@ const QList<HistoryPanelView> &History::panels() const
 
 void History::reimprimircupomclick(int position)
 {
-    t.exchange().EnviarComando(12, QString::number(position));
+    if (m_sendReprint)
+        m_sendReprint(position);
 }
 
 QString History::detalhes(int position, int line) const

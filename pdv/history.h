@@ -8,8 +8,10 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
-class Terminal;
+class Context;
+class Journal;
 
 // One sale's panel in the last-orders box ("panelhist_" + position).
 struct HistoryPanelView {
@@ -46,7 +48,7 @@ struct SaleSnapshot {
     QDateTime quando;
 
     // The sale on screen now, numbered with the current order number.
-    static SaleSnapshot fromSale(const Terminal &t);
+    static SaleSnapshot fromSale(const Context &t);
 };
 
 // What a reading of the history file's bytes gave: the sales read, oldest
@@ -59,7 +61,7 @@ struct HistoryRead {
 
 class History {
 public:
-    explicit History(Terminal &t);
+    History(Context &t, Journal &journal);
     ~History();
 
     // Adds the current sale to the history; with generate, also to the file
@@ -79,8 +81,10 @@ public:
     void CarregarHistorico();
     // Reads the bytes of a history file; touches neither the disk nor a terminal.
     static HistoryRead readHistory(QByteArray bytes);
-    // Reprint button of a panel: command 12 with the sale's position.
+    // Reprint button of a panel: command 12 with the sale's position, sent
+    // through the exchange the terminal connects (setReprintSender).
     void reimprimircupomclick(int position);
+    void setReprintSender(std::function<void(int)> send) { m_sendReprint = std::move(send); }
     // Details of line i of sale p, as the notice shows them.
     QString detalhes(int position, int line) const;
     void verhistoricoClick(int position, int line);
@@ -107,7 +111,9 @@ private:
     void gravar(const HistorySale &venda, const ListaDePedidos &pedidos);
     void renomearDanificado(const QString &path, int linha);
 
-    Terminal &t;
+    Context &t;
+    Journal &m_journal;
+    std::function<void(int)> m_sendReprint;
     QList<HistorySale> m_vendas;
     mutable QList<HistoryPanelView> m_panels;  // cache of panels(), oldest first
 };

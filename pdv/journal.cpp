@@ -2,7 +2,7 @@
 #include "pdv/history.h"
 #include "core/lookups.h"
 #include "core/numbers.h"
-#include "core/terminal.h"
+#include "core/context.h"
 #include "core/textfile.h"
 
 #include <QDir>
@@ -121,7 +121,7 @@ QString FormatCentavos(Centavos c)
         + QStringLiteral("%1").arg(a % 100, 2, 10, QLatin1Char('0'));
 }
 
-JournalSale JournalSaleOf(const Terminal &t, const SaleSnapshot &venda)
+JournalSale JournalSaleOf(const Context &t, const SaleSnapshot &venda)
 {
     const HistorySale &h = venda.venda;
     JournalSale v;
@@ -683,7 +683,7 @@ QByteArray ResumoCsv(const DaySummary &s)
     return QByteArray("\xEF\xBB\xBF") + (l.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8();
 }
 
-QString ExportarResumoDia(Terminal &t, const DaySummary &s)
+QString ExportarResumoDia(Context &t, const DaySummary &s)
 {
     const QString pasta = t.paths().dataDir + QStringLiteral("Relatorios/");
     const QString path = pasta + NomeArquivoResumo(s.dia);

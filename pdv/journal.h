@@ -14,7 +14,7 @@
 #include <QString>
 #include <functional>
 
-class Terminal;
+class Context;
 struct SaleSnapshot;
 
 // Amounts in the journal are whole cents.
@@ -60,7 +60,7 @@ struct JournalSale {
 };
 
 // The sale on screen, as the PDV has just made it.
-JournalSale JournalSaleOf(const Terminal &t, const SaleSnapshot &venda);
+JournalSale JournalSaleOf(const Context &t, const SaleSnapshot &venda);
 
 enum class JournalEventKind { Cancelamento, Sangria, Suprimento };
 
@@ -173,4 +173,4 @@ private:
 
 // Writes the day's CSV into the data folder's "Relatorios" and names the file
 // in a notice; an error is logged and shown instead.
-QString ExportarResumoDia(Terminal &t, const DaySummary &s);
+QString ExportarResumoDia(Context &t, const DaySummary &s);

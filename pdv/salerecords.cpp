@@ -1,7 +1,7 @@
 #include "pdv/salerecords.h"
 #include "core/lookups.h"
 #include "core/numbers.h"
-#include "core/terminal.h"
+#include "core/context.h"
 #include "core/textfile.h"
 #include "pdv/exchange.h"
 
@@ -67,7 +67,10 @@ QString conteudo(const SaleSnapshot &v)
 
 }  // namespace
 
-SaleRecords::SaleRecords(Terminal &term) : t(term) {}
+SaleRecords::SaleRecords(Context &term, Exchange &exchange, History &history)
+    : t(term), m_exchange(exchange), m_history(history)
+{
+}
 
 QString SaleRecords::arquivo(int id) const
 {
@@ -184,7 +187,7 @@ SaleRecord &SaleRecords::gravar(int id, const QString &texto)
     SaleRecord r;
     r.id = id;
     r.texto = texto;
-    r.historico = t.history().count();
+    r.historico = m_history.count();
     r.venda = SaleSnapshot::fromSale(t);
     QString erro;
     if (!salvar(r, &erro))
@@ -229,14 +232,14 @@ bool SaleRecords::mesmaVenda(const SaleSnapshot &a, const SaleSnapshot &b)
 
 bool SaleRecords::jaRegistrada(const SaleRecord &r) const
 {
-    return r.gravando >= 0 && t.history().contains(r.gravando, r.venda);
+    return r.gravando >= 0 && m_history.contains(r.gravando, r.venda);
 }
 
 int SaleRecords::registrar(SaleRecord &r)
 {
     if (jaRegistrada(r))
         return r.venda.venda.numero;
-    History &h = t.history();
+    History &h = m_history;
     int numero = r.venda.venda.numero;
     for (int p = qMax(0, r.historico); p < h.count(); ++p)
         if (h.vendas()[p].numero == numero)
@@ -286,7 +289,7 @@ void SaleRecords::conciliarNaPartida()
         r.desistida = true;  // nobody waits for it on screen any more
         m_registros.append(r);
         SaleRecord &rec = m_registros.last();
-        const QString resposta = t.exchange().answerFile(rec.id);
+        const QString resposta = m_exchange.answerFile(rec.id);
         const RespostaPDV a = QFile::exists(resposta) ? Exchange::readAnswer(resposta) : RespostaPDV{};
         int tipo = -1;
         if (!ParseInteger(a.tipo.trimmed(), &tipo) || tipo != 99) {
@@ -299,7 +302,7 @@ void SaleRecords::conciliarNaPartida()
                               .arg(rec.id));
                 const int id = rec.id;
                 remover(id);
-                t.exchange().vigiar(TComandoQuorbit{99, id});
+                m_exchange.vigiar(TComandoQuorbit{99, id});
                 continue;
             }
             t.log().log(QStringLiteral("Venda do pedido Nº %1 (comando %2) da execução anterior ainda aguarda o PDV.")
@@ -307,7 +310,7 @@ void SaleRecords::conciliarNaPartida()
                           .arg(rec.id));
             t.op().notice(QStringLiteral("Uma venda da última execução ainda aguarda o PDV (pedido Nº %1).")
                             .arg(rec.venda.venda.numero));
-            t.exchange().vigiar(TComandoQuorbit{99, rec.id});
+            m_exchange.vigiar(TComandoQuorbit{99, rec.id});
             continue;
         }
         const QString r99 = a.resposta == QLatin1String("REALIZADA") ? QStringLiteral("OK") : a.resposta;

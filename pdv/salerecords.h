@@ -26,7 +26,9 @@
 #include <QString>
 #include <QStringList>
 
-class Terminal;
+class Context;
+class Exchange;
+class History;
 
 struct SaleRecord {
     int id = 0;                // the sale command's id
@@ -43,7 +45,7 @@ struct SaleRecord {
 
 class SaleRecords {
 public:
-    explicit SaleRecords(Terminal &t);
+    SaleRecords(Context &t, Exchange &exchange, History &history);
 
     QString arquivo(int id) const;
 
@@ -81,6 +83,8 @@ public:
 private:
     bool salvar(const SaleRecord &r, QString *erro);
 
-    Terminal &t;
+    Context &t;
+    Exchange &m_exchange;
+    History &m_history;
     QList<SaleRecord> m_registros;
 };

@@ -1,6 +1,6 @@
 #include "till/cashops.h"
 #include "core/numbers.h"
-#include "core/terminal.h"
+#include "core/context.h"
 #include "till/supervisor.h"
 
 #include <cmath>

@@ -5,11 +5,11 @@
 
 #include <QString>
 
-class Terminal;
+class Context;
 
 class CancelReceiptDialog {
 public:
-    explicit CancelReceiptDialog(Terminal &t) : t(t) {}
+    explicit CancelReceiptDialog(Context &t) : t(t) {}
 
     QString sCodigo;     // the number typed
     QString lbl_codigo;  // the text of the number field: the result
@@ -25,12 +25,12 @@ public:
     int btnAbrirGavetaClick();   // "Cancelar ultimo cupom": "ULTIMO", closes
 
 private:
-    Terminal &t;
+    Context &t;
 };
 
 class CashDialog {
 public:
-    explicit CashDialog(Terminal &t) : t(t) {}
+    explicit CashDialog(Context &t) : t(t) {}
 
     static constexpr double ValorMaximo = 9999;
 
@@ -58,6 +58,6 @@ public:
     static int PosicaoCursor(const QString &texto);
 
 private:
-    Terminal &t;
+    Context &t;
     double m_valor = 0;
 };

@@ -1,9 +1,11 @@
 #include "till/stock.h"
-#include "core/terminal.h"
+#include "core/context.h"
 #include "core/textfile.h"
 #include "till/till.h"
 
 #include <QXmlStreamWriter>
+
+StockDialog::StockDialog(Till &till) : m_till(till), t(till.context()) {}
 
 QByteArray MovEstqXml(const QList<TSelecionados> &selecionados)
 {
@@ -103,6 +105,6 @@ int StockDialog::btnSimClick()
         t.log().log(error);
         t.op().notice(error);
     }
-    t.till().sendCommand(15, QString());
+    m_till.sendCommand(15, QString());
     return mrOk;
 }

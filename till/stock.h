@@ -8,7 +8,8 @@
 #include <QList>
 #include <QString>
 
-class Terminal;
+class Context;
+class Till;
 
 // The movement file: version 1.0, utf-8, root QUORBIT, one produto
 // (codigo, quantidade) for each selection whose quantity is not 0.
@@ -16,7 +17,7 @@ QByteArray MovEstqXml(const QList<TSelecionados> &selecionados);
 
 class StockDialog {
 public:
-    explicit StockDialog(Terminal &t) : t(t) {}
+    explicit StockDialog(Till &till);
 
     // One row of the list: product number i of the stock list.
     struct Linha {
@@ -46,5 +47,6 @@ public:
 
 private:
     void Botao(const QString &buttonName, int delta);
-    Terminal &t;
+    Till &m_till;
+    Context &t;
 };

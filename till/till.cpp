@@ -1,14 +1,14 @@
 #include "till/till.h"
 #include "core/numbers.h"
-#include "core/terminal.h"
+#include "core/context.h"
 #include "pdv/exchange.h"
 #include "till/cashops.h"
 #include "till/stock.h"
 #include "till/supervisor.h"
 
-Till::Till(Terminal &term) : t(term)
+Till::Till(Context &term, Exchange &exchange) : t(term)
 {
-    sendCommand = [this](int tipo, const QString &texto) { t.exchange().EnviarComando(tipo, texto); };
+    sendCommand = [&exchange](int tipo, const QString &texto) { exchange.EnviarComando(tipo, texto); };
 }
 Till::~Till() = default;
 
@@ -125,7 +125,7 @@ void Till::btnSairClick()
 
 void Till::bnEstoqueClick()
 {
-    StockDialog d(t);
+    StockDialog d(*this);
     t.op().backgroundEffect(true);
     t.op().runStockDialog(d);
     t.op().backgroundEffect(false);

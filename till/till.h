@@ -4,11 +4,13 @@
 #include <QString>
 #include <functional>
 
-class Terminal;
+class Context;
+class Exchange;
 
 class Till {
 public:
-    explicit Till(Terminal &t);
+    Till(Context &t, Exchange &exchange);
+    Context &context() const { return t; }
     ~Till();
 
     // Asks for a supervisor password until one is accepted (true) or the
@@ -39,5 +41,5 @@ public:
     std::function<void(int tipo, const QString &texto)> sendCommand;
 
 private:
-    Terminal &t;
+    Context &t;
 };

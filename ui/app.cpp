@@ -4,7 +4,7 @@
 #include "ui/style.h"
 
 #include "core/paths.h"
-#include "core/terminal.h"
+#include "terminal/terminal.h"
 
 #include <QApplication>
 #include <QDir>

@@ -3,7 +3,7 @@
 #include "ui/forms.h"
 
 #include "checkout/discountdialog.h"
-#include "core/terminal.h"
+#include "terminal/terminal.h"
 #include "ui/dialogbase.h"
 #include "ui/style.h"
 

@@ -1,6 +1,6 @@
 // The customer forms: identification (search list, letter keyboard in
 // append mode) and registration (letter keyboard in keystroke mode).
-#include "core/terminal.h"
+#include "terminal/terminal.h"
 #include "customers/identify.h"
 #include "customers/register.h"
 #include "ui/dialogbase.h"

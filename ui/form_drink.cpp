@@ -3,7 +3,7 @@
 #include "ui/forms.h"
 #include "ui/style.h"
 
-#include "core/terminal.h"
+#include "terminal/terminal.h"
 #include "order/drinkdialog.h"
 
 #include <QGraphicsOpacityEffect>

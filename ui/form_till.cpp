@@ -1,6 +1,6 @@
 // The till's forms: supervisor password, receipt cancellation, cash
 // withdrawal and supply, stock movements.
-#include "core/terminal.h"
+#include "terminal/terminal.h"
 #include "till/cashops.h"
 #include "till/stock.h"
 #include "till/supervisor.h"

@@ -9,7 +9,7 @@
 
 #include "checkout/checkout.h"
 #include "core/numbers.h"
-#include "core/terminal.h"
+#include "terminal/terminal.h"
 #include "core/theme.h"
 #include "customers/customers.h"
 #include "order/order.h"

@@ -4,7 +4,7 @@
 #include "ui/menuview.h"
 #include "ui/style.h"
 
-#include "core/terminal.h"
+#include "terminal/terminal.h"
 #include "core/theme.h"
 #include "till/till.h"
 

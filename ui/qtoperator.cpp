@@ -4,7 +4,7 @@
 #include "ui/mainwindow.h"
 #include "ui/style.h"
 
-#include "core/terminal.h"
+#include "terminal/terminal.h"
 #include "pdv/waitdialog.h"
 
 #include <QApplication>

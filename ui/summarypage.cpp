@@ -2,7 +2,7 @@
 #include "ui/dialogbase.h"
 #include "ui/style.h"
 
-#include "core/terminal.h"
+#include "terminal/terminal.h"
 
 #include <QBarCategoryAxis>
 #include <QBarSeries>

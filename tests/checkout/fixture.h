@@ -4,7 +4,7 @@
 // payments, and the totals computed by the logic as a redraw does.
 
 #include "checkout/checkout.h"
-#include "core/terminal.h"
+#include "terminal/terminal.h"
 #include "pdv/history.h"
 #include "tests/support/scriptedoperator.h"
 #include "tests/support/testdata.h"

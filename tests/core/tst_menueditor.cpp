@@ -4,7 +4,7 @@
 // kept and the failures that leave everything as it was.
 #include "core/menu.h"
 #include "core/menueditor.h"
-#include "core/terminal.h"
+#include "terminal/terminal.h"
 #include "core/textfile.h"
 #include "tests/support/scriptedoperator.h"
 #include "tests/support/testdata.h"

@@ -1,5 +1,5 @@
 // Customer search, identification and registration.
-#include "core/terminal.h"
+#include "terminal/terminal.h"
 #include "core/textfile.h"
 #include "customers/customers.h"
 #include "customers/identify.h"
@@ -124,7 +124,7 @@ void TstCustomers::search()
     QFETCH(QString, search);
     QFETCH(QStringList, found);
     Fixture f;
-    IdentifyDialog d(*f.t);
+    IdentifyDialog d(f.t->customers());
     QVERIFY(d.semResultado());
     d.setTexto(search);
     QCOMPARE(codes(d), found);
@@ -168,7 +168,7 @@ void TstCustomers::apenasCpf()
     QFETCH(QStringList, notices);
     Fixture f;
     f.op.confirmAnswers = {answer};
-    IdentifyDialog d(*f.t);
+    IdentifyDialog d(f.t->customers());
     d.setTexto(text);
     QCOMPARE(d.btnApenasCPFClick(), result);
     QCOMPARE(f.t->sale().bCliSomenteCPF, result == mrOk);
@@ -183,7 +183,7 @@ void TstCustomers::apenasCpf()
 void TstCustomers::selectAndCancel()
 {
     Fixture f;
-    IdentifyDialog d(*f.t);
+    IdentifyDialog d(f.t->customers());
     QCOMPARE(d.confirmaclick("2"), int(mrNone));
     QCOMPARE(f.op.notices, QStringList{"Impossível identificar cliente sem CPF/CNPJ"});
     QCOMPARE(f.t->sale().iCodCliente, -1);
@@ -208,7 +208,7 @@ void TstCustomers::selectAndCancel()
 void TstCustomers::viewAndPrint()
 {
     Fixture f;
-    IdentifyDialog d(*f.t);
+    IdentifyDialog d(f.t->customers());
     d.verclick("1");
     QCOMPARE(f.op.notices.size(), 1);
     const QStringList lines = f.op.notices[0].split("\r\n");
@@ -284,7 +284,7 @@ void TstCustomers::reloadErrorKeepsList()
 void TstCustomers::registerFile()
 {
     Fixture f;
-    RegisterDialog d(*f.t);
+    RegisterDialog d(f.t->customers());
     d.edtnome = "  josé da silva ";
     d.edtcpf = "123.456.789-01";
     d.edtendereco = "Rua A & B <fundos>";
@@ -314,7 +314,7 @@ void TstCustomers::registerFile()
 void TstCustomers::registerOnlyNameAndRefused()
 {
     Fixture f;
-    RegisterDialog d(*f.t);
+    RegisterDialog d(f.t->customers());
     QCOMPARE(RegisterDialog::UFs().size(), 27);
     QCOMPARE(RegisterDialog::UFs().first(), QStringLiteral("AC"));
     QCOMPARE(RegisterDialog::UFs().last(), QStringLiteral("TO"));
@@ -339,7 +339,7 @@ void TstCustomers::registerSaveError()
 {
     Fixture f;
     QDir().mkpath(f.t->paths().data("CLI.xml"));
-    RegisterDialog d(*f.t);
+    RegisterDialog d(f.t->customers());
     d.edtnome = "Ana";
     QCOMPARE(d.btnkOKClick(), int(mrOk));
     QCOMPARE(f.op.notices.size(), 1);

@@ -3,7 +3,7 @@
 // to be driven by the scripted operator.
 
 #include "core/lookups.h"
-#include "core/terminal.h"
+#include "terminal/terminal.h"
 #include "order/drinkdialog.h"
 #include "order/order.h"
 #include "tests/support/scriptedoperator.h"

@@ -461,8 +461,8 @@ void TstOrder::dialogButtonsAndCaptions()
     const QStringList c = CoffeeDialog::buttons();
     QCOMPARE(c.size(), 10);
     QCOMPARE(c.last(), QStringLiteral("CSC010"));
-    WaffleDialog wd(f.t(), 0);
-    CoffeeDialog cd(f.t());
+    WaffleDialog wd(f.t().order(), 0);
+    CoffeeDialog cd(f.t().order());
     QStringList captions;
     for (const QString &b : w)
         captions << wd.caption(b);

@@ -2,7 +2,7 @@
 // Helpers of the exchange tests: a terminal on a temporary data folder, an
 // in-test PDV that writes answer files, and the log read back.
 
-#include "core/terminal.h"
+#include "terminal/terminal.h"
 #include "core/textfile.h"
 #include "pdv/exchange.h"
 #include "pdv/waitdialog.h"

@@ -153,7 +153,7 @@ void TstExchange::commandTable()
     QCOMPARE(status.size(), type == 1 ? 1 : 0);
     QCOMPARE(f.op.waitDialogsOpened, (type == 8 || type == 13) ? 0 : 1);
     QVERIFY(!f.ex().waitDialog());
-    QCOMPARE(f.t->counters().UltimoProcesso, type);
+    QCOMPARE(f.t->exchange().UltimoProcesso(), type);
     QVERIFY(!QFile::exists(f.answerPath(answeredId)));
     // The command file stays; a document goes with 5 and 99 only.
     QVERIFY(QFile::exists(f.ex().commandFile(answeredId)));
@@ -184,7 +184,7 @@ void TstExchange::commandFileAndQueueOrder()
     QCOMPARE(f.op.waitDialogsOpened, 1);
     QCOMPARE(f.op.notices, QStringList{"Erro ao fazer Sangria: \r\ncaixa fechado"});
     QCOMPARE(f.t->counters().NumeroPedido, 77);
-    QCOMPARE(f.t->counters().UltimoProcesso, 2);
+    QCOMPARE(f.t->exchange().UltimoProcesso(), 2);
     QCOMPARE(readCommandFile(f.ex().commandFile(ids.at(1))),
              (QStringList{"QUORBIT", "tipo=9", "texto=10,5;Troco;"}));
     QCOMPARE(readCommandFile(f.ex().commandFile(ids.at(0))), (QStringList{"QUORBIT", "tipo=1", "texto="}));
@@ -213,7 +213,7 @@ void TstExchange::handlerConsumesAndResends()
     QVERIFY(f.ex().ListaComandos().isEmpty());
     QCOMPARE(f.op.waitDialogsOpened, 2);
     QCOMPARE(f.t->counters().NumeroPedido, 81);
-    QCOMPARE(f.t->counters().UltimoProcesso, 2);
+    QCOMPARE(f.t->exchange().UltimoProcesso(), 2);
     QVERIFY(!f.ex().waitDialog());
     QVERIFY(f.op.notices.isEmpty());
     QCOMPARE(resent, 1);
@@ -331,7 +331,7 @@ void TstExchange::testModeKeepsCounters()
     QCOMPARE(f.logEntries(), (QStringList{"1", "2", "3", "0"}));
     QCOMPARE(f.op.waitDialogsOpened, 4);
     QVERIFY(f.op.notices.isEmpty());
-    QCOMPARE(f.t->counters().UltimoProcesso, 0);
+    QCOMPARE(f.t->exchange().UltimoProcesso(), 0);
 }
 
 // No answer: after the time-out the operator gives the command up; the
@@ -349,7 +349,6 @@ void TstExchange::timeOutGivesUp()
     QFETCH(int, type);
     TerminalFixture f;
     f.t->config().timeOut = 700;  // after the first tick, which found no answer
-    f.t->counters().UltimoProcesso = 3;
     auto line = std::make_shared<TPedido>();
     line->FProduto.codigo = QStringLiteral("CSB001");
     line->FProduto.classe = 1;
@@ -366,7 +365,7 @@ void TstExchange::timeOutGivesUp()
     QTEST(f.op.notices, "notices");
     QCOMPARE(f.t->sale().ListaPedidos.size(), 2);
     const QStringList log = f.logEntries();
-    QVERIFY2(log.contains(QStringLiteral("Time out\nProcessamento na fila: %1\nUltimo Processo: 3\nPasso: 1").arg(type)),
+    QVERIFY2(log.contains(QStringLiteral("Time out\nProcessamento na fila: %1\nUltimo Processo: 0\nPasso: 1").arg(type)),
              qPrintable(log.join(QLatin1Char('|'))));
     // Its answer is still looked for; when it comes it is read and removed,
     // and the poller rests.

@@ -10,7 +10,7 @@
 //   QUORBIT_SOAK_SALES=1000 build/tests/tst_soak     the full soak
 //   QUORBIT_SOAK_SEED=n                               another random run
 #include "checkout/checkout.h"
-#include "core/terminal.h"
+#include "terminal/terminal.h"
 #include "core/numbers.h"
 #include "core/textfile.h"
 #include "order/drinkdialog.h"

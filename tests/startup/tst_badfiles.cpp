@@ -2,7 +2,7 @@
 // with a notice and a log line naming the file and the line, or, for the
 // history, goes on with the damaged file kept aside; nothing in the data
 // folder is lost.
-#include "core/terminal.h"
+#include "terminal/terminal.h"
 #include "core/textfile.h"
 #include "pdv/history.h"
 #include "tests/support/scriptedoperator.h"

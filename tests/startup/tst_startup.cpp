@@ -1,6 +1,6 @@
 // Start-up switches: the legacy configuration, the local order numbering
 // flag, the "-nf" argument and the layout chosen by the theme's name.
-#include "core/terminal.h"
+#include "terminal/terminal.h"
 #include "core/textfile.h"
 #include "tests/support/scriptedoperator.h"
 #include "tests/support/testdata.h"

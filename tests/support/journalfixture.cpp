@@ -1,7 +1,7 @@
 #include "tests/support/journalfixture.h"
 
 #include "checkout/checkout.h"
-#include "core/terminal.h"
+#include "terminal/terminal.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // and customers loaded) whose till and customer commands are recorded
 // instead of sent to a PDV.
 
-#include "core/terminal.h"
+#include "terminal/terminal.h"
 #include "customers/customers.h"
 #include "tests/support/scriptedoperator.h"
 #include "tests/support/testdata.h"

@@ -3,7 +3,7 @@
 // used by the screen tests, the screen benchmarks and the screenshot tool.
 // Header-only: it needs the widgets, which the logic's test support does not link.
 
-#include "core/terminal.h"
+#include "terminal/terminal.h"
 #include "tests/support/testdata.h"
 #include "ui/mainwindow.h"
 #include "ui/qtoperator.h"

@@ -1,5 +1,5 @@
 // Supervisor authorisation, cash operations and stock movements.
-#include "core/terminal.h"
+#include "terminal/terminal.h"
 #include "core/textfile.h"
 #include "till/cashops.h"
 #include "till/stock.h"

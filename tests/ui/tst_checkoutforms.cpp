@@ -1,6 +1,6 @@
 // The checkout's forms, offscreen: "Selecione a Forma" and the discount dialog.
 #include "checkout/discountdialog.h"
-#include "core/terminal.h"
+#include "terminal/terminal.h"
 #include "tests/support/scriptedoperator.h"
 #include "tests/support/testdata.h"
 #include "ui/forms.h"

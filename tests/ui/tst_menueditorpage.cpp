@@ -6,7 +6,7 @@
 #include "tests/support/modalscript.h"
 #include "core/menu.h"
 #include "core/menueditor.h"
-#include "core/terminal.h"
+#include "terminal/terminal.h"
 #include "order/order.h"
 #include "tests/support/screenfixture.h"
 

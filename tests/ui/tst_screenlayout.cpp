@@ -8,7 +8,7 @@
 
 #include "checkout/discountdialog.h"
 #include "core/menu.h"
-#include "core/terminal.h"
+#include "terminal/terminal.h"
 #include "customers/identify.h"
 #include "customers/register.h"
 #include "order/drinkdialog.h"
@@ -109,11 +109,11 @@ QHash<QString, Opener> openers()
     o.insert(QStringLiteral("drink class 10"), drink("CSB050", 10));
     o.insert(QStringLiteral("drink class 1"), drink("CSB001", 1));
     o.insert(QStringLiteral("waffle"), [](Screen &s) {
-        WaffleDialog d(*s.t, 1);
+        WaffleDialog d(s.t->order(), 1);
         s.op.runWaffleDialog(d);
     });
     o.insert(QStringLiteral("coffee"), [](Screen &s) {
-        CoffeeDialog d(*s.t);
+        CoffeeDialog d(s.t->order());
         s.op.runCoffeeDialog(d);
     });
     o.insert(QStringLiteral("payment method"), [](Screen &s) {
@@ -139,15 +139,15 @@ QHash<QString, Opener> openers()
         s.op.runCashDialog(d);
     });
     o.insert(QStringLiteral("stock"), [](Screen &s) {
-        StockDialog d(*s.t);
+        StockDialog d(s.t->till());
         s.op.runStockDialog(d);
     });
     o.insert(QStringLiteral("identify"), [](Screen &s) {
-        IdentifyDialog d(*s.t);
+        IdentifyDialog d(s.t->customers());
         s.op.runIdentifyDialog(d);
     });
     o.insert(QStringLiteral("register"), [](Screen &s) {
-        RegisterDialog d(*s.t);
+        RegisterDialog d(s.t->customers());
         s.op.runRegisterDialog(d);
     });
     return o;

@@ -8,7 +8,7 @@
 #include "checkout/checkout.h"
 #include "checkout/discountdialog.h"
 #include "core/numbers.h"
-#include "core/terminal.h"
+#include "terminal/terminal.h"
 #include "core/theme.h"
 #include "customers/identify.h"
 #include "customers/register.h"
@@ -91,8 +91,8 @@ QList<QPair<QString, std::function<void(Screen &)>>> forms()
         {"drink CSB023", drink("CSB023", 4)},
         {"drink CSB036", drink("CSB036", 7)},
         {"drink class 10", drink("CSB050", 10)},
-        {"waffle", [](Screen &s) { WaffleDialog d(*s.t, 1); s.op.runWaffleDialog(d); }},
-        {"coffee", [](Screen &s) { CoffeeDialog d(*s.t); s.op.runCoffeeDialog(d); }},
+        {"waffle", [](Screen &s) { WaffleDialog d(s.t->order(), 1); s.op.runWaffleDialog(d); }},
+        {"coffee", [](Screen &s) { CoffeeDialog d(s.t->order()); s.op.runCoffeeDialog(d); }},
         {"payment method", [](Screen &s) {
              s.op.choosePaymentMethod({TForma{QStringLiteral("Cartão Crédito Visa"), 2, 2},
                                        TForma{QStringLiteral("Cartão Crédito Master"), 3, 2}});
@@ -101,9 +101,9 @@ QList<QPair<QString, std::function<void(Screen &)>>> forms()
         {"supervisor", [](Screen &s) { SupervisorDialog d; s.op.runSupervisorDialog(d); }},
         {"cancel receipt", [](Screen &s) { CancelReceiptDialog d(*s.t); s.op.runCancelReceiptDialog(d); }},
         {"cash", [](Screen &s) { CashDialog d(*s.t); s.op.runCashDialog(d); }},
-        {"stock", [](Screen &s) { StockDialog d(*s.t); s.op.runStockDialog(d); }},
-        {"identify", [](Screen &s) { IdentifyDialog d(*s.t); s.op.runIdentifyDialog(d); }},
-        {"register", [](Screen &s) { RegisterDialog d(*s.t); s.op.runRegisterDialog(d); }},
+        {"stock", [](Screen &s) { StockDialog d(s.t->till()); s.op.runStockDialog(d); }},
+        {"identify", [](Screen &s) { IdentifyDialog d(s.t->customers()); s.op.runIdentifyDialog(d); }},
+        {"register", [](Screen &s) { RegisterDialog d(s.t->customers()); s.op.runRegisterDialog(d); }},
         {"wait", [](Screen &s) {
              WaitDialog d;
              d.setTimedOut(true);  // both choices shown

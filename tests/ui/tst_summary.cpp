@@ -2,7 +2,7 @@
 // figures of the hand-worked fixture day read by objectName, the hour chart,
 // the day keys, the export and the fit at 1366 x 768.
 #include "tests/support/modalscript.h"
-#include "core/terminal.h"
+#include "terminal/terminal.h"
 #include "pdv/journal.h"
 #include "tests/support/journalfixture.h"
 #include "tests/support/screenfixture.h"

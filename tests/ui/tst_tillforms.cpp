@@ -1,7 +1,7 @@
 // The till and customer forms on the offscreen platform: keypads, the
 // letter keyboard in both modes, the search list and the files they lead to.
 #include "tests/support/modalscript.h"
-#include "core/terminal.h"
+#include "terminal/terminal.h"
 #include "core/textfile.h"
 #include "customers/customers.h"
 #include "customers/identify.h"
@@ -171,7 +171,7 @@ void TstTillForms::stockForm()
     f.data.write("Produtos.txt", produtos);
     f.t->catalogue().ListaProdutos.clear();
     f.t->catalogue().CarregarProdutos(f.t->paths().dataDir);
-    StockDialog d(*f.t);
+    StockDialog d(f.t->till());
     onDialog("TfrmQuorbitAlteraEstoque", [&](QDialog *w) {
         auto *sb = w->findChild<QScrollArea *>("sbListaProdutos");
         QVERIFY(sb);
@@ -204,7 +204,7 @@ void TstTillForms::identifyForm()
     f.data.write("Clientes.txt", lines);
     f.t->catalogue().CarregaClientes(f.t->paths().dataDir);
     f.t->sale().iCodCliente = 7;
-    IdentifyDialog d(*f.t);
+    IdentifyDialog d(f.t->customers());
     QCOMPARE(f.t->sale().iCodCliente, -1);
     onDialog("Tfrmquorbit_identificarcliente", [&](QDialog *w) {
         auto *edit = w->findChild<QLineEdit *>("edtcliente");
@@ -246,7 +246,7 @@ void TstTillForms::identifyForm()
     QCOMPARE(f.t->sale().iCodCliente, 1);
 
     // "Apenas CPF/Nome" with a CPF typed with its dots.
-    IdentifyDialog d2(*f.t);
+    IdentifyDialog d2(f.t->customers());
     onDialog("Tfrmquorbit_identificarcliente", [&](QDialog *w) {
         QTest::keyClicks(w->findChild<QLineEdit *>("edtcliente"), "123.456.789-01");
         tap(w, "btnApenasCPF");
@@ -259,7 +259,7 @@ void TstTillForms::identifyForm()
 void TstTillForms::registerForm()
 {
     Fixture f;
-    RegisterDialog d(*f.t);
+    RegisterDialog d(f.t->customers());
     onDialog("Tfrmquorbit_cadastrarcliente", [&](QDialog *w) {
         auto *nome = w->findChild<QLineEdit *>("edtnome");
         auto *uf = w->findChild<QComboBox *>("edtuf");

@@ -6,7 +6,7 @@
 #include "ui/style.h"
 
 #include "core/menu.h"
-#include "core/terminal.h"
+#include "terminal/terminal.h"
 #include "order/drinkdialog.h"
 #include "order/order.h"
 #include "tests/support/screenfixture.h"

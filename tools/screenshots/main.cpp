@@ -7,7 +7,7 @@
 #include "ui/style.h"
 
 #include "core/menu.h"
-#include "core/terminal.h"
+#include "terminal/terminal.h"
 #include "core/textfile.h"
 #include "order/drinkdialog.h"
 #include "order/order.h"
@@ -190,12 +190,12 @@ void dialogs(Screen &s)
         s.op.runDrinkDialog(d);
     }
     {
-        WaffleDialog d(*s.t, 1);
+        WaffleDialog d(s.t->order(), 1);
         onModal([](QWidget *m) { save(m, QStringLiteral("dialogo_waffle")); m->findChild<QPushButton *>(QStringLiteral("btnCancelar"))->click(); });
         s.op.runWaffleDialog(d);
     }
     {
-        CoffeeDialog d(*s.t);
+        CoffeeDialog d(s.t->order());
         onModal([](QWidget *m) { save(m, QStringLiteral("dialogo_cafe")); m->findChild<QPushButton *>(QStringLiteral("btnCancelar"))->click(); });
         s.op.runCoffeeDialog(d);
     }
@@ -236,12 +236,12 @@ void dialogs(Screen &s)
         ui::execCashDialog(parent, t, d);
     }
     {
-        StockDialog d(t);
+        StockDialog d(t.till());
         shot(QStringLiteral("dialogo_estoque"));
         ui::execStockDialog(parent, t, d);
     }
     {
-        IdentifyDialog d(t);
+        IdentifyDialog d(t.customers());
         shot(QStringLiteral("dialogo_identificar_cliente"), [](QWidget *m) {
             if (auto *e = m->findChild<QLineEdit *>(QStringLiteral("edtcliente")))
                 e->setText(QStringLiteral("SILVA"));
@@ -249,7 +249,7 @@ void dialogs(Screen &s)
         ui::execIdentifyDialog(parent, t, d);
     }
     {
-        RegisterDialog d(t);
+        RegisterDialog d(t.customers());
         shot(QStringLiteral("dialogo_cadastrar_cliente"));
         ui::execRegisterDialog(parent, t, d);
     }

@@ -1,0 +1,87 @@
+#pragma once
+// One terminal: the shared state (Context) with the subsystems built on it,
+// the start-up and the main screen's own keys. Every test builds its own
+// terminal on its own temporary folder.
+
+#include "core/context.h"
+
+#include <QTimer>
+#include <memory>
+
+class Order;      // order/order.h
+class Exchange;   // pdv/exchange.h
+class History;    // pdv/history.h
+class Checkout;   // checkout/checkout.h
+class Customers;  // customers/customers.h
+class Till;       // till/till.h
+class Journal;    // pdv/journal.h
+
+enum class ArrowDirection { Left, Right };
+
+// The information bar's prices of one drink class.
+struct ClassPrices {
+    int classe = 0;  // 1 to 4
+    double precoM = 0;
+    double precoG = 0;
+};
+
+class Terminal : public Context {
+    Q_OBJECT
+public:
+    Terminal(const Paths &paths, Operator &op, QObject *parent = nullptr);
+    ~Terminal() override;
+
+    // Start-up: creation of the main window (folders, legacy migration,
+    // configuration, theme, ExecutarSetup). Returns false when start-up
+    // stopped; the reason was logged and shown to the operator.
+    bool FormCreate(const QStringList &arguments = {});
+    // First showing: price labels, small screens, commands 1, 2, 3, "-nf".
+    void FormShow();
+    void ExecutarSetup();
+    // The command line; "-nf" first forces offline mode.
+    const QStringList &arguments() const { return m_arguments; }
+
+    // Redraw of the order panel: money steps and the view model.
+    // Errors are logged as "Erro ao desenhar tela: ...", never raised.
+    void AtualizarTela();
+    // One tick of tmrAtualizaTela.
+    void tmrAtualizaTelaTimer();
+    QTimer &tmrAtualizaTela() { return m_tmrAtualizaTela; }
+    // Computes the sale's money now (promotions, line discounts, payments,
+    // total), as a redraw does, for every step that reads the totals.
+    void refreshTotals();
+
+    // Main-screen handlers.
+    void btnMenuClick();
+    void btnMenuVoltarClick();
+    void pOcultarMenuLateralClick();
+    void btnminimizarClick();
+    void lblStatusSefazClick();
+    void btnImprimirPedidoClick();
+    // Where the side arrow points: left until the first tap.
+    ArrowDirection arrowDirection() const { return m_arrow; }
+    // The clock text: "Segunda-feira, 05 de janeiro de 2026    14:03".
+    static QString ClockText(const QDateTime &when);
+    // Information bar prices: medium and large of each product of classes 1 to 4.
+    QList<ClassPrices> PriceLabels() const;
+
+    Order &order() { return *m_order; }
+    Exchange &exchange() { return *m_exchange; }
+    History &history() { return *m_history; }
+    Checkout &checkout() { return *m_checkout; }
+    Customers &customers() { return *m_customers; }
+    Till &till() { return *m_till; }
+    Journal &journal() { return *m_journal; }
+
+private:
+    QStringList m_arguments;
+    QTimer m_tmrAtualizaTela;
+    ArrowDirection m_arrow = ArrowDirection::Left;
+    std::unique_ptr<Journal> m_journal;
+    std::unique_ptr<History> m_history;
+    std::unique_ptr<Exchange> m_exchange;
+    std::unique_ptr<Order> m_order;
+    std::unique_ptr<Customers> m_customers;
+    std::unique_ptr<Till> m_till;
+    std::unique_ptr<Checkout> m_checkout;
+};
