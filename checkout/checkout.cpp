@@ -253,7 +253,7 @@ bool Checkout::EDinheiro(const TPagamento &pagamento) const
 bool Checkout::vendaPendente() const
 {
     for (const TComandoQuorbit &c : m_exchange.ListaComandos())
-        if (c.nr == 99)
+        if (c.nr == Command::Sale)
             return true;
     return false;
 }
@@ -305,7 +305,7 @@ QString Checkout::problemaPagamentos(double total) const
     // match the total exactly.
     bool temPrimeira = false;
     for (const TPagamento &p : pagamentos)
-        temPrimeira = temPrimeira || p.tipo == 0;
+        temPrimeira = temPrimeira || p.tipo == Command::OpenDrawer;
     if (!temPrimeira && Round2(pago) != Round2(total))
         return QStringLiteral("Valor de pagamentos em cartões devem ser iguais ao total da nota.");
 
@@ -423,7 +423,7 @@ void Checkout::btnFinalizarNotaClick()
 
     // 8. The sale goes to the PDV; the answer is handled while we wait.
     t.showOrderPage(OrderPage::PedidoWait2);
-    m_exchange.EnviarComando(99, QStringLiteral("REALIZAR"));
+    m_exchange.EnviarComando(Command::Sale, QStringLiteral("REALIZAR"));
     const int idVenda = m_exchange.ultimaVenda();
 
     // 9. Still pending, or already cleared by the answer.
@@ -447,8 +447,8 @@ void Checkout::btnFinalizarNotaClick()
     const bool outraAntes = outraPendente();
     const int numero = t.counters().NumeroPedido;
     const int batidos = t.counters().QtdBatidos;
-    m_exchange.EnviarComando(2, QString());
-    m_exchange.EnviarComando(3, QString());
+    m_exchange.EnviarComando(Command::OrderNumber, QString());
+    m_exchange.EnviarComando(Command::DrinkCount, QString());
     SaleRecord *r = registros.find(idVenda);
     if (!r)
         return;  // its answer came meanwhile and settled it
@@ -557,7 +557,7 @@ void Checkout::TratarRespostaVenda(const QString &respostaLida, const QString &m
         t.op().notice(QStringLiteral("Erro ao realizar venda: \r\n") + mensagem);
         const bool denovo = t.op().confirm(QStringLiteral("Deseja tentar novamente?")) == mrYes;
         m_exchange.consumeHead();
-        m_exchange.EnviarComando(99, denovo ? QStringLiteral("CONTINUA") : QStringLiteral("CANCELA"));
+        m_exchange.EnviarComando(Command::Sale, denovo ? QStringLiteral("CONTINUA") : QStringLiteral("CANCELA"));
     } else if (resposta == QLatin1String("CANCELA")) {
         if (r)
             registros.remover(id);

@@ -105,6 +105,46 @@ using PedidoPtr = std::shared_ptr<TPedido>;
 using ListaDePedidos = QList<PedidoPtr>;
 
 // A command sent to the PDV and not yet answered.
+// The types of the commands sent to the PDV.
+namespace Command {
+inline constexpr int OpenDrawer = 0;
+inline constexpr int ServiceStatus = 1;
+inline constexpr int OrderNumber = 2;
+inline constexpr int DrinkCount = 3;
+inline constexpr int CancelLastReceipt = 4;
+inline constexpr int PrintOrder = 5;
+inline constexpr int RegisterCustomer = 6;
+inline constexpr int PrintCustomer = 7;
+inline constexpr int CloseTill = 8;
+inline constexpr int Withdrawal = 9;
+inline constexpr int Supply = 10;
+inline constexpr int CancelReceipt = 11;
+inline constexpr int ReprintReceipt = 12;
+inline constexpr int CloseOperator = 13;
+inline constexpr int Minimize = 14;
+inline constexpr int StockAdjustment = 15;
+inline constexpr int Sale = 99;
+inline constexpr int CollectMasterData = 100;
+inline constexpr int RefreshCustomers = 101;
+}  // namespace Command
+
+// The product classes that rules test (the catalogue's class codes).
+namespace ProductClass {
+inline constexpr int FruitMix = 1;
+inline constexpr int Functional = 2;
+inline constexpr int MorningSpecial = 3;
+inline constexpr int Milkshake = 4;
+inline constexpr int FruitWithMilk = 6;
+inline constexpr int FruitSalad = 7;
+inline constexpr int Snack = 8;
+inline constexpr int AcaiBowl = 10;      // its fourth fruit is the topping
+inline constexpr int ReadyDrink = 11;    // no option dialog, size "X"
+inline constexpr int Vitamin = 19;
+inline constexpr int FruitWithWater = 20;
+inline constexpr int YogurtWithFruit = 21;
+inline constexpr int SeasonalDrink = 24;
+}  // namespace ProductClass
+
 struct TComandoQuorbit {
     int nr = 0;
     int id = 0;

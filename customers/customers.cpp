@@ -32,7 +32,7 @@ bool Customers::RecarregarClientes()
 
 void Customers::AtualizarClientes()
 {
-    sendCommand(101, QString());
+    sendCommand(Command::RefreshCustomers, QString());
     RecarregarClientes();
 }
 

@@ -130,7 +130,7 @@ void IdentifyDialog::verclick(const QString &codigo)
 
 void IdentifyDialog::imprimeclick(const QString &codigo)
 {
-    m_customers.sendCommand(7, codigo);
+    m_customers.sendCommand(Command::PrintCustomer, codigo);
 }
 
 int IdentifyDialog::confirmaclick(const QString &codigo)

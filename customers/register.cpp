@@ -54,7 +54,7 @@ int RegisterDialog::btnkOKClick()
         t.log().log(error);
         t.op().notice(error);
     }
-    m_customers.sendCommand(6, QString());
+    m_customers.sendCommand(Command::RegisterCustomer, QString());
     return mrOk;
 }
 

@@ -28,7 +28,7 @@ DrinkDialog::DrinkDialog(const TProduto &produto) : m_produto(produto)
     const int c = produto.classe;
     const QString &cod = produto.codigo;
     DrinkDialogLayout &l = m_layout;
-    if (QList<int>{3, 19, 24}.contains(c)) {
+    if (QList<int>{ProductClass::MorningSpecial, ProductClass::Vitamin, ProductClass::SeasonalDrink}.contains(c)) {
         if (cod == QLatin1String("CSB016") || cod == QLatin1String("CSB017")) {
             l.height = 480;
             AlternarSwitch(2, 21);  // water
@@ -37,7 +37,7 @@ DrinkDialog::DrinkDialog(const TProduto &produto) : m_produto(produto)
             l.baseVisible = true;
             l.height = 700;
         }
-    } else if (c == 4) {
+    } else if (c == ProductClass::Milkshake) {
         if (cod == QLatin1String("CSB023") || cod == QLatin1String("CSB024")) {
             l.milkshakeVisible = true;
             l.milkshakeMoveUp = 100;
@@ -50,7 +50,7 @@ DrinkDialog::DrinkDialog(const TProduto &produto) : m_produto(produto)
             l.baseVisible = true;
             l.height = 700;
         }
-    } else if (c == 7 || c == 21) {
+    } else if (c == ProductClass::FruitSalad || c == ProductClass::YogurtWithFruit) {
         l.sizeVisible = false;
         l.honeyVisible = true;
         if (cod == QLatin1String("CSB036")) {
@@ -62,7 +62,7 @@ DrinkDialog::DrinkDialog(const TProduto &produto) : m_produto(produto)
             l.sweetMoveUp = 200;
             l.height = 400;
         }
-    } else if (c == 10) {
+    } else if (c == ProductClass::AcaiBowl) {
         l.sizeVisible = false;
         l.sweetMoveUp = 200;
         l.height = 300;

@@ -7,10 +7,10 @@ bool Order::MaisFrutas(const TPedido &p) const
 {
     const int filled = ContarFrutasPedido(p);
     switch (p.FProduto.classe) {
-    case 6:
-    case 20:
+    case ProductClass::FruitWithMilk:
+    case ProductClass::FruitWithWater:
         return filled < 1;
-    case 10:
+    case ProductClass::AcaiBowl:
         return filled != 4;
     default:
         return filled < ContarFrutasProduto(p.FProduto.codigo, t.catalogue().ListaBatidoFrutas) + ContarExtrasCSE004(p);

@@ -83,7 +83,7 @@ PedidoPtr Order::ProcessarInclusaoBatido(const QString &codigo, const QString &n
     const int classe = pedido->FProduto.classe;
 
     TRetornoBatido r;
-    if (classe == 11) {
+    if (classe == ProductClass::ReadyDrink) {
         r = TRetornoBatido{};
         r.maismenos = 0;
         r.result = 1;
@@ -111,7 +111,7 @@ PedidoPtr Order::ProcessarInclusaoBatido(const QString &codigo, const QString &n
         } else if (r.tipo2 == 3) {
             extra("CSEB06");
         }
-        if (QList<int>{3, 4, 7, 19, 21, 24}.contains(classe) && codigo != QLatin1String("CSB034")) {
+        if (QList<int>{ProductClass::MorningSpecial, ProductClass::Milkshake, ProductClass::FruitSalad, ProductClass::Vitamin, ProductClass::YogurtWithFruit, ProductClass::SeasonalDrink}.contains(classe) && codigo != QLatin1String("CSB034")) {
             if (r.base.leite)
                 extra("CSEB01");
             if (r.base.agua)
@@ -134,7 +134,7 @@ PedidoPtr Order::ProcessarInclusaoBatido(const QString &codigo, const QString &n
 
         // Size and price; the option extras never count in the price.
         const TProduto &pr = pedido->FProduto;
-        if (classe == 7 || classe == 21) {
+        if (classe == ProductClass::FruitSalad || classe == ProductClass::YogurtWithFruit) {
             pedido->Ftamanho = QStringLiteral("P");
             pedido->Ftotal = pr.precoG;
         } else if (r.tamanho == 1) {
@@ -147,7 +147,7 @@ PedidoPtr Order::ProcessarInclusaoBatido(const QString &codigo, const QString &n
             pedido->Ftotal = pr.precoG;
         }
 
-        if (!QList<int>{2, 3, 11, 19}.contains(classe))
+        if (!QList<int>{ProductClass::Functional, ProductClass::MorningSpecial, ProductClass::ReadyDrink, ProductClass::Vitamin}.contains(classe))
             pedido->FProduto.nome = LocalizarClasse(classe, t.catalogue().ListaClasses).nome;
 
         AdicionarItem(pedido);
@@ -170,7 +170,7 @@ void Order::AdicionarItem(const PedidoPtr &pedido)
     t.expandPanel();
 
     const int classe = pedido->FProduto.classe;
-    if (classe == 6 || classe == 10 || classe == 20) {
+    if (classe == ProductClass::FruitWithMilk || classe == ProductClass::AcaiBowl || classe == ProductClass::FruitWithWater) {
         CarregarBatidoProc(int(s.ListaPedidos.size()) - 1);
         PedidoFrutasAddBtnClick();
         AtualizarTela();

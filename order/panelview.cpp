@@ -229,11 +229,11 @@ void Order::drawLineEditor(OrderPanelView &v, const TPedido &p)
     bool addVisible = true;
     const int filled = ContarFrutasPedido(p);
     switch (p.FProduto.classe) {
-    case 6:
-    case 20:
+    case ProductClass::FruitWithMilk:
+    case ProductClass::FruitWithWater:
         addVisible = filled < 1;
         break;
-    case 10:
+    case ProductClass::AcaiBowl:
         if (filled >= 3)
             addCaption = QStringLiteral("T");
         if (filled == 4) {

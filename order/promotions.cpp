@@ -49,10 +49,10 @@ double Order::Promocoes(const ListaDePedidos &lista, const Config &config)
         qsizetype proximo = 0;
         for (qsizetype j = 0; j < n; ++j) {
             const TPedido &e = *lista[j];
-            if (e.Ftamanho != QLatin1String("G") || e.FProduto.classe == 8)
+            if (e.Ftamanho != QLatin1String("G") || e.FProduto.classe == ProductClass::Snack)
                 continue;
             for (qsizetype k = proximo; k < n; ++k) {
-                if (lista[k]->FProduto.classe == 8) {
+                if (lista[k]->FProduto.classe == ProductClass::Snack) {
                     P += lista[k]->Ftotal * 25 / 100;
                     proximo = k + 1;
                     break;
@@ -76,7 +76,7 @@ double Order::Promocoes(const ListaDePedidos &lista, const Config &config)
     if (config.promo4 && n >= 1) {
         int c = 0;
         for (const PedidoPtr &e : lista) {
-            if (e->FProduto.classe != 2 || e->Fextras.isEmpty())
+            if (e->FProduto.classe != ProductClass::Functional || e->Fextras.isEmpty())
                 continue;
             for (const TExtra &x : e->Fextras)
                 if (x.codigo == QLatin1String("CSE004"))

@@ -49,7 +49,7 @@ void writePedido(QXmlStreamWriter &w, Context &t, const TPedido &p, Kind kind)
             continue;
         QString nome = LocalizarInsumo(f.codigo, t.catalogue().ListaFrutas).nome;
         // The fourth slot of a bowl is its topping.
-        if (kind == Kind::Venda && p.FProduto.classe == 10 && i == 3)
+        if (kind == Kind::Venda && p.FProduto.classe == ProductClass::AcaiBowl && i == 3)
             nome += QStringLiteral("(Topping)");
         w.writeStartElement(QStringLiteral("fruta"));
         w.writeTextElement(QStringLiteral("codigo"), f.codigo);

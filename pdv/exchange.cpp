@@ -236,7 +236,7 @@ void Exchange::verificarAbandonados()
                 break;
             }
         }
-        if (c.nr == 99) {
+        if (c.nr == Command::Sale) {
             Q_EMIT lateSaleAnswered(c.id, r.resposta, r.mensagem);
         } else {
             t.log().log(QStringLiteral("Resposta tardia do comando %1 (id %2) descartada: %3 %4")
@@ -259,7 +259,7 @@ void Exchange::EnviarComando(int tipo, const QString &mensagem)
     ensureWatching();
 
     // The sale is on record before anything of it reaches the PDV.
-    if (tipo == 99) {
+    if (tipo == Command::Sale) {
         try {
             m_registros.gravar(id, mensagem);
         } catch (const QuorbitError &e) {
@@ -273,15 +273,15 @@ void Exchange::EnviarComando(int tipo, const QString &mensagem)
     }
 
     // The companion document carries the id of the command it goes with.
-    if (tipo == 99)
+    if (tipo == Command::Sale)
         GravarXMLVenda(t, id);
-    else if (tipo == 5)
+    else if (tipo == Command::PrintOrder)
         GravarXMLPedido(t, id);
 
     QString error;
     if (!textfile::writeAtomic(commandFile(id), CommandXml(tipo, mensagem), &error)) {
         removeCommand(id);
-        if (tipo == 99)
+        if (tipo == Command::Sale)
             m_registros.remover(id);  // never sent
         const QString m = QStringLiteral("Erro ao gravar o comando %1 em %2: %3")
                               .arg(QString::number(tipo), QDir::toNativeSeparators(commandFile(id)), error);
@@ -291,7 +291,7 @@ void Exchange::EnviarComando(int tipo, const QString &mensagem)
         throw QuorbitError(m);
     }
 
-    if (m_dialog || tipo == 8 || tipo == 13) {
+    if (m_dialog || tipo == Command::CloseTill || tipo == Command::CloseOperator) {
         tmrResposta.start();
         return;
     }
@@ -399,68 +399,68 @@ void Exchange::dispatch(const TComandoQuorbit &head, const QString &resposta, co
     if (JournalEvent evento; ok && EventoDoComando(head.nr, head.texto, t.clock(), &evento))
         m_journal.recordEvent(evento);
     switch (head.nr) {
-    case 0:
+    case Command::OpenDrawer:
         if (!ok)
             failureNotice(QStringLiteral("Erro na abertura de Gaveta: "), mensagem);
         break;
-    case 1:
+    case Command::ServiceStatus:
         if (t.config().forcaOffline)
             Q_EMIT statusReported(QString());
         else
             Q_EMIT statusReported(ok ? QStringLiteral("SEFAZ ONLINE") : QStringLiteral("SEFAZ OFFLINE"));
         break;
-    case 2:
+    case Command::OrderNumber:
         if (!ok)
             failureNotice(QStringLiteral("Erro ao puxar numero do pedido: "), mensagem);
         else if (!t.config().modoTeste && !t.localNumbering())
             Q_EMIT orderNumberReported(toInteger(mensagem, origem));
         break;
-    case 3:
+    case Command::DrinkCount:
         if (!ok)
             failureNotice(QStringLiteral("Erro ao puxar numero de batidos: "), mensagem);
         else if (!t.config().modoTeste)
             Q_EMIT drinkCountReported(toInteger(mensagem, origem));
         break;
-    case 4:
+    case Command::CancelLastReceipt:
         if (!ok)
             failureNotice(QStringLiteral("Erro ao cancelar ultimo cupom: "), mensagem);
         break;
-    case 5:
+    case Command::PrintOrder:
         if (!ok)
             failureNotice(QStringLiteral("Erro ao imprimir o pedido: "), mensagem);
         break;
-    case 6:
+    case Command::RegisterCustomer:
         if (!ok)
             failureNotice(QStringLiteral("Erro ao cadastrar cliente: "), mensagem);
         break;
-    case 7:
+    case Command::PrintCustomer:
         if (!ok)
             failureNotice(QStringLiteral("Erro ao imprimir cliente: "), mensagem);
         break;
-    case 9:
+    case Command::Withdrawal:
         if (!ok)
             failureNotice(QStringLiteral("Erro ao fazer Sangria: "), mensagem);
         break;
-    case 10:
+    case Command::Supply:
         if (!ok)
             failureNotice(QStringLiteral("Erro ao fazer Suprimento: "), mensagem);
         break;
-    case 11:
+    case Command::CancelReceipt:
         if (!ok)
             failureNotice(QStringLiteral("Erro ao cancelar cupom: "), mensagem);
         break;
-    case 12:
+    case Command::ReprintReceipt:
         if (!ok)
             failureNotice(QStringLiteral("Erro ao reimprimir cupom: "), mensagem);
         break;
-    case 15:
+    case Command::StockAdjustment:
         if (!ok)
             failureNotice(QStringLiteral("Erro ao consolidar alteração: "), mensagem);
         break;
-    case 99:
+    case Command::Sale:
         Q_EMIT saleAnswered(resposta, mensagem);
         break;
-    case 100:
+    case Command::CollectMasterData:
         if (!ok) {
             const QString erro = QStringLiteral("Erro na coleta de dados Majoritários: ");
             t.log().log(erro + mensagem);
@@ -491,7 +491,7 @@ void Exchange::tmrRespostaTimer()
             if (t.config().modoTeste) {
                 tipo = QString::number(head.nr);
                 resposta = kOK;
-                mensagem = head.nr == 99 ? QString::number(t.counters().NumeroPedido) : QStringLiteral("0");
+                mensagem = head.nr == Command::Sale ? QString::number(t.counters().NumeroPedido) : QStringLiteral("0");
                 t.log().log(QString::number(head.nr));
             } else {
                 if (!QFile::exists(arquivo)) {
@@ -591,7 +591,7 @@ void Exchange::tTimeOutTimer()
     // The poller keeps looking for the answer while the choice is shown: an
     // answer that comes now is handled as if in time.
     fecharMensagemEspera();
-    if (head.nr != 99)
+    if (head.nr != Command::Sale)
         t.op().notice(QStringLiteral("Time Out! Favor verificar o PDV"));
     try {
         t.log().log(QStringLiteral("Time out\r\nProcessamento na fila: %1\r\nUltimo Processo: %2\r\nPasso: %3")

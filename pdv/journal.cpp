@@ -186,7 +186,7 @@ bool EventoDoComando(int tipo, const QString &texto, const QDateTime &quando, Jo
     case 9:
     case 10: {
         // "amount;reason;"
-        e.tipo = tipo == 9 ? JournalEventKind::Sangria : JournalEventKind::Suprimento;
+        e.tipo = tipo == Command::Withdrawal ? JournalEventKind::Sangria : JournalEventKind::Suprimento;
         const qsizetype p = texto.indexOf(QLatin1Char(';'));
         double valor = 0;
         if (ParseAmount(texto.left(p), &valor))

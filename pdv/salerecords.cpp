@@ -302,7 +302,7 @@ void SaleRecords::conciliarNaPartida()
                               .arg(rec.id));
                 const int id = rec.id;
                 remover(id);
-                m_exchange.vigiar(TComandoQuorbit{99, id});
+                m_exchange.vigiar(TComandoQuorbit{Command::Sale, id});
                 continue;
             }
             t.log().log(QStringLiteral("Venda do pedido Nº %1 (comando %2) da execução anterior ainda aguarda o PDV.")
@@ -310,7 +310,7 @@ void SaleRecords::conciliarNaPartida()
                           .arg(rec.id));
             t.op().notice(QStringLiteral("Uma venda da última execução ainda aguarda o PDV (pedido Nº %1).")
                             .arg(rec.venda.venda.numero));
-            m_exchange.vigiar(TComandoQuorbit{99, rec.id});
+            m_exchange.vigiar(TComandoQuorbit{Command::Sale, rec.id});
             continue;
         }
         const QString r99 = a.resposta == QLatin1String("REALIZADA") ? QStringLiteral("OK") : a.resposta;

@@ -28,7 +28,7 @@ Terminal::Terminal(const Paths &p, Operator &o, QObject *parent) : Context(p, o,
     m_till = std::make_unique<Till>(*this, *m_exchange);
     m_checkout = std::make_unique<Checkout>(*this, *m_order, *m_exchange, *m_history, *m_customers, *m_till);
 
-    m_history->setReprintSender([this](int position) { m_exchange->EnviarComando(12, QString::number(position)); });
+    m_history->setReprintSender([this](int position) { m_exchange->EnviarComando(Command::ReprintReceipt, QString::number(position)); });
     // The exchange reports the PDV's answers; checkout, the status labels and
     // the order counters take them.
     connect(m_exchange.get(), &Exchange::saleAnswered, this,
@@ -95,7 +95,7 @@ bool Terminal::FormCreate(const QStringList &arguments)
 void Terminal::ExecutarSetup()
 {
     log().log(QStringLiteral("Setup iniciado"));
-    exchange().EnviarComando(100, QString());
+    exchange().EnviarComando(Command::CollectMasterData, QString());
     log().log(QStringLiteral("Comando concluído"));
     // The PDV could not collect the master data: nothing is loaded from
     // files it may have left half collected, and the application ends.
@@ -143,9 +143,9 @@ void Terminal::FormShow()
 {
     if (smallScreen())
         collapsePanel();
-    exchange().EnviarComando(1, QString());
-    exchange().EnviarComando(2, QString());
-    exchange().EnviarComando(3, QString());
+    exchange().EnviarComando(Command::ServiceStatus, QString());
+    exchange().EnviarComando(Command::OrderNumber, QString());
+    exchange().EnviarComando(Command::DrinkCount, QString());
     if (m_arguments.value(0) == QLatin1String("-nf")) {
         m_config.forcaOffline = true;
         m_screen.statusSefaz.clear();
@@ -204,18 +204,18 @@ void Terminal::pOcultarMenuLateralClick()
 
 void Terminal::btnminimizarClick()
 {
-    exchange().EnviarComando(14, QString());
+    exchange().EnviarComando(Command::Minimize, QString());
     op().minimize();
 }
 
 void Terminal::lblStatusSefazClick()
 {
-    exchange().EnviarComando(1, QString());
+    exchange().EnviarComando(Command::ServiceStatus, QString());
 }
 
 void Terminal::btnImprimirPedidoClick()
 {
-    exchange().EnviarComando(5, QString());
+    exchange().EnviarComando(Command::PrintOrder, QString());
 }
 
 QString Terminal::ClockText(const QDateTime &when)

@@ -105,6 +105,6 @@ int StockDialog::btnSimClick()
         t.log().log(error);
         t.op().notice(error);
     }
-    m_till.sendCommand(15, QString());
+    m_till.sendCommand(Command::StockAdjustment, QString());
     return mrOk;
 }

@@ -42,7 +42,7 @@ void Till::btnAbrirGavetaClick()
 {
     if (!Autorizar(t.config().bSenhaGaveta))
         return;
-    sendCommand(0, QString());
+    sendCommand(Command::OpenDrawer, QString());
 }
 
 QString Till::exibircancelacupom()
@@ -64,11 +64,11 @@ void Till::btnCancelarUltimoCupomClick()
         return;
     const QString codigo = exibircancelacupom();
     if (codigo == QLatin1String("ULTIMO"))
-        sendCommand(4, QString());
+        sendCommand(Command::CancelLastReceipt, QString());
     else if (!codigo.isEmpty())
-        sendCommand(11, codigo);
+        sendCommand(Command::CancelReceipt, codigo);
     // The PDV reports the drinks sold again in every case.
-    sendCommand(3, QString());
+    sendCommand(Command::DrinkCount, QString());
 }
 
 double Till::ExibirSangriaSup(QString *razao)
@@ -96,16 +96,16 @@ void Till::btnopemcaixaClick()
     QString razao;
     const double v = ExibirSangriaSup(&razao);
     if (v > 0)
-        sendCommand(10, FormatGeneral(v) + QLatin1Char(';') + razao + QLatin1Char(';'));
+        sendCommand(Command::Supply, FormatGeneral(v) + QLatin1Char(';') + razao + QLatin1Char(';'));
     else if (v < 0)
-        sendCommand(9, FormatGeneral(-v) + QLatin1Char(';') + razao + QLatin1Char(';'));
+        sendCommand(Command::Withdrawal, FormatGeneral(-v) + QLatin1Char(';') + razao + QLatin1Char(';'));
 }
 
 void Till::btnFecharOperacoesClick()
 {
     if (t.op().confirm(QStringLiteral("Deseja iniciar o fechamento de operações?")) != mrYes)
         return;
-    sendCommand(13, QString());
+    sendCommand(Command::CloseOperator, QString());
     t.op().quit();
 }
 
@@ -113,7 +113,7 @@ void Till::btnFecharCaixaClick()
 {
     if (t.op().confirm(QStringLiteral("Deseja iniciar o fechamento de caixa?")) != mrYes)
         return;
-    sendCommand(8, QString());
+    sendCommand(Command::CloseTill, QString());
     t.op().quit();
 }
 
