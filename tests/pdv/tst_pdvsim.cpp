@@ -1,5 +1,5 @@
 // The terminal against the PDV simulator, which checks every file it gets.
-#include "tests/pdv/pdvtestutil.h"
+#include "tests/support/terminalfixture.h"
 
 #include <QFile>
 #include <QProcess>
