@@ -4,7 +4,7 @@
 #include "core/lookups.h"
 #include "core/numbers.h"
 #include "core/textfile.h"
-#include "tests/checkout/fixture.h"
+#include "tests/support/terminalfixture.h"
 
 #include <QTest>
 
@@ -44,7 +44,7 @@ private Q_SLOTS:
 
 void TstCheckout::kindButtons()
 {
-    CheckoutFixture f;
+    TerminalFixture f;
     const Checkout &c = f.t->checkout();
     QCOMPARE(c.QtdFormasPorTipo(), (QList<int>{1, 1, 2, 1}));
     QCOMPARE(c.botoesFormas().size(), 4);
@@ -74,8 +74,8 @@ void TstCheckout::kindButtonsRefused()
 {
     QFETCH(QStringList, formas);
     QFETCH(QString, fragment);
-    CheckoutFixture f;
-    f.dir.write(QStringLiteral("Formas.txt"), formas);
+    TerminalFixture f;
+    f.data.write(QStringLiteral("Formas.txt"), formas);
     f.t->catalogue().ListaFormas.clear();
     f.t->catalogue().CarregarFormas(f.t->paths().dataDir);
     try {
@@ -87,9 +87,9 @@ void TstCheckout::kindButtonsRefused()
     }
 
     // Start-up stops with the message, shown and logged.
-    f.dir.writeConfig({"tema=lunabela", "modoTeste=1"});
+    f.data.writeConfig({"tema=lunabela", "modoTeste=1"});
     ScriptedOperator op2;
-    Terminal t2(f.dir.paths(), op2);
+    Terminal t2(f.data.paths(), op2);
     QVERIFY(!t2.FormCreate());
     QVERIFY(!op2.notices.isEmpty());
     QVERIFY(op2.notices.last().startsWith(QStringLiteral("Formas.txt")));
@@ -129,7 +129,7 @@ void TstCheckout::keypad()
     QFETCH(double, paid);
     QFETCH(QString, text);
     QFETCH(double, value);
-    CheckoutFixture f;
+    TerminalFixture f;
     SaleState &s = f.t->sale();
     s.valorDigitado = start;
     ParseAmount(start, &s.PagamentoAtual.valor);
@@ -170,7 +170,7 @@ void TstCheckout::addPayment()
     QFETCH(int, tipo);
     QFETCH(QString, notice);
     QFETCH(int, count);
-    CheckoutFixture f;
+    TerminalFixture f;
     f.venda({30});
     f.pagar(pagamentos(existing));
     SaleState &s = f.t->sale();
@@ -193,7 +193,7 @@ void TstCheckout::addPayment()
 
 void TstCheckout::chooseKind()
 {
-    CheckoutFixture f;
+    TerminalFixture f;
     SaleState &s = f.t->sale();
     Checkout &c = f.t->checkout();
     QList<QList<TForma>> asked;
@@ -237,8 +237,8 @@ void TstCheckout::chooseKind()
 
 void TstCheckout::chooseKindSpecCatalogue()
 {
-    CheckoutFixture f;
-    f.dir.write(QStringLiteral("Formas.txt"), {"Dinheiro;0", "Dinheiro 2;0", "Dinheiro 3;0", "Cheque;1",
+    TerminalFixture f;
+    f.data.write(QStringLiteral("Formas.txt"), {"Dinheiro;0", "Dinheiro 2;0", "Dinheiro 3;0", "Cheque;1",
                                                "Cartão Crédito;2", "Cartão Débito;3"});
     f.t->catalogue().ListaFormas.clear();
     f.t->catalogue().CarregarFormas(f.t->paths().dataDir);
@@ -261,7 +261,7 @@ void TstCheckout::chooseKindSpecCatalogue()
 
 void TstCheckout::removePayment()
 {
-    CheckoutFixture f;
+    TerminalFixture f;
     f.pagar(pagamentos("5:0,6:1,7:2"));
     f.t->checkout().DeletaformaPagto(QStringLiteral("btnformapgto_1"));
     QCOMPARE(f.t->sale().ListaPagamentos.size(), 2);
@@ -273,9 +273,9 @@ void TstCheckout::removePayment()
 
 void TstCheckout::openAndLeaveCheckout()
 {
-    CheckoutFixture f;
+    TerminalFixture f;
     SaleState &s = f.t->sale();
-    s.ListaPedidos = {CheckoutFixture::linha(12, QStringLiteral("M"), 2)};
+    s.ListaPedidos = {saleLine(12, QStringLiteral("M"), 2)};
     s.AcrescimoNota = 3;
     s.DescontoNota = 1;
     f.pagar(pagamentos("5:0"));
@@ -328,7 +328,7 @@ void TstCheckout::closingChecks()
     QFETCH(double, total);
     QFETCH(QString, pays);
     QFETCH(QString, notice);
-    CheckoutFixture f;
+    TerminalFixture f;
     if (total > 0)
         f.venda({total});
     f.pagar(pagamentos(pays));
@@ -354,7 +354,7 @@ void TstCheckout::changeNeedsCashMethod()
 {
     // The first method of the catalogue is not cash: no change without cash,
     // and the confirmation shows the total as "#,##0.00".
-    CheckoutFixture f;
+    TerminalFixture f;
     f.t->catalogue().ListaFormas = {{QStringLiteral("Vale"), 0, 0}, {QStringLiteral("Cheque"), 1, 1}};
     f.t->checkout().MontarBotoesFormas();
     f.venda({1234.5});
@@ -371,7 +371,7 @@ void TstCheckout::changeNeedsCashMethod()
 
 void TstCheckout::deliveryShortTakesFeeBack()
 {
-    CheckoutFixture f({"usaDelivery=1", "valorDelivery=5,00"});
+    TerminalFixture f({"usaDelivery=1", "valorDelivery=5,00"});
     QVERIFY(f.t->config().usaDelivery);
     f.venda({30});
     f.pagar(pagamentos("30:0"));
@@ -393,7 +393,7 @@ void TstCheckout::deliveryShortTakesFeeBack()
 
 void TstCheckout::deliveryIdentificationCancelled()
 {
-    CheckoutFixture f({"usaDelivery=1", "valorDelivery=5,00"});
+    TerminalFixture f({"usaDelivery=1", "valorDelivery=5,00"});
     f.venda({30});
     f.pagar(pagamentos("40:0"));
     f.t->sale().iCodCliente = 99999999;  // cancelled before the closing
@@ -424,7 +424,7 @@ void TstCheckout::deliveryPaidByCard()
     QFETCH(QString, pays);
     QFETCH(int, delivery);
     QFETCH(QString, notice);
-    CheckoutFixture f({"usaDelivery=1", "valorDelivery=5,00", "modoTeste=1"});
+    TerminalFixture f({"usaDelivery=1", "valorDelivery=5,00", "modoTeste=1"});
     QDir().mkpath(f.t->paths().commandsDir);
     f.venda({16.5});
     f.pagar(pagamentos(pays));
@@ -448,7 +448,7 @@ void TstCheckout::deliveryPaidByCard()
 
 void TstCheckout::answerOkWithChange()
 {
-    CheckoutFixture f;
+    TerminalFixture f;
     SaleState &s = f.t->sale();
     f.venda({12, 18});
     f.pagar(pagamentos("50:0"));
@@ -478,7 +478,7 @@ void TstCheckout::answerOkWithChange()
 
 void TstCheckout::answerOkLocalNumberingAndHistoryFailure()
 {
-    CheckoutFixture f;
+    TerminalFixture f;
     f.t->setLocalNumbering(true);
     f.t->setRandom([](int bound) { return bound == 9 ? 7 : 0; });
     f.t->counters().NumeroPedido = 10;
@@ -498,7 +498,7 @@ void TstCheckout::answerOkLocalNumberingAndHistoryFailure()
 
 void TstCheckout::answerCancela()
 {
-    CheckoutFixture f;
+    TerminalFixture f;
     SaleState &s = f.t->sale();
     f.venda({30});
     f.pagar(pagamentos("30:0"));
@@ -519,7 +519,7 @@ void TstCheckout::answerCancela()
 
 void TstCheckout::answerUnknown()
 {
-    CheckoutFixture f;
+    TerminalFixture f;
     f.venda({30});
     f.pagar(pagamentos("30:0"));
     f.t->counters().NumeroPedido = 5;
@@ -626,10 +626,10 @@ static std::function<int(DiscountDialog &)> answerWith(QList<QPair<QString, int>
 
 void TstCheckout::discountFigures()
 {
-    CheckoutFixture f;
+    TerminalFixture f;
     SaleState &s = f.t->sale();
     // Base 50.00 with a promotional discount of 2.00 already in the sale discount.
-    s.ListaPedidos = {CheckoutFixture::linha(30, QStringLiteral("M"), 2), CheckoutFixture::linha(20)};
+    s.ListaPedidos = {saleLine(30, QStringLiteral("M"), 2), saleLine(20)};
     s.DescontoNota = 2;
     f.totais();
     f.pagar(pagamentos("48:0"));
@@ -702,9 +702,9 @@ void TstCheckout::discountRefusedAtConfirmation()
     QFETCH(QString, keys);
     QFETCH(int, startTipo);
     QFETCH(double, applied);
-    CheckoutFixture f;
+    TerminalFixture f;
     SaleState &s = f.t->sale();
-    s.ListaPedidos = {CheckoutFixture::linha(30, QStringLiteral("M"), 2), CheckoutFixture::linha(secondLine)};
+    s.ListaPedidos = {saleLine(30, QStringLiteral("M"), 2), saleLine(secondLine)};
     s.DescontoNota = 2;
     f.totais();
     int calls = 0;
@@ -731,7 +731,7 @@ void TstCheckout::discountRefusedAtConfirmation()
 
 void TstCheckout::discountWithoutLinesOrCancelled()
 {
-    CheckoutFixture f;
+    TerminalFixture f;
     SaleState &s = f.t->sale();
     f.pagar(pagamentos("10:0"));
     int calls = 0;

@@ -4,8 +4,7 @@
 #include "pdv/exchange.h"
 #include "pdv/journal.h"
 #include "pdv/history.h"
-#include "tests/checkout/fixture.h"
-#include "tests/pdv/pdvtestutil.h"
+#include "tests/support/terminalfixture.h"
 #include "tests/support/journalfixture.h"
 
 #include <QDir>
@@ -137,7 +136,7 @@ private Q_SLOTS:
 // (ticket 21,42); cash 6 + (50 - 9) + (10 - 5) = 52,00.
 void TstJournal::fixtureDay()
 {
-    CheckoutFixture f;
+    TerminalFixture f;
     RecordFixtureDay(*f.t);
     QCOMPARE(f.t->history().count(), 7);  // the history got every sale as well
 
@@ -196,7 +195,7 @@ void TstJournal::fixtureDay()
 
 void TstJournal::fixtureDayCsvAndExport()
 {
-    CheckoutFixture f;
+    TerminalFixture f;
     RecordFixtureDay(*f.t);
     const DaySummary s = f.t->journal().summary(FixtureDay());
     const QByteArray esperado(kCsvDia);
@@ -213,8 +212,7 @@ void TstJournal::fixtureDayCsvAndExport()
 
 void TstJournal::saleRecordedOnceWithItsPayments()
 {
-    CheckoutFixture f({QStringLiteral("modoTeste=1")});
-    QDir().mkpath(f.t->paths().commandsDir);
+    TerminalFixture f(QStringList{QStringLiteral("modoTeste=1")});
     f.t->setClock([] { return QDateTime(QDate(2026, 3, 2), QTime(15, 30, 12)); });
     f.venda({12, 18});
     f.pagar(pagamentos("10:0,10:1,15:4"));
@@ -249,11 +247,11 @@ void TstJournal::eventsOnlyWhenAnsweredOk()
 {
     TerminalFixture f;
     f.t->setClock([] { return QDateTime(QDate(2026, 3, 2), QTime(18, 0)); });
-    TestPeer peer(*f.t, [](const TComandoQuorbit &c) -> std::optional<Answer> {
+    f.pdv().rule = [](const PdvCommand &c) {
         if (c.texto.startsWith(QLatin1String("99,9")))
-            return Answer{QString(), QStringLiteral("ERRO"), QStringLiteral("Caixa fechado")};
-        return Answer{};
-    });
+            return PdvReply::erro(QStringLiteral("Caixa fechado"));
+        return PdvReply::ok();
+    };
     f.ex().EnviarComando(10, QStringLiteral("100;Fundo de troco;"));
     f.ex().EnviarComando(9, QStringLiteral("25,5;Almoço; funcionário;"));
     f.ex().EnviarComando(9, QStringLiteral("99,9;recusada;"));
@@ -279,7 +277,7 @@ void TstJournal::unusableJournal_data()
 void TstJournal::unusableJournal()
 {
     QFETCH(QString, caso);
-    CheckoutFixture f;
+    TerminalFixture f;
     const QString path = Journal::arquivoPadrao(f.t->paths().dataDir);
     const QByteArray lixo = QByteArray("isto não é um banco de dados").repeated(200);
     std::unique_ptr<Reader> outro;

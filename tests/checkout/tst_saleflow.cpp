@@ -1,102 +1,16 @@
-// The sale through the command exchange: a PDV stand-in answers every command
-// file while the waiting dialog is open, and the checkout handles the answers.
+// The sale through the command exchange: the stand-in PDV answers every command
+// as it is sent, and the checkout handles the answers.
 #include "core/textfile.h"
 #include "pdv/exchange.h"
 #include "pdv/journal.h"
 #include "pdv/salerecords.h"
 #include "pdv/waitdialog.h"
-#include "tests/checkout/fixture.h"
+#include "tests/support/terminalfixture.h"
 
 #include <QDir>
-#include <QEventLoop>
-#include <QSet>
 #include <QTest>
-#include <QTimer>
-#include <QXmlStreamReader>
-#include <QXmlStreamWriter>
 
 namespace {
-
-// The stand-in's answer that writes nothing.
-const QString kSilent = QStringLiteral("<silent>");
-
-struct Command {
-    int id = 0;
-    int tipo = 0;
-    QString texto;
-};
-
-// Reads the command files and writes "RESPOSTA" + id + ".xml" for each one
-// not yet answered; `answer` gives resposta and mensagem.
-struct PdvStandIn {
-    QString dir;
-    QSet<int> answered;
-    QList<Command> received;
-    std::function<QPair<QString, QString>(const Command &)> answer;
-
-    QList<Command> commandFiles() const
-    {
-        QList<Command> out;
-        const QStringList files = QDir(dir).entryList({QStringLiteral("COMANDO*.xml")}, QDir::Files, QDir::Time | QDir::Reversed);
-        for (const QString &name : files) {
-            Command c;
-            c.id = name.mid(7, name.size() - 11).toInt();
-            QFile f(dir + name);
-            if (!f.open(QIODevice::ReadOnly))
-                continue;
-            QXmlStreamReader x(&f);
-            while (x.readNextStartElement()) {
-                if (x.name() == QLatin1String("QUORBIT"))
-                    continue;
-                if (x.name() == QLatin1String("tipo"))
-                    c.tipo = x.readElementText().toInt();
-                else if (x.name() == QLatin1String("texto"))
-                    c.texto = x.readElementText();
-                else
-                    x.skipCurrentElement();
-            }
-            out.append(c);
-        }
-        return out;
-    }
-
-    void write(int id, int tipo, const QString &resposta, const QString &mensagem) const
-    {
-        QFile f(dir + QStringLiteral("RESPOSTA") + QString::number(id) + QStringLiteral(".xml"));
-        if (!f.open(QIODevice::WriteOnly))
-            return;
-        QXmlStreamWriter w(&f);
-        w.setAutoFormatting(true);
-        w.writeStartDocument();
-        w.writeStartElement(QStringLiteral("QUORBIT"));
-        w.writeTextElement(QStringLiteral("tipo"), QString::number(tipo));
-        w.writeTextElement(QStringLiteral("resposta"), resposta);
-        w.writeTextElement(QStringLiteral("mensagem"), mensagem);
-        w.writeEndElement();
-        w.writeEndDocument();
-    }
-
-    void respondAll()
-    {
-        for (const Command &c : commandFiles()) {
-            if (answered.contains(c.id))
-                continue;
-            answered.insert(c.id);
-            received.append(c);
-            const auto [resposta, mensagem] = answer(c);
-            if (resposta != kSilent)
-                write(c.id, c.tipo, resposta, mensagem);
-        }
-    }
-
-    QStringList log() const
-    {
-        QStringList out;
-        for (const Command &c : received)
-            out << QString::number(c.tipo) + QLatin1Char(' ') + c.texto;
-        return out;
-    }
-};
 
 QByteArray fileBytes(const QString &path)
 {
@@ -126,67 +40,24 @@ private Q_SLOTS:
     void restartWithPendingSale();
 
 private:
-    void attach();
     QString recordFile(int id) const { return f->t->exchange().registros().arquivo(id); }
     QString answerFile(int id) const { return f->t->exchange().answerFile(id); }
+    // The PDV: "OK" to every command, with the counters unchanged, unless a
+    // test queues other answers.
+    PdvStandIn &pdv() { return f->pdv(); }
 
-    std::unique_ptr<CheckoutFixture> f;
-    PdvStandIn pdv;
-    // (tipo, texto) -> answers, taken in order; missing: "OK" with the counters unchanged.
-    QHash<QString, QList<QPair<QString, QString>>> script;
-    std::function<void(const Command &)> onCommand;
-    // The operator at the time-out choice; by default gives up.
-    std::function<void(WaitDialog &)> onChoice;
+    std::unique_ptr<TerminalFixture> f;
 };
 
 void TstSaleFlow::init()
 {
-    f = std::make_unique<CheckoutFixture>(QStringList{"timeOut=4000"});
-    pdv = PdvStandIn{};
-    pdv.dir = f->t->paths().commandsDir;
-    QDir().mkpath(pdv.dir);
-    script.clear();
-    onCommand = nullptr;
-    onChoice = nullptr;
-    pdv.answer = [this](const Command &c) -> QPair<QString, QString> {
-        if (onCommand)
-            onCommand(c);
-        auto &queue = script[QString::number(c.tipo) + QLatin1Char(' ') + c.texto];
-        if (!queue.isEmpty())
-            return queue.takeFirst();
-        if (c.tipo == 2)
-            return {QStringLiteral("OK"), QString::number(f->t->counters().NumeroPedido)};
-        if (c.tipo == 3)
-            return {QStringLiteral("OK"), QString::number(f->t->counters().QtdBatidos)};
-        return {QStringLiteral("OK"), QString()};
-    };
-    attach();
+    f = std::make_unique<TerminalFixture>(QStringList{"timeOut=4000"});
+    f->pdv();  // on duty from the start
 }
 
 void TstSaleFlow::cleanup()
 {
     f.reset();
-}
-
-void TstSaleFlow::attach()
-{
-    f->op.onWait = [this](WaitDialog &d) {
-        QEventLoop loop;
-        QObject::connect(&d, &WaitDialog::closeRequested, &loop, &QEventLoop::quit);
-        QObject::connect(&d, &WaitDialog::giveUpChosen, &loop, &QEventLoop::quit);
-        QObject::connect(&d, &WaitDialog::timedOutChanged, &loop, [this, &d](bool on) {
-            if (!on)
-                return;
-            if (onChoice)
-                onChoice(d);
-            else
-                d.giveUp();
-        });
-        QTimer answers;
-        QObject::connect(&answers, &QTimer::timeout, &loop, [this] { pdv.respondAll(); });
-        answers.start(20);
-        loop.exec();
-    };
 }
 
 void TstSaleFlow::okWithChange()
@@ -197,7 +68,7 @@ void TstSaleFlow::okWithChange()
     f->t->counters().NumeroPedido = 20;
     f->t->counters().QtdBatidos = 3;
     f->t->checkout().btnFinalizarNotaClick();
-    QCOMPARE(pdv.log(), QStringList{"99 REALIZAR"});
+    QCOMPARE(pdv().log(), QStringList{"99 REALIZAR"});
     QCOMPARE(f->op.confirmations, QStringList{QStringLiteral("Confirma finalização da nota?\r\nTotal: R$30,00")});
     QCOMPARE(f->op.notices, QStringList{QStringLiteral("Valor total: R$30,00\r\nTroco: R$ 20,00")});
     QCOMPARE(f->t->history().count(), 1);
@@ -214,11 +85,11 @@ void TstSaleFlow::okWithChange()
 
 void TstSaleFlow::twoCardsRealizada()
 {
-    script[QStringLiteral("99 REALIZAR")] = {{QStringLiteral("REALIZADA"), QString()}};
+    pdv().queue(99, "REALIZAR", PdvReply::with("REALIZADA"));
     f->venda({30});
     f->pagar(pagamentos("20:2,10:1"));
     f->t->checkout().btnFinalizarNotaClick();
-    QCOMPARE(pdv.log(), QStringList{"99 REALIZAR"});
+    QCOMPARE(pdv().log(), QStringList{"99 REALIZAR"});
     QVERIFY(f->op.notices.isEmpty());
     QCOMPARE(f->t->history().count(), 1);
     QVERIFY(f->t->sale().ListaPedidos.isEmpty());
@@ -226,12 +97,12 @@ void TstSaleFlow::twoCardsRealizada()
 
 void TstSaleFlow::erroThenRetry()
 {
-    script[QStringLiteral("99 REALIZAR")] = {{QStringLiteral("ERRO"), QStringLiteral("SEFAZ fora do ar")}};
+    pdv().queue(99, "REALIZAR", PdvReply::erro("SEFAZ fora do ar"));
     f->op.confirmAnswers = {mrYes, mrYes};
     f->venda({30});
     f->pagar(pagamentos("30:0"));
     f->t->checkout().btnFinalizarNotaClick();
-    QCOMPARE(pdv.log(), (QStringList{"99 REALIZAR", "99 CONTINUA"}));
+    QCOMPARE(pdv().log(), (QStringList{"99 REALIZAR", "99 CONTINUA"}));
     QCOMPARE(f->op.notices, QStringList{QStringLiteral("Erro ao realizar venda: \r\nSEFAZ fora do ar")});
     QCOMPARE(f->op.confirmations.value(1), QStringLiteral("Deseja tentar novamente?"));
     QCOMPARE(f->t->history().count(), 1);
@@ -241,15 +112,15 @@ void TstSaleFlow::erroThenRetry()
 
 void TstSaleFlow::erroThenCancel()
 {
-    script[QStringLiteral("99 REALIZAR")] = {{QStringLiteral("ERRO"), QStringLiteral("Rejeição 999")}};
-    script[QStringLiteral("99 CANCELA")] = {{QStringLiteral("CANCELA"), QString()}};
+    pdv().queue(99, "REALIZAR", PdvReply::erro("Rejeição 999"));
+    pdv().queue(99, "CANCELA", PdvReply::with("CANCELA"));
     f->op.confirmAnswers = {mrYes, mrNo};
     f->venda({30});
     f->pagar(pagamentos("30:0"));
     f->t->sale().iCodCliente = 2;
     f->t->counters().NumeroPedido = 8;
     f->t->checkout().btnFinalizarNotaClick();
-    QCOMPARE(pdv.log(), (QStringList{"99 REALIZAR", "99 CANCELA"}));
+    QCOMPARE(pdv().log(), (QStringList{"99 REALIZAR", "99 CANCELA"}));
     QVERIFY(f->t->sale().ListaPedidos.isEmpty());
     QCOMPARE(f->t->history().count(), 0);
     QCOMPARE(f->t->counters().NumeroPedido, 8);
@@ -274,14 +145,14 @@ void TstSaleFlow::unknownAnswer()
     QFETCH(bool, cleared);
     f->t->counters().NumeroPedido = 30;
     f->t->counters().QtdBatidos = 100;
-    script[QStringLiteral("99 REALIZAR")] = {{QStringLiteral("PROCESSANDO"), QString()}};
-    script[QStringLiteral("2 ")] = {{QStringLiteral("OK"), QString::number(30 + numberStep)}};
-    script[QStringLiteral("3 ")] = {{QStringLiteral("OK"), QString::number(100 + drinksStep)}};
+    pdv().queue(99, "REALIZAR", PdvReply::with("PROCESSANDO"));
+    pdv().queue(2, PdvReply::ok(QString::number(30 + numberStep)));
+    pdv().queue(3, PdvReply::ok(QString::number(100 + drinksStep)));
     f->venda({30});
     f->pagar(pagamentos("30:0"));
     f->t->sale().iCodCliente = 1;
     f->t->checkout().btnFinalizarNotaClick();
-    QCOMPARE(pdv.log(), (QStringList{"99 REALIZAR", "2 ", "3 "}));
+    QCOMPARE(pdv().log(), (QStringList{"99 REALIZAR", "2 ", "3 "}));
     QCOMPARE(f->t->sale().ListaPedidos.isEmpty(), cleared);
     // A sale the PDV counted is a made sale: in the history, under the
     // number it was sent with; the counters are the PDV's.
@@ -301,7 +172,7 @@ void TstSaleFlow::unknownAnswer()
 void TstSaleFlow::doubleTapSendsOneSale()
 {
     int taps = 0;
-    onCommand = [this, &taps](const Command &c) {
+    pdv().onCommand = [this, &taps](const PdvCommand &c) {
         // Taps on "Finalizar Nota" while the PDV has the sale.
         if (c.tipo == 99 && taps++ == 0) {
             f->t->checkout().btnFinalizarNotaClick();
@@ -312,24 +183,22 @@ void TstSaleFlow::doubleTapSendsOneSale()
     f->pagar(pagamentos("30:0"));
     f->t->checkout().btnFinalizarNotaClick();
     int sales = 0;
-    for (const Command &c : pdv.commandFiles())
+    for (const PdvCommand &c : pdv().commandFiles())
         sales += c.tipo == 99 ? 1 : 0;
     QCOMPARE(sales, 1);
-    QCOMPARE(pdv.log(), QStringList{"99 REALIZAR"});
+    QCOMPARE(pdv().log(), QStringList{"99 REALIZAR"});
     QCOMPARE(f->op.confirmations.size(), 1);
     QCOMPARE(f->t->history().count(), 1);
     // Once the sale is made, a new tap has nothing to pay for.
     f->t->checkout().btnFinalizarNotaClick();
-    QCOMPARE(pdv.log(), QStringList{"99 REALIZAR"});
+    QCOMPARE(pdv().log(), QStringList{"99 REALIZAR"});
 }
 
 void TstSaleFlow::deliveryAndPrintQuestions()
 {
-    f = std::make_unique<CheckoutFixture>(
+    f = std::make_unique<TerminalFixture>(
         QStringList{"timeOut=4000", "usaDelivery=1", "valorDelivery=5,00", "perguntaImpressao=1"});
-    pdv.dir = f->t->paths().commandsDir;
-    QDir().mkpath(pdv.dir);
-    attach();
+    f->pdv();
     f->op.confirmAnswers = {mrYes, mrNo, mrNo};  // confirm, not a delivery, no print
     f->venda({30});
     f->pagar(pagamentos("30:0"));
@@ -338,7 +207,7 @@ void TstSaleFlow::deliveryAndPrintQuestions()
     QCOMPARE(f->op.confirmations.value(2), QStringLiteral("Deseja Imprimir o cupom?"));
     QVERIFY(!f->t->sale().ImprimirCupom);
     QVERIFY(!f->t->sale().EDelivery);
-    QCOMPARE(pdv.log(), QStringList{"99 REALIZAR"});
+    QCOMPARE(pdv().log(), QStringList{"99 REALIZAR"});
     QCOMPARE(f->t->history().count(), 1);
     QCOMPARE(f->t->history().vendas()[0].total, 30.0);
 }
@@ -350,7 +219,7 @@ void TstSaleFlow::reprint()
     f->t->history().AdicionaNaListagemdeUltimosBatidos(false);
     f->t->history().AdicionaNaListagemdeUltimosBatidos(false);
     f->t->history().reimprimircupomclick(1);
-    QCOMPARE(pdv.log(), QStringList{"12 1"});
+    QCOMPARE(pdv().log(), QStringList{"12 1"});
 }
 
 // The PDV answers the sale at every point of the wait: in time, while the
@@ -393,17 +262,17 @@ void TstSaleFlow::lateAnswer()
     const bool late = when != QLatin1String("in time") && when != QLatin1String("during the choice")
         && when != QLatin1String("there at the give-up");
     if (when != QLatin1String("in time"))
-        script[QStringLiteral("99 REALIZAR")] = {{kSilent, QString()}};
+        pdv().queue(99, "REALIZAR", PdvReply::silent());
     int id = 0;
-    onChoice = [&](WaitDialog &d) {
+    f->op.onWaitTimedOut = [&](WaitDialog &) {
         id = f->t->exchange().ultimaVenda();
         if (when == QLatin1String("during the choice")) {
-            pdv.write(id, 99, QStringLiteral("OK"), QString());
-            return;  // no choice made: the answer closes the wait
+            pdv().answer(id, PdvReply::ok());
+            return ScriptedOperator::WaitChoice::LeaveOpen;  // no choice made: the answer closes the wait
         }
         if (when == QLatin1String("there at the give-up"))
-            pdv.write(id, 99, QStringLiteral("OK"), QString());
-        d.giveUp();
+            pdv().answer(id, PdvReply::ok());
+        return ScriptedOperator::WaitChoice::GiveUp;
     };
     f->t->checkout().btnFinalizarNotaClick();
     if (late) {
@@ -418,7 +287,7 @@ void TstSaleFlow::lateAnswer()
             f->t->checkout().btnFinalizarNotaClick();
             QCOMPARE(f->t->history().count(), 1);
         }
-        pdv.write(id, 99, QStringLiteral("OK"), QString());
+        pdv().answer(id, PdvReply::ok());
         QTRY_COMPARE(f->t->history().count(), int(numbers.size()));
     }
     QCOMPARE(f->op.notices, notices);
@@ -457,17 +326,17 @@ void TstSaleFlow::restartWithPendingSale()
     f->pagar(pagamentos("50:0"));
     f->t->counters().NumeroPedido = 20;
     f->op.onWait = [](WaitDialog &) {};  // the terminal stops while it waits
+    pdv().queue(99, "REALIZAR", PdvReply::silent());  // the stand-in answers it here or not at all
     f->t->checkout().btnFinalizarNotaClick();
     const int id = f->t->exchange().ultimaVenda();
     QVERIFY(QFile::exists(recordFile(id)));
     QVERIFY(QFile::exists(f->t->paths().command(QStringLiteral("ENV%1.xml").arg(id))));
     f->t.reset();
-    pdv.answered.insert(id);  // the stand-in answers it here or not at all
     if (answered)
-        pdv.write(id, 99, QStringLiteral("REALIZADA"), QString());
+        pdv().answer(id, 99, PdvReply::with("REALIZADA"));
 
-    f->t = std::make_unique<Terminal>(f->dir.paths(), f->op);
-    attach();
+    f->op.onWait = nullptr;
+    f->restart();
     QVERIFY(f->t->FormCreate());
     const QString linha = QStringLiteral("Venda do pedido Nº 20 (comando %1) da execução anterior %2")
                               .arg(id)
@@ -481,7 +350,7 @@ void TstSaleFlow::restartWithPendingSale()
         QCOMPARE(f->op.notices, QStringList{QStringLiteral("Uma venda da última execução ainda aguarda o PDV (pedido Nº 20).")});
         QCOMPARE(f->t->history().count(), 0);
         QCOMPARE(f->t->exchange().abandonados().size(), 1);
-        pdv.write(id, 99, QStringLiteral("OK"), QString());
+        pdv().answer(id, PdvReply::ok());
         QTRY_COMPARE(f->t->history().count(), 1);
         QCOMPARE(f->op.notices.last(), QStringLiteral("O PDV realizou o pedido Nº 20 depois que a espera foi abandonada."));
     }
@@ -493,8 +362,7 @@ void TstSaleFlow::restartWithPendingSale()
 
     // A third start finds nothing to settle and the sale once in the history
     // and once in the journal, at the moment it was sent.
-    f->t = std::make_unique<Terminal>(f->dir.paths(), f->op);
-    attach();
+    f->restart();
     QVERIFY(f->t->FormCreate());
     QCOMPARE(f->t->history().count(), 1);
     QVERIFY(f->t->exchange().abandonados().isEmpty());

@@ -6,8 +6,7 @@
 #include "core/menueditor.h"
 #include "terminal/terminal.h"
 #include "core/textfile.h"
-#include "tests/support/scriptedoperator.h"
-#include "tests/support/testdata.h"
+#include "tests/support/terminalfixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,23 +18,22 @@ namespace {
 const QStringList kStart = {"A;CSB001;Mix da Casa", "A;CSB002;Mix Tropical", "B;CSB006;Detox", "B;BOA001;Segunda",
                             "C;CSB049;Água"};
 
-struct Fixture {
-    TestDataDir data;
-    ScriptedOperator op;
-    std::unique_ptr<Terminal> t;
+struct Fixture : TerminalFixture {
     std::unique_ptr<MenuEditor> editor;
-    explicit Fixture(const QStringList &cardapio = kStart)
+    explicit Fixture(const QStringList &cardapio = kStart) : TerminalFixture(setup(cardapio))
     {
-        data.writeDefaults();
-        if (!cardapio.isEmpty())
-            data.write(menu::kFileName, cardapio);
-        t = std::make_unique<Terminal>(data.paths(), op);
-        data.loadCatalogue(t->catalogue());
         Menu m;
         if (menu::load(t->paths().dataDir, t->productCodes(), &m))
             t->setMenu(m);
         editor = std::make_unique<MenuEditor>(*t);
         editor->open();
+    }
+    static TerminalSetup setup(const QStringList &cardapio)
+    {
+        TerminalSetup s;
+        if (!cardapio.isEmpty())
+            s.files.append({menu::kFileName, cardapio});
+        return s;
     }
     QString dir() const { return t->paths().dataDir; }
     QByteArray file(const QString &name) const

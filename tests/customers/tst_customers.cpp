@@ -5,7 +5,7 @@
 #include "customers/identify.h"
 #include "customers/register.h"
 #include "tests/support/scriptedoperator.h"
-#include "tests/support/recordingterminal.h"
+#include "tests/support/terminalfixture.h"
 #include "tests/support/testdata.h"
 
 #include <QDir>
@@ -17,7 +17,7 @@ Q_DECLARE_METATYPE(Sent)
 
 namespace {
 
-using Fixture = RecordingTerminal;
+using Fixture = RecordingFixture;
 
 QStringList codes(const IdentifyDialog &d)
 {

@@ -1,5 +1,8 @@
 // Product inclusion, the option dialogs, fruits and extras, the order list.
-#include "tests/order/orderfixture.h"
+#include "core/lookups.h"
+#include "order/drinkdialog.h"
+#include "order/order.h"
+#include "tests/support/terminalfixture.h"
 
 #include <QTest>
 
@@ -91,25 +94,25 @@ void TstOrder::inclusion()
     QFETCH(QString, codigo);
     QFETCH(QStringList, clicks);
     OrderFixture f;
-    f.answerDrink(clicks, mrOk);
+    f.op.answerDrink(clicks, mrOk);
     const PedidoPtr p = f.order().ProcessarInclusaoBatido(codigo, QStringLiteral("Botão"));
     QVERIFY(p);
     QCOMPARE(f.sale().ListaPedidos.size(), 1);
     QCOMPARE(f.sale().ListaPedidos.first(), p);
     QTEST(p->Ftamanho, "tamanho");
     QTEST(p->Ftotal, "total");
-    QTEST(f.extraCodes(*p), "extras");
+    QTEST(extraCodes(*p), "extras");
     QTEST(p->FProduto.nome, "nome");
     for (const TExtra &e : p->Fextras)
         QVERIFY(!e.showbtn);
     QCOMPARE(p->Fdesconto, 0.0);
-    QCOMPARE(f.drinkDialogs, codigo == QLatin1String("CSB049") ? 0 : 1);
+    QCOMPARE(f.op.drinkDialogs, codigo == QLatin1String("CSB049") ? 0 : 1);
 }
 
 void TstOrder::inclusionCancelled()
 {
     OrderFixture f;
-    f.answerDrink({"CGrande"}, mrCancel);
+    f.op.answerDrink({"CGrande"}, mrCancel);
     const PedidoPtr p = f.order().ProcessarInclusaoBatido(QStringLiteral("CSB013"), QStringLiteral("X"));
     QVERIFY(p);
     QVERIFY(p->Ftamanho.isEmpty());
@@ -122,16 +125,16 @@ void TstOrder::inclusionOptionRules()
 {
     OrderFixture f;
     // CSB034 never gets base or complement extras, whatever its class.
-    for (TProduto &p : f.t().catalogue().ListaBatidos)
+    for (TProduto &p : f.t->catalogue().ListaBatidos)
         if (p.codigo == QLatin1String("CSB034"))
             p.classe = 3;
     // An option extra with a price still leaves the line at its size price.
-    for (TExtra &e : f.t().catalogue().ListaExtras)
+    for (TExtra &e : f.t->catalogue().ListaExtras)
         if (e.codigo == QLatin1String("CSEB04"))
             e.preco = 2.0;
-    f.answerDrink({"rLeite"}, mrOk);
+    f.op.answerDrink({"rLeite"}, mrOk);
     const PedidoPtr p = f.order().ProcessarInclusaoBatido(QStringLiteral("CSB034"), QStringLiteral("Salada"));
-    QCOMPARE(f.extraCodes(*p), QStringList{"CSEB04"});
+    QCOMPARE(extraCodes(*p), QStringList{"CSEB04"});
     QCOMPARE(p->Ftotal, 11.0);
 }
 
@@ -164,7 +167,7 @@ void TstOrder::followUp()
     QCOMPARE(bool(f.sale().PedidoAtual), opened);
     if (opened)
         QCOMPARE(f.sale().PedidoAtual, f.sale().ListaPedidos.last());
-    QCOMPARE(int(f.t().screen().orderPage), page);
+    QCOMPARE(int(f.t->screen().orderPage), page);
     QVERIFY(f.op.expands >= 1);
 }
 
@@ -176,7 +179,7 @@ void TstOrder::lineNumbersAndDefaultFruits()
     const ListaDePedidos &l = f.sale().ListaPedidos;
     QCOMPARE(l[0]->FCodigo, QStringLiteral("1"));
     QCOMPARE(l[2]->FCodigo, QStringLiteral("3"));
-    QCOMPARE(f.fruitCodes(*l[0]), (QStringList{"FRUTA003", "FRUTA015", "FRUTA010", "", "", "", "", ""}));
+    QCOMPARE(fruitCodes(*l[0]), (QStringList{"FRUTA003", "FRUTA015", "FRUTA010", "", "", "", "", ""}));
     QVERIFY(l[0]->Ffrutas[0].nome.isEmpty());
     // The number is the count of lines: after a removal it repeats.
     f.order().btnPedidoDiminuiqtd(QStringLiteral("btndimibatido_0"));
@@ -212,7 +215,7 @@ void TstOrder::daysSpecial()
     QFETCH(int, result);
     QFETCH(int, lines);
     OrderFixture f;
-    f.answerDrink(clicks, result);
+    f.op.answerDrink(clicks, result);
     f.order().AdicionarBatidoPromocional(button);
     QCOMPARE(f.sale().ListaPedidos.size(), lines);
     if (lines) {
@@ -226,11 +229,11 @@ void TstOrder::daysSpecial()
 void TstOrder::emptyCatalogue()
 {
     OrderFixture f;
-    f.t().catalogue().ListaBatidos.clear();
-    f.t().guarded([&] { f.order().AdicionarBatido(QStringLiteral("CSB001"), QStringLiteral("Mix")); });
+    f.t->catalogue().ListaBatidos.clear();
+    f.t->guarded([&] { f.order().AdicionarBatido(QStringLiteral("CSB001"), QStringLiteral("Mix")); });
     QCOMPARE(f.op.notices, QStringList{QString::fromUtf8("Componente não carregado : 'Batidos'")});
     QVERIFY(f.sale().ListaPedidos.isEmpty());
-    QCOMPARE(f.drinkDialogs, 0);
+    QCOMPARE(f.op.drinkDialogs, 0);
 }
 
 void TstOrder::openLineByRow()
@@ -239,14 +242,14 @@ void TstOrder::openLineByRow()
     f.order().AdicionarBatido(QStringLiteral("CSB013"), QStringLiteral("A"));
     f.order().AdicionarBatido(QStringLiteral("CSB001"), QStringLiteral("B"));
 
-    f.t().TemaAtual().name = QStringLiteral("outro");
+    f.t->TemaAtual().name = QStringLiteral("outro");
     f.order().CarregarBatido(QStringLiteral("PanelBatido_1"));
     QVERIFY(!f.sale().PedidoAtual);
 
-    f.t().TemaAtual().name = QStringLiteral("lunabela");
+    f.t->TemaAtual().name = QStringLiteral("lunabela");
     f.order().CarregarBatido(QStringLiteral("PanelBatido_1"));
     QCOMPARE(f.sale().PedidoAtual, f.sale().ListaPedidos[1]);
-    QCOMPARE(f.t().screen().orderPage, OrderPage::PedidoPrincipal);
+    QCOMPARE(f.t->screen().orderPage, OrderPage::PedidoPrincipal);
     QCOMPARE(f.sale().ListaInsumoTimage.size(), 8);
     QCOMPARE(f.sale().ListaInsumoTimage[1].timage, QStringLiteral("ifruta_2"));
     QCOMPARE(f.sale().ListaInsumoTimage[1].fruta, QStringLiteral("FRUTA015"));
@@ -380,7 +383,7 @@ void TstOrder::drinkSwitches()
 void TstOrder::drinkCancelKeepsChoices()
 {
     OrderFixture f;
-    f.answerDrink({"CGrande", "rMel"}, mrCancel);
+    f.op.answerDrink({"CGrande", "rMel"}, mrCancel);
     TProduto p;
     p.classe = 3;
     const TRetornoBatido r = f.order().ExibirMensagemCfgBatido(p);
@@ -404,7 +407,7 @@ void TstOrder::waffle()
 {
     QFETCH(int, mix);
     OrderFixture f;
-    f.t().catalogue().ListaBatidos.append(TProduto{QStringLiteral("CSW004"), 30, 18.0, 21.0, 15.0, QString()});
+    f.t->catalogue().ListaBatidos.append(TProduto{QStringLiteral("CSW004"), 30, 18.0, 21.0, 15.0, QString()});
     int seenMix = -1;
     bool closed = false;
     f.op.onWaffle = [&](WaffleDialog &d) {
@@ -461,8 +464,8 @@ void TstOrder::dialogButtonsAndCaptions()
     const QStringList c = CoffeeDialog::buttons();
     QCOMPARE(c.size(), 10);
     QCOMPARE(c.last(), QStringLiteral("CSC010"));
-    WaffleDialog wd(f.t().order(), 0);
-    CoffeeDialog cd(f.t().order());
+    WaffleDialog wd(f.t->order(), 0);
+    CoffeeDialog cd(f.t->order());
     QStringList captions;
     for (const QString &b : w)
         captions << wd.caption(b);
@@ -489,9 +492,9 @@ void TstOrder::fruitPicker()
 
     // A salad takes one fruit from the picker.
     f.order().AdicionarBatido(QStringLiteral("CSB034"), QStringLiteral("Salada"));
-    QCOMPARE(f.t().screen().orderPage, OrderPage::PedidoFrutas);
+    QCOMPARE(f.t->screen().orderPage, OrderPage::PedidoFrutas);
     f.order().FrutaClick(QStringLiteral("FRUTA015"));
-    QCOMPARE(f.t().screen().orderPage, OrderPage::PedidoPrincipal);
+    QCOMPARE(f.t->screen().orderPage, OrderPage::PedidoPrincipal);
     const TPedido &p = *f.sale().PedidoAtual;
     QCOMPARE(p.Ffrutas[0].codigo, QStringLiteral("FRUTA015"));
     QCOMPARE(p.Ffrutas[0].nome, QStringLiteral("Morango"));
@@ -510,18 +513,18 @@ void TstOrder::extraFruitBoughtAndReturned()
     f.order().AdicionarBatido(QStringLiteral("CSB001"), QStringLiteral("Mix"));
     const PedidoPtr p = f.sale().PedidoAtual;
     QVERIFY(p);
-    QCOMPARE(f.t().screen().orderPage, OrderPage::PedidoExtras);
+    QCOMPARE(f.t->screen().orderPage, OrderPage::PedidoExtras);
     QVERIFY(!f.order().view().addVisible);  // three default fruits, no more
 
     f.order().AdicionarExtrabtn(QStringLiteral("CSE004"));
-    QCOMPARE(f.t().screen().orderPage, OrderPage::PedidoPrincipal);
+    QCOMPARE(f.t->screen().orderPage, OrderPage::PedidoPrincipal);
     QCOMPARE(p->Ftotal, 15.0);
     QVERIFY(p->Fextras.last().showbtn);
     QVERIFY(f.order().view().addVisible);
     f.order().PedidoFrutasAddBtnClick();
-    QCOMPARE(f.t().screen().orderPage, OrderPage::PedidoFrutas);
+    QCOMPARE(f.t->screen().orderPage, OrderPage::PedidoFrutas);
     f.order().FrutaClick(QStringLiteral("FRUTA005"));
-    QCOMPARE(f.fruitCodes(*p).mid(0, 4), (QStringList{"FRUTA003", "FRUTA015", "FRUTA010", "FRUTA005"}));
+    QCOMPARE(fruitCodes(*p).mid(0, 4), (QStringList{"FRUTA003", "FRUTA015", "FRUTA010", "FRUTA005"}));
     QVERIFY(!f.order().view().addVisible);
 
     // Removing the extra fruit returns its price and its fruit.
@@ -532,8 +535,8 @@ void TstOrder::extraFruitBoughtAndReturned()
     f.order().BtnExtrasDeletarClick(QStringLiteral("btnremoveextra_") + QString::number(pos));
     QCOMPARE(f.op.confirmations.last(), QStringLiteral("Deseja realmente remover o Extra:\r\nFruta extra?"));
     QCOMPARE(p->Ftotal, 12.0);
-    QCOMPARE(f.extraCodes(*p), QStringList{"CSEB04"});
-    QCOMPARE(f.fruitCodes(*p), (QStringList{"FRUTA003", "FRUTA015", "FRUTA010", "", "", "", ""}));
+    QCOMPARE(extraCodes(*p), QStringList{"CSEB04"});
+    QCOMPARE(fruitCodes(*p), (QStringList{"FRUTA003", "FRUTA015", "FRUTA010", "", "", "", ""}));
 }
 
 void TstOrder::deleteFruit()
@@ -547,7 +550,7 @@ void TstOrder::deleteFruit()
     QCOMPARE(f.op.confirmations.last(), QStringLiteral("Deseja remover a fruta \r\nMorango ?"));
     QCOMPARE(p->Ffrutas.size(), 8);
     f.order().DeletarFruta(QStringLiteral("excluirFruta2"));
-    QCOMPARE(f.fruitCodes(*p), (QStringList{"FRUTA003", "FRUTA010", "", "", "", "", ""}));
+    QCOMPARE(fruitCodes(*p), (QStringList{"FRUTA003", "FRUTA010", "", "", "", "", ""}));
     QCOMPARE(f.sale().ListaInsumoTimage.size(), 7);
     QCOMPARE(f.order().view().frutas[1].imageIndex, 9);
     QVERIFY(!f.order().view().frutas[2].removeVisible);
@@ -556,7 +559,7 @@ void TstOrder::deleteFruit()
 void TstOrder::fullLineTakesNoFruit()
 {
     OrderFixture f;
-    f.sale().ListaPedidos.append(OrderFixture::line(
+    f.sale().ListaPedidos.append(orderLine(
         "CSB001", 1, "M", 12, {"FRUTA001", "FRUTA002", "FRUTA003", "FRUTA004", "FRUTA005", "FRUTA006", "FRUTA007",
                                "FRUTA008"}));
     f.order().CarregarBatidoProc(0);
@@ -564,7 +567,7 @@ void TstOrder::fullLineTakesNoFruit()
     f.order().PedidoFrutasAddBtnClick();
     QCOMPARE(f.op.orderPages.size(), pages);
     f.order().AdicionarFruta(QStringLiteral("FRUTA009"));
-    QVERIFY(!f.fruitCodes(*f.sale().PedidoAtual).contains(QStringLiteral("FRUTA009")));
+    QVERIFY(!fruitCodes(*f.sale().PedidoAtual).contains(QStringLiteral("FRUTA009")));
     // After one removal, position 8 shows nothing.
     f.op.defaultConfirm = mrYes;
     f.order().DeletarFruta(QStringLiteral("excluirFruta1"));
@@ -577,11 +580,11 @@ void TstOrder::toppingRemoval()
 {
     OrderFixture f;
     f.sale().ListaPedidos.append(
-        OrderFixture::line("CSB050", 10, "G", 22, {"FRUTA001", "FRUTA002", "FRUTA003", "FRUTA017", "", "", "", ""}));
+        orderLine("CSB050", 10, "G", 22, {"FRUTA001", "FRUTA002", "FRUTA003", "FRUTA017", "", "", "", ""}));
     f.order().CarregarBatidoProc(0);
     f.op.defaultConfirm = mrYes;
     f.order().btnexcluirtoppingClick();
-    QCOMPARE(f.fruitCodes(*f.sale().PedidoAtual), (QStringList{"FRUTA001", "FRUTA002", "FRUTA003", "", "", "", ""}));
+    QCOMPARE(fruitCodes(*f.sale().PedidoAtual), (QStringList{"FRUTA001", "FRUTA002", "FRUTA003", "", "", "", ""}));
     QCOMPARE(f.op.confirmations.last(), QString::fromUtf8("Deseja remover a fruta \r\nAçaí ?"));
     QVERIFY(!f.order().view().toppingVisible);
     QCOMPARE(f.order().view().addCaption, QStringLiteral("T"));
@@ -628,7 +631,7 @@ void TstOrder::extraRemovalDropsSurplusFruit()
 
 void TstOrder::grouping()
 {
-    const PedidoPtr a = OrderFixture::line("CSB001", 1, "M", 12, {"FRUTA001", "FRUTA002"}, {"CSE001"});
+    const PedidoPtr a = orderLine("CSB001", 1, "M", 12, {"FRUTA001", "FRUTA002"}, {"CSE001"});
     PedidoPtr b = std::make_shared<TPedido>(*a);
     b->FCodigo = QStringLiteral("9");
     b->Ftotal = 99;
@@ -655,8 +658,8 @@ void TstOrder::grouping()
 void TstOrder::quantityAndRemoval()
 {
     OrderFixture f;
-    const PedidoPtr a = OrderFixture::line("CSB001", 1, "M", 12, {"FRUTA001"});
-    const PedidoPtr b = OrderFixture::line("CSB013", 3, "M", 12);
+    const PedidoPtr a = orderLine("CSB001", 1, "M", 12, {"FRUTA001"});
+    const PedidoPtr b = orderLine("CSB013", 3, "M", 12);
     const PedidoPtr a2 = std::make_shared<TPedido>(*a);
     ListaDePedidos &l = f.sale().ListaPedidos;
     l = {b, a};
@@ -699,7 +702,7 @@ void TstOrder::leaveEditor()
     f.order().btnFinalizarPedidoClick();
     QVERIFY(!f.sale().PedidoAtual);
     QVERIFY(!f.order().view().lineOpen);
-    QCOMPARE(f.t().screen().orderPage, OrderPage::PedidoLista);
+    QCOMPARE(f.t->screen().orderPage, OrderPage::PedidoLista);
 }
 
 QTEST_GUILESS_MAIN(TstOrder)

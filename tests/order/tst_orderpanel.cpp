@@ -1,7 +1,10 @@
 // Promotions, the sale's money and the order panel's view model.
 #include "core/config.h"
 #include "core/numbers.h"
-#include "tests/order/orderfixture.h"
+#include "core/lookups.h"
+#include "order/drinkdialog.h"
+#include "order/order.h"
+#include "tests/support/terminalfixture.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -15,9 +18,9 @@ ListaDePedidos parseSale(const QString &spec)
     ListaDePedidos l;
     for (const QString &item : spec.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
         const QStringList f = item.split(QLatin1Char('/'));
-        l.append(OrderFixture::line(f[0], f[1].toInt(), f[2], f[3].toDouble(),
-                                    f.size() > 4 ? f[4].split(QLatin1Char(','), Qt::SkipEmptyParts) : QStringList{},
-                                    f.size() > 5 ? f[5].split(QLatin1Char(','), Qt::SkipEmptyParts) : QStringList{}));
+        l.append(orderLine(f[0], f[1].toInt(), f[2], f[3].toDouble(),
+                           f.size() > 4 ? f[4].split(QLatin1Char(','), Qt::SkipEmptyParts) : QStringList{},
+                           f.size() > 5 ? f[5].split(QLatin1Char(','), Qt::SkipEmptyParts) : QStringList{}));
     }
     return l;
 }
@@ -106,11 +109,11 @@ void TstOrderPanel::promotions()
 void TstOrderPanel::promotionsInRedraw()
 {
     OrderFixture f;
-    f.t().config().promo1 = true;
-    f.t().config().promo3 = true;
+    f.t->config().promo1 = true;
+    f.t->config().promo3 = true;
     f.sale().ListaPedidos = parseSale(QStringLiteral("CSB045/1/M/12 CSB045/1/M/12"));
     f.sale().ListaPedidos[1]->Fdesconto = 2.0;
-    f.t().AtualizarTela();
+    f.t->AtualizarTela();
     QCOMPARE(f.sale().DescontoPromocional, 12.0);
     QCOMPARE(f.order().Promocoes(), 10.0);
     QVERIFY(f.order().view().promo1Visible);
@@ -138,19 +141,19 @@ void TstOrderPanel::totals()
     QFETCH(double, acrescimo);
     QFETCH(bool, delivery);
     OrderFixture f;
-    f.t().config().valorDelivery = 5.0;
+    f.t->config().valorDelivery = 5.0;
     f.sale().ListaPedidos = parseSale(QStringLiteral("CSB001/1/M/12 CSB002/1/M/8.5"));
     f.sale().DescontoNota = desconto;
     f.sale().AcrescimoNota = acrescimo;
     f.sale().EDelivery = delivery;
-    f.t().AtualizarTela();
+    f.t->AtualizarTela();
     QTEST(f.sale().TotalNota, "total");
 
     // While a line is open the total keeps its value.
     const double before = f.sale().TotalNota;
     f.order().CarregarBatidoProc(0);
     f.sale().ListaPedidos[0]->Ftotal = 50;
-    f.t().AtualizarTela();
+    f.t->AtualizarTela();
     QCOMPARE(f.sale().TotalNota, before);
     QCOMPARE(f.order().view().valorReais, QStringLiteral("50"));
 }
@@ -159,12 +162,12 @@ void TstOrderPanel::daysSpecialAtCheckout()
 {
     OrderFixture f;
     f.order().AdicionarBatidoPromocional(QStringLiteral("BOA007"));
-    f.t().AtualizarTela();
+    f.t->AtualizarTela();
     QCOMPARE(f.sale().TotalNota, 12.0);
     QCOMPARE(f.sale().DescontoPromocional, 2.0);
     // Checkout takes the promotional discount as the sale discount.
     f.sale().DescontoNota = f.sale().DescontoPromocional;
-    f.t().AtualizarTela();
+    f.t->AtualizarTela();
     QCOMPARE(f.sale().TotalNota, 10.0);
 }
 
@@ -174,7 +177,7 @@ void TstOrderPanel::emptySaleClearsDiscounts()
     f.sale().ListaPedidos = parseSale(QStringLiteral("CSB001/1/M/12"));
     f.sale().DescontoNota = 2;
     f.sale().AcrescimoNota = 1;
-    f.t().AtualizarTela();
+    f.t->AtualizarTela();
     QCOMPARE(f.sale().DescontoNota, 2.0);
     f.order().btnPedidoRemoveTudo(QStringLiteral("btnremovebatido_0"));
     QCOMPARE(f.sale().DescontoNota, 0.0);
@@ -206,7 +209,7 @@ void TstOrderPanel::valueDisplay()
     OrderFixture f;
     f.sale().ListaPedidos = parseSale(QStringLiteral("CSB001/1/M/0"));
     f.sale().ListaPedidos[0]->Ftotal = amount;
-    f.t().AtualizarTela();
+    f.t->AtualizarTela();
     QTEST(f.order().view().valorReais, "reais");
     QTEST(f.order().view().valorCentavos, "centavos");
 }
@@ -217,7 +220,7 @@ void TstOrderPanel::rowsNamedByPosition()
     ListaDePedidos l = parseSale(QStringLiteral("CSB001/1/M/12/FRUTA001 CSB001/1/M/12/FRUTA001 CSB013/3/M/12 "
                                                 "CSB001/1/M/12/FRUTA001 CSB001/1/M/12/FRUTA002"));
     f.sale().ListaPedidos = l;
-    f.t().AtualizarTela();
+    f.t->AtualizarTela();
     const QList<OrderRowView> expected = {{0, QStringLiteral("CSB001 #1"), 3},
                                           {2, QStringLiteral("CSB013 #3"), 1},
                                           {4, QStringLiteral("CSB001 #5"), 1}};
@@ -258,7 +261,7 @@ void TstOrderPanel::payments()
     for (int i = 0; i < valores.size(); ++i)
         f.sale().ListaPagamentos.append(TPagamento{valores[i], i == 0 ? 0 : 4});
     f.sale().PagamentoAtual = TPagamento{7.5, 2};
-    f.t().AtualizarTela();
+    f.t->AtualizarTela();
     const OrderPanelView &v = f.order().view();
     QVERIFY(v.paymentBlockDrawn);
     QTEST(v.totalPag, "text");
@@ -280,18 +283,18 @@ void TstOrderPanel::customerLine()
     OrderFixture f;
     SaleState &s = f.sale();
     const OrderPanelView &v = f.order().view();
-    f.t().AtualizarTela();
+    f.t->AtualizarTela();
     QCOMPARE(v.consumidor, QStringLiteral("   "));
     QCOMPARE(v.pagamentosTopMargin, 10);
 
     s.iCodCliente = 2;
-    f.t().AtualizarTela();
+    f.t->AtualizarTela();
     QCOMPARE(v.consumidor, QStringLiteral("Consumidor: MARIA SOUZA"));
     QCOMPARE(v.pagamentosTopMargin, 50);
 
     // Identification cancelled: no customer has that code, the line stays.
     s.iCodCliente = 99999999;
-    f.t().AtualizarTela();
+    f.t->AtualizarTela();
     QCOMPARE(v.consumidor, QStringLiteral("Consumidor: MARIA SOUZA"));
     QCOMPARE(v.pagamentosTopMargin, 50);
 
@@ -299,14 +302,14 @@ void TstOrderPanel::customerLine()
     s.bCliSomenteCPF = true;
     s.sCliCPF = QStringLiteral("12345678901");
     s.sCliNome = QStringLiteral("Ana");
-    f.t().AtualizarTela();
+    f.t->AtualizarTela();
     QCOMPARE(v.consumidor, QStringLiteral("CPF/CNPJ: 12345678901"));
     s.bENome = true;
-    f.t().AtualizarTela();
+    f.t->AtualizarTela();
     QCOMPARE(v.consumidor, QStringLiteral("Nome: Ana"));
 
     s.resetCustomer();
-    f.t().AtualizarTela();
+    f.t->AtualizarTela();
     QCOMPARE(v.consumidor, QStringLiteral("   "));
     QCOMPARE(v.pagamentosTopMargin, 10);
 }
@@ -314,17 +317,17 @@ void TstOrderPanel::customerLine()
 void TstOrderPanel::orderNumberAndSwitches()
 {
     OrderFixture f;
-    f.t().counters().NumeroPedido = 152;
-    f.t().counters().QtdBatidos = 37;
-    f.t().AtualizarTela();
+    f.t->counters().NumeroPedido = 152;
+    f.t->counters().QtdBatidos = 37;
+    f.t->AtualizarTela();
     const OrderPanelView &v = f.order().view();
     QCOMPARE(v.numeroPedido, QString::fromUtf8("Nº 152\n37 bat."));
     QVERIFY(!v.waffleVisible && !v.fecharOperacoesVisible && !v.promo1Visible);
     QVERIFY(v.lunabela);
-    f.t().config().att_waffle = true;
-    f.t().config().bbtnFecharOperacoes = true;
-    f.t().TemaAtual().name = QStringLiteral("outro");
-    f.t().AtualizarTela();
+    f.t->config().att_waffle = true;
+    f.t->config().bbtnFecharOperacoes = true;
+    f.t->TemaAtual().name = QStringLiteral("outro");
+    f.t->AtualizarTela();
     QVERIFY(v.waffleVisible && v.fecharOperacoesVisible);
     QVERIFY(!v.lunabela);
 }
@@ -332,14 +335,14 @@ void TstOrderPanel::orderNumberAndSwitches()
 void TstOrderPanel::narrowScreenCollapses()
 {
     OrderFixture f;
-    f.t().screen().mainPage = MainPage::Finalizacao;
-    f.t().AtualizarTela();
+    f.t->screen().mainPage = MainPage::Finalizacao;
+    f.t->AtualizarTela();
     QCOMPARE(f.op.collapses, 0);
     f.op.width = 1280;
-    f.t().AtualizarTela();
+    f.t->AtualizarTela();
     QCOMPARE(f.op.collapses, 1);
-    f.t().screen().mainPage = MainPage::Principal;
-    f.t().AtualizarTela();
+    f.t->screen().mainPage = MainPage::Principal;
+    f.t->AtualizarTela();
     QCOMPARE(f.op.collapses, 1);
 }
 
@@ -410,7 +413,7 @@ void TstOrderPanel::badFruitCodeIsLogged()
 {
     OrderFixture f;
     f.sale().ListaPedidos = parseSale(QStringLiteral("CSB001/1/M/12/FRUTA001,FRUTAXYZ CSB013/3/M/9"));
-    f.t().AtualizarTela();
+    f.t->AtualizarTela();
     QCOMPARE(f.order().view().rows.size(), 2);
     f.order().CarregarBatidoProc(0);
     QVERIFY(f.logText().contains(QStringLiteral("Erro ao desenhar tela: 'XYZ' is not a valid integer value")));
@@ -418,7 +421,7 @@ void TstOrderPanel::badFruitCodeIsLogged()
     QVERIFY(f.order().view().lineOpen);
     QCOMPARE(f.order().view().valorReais, QStringLiteral("12"));
     f.sale().ListaPedidos.removeLast();
-    f.t().AtualizarTela();
+    f.t->AtualizarTela();
     QCOMPARE(f.order().view().rows.size(), 2);
     // Once the line is closed the redraw completes again.
     f.order().btnFinalizarPedidoClick();
@@ -432,11 +435,11 @@ void TstOrderPanel::unchangedRedraw()
     for (int i = 0; i < 10; ++i)
         sale += QStringLiteral("CSB00%1/1/M/12/FRUTA001 ").arg(i);
     f.sale().ListaPedidos = parseSale(sale);
-    f.t().AtualizarTela();
+    f.t->AtualizarTela();
     const quint64 rev = f.order().viewRevision();
     const OrderRowView *rowsData = f.order().view().rows.constData();
-    QSignalSpy spy(&f.t(), &Terminal::panelUpdated);
-    f.t().AtualizarTela();
+    QSignalSpy spy(f.t.get(), &Terminal::panelUpdated);
+    f.t->AtualizarTela();
     QCOMPARE(spy.size(), 1);
     QCOMPARE(f.order().viewRevision(), rev);
     // The rows are not rebuilt: the view's comparison is a pointer check.

@@ -1,5 +1,5 @@
 // The sale and order documents, read back element by element.
-#include "tests/pdv/pdvtestutil.h"
+#include "tests/support/terminalfixture.h"
 
 #include "pdv/documents.h"
 

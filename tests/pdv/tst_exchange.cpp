@@ -1,6 +1,10 @@
 // The command exchange: command table, poller, waiting dialog, time-out,
 // test mode, start-up.
-#include "tests/pdv/pdvtestutil.h"
+#include "tests/support/terminalfixture.h"
+
+#include "core/textfile.h"
+#include "pdv/exchange.h"
+#include "pdv/waitdialog.h"
 
 #include "core/config.h"
 
@@ -136,10 +140,10 @@ void TstExchange::commandTable()
     QSignalSpy status(f.t.get(), &Terminal::statusChanged);
     QSignalSpy quit(f.t.get(), &Terminal::quitRequested);
     int answeredId = -1;
-    TestPeer peer(*f.t, [&](const TComandoQuorbit &c) {
+    f.pdv().rule = [&](const PdvCommand &c) {
         answeredId = c.id;
-        return Answer{QString(), resposta, mensagem};
-    });
+        return PdvReply::with(resposta, mensagem);
+    };
 
     f.ex().EnviarComando(type, QString());
     QTRY_VERIFY(f.ex().ListaComandos().isEmpty());
@@ -173,12 +177,11 @@ void TstExchange::commandFileAndQueueOrder()
         QCOMPARE(f.ex().ListaComandos().size(), 3);
         for (const auto &c : f.ex().ListaComandos())
             ids << c.id;
-        waitUntilClosed(f.op, d);
+        f.op.waitUntilClosed(d);
     };
-    TestPeer peer(*f.t, [&](const TComandoQuorbit &c) {
-        return Answer{QString(), c.nr == 9 ? QStringLiteral("ERRO") : QStringLiteral("OK"),
-                      c.nr == 2 ? QStringLiteral("77") : QStringLiteral("caixa fechado")};
-    });
+    f.pdv().on(9, PdvReply::erro(QStringLiteral("caixa fechado")));
+    f.pdv().on(2, PdvReply::ok(QStringLiteral("77")));
+    f.pdv().on(1, PdvReply::ok(QStringLiteral("caixa fechado")));
     f.ex().EnviarComando(1, QString());
     QVERIFY(f.ex().ListaComandos().isEmpty());
     QCOMPARE(f.op.waitDialogsOpened, 1);
@@ -206,9 +209,7 @@ void TstExchange::handlerConsumesAndResends()
         f.ex().EnviarComando(2, QString());  // a dialog of its own, nested
         QVERIFY(f.ex().ListaComandos().isEmpty());
     });
-    TestPeer peer(*f.t, [](const TComandoQuorbit &c) {
-        return Answer{QString(), "OK", c.nr == 2 ? "81" : ""};
-    });
+    f.pdv().on(2, PdvReply::ok(QStringLiteral("81")));
     f.ex().EnviarComando(1, QString());
     QVERIFY(f.ex().ListaComandos().isEmpty());
     QCOMPARE(f.op.waitDialogsOpened, 2);
@@ -223,19 +224,20 @@ void TstExchange::handlerConsumesAndResends()
 void TstExchange::answerForCommandNotAtHead()
 {
     TerminalFixture f;
+    f.pdv().silence();  // answered by hand below
     TickCounter ticks(f.ex());
     f.t->counters().NumeroPedido = 7;
     f.op.onWait = [&](WaitDialog &d) {
         f.ex().EnviarComando(2, QString());
         const TComandoQuorbit head = f.ex().ListaComandos().at(0);
         const TComandoQuorbit second = f.ex().ListaComandos().at(1);
-        writeAnswer(f.t->paths(), second.id, "2", "OK", "55");
+        f.pdv().answer(second.id, PdvReply::ok("55"));
         QTRY_VERIFY(ticks.ticks >= 3);
         QCOMPARE(f.ex().ListaComandos().size(), 2);
         QCOMPARE(f.t->counters().NumeroPedido, 7);
         QVERIFY(QFile::exists(f.answerPath(second.id)));
-        writeAnswer(f.t->paths(), head.id, "1", "OK", "");
-        waitUntilClosed(f.op, d);
+        f.pdv().answer(head.id, PdvReply::ok());
+        f.op.waitUntilClosed(d);
     };
     f.ex().EnviarComando(1, QString());
     QVERIFY(f.ex().ListaComandos().isEmpty());
@@ -249,7 +251,7 @@ void TstExchange::answerForCommandNotAtHead()
 void TstExchange::answersThatStay_data()
 {
     QTest::addColumn<QByteArray>("content");
-    QTest::newRow("wrong tipo") << answerXml("2", "OK", "");
+    QTest::newRow("wrong tipo") << PdvStandIn::answerXml("2", "OK", "");
     QTest::newRow("cut short") << QByteArray("<?xml version=\"1.0\"?>\n<QUORBIT><tipo>1</tipo><resposta>OK</res");
     QTest::newRow("no mensagem") << QByteArray("<QUORBIT><tipo>1</tipo><resposta>OK</resposta></QUORBIT>");
     QTest::newRow("empty") << QByteArray();
@@ -259,6 +261,7 @@ void TstExchange::answersThatStay()
 {
     QFETCH(QByteArray, content);
     TerminalFixture f;
+    f.pdv().silence();  // answered by hand below
     TickCounter ticks(f.ex());
     f.op.onWait = [&](WaitDialog &d) {
         const int id = f.ex().ListaComandos().at(0).id;
@@ -268,8 +271,8 @@ void TstExchange::answersThatStay()
         QVERIFY(QFile::exists(f.answerPath(id)));
         QVERIFY(f.op.notices.isEmpty());
         QVERIFY(!d.isClosed());
-        writeAnswer(f.t->paths(), id, "1", "OK", "");
-        waitUntilClosed(f.op, d);
+        f.pdv().answer(id, PdvReply::ok());
+        f.op.waitUntilClosed(d);
     };
     f.ex().EnviarComando(1, QString());
     QVERIFY(f.ex().ListaComandos().isEmpty());
@@ -294,19 +297,20 @@ void TstExchange::notAnIntegerRepeatsNotice()
     QFETCH(QString, mensagem);
     QFETCH(QString, prefix);
     TerminalFixture f;
+    f.pdv().silence();  // answered by hand below
     f.t->counters().NumeroPedido = 7;
     f.t->counters().QtdBatidos = 5;
     f.op.onWait = [&](WaitDialog &d) {
         const int id = f.ex().ListaComandos().at(0).id;
-        writeAnswer(f.t->paths(), id, tipo, "OK", mensagem);
+        f.pdv().answer(id, PdvReply::with("OK", mensagem).asTipo(tipo));
         QTRY_VERIFY(f.op.notices.size() >= 2);
         for (const QString &n : f.op.notices)
             QVERIFY2(n.startsWith(prefix), qPrintable(n));
         QVERIFY(!d.isClosed());
         QCOMPARE(f.ex().ListaComandos().size(), 1);
         QVERIFY(f.logEntries().last().startsWith(prefix.chopped(2)));
-        writeAnswer(f.t->paths(), id, QString::number(type), "OK", "9");
-        waitUntilClosed(f.op, d);
+        f.pdv().answer(id, PdvReply::ok("9"));
+        f.op.waitUntilClosed(d);
     };
     f.ex().EnviarComando(type, QString());
     QVERIFY(f.ex().ListaComandos().isEmpty());
@@ -348,6 +352,7 @@ void TstExchange::timeOutGivesUp()
 {
     QFETCH(int, type);
     TerminalFixture f;
+    f.pdv().silence();  // answered by hand below
     f.t->config().timeOut = 700;  // after the first tick, which found no answer
     auto line = std::make_shared<TPedido>();
     line->FProduto.codigo = QStringLiteral("CSB001");
@@ -356,7 +361,7 @@ void TstExchange::timeOutGivesUp()
     bool timedOutSeen = false;
     f.op.onWaitTimedOut = [&](WaitDialog &d) {
         timedOutSeen = d.isTimedOut();
-        return false;
+        return ScriptedOperator::WaitChoice::GiveUp;
     };
     f.ex().EnviarComando(type, QString());
     QVERIFY(timedOutSeen);
@@ -372,7 +377,7 @@ void TstExchange::timeOutGivesUp()
     QCOMPARE(f.ex().abandonados().size(), 1);
     QVERIFY(f.ex().tmrResposta.isActive());
     const int id = f.ex().abandonados().at(0).id;
-    writeAnswer(f.t->paths(), id, QString::number(type), "ERRO", "tarde");
+    f.pdv().answer(id, PdvReply::erro("tarde"));
     QTRY_VERIFY(f.ex().abandonados().isEmpty());
     QVERIFY(!QFile::exists(f.answerPath(id)));
     QVERIFY(!f.ex().tmrResposta.isActive());
@@ -385,13 +390,14 @@ void TstExchange::timeOutGivesUp()
 void TstExchange::timeOutKeepWaiting()
 {
     TerminalFixture f;
+    f.pdv().silence();  // answered by hand below
     f.t->config().timeOut = 100;
     int timeOuts = 0;
     f.op.onWaitTimedOut = [&](WaitDialog &) {
         ++timeOuts;
         if (timeOuts == 2)  // the answer comes after the second time-out
-            writeAnswer(f.t->paths(), f.ex().ListaComandos().at(0).id, "2", "OK", "31");
-        return true;
+            f.pdv().answer(f.ex().ListaComandos().at(0).id, PdvReply::ok("31"));
+        return ScriptedOperator::WaitChoice::KeepWaiting;
     };
     f.ex().EnviarComando(2, QString());
     QCOMPARE(timeOuts, 2);
@@ -416,13 +422,14 @@ void TstExchange::timeOutConditions()
     QFETCH(QString, change);
     QFETCH(bool, reported);
     TerminalFixture f;  // time-out 10 s: it is fired by hand below
-    f.op.onWaitTimedOut = [](WaitDialog &) { return true; };
+    f.pdv().silence();  // answered by hand below
+    f.op.onWaitTimedOut = [](WaitDialog &) { return ScriptedOperator::WaitChoice::KeepWaiting; };
     f.op.onWait = [&](WaitDialog &d) {
         f.ex().EnviarComando(3, QString());
         const TComandoQuorbit first = f.ex().ListaComandos().at(0);
         const TComandoQuorbit second = f.ex().ListaComandos().at(1);
         if (change == QLatin1String("head")) {
-            writeAnswer(f.t->paths(), first.id, "1", "OK", "");
+            f.pdv().answer(first.id, PdvReply::ok());
             QTRY_COMPARE(f.ex().ListaComandos().size(), 1);
         } else if (change == QLatin1String("numero")) {
             ++f.t->counters().NumeroPedido;
@@ -436,9 +443,9 @@ void TstExchange::timeOutConditions()
         QVERIFY(!d.isTimedOut());
         QCOMPARE(d.tTimeOut.isActive(), true);
         if (change != QLatin1String("head"))
-            writeAnswer(f.t->paths(), first.id, "1", "OK", "");
-        writeAnswer(f.t->paths(), second.id, "3", "OK", "4");
-        waitUntilClosed(f.op, d);
+            f.pdv().answer(first.id, PdvReply::ok());
+        f.pdv().answer(second.id, PdvReply::ok("4"));
+        f.op.waitUntilClosed(d);
     };
     f.ex().EnviarComando(1, QString());
     QVERIFY(f.ex().ListaComandos().isEmpty());
@@ -450,6 +457,7 @@ void TstExchange::timeOutConditions()
 void TstExchange::documentCarriesOwnId()
 {
     TerminalFixture f;
+    f.pdv().silence();  // answered by hand below
     QList<int> ids{111, 222};
     f.t->setRandom([&](int bound) {
         Q_ASSERT(bound == 99998);
@@ -460,9 +468,9 @@ void TstExchange::documentCarriesOwnId()
         QCOMPARE(f.ex().ListaComandos().at(0).id, 111);
         QVERIFY(QFile::exists(f.t->paths().command(QStringLiteral("PED222.xml"))));
         QVERIFY(!QFile::exists(f.t->paths().command(QStringLiteral("PED111.xml"))));
-        writeAnswer(f.t->paths(), 111, "8", "OK", "");
-        writeAnswer(f.t->paths(), 222, "5", "OK", "");
-        waitUntilClosed(f.op, d);
+        f.pdv().answer(111, PdvReply::ok());
+        f.pdv().answer(222, PdvReply::ok());
+        f.op.waitUntilClosed(d);
     };
     f.ex().EnviarComando(5, QString());
     QVERIFY(f.ex().ListaComandos().isEmpty());
@@ -499,7 +507,7 @@ void TstExchange::watcherWakesPoller()
 {
     TerminalFixture f;
     f.ex().tmrResposta.setInterval(3600 * 1000);
-    TestPeer peer(*f.t, [](const TComandoQuorbit &) { return Answer{QString(), "OK", "64"}; });
+    f.pdv().on(3, PdvReply::ok(QStringLiteral("64")));
     f.ex().EnviarComando(3, QString());
     QVERIFY(f.ex().ListaComandos().isEmpty());
     QCOMPARE(f.t->counters().QtdBatidos, 64);
@@ -508,13 +516,10 @@ void TstExchange::watcherWakesPoller()
 // Start-up with test mode: 100 before the catalogue, then 1, 2, 3.
 void TstExchange::startupInTestMode()
 {
-    TestDataDir data;
-    data.writeDefaults();
-    data.writeConfig({"tema=lunabela", "modoTeste=1"});
-    ScriptedOperator op;
-    Terminal t(data.paths(), op);
-    QVERIFY(t.FormCreate());
-    t.FormShow();
+    TerminalFixture f({{"modoTeste=1"}}, TerminalFixture::Started);
+    QVERIFY(f.started);
+    Terminal &t = *f.t;
+    ScriptedOperator &op = f.op;
     QByteArray bytes;
     textfile::readBytes(t.paths().logFile, &bytes);
     QStringList entries;
@@ -536,14 +541,13 @@ void TstExchange::startupInTestMode()
 // non-zero code, and nothing is loaded from the data the PDV did not collect.
 void TstExchange::startupFailedCollection()
 {
-    TestDataDir data;
-    data.writeDefaults();
-    ScriptedOperator op;
-    Terminal t(data.paths(), op);
+    TerminalFixture f(TerminalFixture::Bare);
+    Terminal &t = *f.t;
+    ScriptedOperator &op = f.op;
     QSignalSpy quit(&t, &Terminal::quitRequested);
-    TestPeer peer(t, [](const TComandoQuorbit &c) {
-        return Answer{QString(), c.nr == 100 ? "ERRO" : "OK", "PDV sem banco de dados"};
-    });
+    f.pdv().rule = [](const PdvCommand &c) {
+        return PdvReply::with(c.tipo == 100 ? "ERRO" : "OK", "PDV sem banco de dados");
+    };
     QVERIFY(!t.FormCreate());
     QCOMPARE(op.notices, (QStringList{"Erro na coleta de dados Majoritários: \r\nPDV sem banco de dados",
                                       "A aplicação será encerrada."}));

@@ -4,7 +4,7 @@
 #include "core/textfile.h"
 #include "pdv/exchange.h"
 #include "pdv/salerecords.h"
-#include "tests/checkout/fixture.h"
+#include "tests/support/terminalfixture.h"
 
 #include <QDir>
 #include <QSignalSpy>
@@ -53,7 +53,7 @@ static QByteArray fileBytes(const QString &path)
 
 void TstHistory::workedExampleRoundTrip()
 {
-    CheckoutFixture f;
+    TerminalFixture f;
     SaleState &s = f.t->sale();
     s.ListaPedidos = {workedLine()};
     s.TotalNota = 1234.5;
@@ -71,7 +71,7 @@ void TstHistory::workedExampleRoundTrip()
 
     // A new terminal reads it back: the same entries in the same order.
     ScriptedOperator op2;
-    Terminal t2(f.dir.paths(), op2);
+    Terminal t2(f.data.paths(), op2);
     t2.history().CarregarHistorico();
     QCOMPARE(t2.history().count(), 1);
     QCOMPARE(t2.counters().NumeroPedido, 153);
@@ -110,7 +110,7 @@ void TstHistory::workedExampleRoundTrip()
 
 void TstHistory::twoSalesNewestOnTop()
 {
-    CheckoutFixture f;
+    TerminalFixture f;
     SaleState &s = f.t->sale();
     f.t->counters().NumeroPedido = 41;
     f.venda({12, 12, 8.5});
@@ -130,7 +130,7 @@ void TstHistory::twoSalesNewestOnTop()
     QCOMPARE(newer.last(), QStringLiteral("42;18,50;0,00;1,50;0,00;1;"));  // its header is its lowest line
 
     ScriptedOperator op2;
-    Terminal t2(f.dir.paths(), op2);
+    Terminal t2(f.data.paths(), op2);
     t2.history().CarregarHistorico();
     QCOMPARE(t2.history().count(), 2);
     QCOMPARE(t2.history().panel(0).title, QStringLiteral("Pedido Nº 41"));
@@ -144,7 +144,7 @@ void TstHistory::twoSalesNewestOnTop()
 
 void TstHistory::lineWithoutFruitsOrExtras()
 {
-    CheckoutFixture f;
+    TerminalFixture f;
     f.t->counters().NumeroPedido = 7;
     f.venda({10});
     f.pagar(pagamentos("10:0"));
@@ -152,7 +152,7 @@ void TstHistory::lineWithoutFruitsOrExtras()
     QCOMPARE(fileBytes(f.t->history().arquivo()),
              crlf({"", "", "CSB001;1;12;15;Mix Tropical;CSB001;M;10;0;0;", "7;10,00;0,00;0,00;0,00;1;"}));
     ScriptedOperator op2;
-    Terminal t2(f.dir.paths(), op2);
+    Terminal t2(f.data.paths(), op2);
     t2.history().CarregarHistorico();
     QCOMPARE(t2.history().count(), 1);
     QCOMPARE(t2.history().ListaHistorico[0][0]->Ffrutas.size(), 0);
@@ -174,10 +174,10 @@ void TstHistory::damagedFileSetAside()
 {
     QFETCH(QStringList, top);
     QFETCH(int, line);
-    CheckoutFixture f;
+    TerminalFixture f;
     f.t->setClock([] { return QDateTime(QDate(2026, 1, 5), QTime(14, 3, 12)); });
     const QStringList good{"", "", "CSB001;1;12;15;Mix;CSB001;M;10;0;0;", "7;10,00;0,00;0,00;0,00;1;"};
-    f.dir.write(QStringLiteral("Peds.txt"), top + good);
+    f.data.write(QStringLiteral("Peds.txt"), top + good);
     const QByteArray original = fileBytes(f.t->history().arquivo());
     f.t->history().CarregarHistorico();
 
@@ -206,8 +206,8 @@ void TstHistory::damagedFileSetAside()
 
 void TstHistory::caseVariantOfTheFile()
 {
-    CheckoutFixture f;
-    f.dir.write(QStringLiteral("PEDs.txt"), {"", "", "CSB001;1;12;15;Mix;CSB001;M;10;0;0;", "7;10,00;0,00;0,00;0,00;1;"});
+    TerminalFixture f;
+    f.data.write(QStringLiteral("PEDs.txt"), {"", "", "CSB001;1;12;15;Mix;CSB001;M;10;0;0;", "7;10,00;0,00;0,00;0,00;1;"});
     const QString variant = f.t->paths().dataDir + QStringLiteral("PEDs.txt");
     if (QFile::exists(f.t->paths().dataDir + QStringLiteral("Peds.txt")) && QFileInfo(variant).fileName() != QStringLiteral("PEDs.txt"))
         QSKIP("case-insensitive file system");
@@ -222,21 +222,21 @@ void TstHistory::caseVariantOfTheFile()
     QCOMPARE(textfile::splitLines(textfile::decode(fileBytes(variant))).size(), 8);
 
     ScriptedOperator op2;
-    Terminal t2(f.dir.paths(), op2);
+    Terminal t2(f.data.paths(), op2);
     t2.history().CarregarHistorico();
     QCOMPARE(t2.history().count(), 2);
 }
 
 void TstHistory::panelsAndDetails()
 {
-    CheckoutFixture f;
+    TerminalFixture f;
     SaleState &s = f.t->sale();
-    auto line = CheckoutFixture::linha(12);
+    auto line = saleLine(12);
     line->Ffrutas = {{QString(), QString()}, {QStringLiteral("FRUTA003"), QStringLiteral("x")}, {QString(), QString()},
                      {QStringLiteral("FRUTA015"), QString()}};
     line->Fextras = {{QStringLiteral("CSE001"), 0, QStringLiteral("Granola"), 2, true},
                      {QStringLiteral("CSE003"), 0, QStringLiteral("Mel extra"), 1.5, true}};
-    s.ListaPedidos = {line, CheckoutFixture::linha(1234.5, QStringLiteral("G"))};
+    s.ListaPedidos = {line, saleLine(1234.5, QStringLiteral("G"))};
     s.AcrescimoNota = 2;
     f.totais();
     f.pagar(pagamentos("1248.5:0"));
@@ -289,7 +289,7 @@ void TstHistory::awkwardAmountsReadBack()
 {
     QFETCH(double, amount);
     QFETCH(double, expected);
-    auto p = CheckoutFixture::linha(amount);
+    auto p = saleLine(amount);
     p->FProduto.precoM = amount;
     p->FProduto.precoG = amount;
     p->Fextras = {{QStringLiteral("CSE001"), 0, QStringLiteral("Granola"), amount, true}};
@@ -312,8 +312,8 @@ void TstHistory::awkwardAmountsReadBack()
 // yet the sale is read back at the next start and the box is not empty.
 void TstHistory::zeroPricedLineReadsBack()
 {
-    CheckoutFixture f;
-    auto p = CheckoutFixture::linha(0);
+    TerminalFixture f;
+    auto p = saleLine(0);
     p->Ftotal = 0.0;
     for (double preco : {0.1, 0.2, 3.5})
         p->Ftotal += preco;
@@ -325,7 +325,7 @@ void TstHistory::zeroPricedLineReadsBack()
     f.t->history().AdicionaNaListagemdeUltimosBatidos(true);
     QVERIFY(!f.historyText().contains(QLatin1Char('E')));
     ScriptedOperator op2;
-    Terminal t2(f.dir.paths(), op2);
+    Terminal t2(f.data.paths(), op2);
     t2.history().CarregarHistorico();
     QCOMPARE(t2.history().count(), 1);
     QCOMPARE(t2.history().ListaHistorico[0][0]->Ftotal, 0.0);
@@ -341,9 +341,9 @@ void TstHistory::zeroPricedLineReadsBack()
 // The write-ahead record of a sale reads back as the sale that was sent.
 void TstHistory::saleRecordReadsBack()
 {
-    CheckoutFixture f;
+    TerminalFixture f;
     SaleState &s = f.t->sale();
-    s.ListaPedidos = {workedLine(), CheckoutFixture::linha(10)};
+    s.ListaPedidos = {workedLine(), saleLine(10)};
     s.ListaPagamentos = pagamentos("1200:0,100.5:2");
     s.TotalNota = 1244.5;
     s.TotalPago = 1300.5;

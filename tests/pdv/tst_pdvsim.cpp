@@ -1,5 +1,5 @@
 // The terminal against the PDV simulator, which checks every file it gets.
-#include "tests/pdv/pdvtestutil.h"
+#include "tests/support/terminalfixture.h"
 
 #include <QFile>
 #include <QProcess>
@@ -58,14 +58,12 @@ void TstPdvSim::startSim(QProcess &p, const TestDataDir &data, const QStringList
 
 void TstPdvSim::terminalAgainstSimulator()
 {
-    TestDataDir data;
-    data.writeDefaults();
+    TerminalFixture f(TerminalFixture::Bare);
     QProcess sim;
-    startSim(sim, data,
+    startSim(sim, f.data,
              {"--pedido", "40", "--batidos", "3", "--rule", "1:partial:300", "--rule", "7#1:erro:Sem papel"});
 
-    ScriptedOperator op;
-    Terminal t(data.paths(), op);
+    Terminal &t = *f.t;
     QVERIFY(t.FormCreate());
     t.FormShow();
     QCOMPARE(t.counters().NumeroPedido, 40);
@@ -124,7 +122,7 @@ void TstPdvSim::terminalAgainstSimulator()
     t.exchange().EnviarComando(9, QStringLiteral("10,5;Troco;"));
     t.exchange().EnviarComando(7, QStringLiteral("2"));
     t.exchange().EnviarComando(7, QStringLiteral("2"));
-    QCOMPARE(op.notices, QStringList{"Erro ao imprimir cliente: \r\nSem papel"});
+    QCOMPARE(f.op.notices, QStringList{"Erro ao imprimir cliente: \r\nSem papel"});
     QVERIFY(t.exchange().ListaComandos().isEmpty());
 
     QCOMPARE(sim.state(), QProcess::Running);

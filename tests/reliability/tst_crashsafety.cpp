@@ -172,8 +172,8 @@ int runWriter(const QString &kind, const QString &base)
         for (int i = t.counters().NumeroPedido;; ++i) {
             t.counters().NumeroPedido = i;
             t.sale().ListaPedidos = {sampleLine(i), sampleLine(i + 1)};
-            t.sale().TotalNota = 30.0;
-            t.sale().TotalPago = 50.0;
+            t.sale().ListaPagamentos = {TPagamento{50.0, 0}};
+            t.refreshTotals();
             t.history().AdicionaNaListagemdeUltimosBatidos(true);
         }
     }

@@ -134,14 +134,12 @@ int runTerminal(const QString &base, unsigned seed, int sales)
         } else {
             ++giveUps;
         }
-        return false;
+        return ScriptedOperator::WaitChoice::GiveUp;
     };
     op.onWait = [&](WaitDialog &d) {
         if (!t.exchange().ListaComandos().isEmpty() && t.exchange().ListaComandos().first().nr == 99)
             say("PENDENTE");
-        ScriptedOperator plain;
-        plain.onWaitTimedOut = op.onWaitTimedOut;
-        plain.runWaitDialog(d);
+        op.waitUntilClosed(d);
     };
 
     const QStringList produtos{"CSB001", "CSB002", "CSB006", "CSB016", "CSB017", "CSB023", "CSB021", "CSB045"};

@@ -2,8 +2,7 @@
 // flag, the "-nf" argument and the layout chosen by the theme's name.
 #include "terminal/terminal.h"
 #include "core/textfile.h"
-#include "tests/support/scriptedoperator.h"
-#include "tests/support/testdata.h"
+#include "tests/support/terminalfixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,14 +20,11 @@ private Q_SLOTS:
 
 void TstStartup::legacyConfigurationReplacesCurrent()
 {
-    TestDataDir d;
-    d.writeDefaults();
-    d.writeConfig({"modoTeste=1", "timeOut=500"});
-    const Paths p = d.paths();
+    TerminalFixture f({{"modoTeste=1", "timeOut=500"}}, TerminalFixture::Bare);
+    const Paths p = f.data.paths();
     QDir().mkpath(QFileInfo(p.legacyConfig).absolutePath());
     textfile::writeAtomic(p.legacyConfig, "[CONFIG]\r\nmodoTeste=1\r\ntimeOut=777\r\n");
-    ScriptedOperator op;
-    Terminal t(p, op);
+    Terminal &t = *f.t;
     QVERIFY(t.FormCreate());
     QCOMPARE(t.config().timeOut, 777);
     QVERIFY(!QFile::exists(p.legacyConfig));
@@ -37,28 +33,20 @@ void TstStartup::legacyConfigurationReplacesCurrent()
 
 void TstStartup::flagFileTurnsOnLocalNumbering()
 {
-    TestDataDir d;
-    d.writeDefaults();
-    d.writeConfig({"modoTeste=1"});
-    ScriptedOperator op;
-    {
-        Terminal t(d.paths(), op);
-        QVERIFY(t.FormCreate());
-        QVERIFY(!t.localNumbering());
-    }
-    textfile::writeAtomic(d.paths().flagFile, "qualquer coisa");
-    Terminal t(d.paths(), op);
-    QVERIFY(t.FormCreate());
-    QVERIFY(t.localNumbering());
+    TerminalFixture f({{"modoTeste=1"}}, TerminalFixture::Started);
+    QVERIFY(f.started);
+    QVERIFY(!f.t->localNumbering());
+    f.t.reset();
+    textfile::writeAtomic(f.data.paths().flagFile, "qualquer coisa");
+    f.restart();
+    QVERIFY(f.t->FormCreate());
+    QVERIFY(f.t->localNumbering());
 }
 
 void TstStartup::offlineArgumentEmptiesStatus()
 {
-    TestDataDir d;
-    d.writeDefaults();
-    d.writeConfig({"modoTeste=1"});
-    ScriptedOperator op;
-    Terminal t(d.paths(), op);
+    TerminalFixture f({{"modoTeste=1"}}, TerminalFixture::Bare);
+    Terminal &t = *f.t;
     QVERIFY(t.FormCreate({QStringLiteral("-nf")}));
     t.FormShow();
     QVERIFY(t.config().forcaOffline);
@@ -82,12 +70,10 @@ void TstStartup::homePageByThemeName()
 {
     QFETCH(QString, tema);
     QFETCH(bool, full);
-    TestDataDir d;
-    d.writeDefaults();
-    d.write(QStringLiteral("Temas/%1.fmt").arg(tema), {"lightColor=#FF00FF00"});
-    d.writeConfig({"modoTeste=1", QStringLiteral("tema=") + tema});
-    ScriptedOperator op;
-    Terminal t(d.paths(), op);
+    TerminalFixture f({{"modoTeste=1", QStringLiteral("tema=") + tema},
+                       {{QStringLiteral("Temas/%1.fmt").arg(tema), {"lightColor=#FF00FF00"}}}},
+                      TerminalFixture::Bare);
+    Terminal &t = *f.t;
     QVERIFY(t.FormCreate());
     QCOMPARE(t.isLunabela(), full);
     QCOMPARE(t.screen().mainPage, full ? MainPage::Principal : MainPage::Produtos);

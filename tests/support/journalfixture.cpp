@@ -38,19 +38,13 @@ void Fazer(Terminal &t, const QDate &dia, const Venda &v)
     SaleState &s = t.sale();
     s.ListaPedidos = v.linhas;
     s.ListaPagamentos = v.pagamentos;
-    double soma = 0, promocional = 0, pago = 0;
-    for (const PedidoPtr &p : v.linhas) {
-        soma += p->Ftotal;
-        promocional += p->Fdesconto;
-    }
-    for (const TPagamento &p : v.pagamentos)
-        pago += p.valor;
-    s.DescontoPromocional = promocional;
-    s.DescontoNota = v.acrescimo > 0 ? 0 : promocional + v.desconto;
-    s.AcrescimoNota = v.acrescimo;
     s.EDelivery = v.entrega;
-    s.TotalNota = soma - s.DescontoNota + s.AcrescimoNota + (v.entrega ? t.config().valorDelivery : 0);
-    s.TotalPago = pago;
+    // The discount and surcharge as the discount dialog leaves them (the
+    // promotional discount counts in the discount); the totals by the logic.
+    t.refreshTotals();
+    s.DescontoNota = v.acrescimo > 0 ? 0 : s.DescontoPromocional + v.desconto;
+    s.AcrescimoNota = v.acrescimo;
+    t.refreshTotals();
     s.iCodCliente = v.cliente;
     s.bCliSomenteCPF = !v.cpf.isEmpty();
     s.sCliCPF = v.cpf;

@@ -1,20 +1,18 @@
 #pragma once
-// The real main window over a temporary data folder, offscreen, in test mode:
-// used by the screen tests, the screen benchmarks and the screenshot tool.
-// Header-only: it needs the widgets, which the logic's test support does not link.
+// The real main window over the test terminal's data folder, offscreen, in
+// test mode: used by the screen tests, the screen benchmarks and the
+// screenshot tool. The folder and the terminal are built as for the logic's
+// tests (terminalfixture.h), with the real operator in place of the scripted one.
+// Header-only: it needs the widgets, which the logic's tests do not link.
 
-#include "terminal/terminal.h"
-#include "tests/support/testdata.h"
+#include "tests/support/terminalfixture.h"
 #include "ui/mainwindow.h"
 #include "ui/qtoperator.h"
 
 #include <QStringList>
 #include <memory>
 
-struct ScreenFixture {
-    TestDataDir data;
-    QtOperator op;
-    std::unique_ptr<Terminal> t;
+struct ScreenFixture : BasicTerminalFixture<QtOperator> {
     std::unique_ptr<TfrmQuorbit> w;
     bool started = false;
 
@@ -24,20 +22,11 @@ struct ScreenFixture {
     ScreenFixture(const QStringList &config, int width, int height,
                   const QList<QPair<QString, QStringList>> &themeFiles = {}, bool showFully = true,
                   const QList<QPair<QString, QStringList>> &dataFiles = {})
+        : BasicTerminalFixture(setup(config, themeFiles, dataFiles))
     {
-        data.writeDefaults();
-        for (const auto &[name, lines] : dataFiles)
-            data.write(name, lines);
-        QStringList cfg = {QStringLiteral("modoTeste=1"), QStringLiteral("ativaBlur=0")};
-        cfg += config;
-        if (!config.join(QLatin1Char(' ')).contains(QLatin1String("tema=")))
-            cfg << QStringLiteral("tema=lunabela");
-        data.writeConfig(cfg);
-        for (const auto &[name, lines] : themeFiles)
-            data.write(QStringLiteral("Temas/%1.fmt").arg(name), lines);
         op.setScreenWidthOverride(width);
         op.onQuit = [] {};
-        t = std::make_unique<Terminal>(data.paths(), op);
+        makeTerminal();
         op.setTerminal(t.get());
         w = std::make_unique<TfrmQuorbit>(*t);
         w->setAnimationsEnabled(false);
@@ -53,5 +42,20 @@ struct ScreenFixture {
                 t->AtualizarTela();
             }
         }
+    }
+    ~ScreenFixture()
+    {
+        w.reset();  // the window before the terminal it shows
+        t.reset();
+    }
+
+private:
+    static TerminalSetup setup(const QStringList &config, const QList<QPair<QString, QStringList>> &themeFiles,
+                               const QList<QPair<QString, QStringList>> &dataFiles)
+    {
+        TerminalSetup s{QStringList{QStringLiteral("modoTeste=1"), QStringLiteral("ativaBlur=0")} + config, dataFiles};
+        for (const auto &[name, lines] : themeFiles)
+            s.files.append({QStringLiteral("Temas/%1.fmt").arg(name), lines});
+        return s;
     }
 };

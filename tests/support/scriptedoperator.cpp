@@ -1,4 +1,5 @@
 #include "tests/support/scriptedoperator.h"
+#include "order/drinkdialog.h"
 #include "pdv/waitdialog.h"
 
 #include <QEventLoop>
@@ -14,23 +15,45 @@ void ScriptedOperator::notice(const QString &message)
     notices.append(message);
 }
 
+void ScriptedOperator::answerDrink(const QStringList &clicks, int result)
+{
+    onDrink = [this, clicks, result](DrinkDialog &d) {
+        ++drinkDialogs;
+        for (const QString &b : clicks)
+            d.click(b);
+        return result;
+    };
+}
+
 void ScriptedOperator::runWaitDialog(WaitDialog &d)
 {
     ++waitDialogsOpened;
-    if (onWait) {
+    if (onWait)
         onWait(d);
+    else
+        waitUntilClosed(d);
+}
+
+void ScriptedOperator::waitUntilClosed(WaitDialog &d)
+{
+    if (d.isClosed())
         return;
-    }
     QEventLoop loop;
     QObject::connect(&d, &WaitDialog::closeRequested, &loop, &QEventLoop::quit);
     QObject::connect(&d, &WaitDialog::giveUpChosen, &loop, &QEventLoop::quit);
     QObject::connect(&d, &WaitDialog::timedOutChanged, &loop, [this, &d](bool timedOut) {
         if (!timedOut)
             return;
-        if (onWaitTimedOut && onWaitTimedOut(d))
+        switch (onWaitTimedOut ? onWaitTimedOut(d) : WaitChoice::GiveUp) {
+        case WaitChoice::KeepWaiting:
             d.keepWaiting();
-        else
+            break;
+        case WaitChoice::GiveUp:
             d.giveUp();
+            break;
+        case WaitChoice::LeaveOpen:
+            break;
+        }
     });
     loop.exec();
 }

@@ -26,12 +26,23 @@ public:
     std::function<int(StockDialog &)> onStock;
     std::function<int(IdentifyDialog &)> onIdentify;
     std::function<int(RegisterDialog &)> onRegister;
-    // Called when the waiting dialog opens; by default it waits (nested event
-    // loop) until the dialog is closed or given up. onWaitTimedOut decides
-    // after a time-out: true keeps waiting, false gives the command up.
+
+    // The drink dialog is answered by tapping these buttons, then closing
+    // with result; every drink dialog shown is counted in drinkDialogs.
+    void answerDrink(const QStringList &clicks, int result);
+    int drinkDialogs = 0;
+
+    // Called when the waiting dialog opens; by default it waits
+    // (waitUntilClosed) until the dialog is closed or given up.
     std::function<void(WaitDialog &)> onWait;
-    std::function<bool(WaitDialog &)> onWaitTimedOut;
+    // The operator's choice after a time-out. Unset: gives up.
+    enum class WaitChoice { KeepWaiting, GiveUp, LeaveOpen /* an answer may still close the wait */ };
+    std::function<WaitChoice(WaitDialog &)> onWaitTimedOut;
     int waitDialogsOpened = 0;
+    // The default wait: a nested event loop until the dialog closes or is
+    // given up, with onWaitTimedOut at each time-out. Other handlers
+    // (a stand-in PDV, timers) run meanwhile.
+    void waitUntilClosed(WaitDialog &d);
 
     QList<MainPage> mainPages;
     QList<OrderPage> orderPages;

@@ -6,7 +6,7 @@
 #include "till/supervisor.h"
 #include "till/till.h"
 #include "tests/support/scriptedoperator.h"
-#include "tests/support/recordingterminal.h"
+#include "tests/support/terminalfixture.h"
 #include "tests/support/testdata.h"
 
 #include <QDir>
@@ -17,7 +17,7 @@ Q_DECLARE_METATYPE(Sent)
 
 namespace {
 
-using Fixture = RecordingTerminal;
+using Fixture = RecordingFixture;
 
 void type(SupervisorDialog &d, const QString &digits)
 {

@@ -104,18 +104,8 @@ private:
 QList<int> commandTypes(const Terminal &t)
 {
     QList<int> types;
-    QDir dir(t.paths().commandsDir);
-    for (const QString &name : dir.entryList({QStringLiteral("COMANDO*.xml")}, QDir::Files, QDir::Time | QDir::Reversed)) {
-        QByteArray bytes;
-        textfile::readBytes(dir.filePath(name), &bytes);
-        QXmlStreamReader x(bytes);
-        while (x.readNextStartElement()) {
-            if (x.name() == QLatin1String("tipo")) {
-                types << x.readElementText().toInt();
-                break;
-            }
-        }
-    }
+    for (const PdvCommand &c : PdvStandIn::readCommandFiles(t.paths().commandsDir))
+        types << c.tipo;
     std::sort(types.begin(), types.end());
     return types;
 }
@@ -126,15 +116,6 @@ int commandId(const Terminal &t, int tipo)
         if (c.nr == tipo)
             return c.id;
     return -1;
-}
-
-void writeAnswer(const Terminal &t, int id, int tipo, const QString &resposta, const QString &mensagem = {})
-{
-    const QString xml = QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<QUORBIT><tipo>%1</tipo>"
-                                       "<resposta>%2</resposta><mensagem>%3</mensagem></QUORBIT>\n")
-                            .arg(tipo)
-                            .arg(resposta, mensagem);
-    QVERIFY(textfile::writeAtomic(t.paths().command(QStringLiteral("RESPOSTA%1.xml").arg(id)), xml.toUtf8()));
 }
 
 // One line of CSB001 in the sale, as the product button would leave it.
@@ -357,6 +338,8 @@ void TstOperatorPath::waitingFormCannotBeEscaped()
     for (const char *k : {"btncalc2", "btncalc0", "btnforma_1"})
         tap(f.w.get(), QLatin1String(k));
 
+    PdvStandIn pdv(*f.t);
+    pdv.silence();  // the sale is answered by hand below
     FormDriver driver;
     driver.handlers.insert(QStringLiteral("TfrmQuorbitMessage"), [](QDialog *w) { tap(w, QStringLiteral("btnSim")); });
     bool waited = false;
@@ -372,7 +355,7 @@ void TstOperatorPath::waitingFormCannotBeEscaped()
         waited = true;
         const int id = commandId(*f.t, 99);
         QVERIFY(id > 0);
-        writeAnswer(*f.t, id, 99, QStringLiteral("OK"));
+        pdv.answer(id, PdvReply::ok());
     });
     // Commands 2 and 3 after the sale, if any, are answered as they come.
     tap(f.w.get(), QStringLiteral("btnFinalizarNota"));

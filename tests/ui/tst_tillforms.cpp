@@ -11,7 +11,7 @@
 #include "till/supervisor.h"
 #include "till/till.h"
 #include "tests/support/scriptedoperator.h"
-#include "tests/support/recordingterminal.h"
+#include "tests/support/terminalfixture.h"
 #include "tests/support/testdata.h"
 #include "ui/forms.h"
 
@@ -32,7 +32,7 @@
 
 namespace {
 
-using Fixture = RecordingTerminal;
+using Fixture = RecordingFixture;
 
 void tap(QWidget *root, const QString &name)
 {
