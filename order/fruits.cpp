@@ -1,6 +1,7 @@
 // Fruits and extras of the line open in the editor.
 #include "core/lookups.h"
 #include "core/context.h"
+#include "core/numbers.h"
 #include "order/order.h"
 
 bool Order::MaisFrutas(const TPedido &p) const
@@ -38,6 +39,15 @@ QList<QStringList> Order::CarregarListaFrutas(int imageCount) const
         rows << row;
     }
     return rows;
+}
+
+int Order::fruitPictureIndex(const QString &pictureName)
+{
+    if (!pictureName.startsWith(QLatin1String("FRUTA")))
+        return -1;
+    bool ok = false;
+    const int number = pictureName.mid(5, 3).toInt(&ok);
+    return ok && number > 0 ? number - 1 : -1;
 }
 
 void Order::FrutaClick(const QString &pictureName)
@@ -126,6 +136,11 @@ QList<TExtra> Order::CarregarListaExtras(int onlyClasse) const
         rows << e;
     }
     return rows;
+}
+
+QString Order::extraPickerCaption(const TExtra &extra)
+{
+    return extra.extra + QStringLiteral("   R$ ") + FormatMoney(extra.preco);
 }
 
 void Order::btnAvancarPaginaExtraClick()

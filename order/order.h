@@ -40,6 +40,9 @@ public:
     // Rows of three picture names ("FRUTA001"...); positions past the last
     // image are empty strings.
     QList<QStringList> CarregarListaFrutas(int imageCount) const;
+    // The picture of a picker name: "FRUTA001" is picture 0; -1 for a name
+    // that names no picture.
+    static int fruitPictureIndex(const QString &pictureName);
     void FrutaClick(const QString &pictureName);
     void AdicionarFruta(const QString &codigo);
     QString localizarfrutatimage(const QString &timage) const;
@@ -48,6 +51,7 @@ public:
     void btnFrutasVoltarClick();
     void btnAdicionarExtraClick();
     QList<TExtra> CarregarListaExtras(int onlyClasse) const;  // rows of the extras picker
+    static QString extraPickerCaption(const TExtra &extra);   // "Leite Ninho   R$ 2,50"
     void btnAvancarPaginaExtraClick();
     QString paginaExtra() const { return m_paginaExtra; }  // "Pagina 1" / "Pagina 2"
     void AdicionarExtrabtn(const QString &codigo);

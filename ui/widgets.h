@@ -1,11 +1,30 @@
 #pragma once
-// Small touch widgets: a panel and a label that react to a tap.
+// Small touch widgets: a panel and a label that react to a tap; and the
+// factories the main window's parts build their labels, cards, keys and
+// scroll boxes with.
 
 #include <QFrame>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QSize>
+
+class QLayout;
+class QPushButton;
+class QScrollArea;
 
 namespace ui {
+
+// A label in the terminal's font.
+QLabel *label(QWidget *parent, const QString &name, const QString &text, int pt, bool bold = true);
+// A panel in one of the style sheet's card classes.
+QFrame *card(QWidget *parent, const QString &name, const QString &style = QStringLiteral("QuorbitCard"));
+// A touch key in the terminal's font, never taking the keyboard focus.
+QPushButton *button(QWidget *parent, const QString &name, const QString &caption, int pt = 16,
+                    const QString &style = QStringLiteral("QuorbitButton1"), QSize min = QSize(120, 56));
+// A frameless scroll box that scrolls with the finger, in the given directions.
+QScrollArea *scrollBox(QWidget *parent, const QString &name, QWidget *content, Qt::Orientations dirs = Qt::Vertical);
+// Deletes every widget and nested layout of a layout.
+void clearLayout(QLayout *layout);
 
 class ClickableFrame : public QFrame {
     Q_OBJECT

@@ -489,6 +489,11 @@ void TstOrder::fruitPicker()
     QCOMPARE(rows[5][1], QStringLiteral("FRUTA017"));
     QCOMPARE(rows[6], (QStringList{"FRUTA019", "", ""}));
     QVERIFY(f.order().CarregarListaFrutas(0).isEmpty());
+    // The picker shows each name with its picture.
+    QCOMPARE(Order::fruitPictureIndex(QStringLiteral("FRUTA001")), 0);
+    QCOMPARE(Order::fruitPictureIndex(QStringLiteral("FRUTA019")), 18);
+    QCOMPARE(Order::fruitPictureIndex(QString()), -1);
+    QCOMPARE(Order::fruitPictureIndex(QStringLiteral("FRUTAxyz")), -1);
 
     // A salad takes one fruit from the picker.
     f.order().AdicionarBatido(QStringLiteral("CSB034"), QStringLiteral("Salada"));
@@ -598,6 +603,9 @@ void TstOrder::extrasPicker()
         codes << e.codigo;
     // Never the first line, never an option extra, never another class.
     QCOMPARE(codes, (QStringList{"CSE001", "CSE002", "CSE003", "CSE004"}));
+    QCOMPARE(Order::extraPickerCaption(f.order().CarregarListaExtras(0).at(1)), QString::fromUtf8("Leite em pó   R$ 2,50"));
+    QCOMPARE(Order::extraPickerCaption(TExtra{.codigo = QStringLiteral("CSE099"), .extra = QStringLiteral("Kit"), .preco = 1234.5}),
+             QStringLiteral("Kit   R$ 1.234,50"));
     codes.clear();
     for (const TExtra &e : f.order().CarregarListaExtras(1))
         codes << e.codigo;

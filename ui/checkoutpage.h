@@ -1,0 +1,35 @@
+#pragma once
+// The checkout page ("tabFinalizacao"): the payment kinds, the amount with
+// its keypad, the payments made with what is paid, missing and the change,
+// and the keys that end or change the sale.
+
+#include <QWidget>
+
+#include <functional>
+
+class QLabel;
+class QScrollArea;
+class Terminal;
+struct OrderPanelView;
+
+class CheckoutPage : public QWidget {
+    Q_OBJECT
+public:
+    explicit CheckoutPage(Terminal &t, QWidget *parent = nullptr);
+
+    // One key per payment kind of the checkout.
+    void fillPaymentKinds();
+    // Writes the view's checkout part; last is the view rendered before
+    // (null the first time): the payment keys are rebuilt only when they changed.
+    void render(const OrderPanelView &v, const OrderPanelView *last);
+
+private:
+    void renderPayments(const OrderPanelView &v);
+    void tap(const std::function<void()> &action);
+
+    Terminal &t;
+    QWidget *formasBox = nullptr, *paymentsBox = nullptr;
+    QScrollArea *sbFormasPgto = nullptr;
+    QLabel *lbl_falta = nullptr, *lbl_troco = nullptr;
+    QLabel *lbl_consumidor = nullptr, *lbl_totalpag = nullptr, *lblforma_pgto = nullptr, *lbl_valorpag = nullptr;
+};

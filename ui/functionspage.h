@@ -1,0 +1,31 @@
+#pragma once
+// The functions page ("tabMenu"): the sale's functions (discount, surcharge,
+// customer) and the till's (drawer, cash movements, stock, the day's summary,
+// the menu editor, cancelling the last sale, closing the till or the
+// operator's session), with SAIR and the way back.
+
+#include <QWidget>
+
+#include <functional>
+
+class QPushButton;
+class Terminal;
+
+class FunctionsPage : public QWidget {
+    Q_OBJECT
+public:
+    explicit FunctionsPage(Terminal &t, QWidget *parent = nullptr);
+
+    // "Fechar Operador" shows only where the configuration offers it.
+    void setFecharOperacoesVisible(bool visible);
+
+Q_SIGNALS:
+    void summaryRequested();     // "Resumo do Dia"
+    void menuEditorRequested();  // "Editar Cardápio"
+
+private:
+    void tap(const std::function<void()> &action);
+
+    Terminal &t;
+    QPushButton *btnFecharOperacoes = nullptr;
+};

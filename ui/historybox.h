@@ -1,0 +1,34 @@
+#pragma once
+// The last-orders box of the waiting page ("pUltimosPedidosBackground"): a
+// panel per sale of the history, newest on top, each with its reprint key
+// and, in the "lunabela" layout, its lines as keys that open the sale.
+// It shows the newest sales a page at a time, so a year of history costs no
+// more at start-up than a day.
+
+#include <QFrame>
+
+#include <functional>
+
+class QPushButton;
+class Terminal;
+struct HistoryPanelView;
+
+class HistoryBox : public QFrame {
+    Q_OBJECT
+public:
+    explicit HistoryBox(Terminal &t, QWidget *parent = nullptr);
+
+    // Follows the history: new sales go on top, anything else rebuilds the box.
+    void render();
+
+private:
+    QWidget *historyPanel(const HistoryPanelView &hp);
+    void showMoreHistory();
+    void tap(const std::function<void()> &action);
+
+    Terminal &t;
+    QWidget *historyBox = nullptr;
+    int m_historyCount = -1;  // sales in the history when the box was last built
+    int m_historyShown = 0;   // newest sales shown
+    QPushButton *m_historyMore = nullptr;
+};
