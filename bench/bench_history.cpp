@@ -117,7 +117,7 @@ void BM_AppendOneSale(benchmark::State &state)
     t.counters().NumeroPedido = 99999;
     for (auto _ : state)
         t.history().AdicionaNaListagemdeUltimosBatidos(true);
-    state.counters["file_MB"] = double(QFile(t.history().arquivo()).size()) / (1024.0 * 1024.0);
+    state.counters["file_MB"] = double(QFile(t.history().fileName()).size()) / (1024.0 * 1024.0);
 }
 BENCHMARK(BM_AppendOneSale)->Unit(benchmark::kMillisecond)->Iterations(20);
 

@@ -29,7 +29,7 @@ struct Folder {
             FillSampleJournal(path, kDia, 1, 1000);
         } else {
             Journal j(path, {}, {});
-            j.abrir();
+            j.open();
         }
     }
 };
@@ -49,7 +49,7 @@ void BM_SummaryOfBusyDay(benchmark::State &state)
     int vendas = 0;
     for (auto _ : state) {
         Journal j(f.path, {}, {});
-        j.abrir();
+        j.open();
         const DaySummary s = j.summary(kDia);
         vendas = s.vendas;
         benchmark::DoNotOptimize(s.liquido);
@@ -65,7 +65,7 @@ void BM_SummaryOpenJournal(benchmark::State &state)
 {
     Folder &f = folder(true);
     Journal j(f.path, {}, {});
-    j.abrir();
+    j.open();
     for (auto _ : state)
         benchmark::DoNotOptimize(j.summary(kDia).liquido);
 }
@@ -75,7 +75,7 @@ void BM_RecordSale(benchmark::State &state)
 {
     Folder &f = folder(true);
     Journal j(f.path, {}, {});
-    j.abrir();
+    j.open();
     unsigned seed = 900000;
     for (auto _ : state) {
         if (!j.recordSale(SampleJournalSale(seed++, QDateTime(kDia, QTime(22, 0)))))
@@ -92,7 +92,7 @@ void BM_OpenAtStartup(benchmark::State &state)
     Folder &f = folder(state.range(0) != 0);
     for (auto _ : state) {
         Journal j(f.path, {}, {});
-        if (!j.abrir())
+        if (!j.open())
             state.SkipWithError("the journal did not open");
     }
     state.counters["sales"] = double(state.range(0));

@@ -31,7 +31,7 @@ Checkout::~Checkout() = default;
 // ---------------------------------------------------------------------------
 // Payment-kind buttons
 
-QString Checkout::LegendaTipo(int kind)
+QString Checkout::kindCaption(int kind)
 {
     static const char *const legendas[] = {"Dinheiro",          "Cheque",           "Cartão Crédito",
                                            "Cartão Débito",     "Crediário",        "Convenio",
@@ -42,7 +42,7 @@ QString Checkout::LegendaTipo(int kind)
     return QString::fromUtf8(legendas[kind]);
 }
 
-void Checkout::MontarBotoesFormas()
+void Checkout::buildPaymentKeys()
 {
     const QList<TForma> &formas = t.catalogue().ListaFormas;
     m_botoes.clear();
@@ -82,14 +82,14 @@ void Checkout::MontarBotoesFormas()
     for (int k = 0; k < m_qtdFormasPorTipo.size(); ++k) {
         if (m_qtdFormasPorTipo[k] == 0)
             continue;
-        m_botoes.append({k, QStringLiteral("btnforma_") + QString::number(k + 1), LegendaTipo(k)});
+        m_botoes.append({k, QStringLiteral("btnforma_") + QString::number(k + 1), kindCaption(k)});
     }
 }
 
 // ---------------------------------------------------------------------------
 // Payment entry
 
-void Checkout::atualizarValorDigitado()
+void Checkout::updateTypedAmount()
 {
     SaleState &s = t.sale();
     if (s.valorDigitado.isEmpty()) {
@@ -127,7 +127,7 @@ void Checkout::AdicionarNumeroCalcFin(const QString &buttonName)
     } else {
         return;  // "tx" (Entrega) is disabled; unknown keys do nothing
     }
-    atualizarValorDigitado();
+    updateTypedAmount();
     m_order.AtualizarTela();
 }
 
@@ -201,7 +201,7 @@ void Checkout::DeletaformaPagto(const QString &buttonName)
     m_order.AtualizarTela();
 }
 
-void Checkout::limparPagamentos()
+void Checkout::clearPayments()
 {
     SaleState &s = t.sale();
     s.ListaPagamentos = QList<TPagamento>();
@@ -218,7 +218,7 @@ void Checkout::btnFinalizarNotaAuxClick()
     t.showMainPage(MainPage::Finalizacao);
     s.DescontoNota = 0;
     s.AcrescimoNota = 0;
-    limparPagamentos();
+    clearPayments();
     // The promotions and line discounts of the sale as it is now, not as
     // the last redraw saw it (a day's special added a moment ago).
     m_order.refreshTotals();
@@ -245,12 +245,12 @@ void Checkout::btnforma_voltarClick()
 // ---------------------------------------------------------------------------
 // Closing the sale
 
-bool Checkout::EDinheiro(const TPagamento &pagamento) const
+bool Checkout::isCash(const TPagamento &pagamento) const
 {
     return IsCashPayment(pagamento, t.catalogue().ListaFormas);
 }
 
-bool Checkout::vendaPendente() const
+bool Checkout::salePending() const
 {
     for (const TComandoQuorbit &c : m_exchange.ListaComandos())
         if (c.nr == Command::Sale)
@@ -258,7 +258,7 @@ bool Checkout::vendaPendente() const
     return false;
 }
 
-void Checkout::definirDelivery(bool on)
+void Checkout::setDelivery(bool on)
 {
     SaleState &s = t.sale();
     if (on && !s.EDelivery) {
@@ -286,7 +286,7 @@ void Checkout::clearSale()
     s.resetCustomer();
 }
 
-double Checkout::SomaPagamentos(const QList<TPagamento> &pagamentos)
+double Checkout::sumOfPayments(const QList<TPagamento> &pagamentos)
 {
     double soma = 0;
     for (const TPagamento &p : pagamentos)
@@ -296,10 +296,10 @@ double Checkout::SomaPagamentos(const QList<TPagamento> &pagamentos)
 
 // The first rule of the closing that the payments break against `total`,
 // as the notice the operator sees; empty when they pass every rule.
-QString Checkout::problemaPagamentos(double total) const
+QString Checkout::paymentProblem(double total) const
 {
     const QList<TPagamento> &pagamentos = t.sale().ListaPagamentos;
-    const double pago = SomaPagamentos(pagamentos);
+    const double pago = sumOfPayments(pagamentos);
 
     // Card rule: without a payment of the first method the payments must
     // match the total exactly.
@@ -315,7 +315,7 @@ QString Checkout::problemaPagamentos(double total) const
         bool temDinheiro = false;
         double dinheiro = 0, outras = 0;
         for (const TPagamento &p : pagamentos) {
-            if (EDinheiro(p)) {
+            if (isCash(p)) {
                 temDinheiro = true;
                 dinheiro += p.valor;
             } else {
@@ -345,7 +345,7 @@ void Checkout::btnFinalizarNotaClick()
     // nested loop) sends nothing.
     if (m_fechando)
         return;
-    if (vendaPendente()) {
+    if (salePending()) {
         t.op().notice(QStringLiteral("A venda já foi enviada ao PDV. Aguardando retorno."));
         return;
     }
@@ -358,15 +358,15 @@ void Checkout::btnFinalizarNotaClick()
     SaleState &s = t.sale();
     // Every check works on the sale's money as it is now.
     m_order.refreshTotals();
-    s.TotalPago = SomaPagamentos(s.ListaPagamentos);
+    s.TotalPago = sumOfPayments(s.ListaPagamentos);
 
     // 1 to 4. The payments against the total. A delivery's fee is added only
     // once the operator said it is one: payments that match the total with
     // the fee (a delivery paid by card) wait for that answer.
-    QString problema = problemaPagamentos(s.TotalNota);
+    QString problema = paymentProblem(s.TotalNota);
     const bool aguardaTaxa = !problema.isEmpty() && t.config().usaDelivery && !s.EDelivery
         && !s.ListaPedidos.isEmpty() && t.config().valorDelivery > 0
-        && problemaPagamentos(s.TotalNota + t.config().valorDelivery).isEmpty();
+        && paymentProblem(s.TotalNota + t.config().valorDelivery).isEmpty();
     if (!problema.isEmpty() && !aguardaTaxa) {
         t.op().notice(problema);
         m_order.AtualizarTela();
@@ -381,7 +381,7 @@ void Checkout::btnFinalizarNotaClick()
     bool entrega = false;
     if (t.config().usaDelivery) {
         if (t.op().confirm(QStringLiteral("É delivery?")) != mrYes) {
-            definirDelivery(false);
+            setDelivery(false);
         } else if (!s.ListaPedidos.isEmpty()) {
             while (s.iCodCliente == -1) {
                 m_customers.IdentificarCliente();
@@ -394,17 +394,17 @@ void Checkout::btnFinalizarNotaClick()
                 m_order.AtualizarTela();
                 return;
             }
-            definirDelivery(true);
+            setDelivery(true);
             entrega = true;
             m_order.AtualizarTela();
             // The payments against the total with the fee: every rule again.
-            s.TotalPago = SomaPagamentos(s.ListaPagamentos);
-            const QString comTaxa = problemaPagamentos(s.TotalNota);
+            s.TotalPago = sumOfPayments(s.ListaPagamentos);
+            const QString comTaxa = paymentProblem(s.TotalNota);
             if (!comTaxa.isEmpty()) {
                 t.op().notice(comTaxa);
                 // The fee comes back out: the operator adds a payment or
                 // answers again, and the fee never counts twice.
-                definirDelivery(false);
+                setDelivery(false);
                 m_order.AtualizarTela();
                 return;
             }
@@ -424,7 +424,7 @@ void Checkout::btnFinalizarNotaClick()
     // 8. The sale goes to the PDV; the answer is handled while we wait.
     t.showOrderPage(OrderPage::PedidoWait2);
     m_exchange.EnviarComando(Command::Sale, QStringLiteral("REALIZAR"));
-    const int idVenda = m_exchange.ultimaVenda();
+    const int idVenda = m_exchange.lastSaleId();
 
     // 9. Still pending, or already cleared by the answer.
     if (!m_exchange.ListaComandos().isEmpty())
@@ -434,7 +434,7 @@ void Checkout::btnFinalizarNotaClick()
 
     // 10. The answer left the sale on screen (an answer without outcome, or
     //     the wait given up): ask the PDV whether it counted it.
-    SaleRecords &registros = m_exchange.registros();
+    SaleRecords &registros = m_exchange.saleRecords();
     // The counters tell about this sale only when no other sale is still
     // open at the PDV (given up earlier, or left by an earlier run): one of
     // those may be what moved them.
@@ -459,7 +459,7 @@ void Checkout::btnFinalizarNotaClick()
                       .arg(idVenda)
                       .arg(r->semDesfecho ? QString() : QStringLiteral(", aguardando sua resposta")));
         if (r->semDesfecho)
-            registros.remover(idVenda);
+            registros.remove(idVenda);
         return;
     }
     if (!moveu) {
@@ -469,7 +469,7 @@ void Checkout::btnFinalizarNotaClick()
                                      "continua na tela.")
                           .arg(r->venda.venda.numero)
                           .arg(idVenda));
-            registros.remover(idVenda);
+            registros.remove(idVenda);
         }
         return;
     }
@@ -477,25 +477,25 @@ void Checkout::btnFinalizarNotaClick()
     // recorded like any made sale. A given-up sale's late answer then finds
     // no record and is only logged.
     const SaleSnapshot venda = r->venda;
-    const int feito = registrarVendaFeita(*r);
+    const int feito = recordSettledSale(*r);
     t.log().log(QStringLiteral("Venda do pedido Nº %1 (comando %2) contada pelo PDV (pedido %3, batidos %4): "
                              "registrada no histórico.")
                   .arg(feito)
                   .arg(idVenda)
                   .arg(t.counters().NumeroPedido)
                   .arg(t.counters().QtdBatidos));
-    registros.remover(idVenda);
+    registros.remove(idVenda);
     // The PDV's counters are already the new ones.
     const int n = t.counters().NumeroPedido, q = t.counters().QtdBatidos;
-    concluirVendaNaTela(venda, QString());
+    finishSaleOnScreen(venda, QString());
     t.counters().NumeroPedido = n;
     t.counters().QtdBatidos = q;
 }
 
-int Checkout::registrarVendaFeita(SaleRecord &r)
+int Checkout::recordSettledSale(SaleRecord &r)
 {
     try {
-        return m_exchange.registros().registrar(r);
+        return m_exchange.saleRecords().record(r);
     } catch (const QuorbitError &e) {
         t.log().log(QStringLiteral("Erro ao adicionar batidos na lista: ") + e.message());
     } catch (const std::exception &e) {
@@ -504,7 +504,7 @@ int Checkout::registrarVendaFeita(SaleRecord &r)
     return r.venda.venda.numero;
 }
 
-void Checkout::concluirVendaNaTela(const SaleSnapshot &venda, const QString &aviso)
+void Checkout::finishSaleOnScreen(const SaleSnapshot &venda, const QString &aviso)
 {
     SaleState &s = t.sale();
     t.counters().QtdBatidos += int(venda.pedidos.size());
@@ -525,20 +525,20 @@ void Checkout::concluirVendaNaTela(const SaleSnapshot &venda, const QString &avi
     m_order.AtualizarTela();
 }
 
-void Checkout::TratarRespostaVenda(const QString &respostaLida, const QString &mensagem)
+void Checkout::handleSaleAnswer(const QString &respostaLida, const QString &mensagem)
 {
     const QString resposta = respostaLida == QLatin1String("REALIZADA") ? QStringLiteral("OK") : respostaLida;
     const QList<TComandoQuorbit> &pendentes = m_exchange.ListaComandos();
     const int id = pendentes.isEmpty() ? 0 : pendentes.first().id;
-    SaleRecords &registros = m_exchange.registros();
+    SaleRecords &registros = m_exchange.saleRecords();
     SaleRecord *r = registros.find(id);
 
     if (resposta == QLatin1String("OK")) {
         // The sale as it was sent; the screen still shows it.
         SaleSnapshot venda = r ? r->venda : SaleSnapshot::fromSale(t);
         if (r) {
-            venda.venda.numero = registrarVendaFeita(*r);
-            registros.remover(id);
+            venda.venda.numero = recordSettledSale(*r);
+            registros.remove(id);
         } else {
             try {
                 m_history.recordMadeSale(venda);
@@ -548,11 +548,11 @@ void Checkout::TratarRespostaVenda(const QString &respostaLida, const QString &m
                 t.log().log(QStringLiteral("Erro ao adicionar batidos na lista: ") + QString::fromStdString(e.what()));
             }
         }
-        concluirVendaNaTela(venda, QString());
+        finishSaleOnScreen(venda, QString());
     } else if (resposta == QLatin1String("ERRO")) {
         if (r) {
             t.log().log(QStringLiteral("Venda do comando %1 recusada pelo PDV: %2").arg(id).arg(mensagem));
-            registros.remover(id);
+            registros.remove(id);
         }
         t.op().notice(QStringLiteral("Erro ao realizar venda: \r\n") + mensagem);
         const bool denovo = t.op().confirm(QStringLiteral("Deseja tentar novamente?")) == mrYes;
@@ -560,7 +560,7 @@ void Checkout::TratarRespostaVenda(const QString &respostaLida, const QString &m
         m_exchange.EnviarComando(Command::Sale, denovo ? QStringLiteral("CONTINUA") : QStringLiteral("CANCELA"));
     } else if (resposta == QLatin1String("CANCELA")) {
         if (r)
-            registros.remover(id);
+            registros.remove(id);
         clearSale();
         t.showOrderPage(OrderPage::PedidoWait);
         t.showHomePage();
@@ -571,11 +571,11 @@ void Checkout::TratarRespostaVenda(const QString &respostaLida, const QString &m
     }
 }
 
-void Checkout::TratarRespostaTardia(int id, const QString &respostaLida, const QString &mensagem)
+void Checkout::handleLateSaleAnswer(int id, const QString &respostaLida, const QString &mensagem)
 {
     SaleState &s = t.sale();
     const QString resposta = respostaLida == QLatin1String("REALIZADA") ? QStringLiteral("OK") : respostaLida;
-    SaleRecords &registros = m_exchange.registros();
+    SaleRecords &registros = m_exchange.saleRecords();
     SaleRecord *r = registros.find(id);
     if (!r) {
         t.log().log(QStringLiteral("Resposta tardia da venda do comando %1 (%2): a venda já estava no histórico.")
@@ -588,10 +588,10 @@ void Checkout::TratarRespostaTardia(int id, const QString &respostaLida, const Q
         // Recorded from its record, whatever the screen shows now.
         const SaleSnapshot venda = r->venda;
         const bool reenviada = r->reenviadaComo != 0;
-        const bool naTela = !m_fechando && !vendaPendente() && !s.ListaPedidos.isEmpty()
-            && SaleRecords::mesmaVenda(SaleSnapshot::fromSale(t), venda);
-        const int numero = registrarVendaFeita(*r);
-        registros.remover(id);
+        const bool naTela = !m_fechando && !salePending() && !s.ListaPedidos.isEmpty()
+            && SaleRecords::sameSale(SaleSnapshot::fromSale(t), venda);
+        const int numero = recordSettledSale(*r);
+        registros.remove(id);
         t.log().log(QStringLiteral("Venda do pedido Nº %1 (comando %2) realizada pelo PDV depois da desistência: "
                                  "registrada no histórico%3.")
                       .arg(numero)
@@ -604,7 +604,7 @@ void Checkout::TratarRespostaTardia(int id, const QString &respostaLida, const Q
             SaleSnapshot feita = venda;
             feita.venda.numero = numero;
             t.counters().NumeroPedido = numero;
-            concluirVendaNaTela(feita, aviso);
+            finishSaleOnScreen(feita, aviso);
         } else {
             t.counters().QtdBatidos += int(venda.pedidos.size());
             t.op().notice(aviso);
@@ -616,7 +616,7 @@ void Checkout::TratarRespostaTardia(int id, const QString &respostaLida, const Q
                       .arg(numeroEnviado)
                       .arg(id)
                       .arg(mensagem));
-        registros.remover(id);
+        registros.remove(id);
         t.op().notice(QStringLiteral("O PDV recusou o pedido Nº %1 depois que a espera foi abandonada:\r\n")
                         .arg(numeroEnviado)
                     + mensagem);
@@ -626,7 +626,7 @@ void Checkout::TratarRespostaTardia(int id, const QString &respostaLida, const Q
                       .arg(numeroEnviado)
                       .arg(id)
                       .arg(respostaLida));
-        registros.remover(id);
+        registros.remove(id);
     }
 }
 
@@ -640,7 +640,7 @@ void Checkout::btnDarDescontoNotaClick()
         t.op().notice(QStringLiteral("Não há cupom aberto!"));
     } else if (m_till.Autorizar(t.config().senhaDescAcres)) {
         ExibirDescAcres(s.TotalNota + s.DescontoNota - s.AcrescimoNota, 0);
-        limparPagamentos();
+        clearPayments();
     }
     m_order.AtualizarTela();
 }
@@ -652,7 +652,7 @@ void Checkout::btnAcresDescontoNotaClick()
         t.op().notice(QStringLiteral("Não há cupom aberto!"));
     } else if (m_till.Autorizar(t.config().senhaDescAcres)) {
         ExibirDescAcres(s.TotalNota + s.DescontoNota - s.AcrescimoNota, 1);
-        limparPagamentos();
+        clearPayments();
     }
     m_order.AtualizarTela();
 }

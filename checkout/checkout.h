@@ -30,12 +30,12 @@ public:
 
     // Builds the payment-kind buttons after Formas.txt is read. Throws
     // QuorbitError for an empty catalogue or one not ordered by kind.
-    void MontarBotoesFormas();
+    void buildPaymentKeys();
     const QList<PaymentKindButton> &botoesFormas() const { return m_botoes; }
     // Number of payment methods of each kind, indexed by kind.
     const QList<int> &QtdFormasPorTipo() const { return m_qtdFormasPorTipo; }
     // Caption of the button of a payment kind ("" above 10).
-    static QString LegendaTipo(int kind);
+    static QString kindCaption(int kind);
 
     // Payment entry.
     void AdicionarNumeroCalcFin(const QString &buttonName);  // "btncalc" + key
@@ -49,10 +49,10 @@ public:
     // Closing the sale.
     void btnFinalizarNotaClick();
     // The answer of a sale command (type 99), called by the exchange's poller.
-    void TratarRespostaVenda(const QString &resposta, const QString &mensagem);
+    void handleSaleAnswer(const QString &resposta, const QString &mensagem);
     // The answer of a sale command whose wait was given up (or that was
     // pending when the terminal stopped), settled against its record.
-    void TratarRespostaTardia(int id, const QString &resposta, const QString &mensagem);
+    void handleLateSaleAnswer(int id, const QString &resposta, const QString &mensagem);
 
     // Discount and surcharge.
     void btnDarDescontoNotaClick();
@@ -60,29 +60,29 @@ public:
     bool ExibirDescAcres(double valoratual, int descouAcres);
 
     // A payment line is cash when its method is named "DINHEIRO" (any case).
-    bool EDinheiro(const TPagamento &pagamento) const;
+    bool isCash(const TPagamento &pagamento) const;
     // True while a closing is running (from the first check to the end of the
     // wait for the sale command).
-    bool fechando() const { return m_fechando; }
+    bool closing() const { return m_fechando; }
 
     // The sum of the payment lines.
-    static double SomaPagamentos(const QList<TPagamento> &pagamentos);
+    static double sumOfPayments(const QList<TPagamento> &pagamentos);
 
 private:
-    QString problemaPagamentos(double total) const;
-    void atualizarValorDigitado();
-    void limparPagamentos();
+    QString paymentProblem(double total) const;
+    void updateTypedAmount();
+    void clearPayments();
     // Clears the sale on screen: lines, payments, discount and surcharge.
     void clearSale();
     // Puts the delivery fee into the total (on) or takes it back out (off).
-    void definirDelivery(bool on);
-    bool vendaPendente() const;
+    void setDelivery(bool on);
+    bool salePending() const;
     // A made sale from its record into the history; errors are logged.
     // Returns the order number it was recorded under.
-    int registrarVendaFeita(SaleRecord &r);
+    int recordSettledSale(SaleRecord &r);
     // The completion of a made sale on screen: change notice (after
     // `aviso`, when given), sale and customer cleared, next order number.
-    void concluirVendaNaTela(const SaleSnapshot &venda, const QString &aviso);
+    void finishSaleOnScreen(const SaleSnapshot &venda, const QString &aviso);
 
     Context &t;
     Order &m_order;

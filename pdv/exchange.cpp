@@ -130,7 +130,7 @@ RespostaPDV Exchange::readAnswerBytes(const QByteArray &bytes)
 // by any file of the exchange in the commands folder, so that an answer or a
 // document of an older command can never be taken for the new one's. Id 0 is
 // not used: the waiting dialog's time-out takes 0 as "no command".
-int Exchange::novoId() const
+int Exchange::newId() const
 {
     auto used = [this](int id) {
         if (id <= 0)
@@ -200,7 +200,7 @@ void Exchange::onDirectoryChanged()
     });
 }
 
-void Exchange::vigiar(const TComandoQuorbit &c)
+void Exchange::watch(const TComandoQuorbit &c)
 {
     for (const TComandoQuorbit &a : m_abandonados)
         if (a.id == c.id)
@@ -210,7 +210,7 @@ void Exchange::vigiar(const TComandoQuorbit &c)
     tmrResposta.start();
 }
 
-void Exchange::rearmar()
+void Exchange::rearm()
 {
     if (!m_comandos.isEmpty() || !m_abandonados.isEmpty())
         tmrResposta.start();
@@ -219,7 +219,7 @@ void Exchange::rearmar()
 // The answers of commands no longer waited for. An answer is taken only once
 // it reads whole and is for that command; until then it stays for the next
 // tick. It is removed after it was handled.
-void Exchange::verificarAbandonados()
+void Exchange::checkGivenUp()
 {
     const QList<TComandoQuorbit> lista = m_abandonados;
     for (const TComandoQuorbit &c : lista) {
@@ -250,7 +250,7 @@ void Exchange::verificarAbandonados()
 
 void Exchange::EnviarComando(int tipo, const QString &mensagem)
 {
-    const int id = novoId();
+    const int id = newId();
     m_comandos.append(TComandoQuorbit{tipo, id, mensagem});
     qCDebug(lcPdv) << "send" << tipo << id << mensagem;
 
@@ -261,7 +261,7 @@ void Exchange::EnviarComando(int tipo, const QString &mensagem)
     // The sale is on record before anything of it reaches the PDV.
     if (tipo == Command::Sale) {
         try {
-            m_registros.gravar(id, mensagem);
+            m_registros.write(id, mensagem);
         } catch (const QuorbitError &e) {
             removeCommand(id);
             t.log().log(e.message());
@@ -282,7 +282,7 @@ void Exchange::EnviarComando(int tipo, const QString &mensagem)
     if (!textfile::writeAtomic(commandFile(id), CommandXml(tipo, mensagem), &error)) {
         removeCommand(id);
         if (tipo == Command::Sale)
-            m_registros.remover(id);  // never sent
+            m_registros.remove(id);  // never sent
         const QString m = QStringLiteral("Erro ao gravar o comando %1 em %2: %3")
                               .arg(QString::number(tipo), QDir::toNativeSeparators(commandFile(id)), error);
         t.log().log(m);
@@ -396,7 +396,7 @@ void Exchange::dispatch(const TComandoQuorbit &head, const QString &resposta, co
 {
     const bool ok = resposta == kOK;
     const QString origem = QStringLiteral("mensagem de RESPOSTA%1.xml").arg(head.id);
-    if (JournalEvent evento; ok && EventoDoComando(head.nr, head.texto, t.clock(), &evento))
+    if (JournalEvent evento; ok && eventOfCommand(head.nr, head.texto, t.clock(), &evento))
         m_journal.recordEvent(evento);
     switch (head.nr) {
     case Command::OpenDrawer:
@@ -483,7 +483,7 @@ void Exchange::tmrRespostaTimer()
     QString resposta, mensagem;
     try {
         if (!m_abandonados.isEmpty())
-            verificarAbandonados();
+            checkGivenUp();
         if (!m_comandos.isEmpty()) {
             const TComandoQuorbit head = m_comandos.first();
             const QString arquivo = answerFile(head.id);
@@ -495,7 +495,7 @@ void Exchange::tmrRespostaTimer()
                 t.log().log(QString::number(head.nr));
             } else {
                 if (!QFile::exists(arquivo)) {
-                    rearmar();
+                    rearm();
                     return;
                 }
                 m_passo = 2;
@@ -519,7 +519,7 @@ void Exchange::tmrRespostaTimer()
                 m_passo = 4;
                 // The operator may have given the command up meanwhile.
                 if (m_comandos.isEmpty() || m_comandos.first().id != head.id) {
-                    rearmar();
+                    rearm();
                     return;
                 }
             }
@@ -570,7 +570,7 @@ void Exchange::tmrRespostaTimer()
         t.op().notice(m);
         tmrResposta.start();
     }
-    rearmar();
+    rearm();
 }
 
 void Exchange::tTimeOutTimer()
@@ -647,12 +647,12 @@ void Exchange::onGiveUp()
             if (SaleRecord *r = m_registros.find(id))
                 r->desistida = true;
         }
-        vigiar(*abandonado);
+        watch(*abandonado);
     }
     if (m_dialog == d) {
         d->setTimedOut(false);
         closeDialog();
     }
     // Commands queued behind it are still answered, without a dialog.
-    rearmar();
+    rearm();
 }

@@ -49,14 +49,14 @@ public:
     // Commands no longer waited for (given up after a time-out, or sales
     // still pending from an earlier run): their answers are still read when
     // they come, at every tick, and the answer of a sale is settled against
-    // its record (Checkout::TratarRespostaTardia); others are logged and
+    // its record (Checkout::handleLateSaleAnswer); others are logged and
     // removed.
-    const QList<TComandoQuorbit> &abandonados() const { return m_abandonados; }
-    void vigiar(const TComandoQuorbit &c);
+    const QList<TComandoQuorbit> &givenUp() const { return m_abandonados; }
+    void watch(const TComandoQuorbit &c);
     // The write-ahead records of the sale commands.
-    SaleRecords &registros() { return m_registros; }
+    SaleRecords &saleRecords() { return m_registros; }
     // Id of the last sale command sent, 0 before the first.
-    int ultimaVenda() const { return m_ultimaVenda; }
+    int lastSaleId() const { return m_ultimaVenda; }
 
     // One tick of the poller.
     void tmrRespostaTimer();
@@ -107,7 +107,7 @@ Q_SIGNALS:
     void drinkCountReported(int count);
 
 private:
-    int novoId() const;
+    int newId() const;
     void dispatch(const TComandoQuorbit &head, const QString &resposta, const QString &mensagem);
     void failureNotice(const QString &prefixo, const QString &mensagem);
     bool fileBusy(const QString &path) const;
@@ -118,8 +118,8 @@ private:
     void armTimeOut();
     void closeDialog();
     void ensureWatching();
-    void verificarAbandonados();
-    void rearmar();
+    void checkGivenUp();
+    void rearm();
 
     Context &t;
     Journal &m_journal;

@@ -192,7 +192,7 @@ public:
 History::History(Context &term, Journal &journal) : t(term), m_journal(journal) {}
 History::~History() = default;
 
-QString History::arquivo() const
+QString History::fileName() const
 {
     const QString padrao = t.paths().dataDir + kArquivo;
     if (QFileInfo::exists(padrao))
@@ -245,7 +245,7 @@ QString History::TextoVenda(const HistorySale &venda, const ListaDePedidos &pedi
     return texto;
 }
 
-void History::adicionar(const HistorySale &venda, const ListaDePedidos &pedidos)
+void History::append(const HistorySale &venda, const ListaDePedidos &pedidos)
 {
     ListaHistorico.append(pedidos);
     m_vendas.append(venda);
@@ -277,18 +277,18 @@ void History::AdicionaNaListagemdeUltimosBatidos(bool generate)
         recordMadeSale(venda);
         return;
     }
-    adicionar(venda.venda, venda.pedidos);
+    append(venda.venda, venda.pedidos);
     Q_EMIT t.historyChanged();
 }
 
 void History::recordMadeSale(const SaleSnapshot &venda)
 {
-    adicionar(venda.venda, venda.pedidos);
+    append(venda.venda, venda.pedidos);
     Q_EMIT t.historyChanged();
     // The journal takes the sale whatever becomes of the file below; it
     // never raises, and a sale it already holds is not taken twice.
     m_journal.recordSale(JournalSaleOf(t, venda));
-    gravar(venda.venda, venda.pedidos);
+    write(venda.venda, venda.pedidos);
 }
 
 bool History::contains(int position, const SaleSnapshot &venda) const
@@ -298,11 +298,11 @@ bool History::contains(int position, const SaleSnapshot &venda) const
     return TextoVenda(m_vendas[position], ListaHistorico[position]) == TextoVenda(venda.venda, venda.pedidos);
 }
 
-void History::gravar(const HistorySale &venda, const ListaDePedidos &pedidos)
+void History::write(const HistorySale &venda, const ListaDePedidos &pedidos)
 {
     // One sale, one replacement of the whole file: its text in front of the
     // bytes already there.
-    const QString path = arquivo();
+    const QString path = fileName();
     QByteArray anterior;
     QString erro;
     if (QFileInfo::exists(path) && !textfile::readBytes(path, &anterior, &erro))
@@ -421,7 +421,7 @@ HistoryRead History::readHistory(QByteArray bytes)
 
 void History::CarregarHistorico()
 {
-    const QString path = arquivo();
+    const QString path = fileName();
     if (!QFileInfo::exists(path))
         return;
     QByteArray bytes;
@@ -435,17 +435,17 @@ void History::CarregarHistorico()
     for (qsizetype n = 0; n < lido.vendas.size(); ++n) {
         const HistorySale &venda = lido.vendas[n];
         t.counters().NumeroPedido = venda.numero;
-        adicionar(venda, lido.pedidos[n]);
+        append(venda, lido.pedidos[n]);
         t.counters().QtdBatidos += int(lido.pedidos[n].size());
         t.counters().NumeroPedido = venda.numero + 1;
     }
     if (lido.linhaErro >= 0)
-        renomearDanificado(path, lido.linhaErro);
+        renameDamaged(path, lido.linhaErro);
     if (!ListaHistorico.isEmpty())
         Q_EMIT t.historyChanged();
 }
 
-void History::renomearDanificado(const QString &path, int linha)
+void History::renameDamaged(const QString &path, int linha)
 {
     // The damaged file is kept aside for inspection; the next sale starts a
     // new file.

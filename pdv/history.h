@@ -100,16 +100,16 @@ public:
 
     // The history file: "Peds.txt" in the data folder, or the spelling that
     // already exists there when it differs only in case ("PEDs.txt").
-    QString arquivo() const;
+    QString fileName() const;
 
     // The text of one sale as it stands at the top of the file (CR LF lines,
     // newest first), before encoding.
     static QString TextoVenda(const HistorySale &venda, const ListaDePedidos &pedidos);
 
 private:
-    void adicionar(const HistorySale &venda, const ListaDePedidos &pedidos);
-    void gravar(const HistorySale &venda, const ListaDePedidos &pedidos);
-    void renomearDanificado(const QString &path, int linha);
+    void append(const HistorySale &venda, const ListaDePedidos &pedidos);
+    void write(const HistorySale &venda, const ListaDePedidos &pedidos);
+    void renameDamaged(const QString &path, int linha);
 
     Context &t;
     Journal &m_journal;

@@ -89,9 +89,9 @@ QString NomeEvento(JournalEventKind k)
 }
 
 // Decimal comma, no thousands separator, two decimals: spreadsheet cells.
-QString Csv(Centavos c)
+QString Csv(Cents c)
 {
-    const Centavos a = c < 0 ? -c : c;
+    const Cents a = c < 0 ? -c : c;
     return (c < 0 ? QStringLiteral("-") : QString()) + QString::number(a / 100) + QLatin1Char(',')
         + QStringLiteral("%1").arg(a % 100, 2, 10, QLatin1Char('0'));
 }
@@ -108,15 +108,15 @@ std::atomic<int> g_conexoes{0};
 
 }  // namespace
 
-Centavos ToCentavos(double reais)
+Cents toCents(double reais)
 {
     return qRound64(RoundABNT(reais, 2, 0.00001) * 100.0);
 }
 
-QString FormatCentavos(Centavos c)
+QString formatCents(Cents c)
 {
     static const QLocale br(QLocale::Portuguese, QLocale::Brazil);
-    const Centavos a = c < 0 ? -c : c;
+    const Cents a = c < 0 ? -c : c;
     return (c < 0 ? QStringLiteral("-") : QString()) + br.toString(a / 100) + QLatin1Char(',')
         + QStringLiteral("%1").arg(a % 100, 2, 10, QLatin1Char('0'));
 }
@@ -127,24 +127,24 @@ JournalSale JournalSaleOf(const Context &t, const SaleSnapshot &venda)
     JournalSale v;
     v.quando = venda.quando.isValid() ? venda.quando : t.clock();
     v.numero = h.numero;
-    v.total = ToCentavos(h.total);
-    v.pago = ToCentavos(h.pago);
-    v.troco = h.pago > h.total ? std::max<Centavos>(0, v.pago - v.total) : 0;
-    v.desconto = ToCentavos(h.desconto);
-    v.acrescimo = ToCentavos(h.acrescimo);
-    v.entrega = venda.EDelivery ? ToCentavos(t.config().valorDelivery) : 0;
-    v.promocional = std::clamp<Centavos>(ToCentavos(venda.promocional), 0, std::max<Centavos>(0, v.desconto));
+    v.total = toCents(h.total);
+    v.pago = toCents(h.pago);
+    v.troco = h.pago > h.total ? std::max<Cents>(0, v.pago - v.total) : 0;
+    v.desconto = toCents(h.desconto);
+    v.acrescimo = toCents(h.acrescimo);
+    v.entrega = venda.EDelivery ? toCents(t.config().valorDelivery) : 0;
+    v.promocional = std::clamp<Cents>(toCents(venda.promocional), 0, std::max<Cents>(0, v.desconto));
     if (venda.iCodCliente != -1 && venda.iCodCliente != 99999999)
         v.clienteCodigo = venda.iCodCliente;
     v.clienteCpf = venda.sCliCPF;
     v.clienteNome = venda.sCliNome;
 
-    Centavos trocoRestante = v.troco;
+    Cents trocoRestante = v.troco;
     for (const TPagamento &p : venda.pagamentos) {
         const TForma f = LocalizarForma(p.tipo, t.catalogue().ListaFormas);
-        JournalPayment jp{f.nome, p.tipo, f.tipo, ToCentavos(p.valor), ToCentavos(p.valor)};
+        JournalPayment jp{f.nome, p.tipo, f.tipo, toCents(p.valor), toCents(p.valor)};
         if (trocoRestante > 0 && IsCashPayment(p, t.catalogue().ListaFormas)) {
-            const Centavos tirado = std::min(trocoRestante, jp.liquido);
+            const Cents tirado = std::min(trocoRestante, jp.liquido);
             jp.liquido -= tirado;
             trocoRestante -= tirado;
         }
@@ -156,8 +156,8 @@ JournalSale JournalSaleOf(const Context &t, const SaleSnapshot &venda)
         l.classe = p->FProduto.classe;
         l.nome = p->FProduto.nome;
         l.tamanho = p->Ftamanho;
-        l.valor = ToCentavos(p->Ftotal);
-        l.desconto = ToCentavos(p->Fdesconto);
+        l.valor = toCents(p->Ftotal);
+        l.desconto = toCents(p->Fdesconto);
         for (const TInsumo &f : p->Ffrutas)
             if (!f.codigo.isEmpty())
                 l.frutas.append(f.codigo + QLatin1Char(' ') + f.nome);
@@ -169,7 +169,7 @@ JournalSale JournalSaleOf(const Context &t, const SaleSnapshot &venda)
     return v;
 }
 
-bool EventoDoComando(int tipo, const QString &texto, const QDateTime &quando, JournalEvent *out)
+bool eventOfCommand(int tipo, const QString &texto, const QDateTime &quando, JournalEvent *out)
 {
     JournalEvent e;
     e.quando = quando;
@@ -190,7 +190,7 @@ bool EventoDoComando(int tipo, const QString &texto, const QDateTime &quando, Jo
         const qsizetype p = texto.indexOf(QLatin1Char(';'));
         double valor = 0;
         if (ParseAmount(texto.left(p), &valor))
-            e.valor = ToCentavos(valor);
+            e.valor = toCents(valor);
         QString razao = p < 0 ? QString() : texto.mid(p + 1);
         if (razao.endsWith(QLatin1Char(';')))
             razao.chop(1);
@@ -214,10 +214,10 @@ Journal::Journal(QString path, Report log, Report notify)
 
 Journal::~Journal()
 {
-    fechar();
+    close();
 }
 
-void Journal::fechar()
+void Journal::close()
 {
     if (QSqlDatabase::contains(m_conexao)) {
         {
@@ -229,7 +229,7 @@ void Journal::fechar()
     m_aberto = false;
 }
 
-void Journal::reportar(const QString &texto)
+void Journal::report(const QString &texto)
 {
     m_ultimoErro = texto;
     if (m_log)
@@ -243,29 +243,29 @@ void Journal::reportar(const QString &texto)
     }
 }
 
-bool Journal::abrir(const QDateTime &agora)
+bool Journal::open(const QDateTime &agora)
 {
     bool danificado = false;
-    QString erro = abrirUmaVez(agora, &danificado);
+    QString erro = openOnce(agora, &danificado);
     if (erro.isEmpty())
         return true;
     if (danificado) {
         if (m_log)
             m_log(kPrefixo + QStringLiteral("%1 está danificado: %2").arg(QDir::toNativeSeparators(m_path), erro));
-        renomearDanificado(agora);
+        renameDamaged(agora);
         if (!m_renomeado.isEmpty()) {
-            erro = abrirUmaVez(agora, &danificado);
+            erro = openOnce(agora, &danificado);
             if (erro.isEmpty())
                 return true;
         }
     }
-    reportar(QStringLiteral("não foi possível abrir %1: %2").arg(QDir::toNativeSeparators(m_path), erro));
+    report(QStringLiteral("não foi possível abrir %1: %2").arg(QDir::toNativeSeparators(m_path), erro));
     return false;
 }
 
-QString Journal::abrirUmaVez(const QDateTime &agora, bool *danificado)
+QString Journal::openOnce(const QDateTime &agora, bool *danificado)
 {
-    fechar();
+    close();
     *danificado = false;
     if (!QSqlDatabase::isDriverAvailable(kDriver))
         return QStringLiteral("o driver SQLite do Qt não está instalado");
@@ -291,16 +291,16 @@ QString Journal::abrirUmaVez(const QDateTime &agora, bool *danificado)
         }
     }
     if (erro.isEmpty())
-        erro = migrar(agora, danificado);
+        erro = migrate(agora, danificado);
     if (!erro.isEmpty()) {
-        fechar();
+        close();
         return erro;
     }
     m_aberto = true;
     return QString();
 }
 
-QString Journal::migrar(const QDateTime &agora, bool *danificado)
+QString Journal::migrate(const QDateTime &agora, bool *danificado)
 {
     QSqlDatabase db = QSqlDatabase::database(m_conexao, false);
     QSqlQuery q(db);
@@ -316,12 +316,12 @@ QString Journal::migrar(const QDateTime &agora, bool *danificado)
     const bool temLinha = q.next();
     const int versao = temLinha ? q.value(0).toInt() : 0;
     q.finish();
-    if (versao > VersaoEsquema)
+    if (versao > SchemaVersion)
         return QStringLiteral("o arquivo foi gravado por uma versão mais nova do programa (esquema %1)").arg(versao);
-    if (versao < VersaoEsquema) {
+    if (versao < SchemaVersion) {
         if (!db.transaction())
             return falha(db.lastError());
-        for (int passo = versao + 1; passo <= VersaoEsquema; ++passo)
+        for (int passo = versao + 1; passo <= SchemaVersion; ++passo)
             for (const QString &sql : Passos().at(passo - 1))
                 if (!q.exec(sql))
                     return falha(q.lastError());
@@ -333,7 +333,7 @@ QString Journal::migrar(const QDateTime &agora, bool *danificado)
         }
         q.prepare(temLinha ? QStringLiteral("UPDATE esquema SET versao = ?")
                            : QStringLiteral("INSERT INTO esquema(versao) VALUES(?)"));
-        q.addBindValue(VersaoEsquema);
+        q.addBindValue(SchemaVersion);
         if (!q.exec())
             return falha(q.lastError());
         if (!db.commit())
@@ -345,7 +345,7 @@ QString Journal::migrar(const QDateTime &agora, bool *danificado)
     return QString();
 }
 
-int Journal::versao()
+int Journal::schemaVersion()
 {
     if (!m_aberto)
         return 0;
@@ -353,10 +353,10 @@ int Journal::versao()
     return q.exec(QStringLiteral("SELECT versao FROM esquema")) && q.next() ? q.value(0).toInt() : 0;
 }
 
-void Journal::renomearDanificado(const QDateTime &agora)
+void Journal::renameDamaged(const QDateTime &agora)
 {
     // Kept aside for inspection, never deleted; the next opening starts a new one.
-    fechar();
+    close();
     const QFileInfo info(m_path);
     const QString carimbo = agora.toString(QStringLiteral("yyyyMMdd-HHmmss"));
     const QString base = info.absolutePath() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral("-danificado-")
@@ -380,7 +380,7 @@ void Journal::renomearDanificado(const QDateTime &agora)
                              .arg(QDir::toNativeSeparators(destino)));
 }
 
-bool Journal::gravarVendas(const QList<JournalSale> &vendas, bool *danificado)
+bool Journal::writeSales(const QList<JournalSale> &vendas, bool *danificado)
 {
     QSqlDatabase db = QSqlDatabase::database(m_conexao, false);
     QSqlQuery q(db);
@@ -411,7 +411,7 @@ bool Journal::gravarVendas(const QList<JournalSale> &vendas, bool *danificado)
         q.addBindValue(Dia(v.quando.date()));
         q.addBindValue(v.quando.time().toString(QStringLiteral("HH:mm:ss")));
         q.addBindValue(v.numero);
-        for (Centavos c : {v.bruto, v.total, v.pago, v.troco, v.desconto, v.acrescimo, v.entrega, v.promocional})
+        for (Cents c : {v.bruto, v.total, v.pago, v.troco, v.desconto, v.acrescimo, v.entrega, v.promocional})
             q.addBindValue(c);
         q.addBindValue(v.clienteCodigo >= 0 ? QVariant(v.clienteCodigo) : QVariant());
         q.addBindValue(v.clienteCpf);
@@ -473,30 +473,30 @@ bool Journal::recordSales(const QList<JournalSale> &vendas)
     const JournalSale &venda = vendas.first();
     // A journal that could not be opened is tried again at each sale: a
     // folder made writable again brings it back.
-    if (!m_aberto && !abrir(venda.quando)) {
+    if (!m_aberto && !open(venda.quando)) {
         if (m_log)
             m_log(kPrefixo + QStringLiteral("venda %1 não registrada.").arg(venda.numero));
         return false;
     }
     bool danificado = false;
-    if (gravarVendas(vendas, &danificado))
+    if (writeSales(vendas, &danificado))
         return true;
     if (danificado) {
-        renomearDanificado(venda.quando);
-        if (!m_renomeado.isEmpty() && abrir(venda.quando) && gravarVendas(vendas, &danificado))
+        renameDamaged(venda.quando);
+        if (!m_renomeado.isEmpty() && open(venda.quando) && writeSales(vendas, &danificado))
             return true;
     }
-    reportar(QStringLiteral("venda %1 não registrada: %2").arg(venda.numero).arg(m_ultimoErro));
+    report(QStringLiteral("venda %1 não registrada: %2").arg(venda.numero).arg(m_ultimoErro));
     return false;
 }
 
 bool Journal::recordEvent(const JournalEvent &evento)
 {
-    if (!m_aberto && !abrir(evento.quando))
+    if (!m_aberto && !open(evento.quando))
         return false;
     QSqlDatabase db = QSqlDatabase::database(m_conexao, false);
     QSqlQuery q(db);
-    Centavos valor = evento.valor;
+    Cents valor = evento.valor;
     // The last receipt of the till is the last sale recorded here.
     if (evento.comando == 4 && valor < 0 && q.exec(QStringLiteral("SELECT total FROM vendas ORDER BY id DESC LIMIT 1"))
         && q.next())
@@ -511,7 +511,7 @@ bool Journal::recordEvent(const JournalEvent &evento)
     q.addBindValue(valor >= 0 ? QVariant(valor) : QVariant());
     q.addBindValue(evento.razao);
     if (!q.exec()) {
-        reportar(QStringLiteral("%1 não registrada: %2").arg(NomeEvento(evento.tipo), Texto(q.lastError())));
+        report(QStringLiteral("%1 não registrada: %2").arg(NomeEvento(evento.tipo), Texto(q.lastError())));
         return false;
     }
     return true;
@@ -523,7 +523,7 @@ DaySummary Journal::summary(const QDate &dia)
     s.dia = dia;
     for (int h = 0; h < 24; ++h)
         s.horas.append(DaySummary::Hora{h, 0, 0});
-    if (!m_aberto && !abrir()) {
+    if (!m_aberto && !open()) {
         s.disponivel = false;
         return s;
     }
@@ -546,7 +546,7 @@ DaySummary Journal::summary(const QDate &dia)
         if (q.exec())
             return true;
         s.disponivel = false;
-        reportar(QStringLiteral("não foi possível ler o dia %1: %2").arg(dia.toString(QStringLiteral("dd/MM/yyyy")),
+        report(QStringLiteral("não foi possível ler o dia %1: %2").arg(dia.toString(QStringLiteral("dd/MM/yyyy")),
                                                                           Texto(q.lastError())));
         return false;
     };
@@ -556,13 +556,13 @@ DaySummary Journal::summary(const QDate &dia)
         return s;
     if (q.next()) {
         s.vendas = q.value(0).toInt();
-        s.bruto = Centavos(q.value(1).toDouble());
-        s.descontos = Centavos(q.value(2).toDouble());
-        s.acrescimos = Centavos(q.value(3).toDouble());
-        s.entregas = Centavos(q.value(4).toDouble());
-        s.liquido = Centavos(q.value(5).toDouble());
-        s.troco = Centavos(q.value(6).toDouble());
-        s.promocional = Centavos(q.value(7).toDouble());
+        s.bruto = Cents(q.value(1).toDouble());
+        s.descontos = Cents(q.value(2).toDouble());
+        s.acrescimos = Cents(q.value(3).toDouble());
+        s.entregas = Cents(q.value(4).toDouble());
+        s.liquido = Cents(q.value(5).toDouble());
+        s.troco = Cents(q.value(6).toDouble());
+        s.promocional = Cents(q.value(7).toDouble());
     }
     if (s.vendas > 0)
         s.ticketMedio = (s.liquido + s.vendas / 2) / s.vendas;
@@ -573,7 +573,7 @@ DaySummary Journal::summary(const QDate &dia)
     while (q.next()) {
         const int h = q.value(0).toInt();
         if (h >= 0 && h < 24)
-            s.horas[h] = DaySummary::Hora{h, q.value(1).toInt(), Centavos(q.value(2).toDouble())};
+            s.horas[h] = DaySummary::Hora{h, q.value(1).toInt(), Cents(q.value(2).toDouble())};
     }
 
     if (!executar(QStringLiteral("SELECT p.forma, TOTAL(p.liquido), COUNT(DISTINCT p.venda) FROM vendas v"
@@ -581,7 +581,7 @@ DaySummary Journal::summary(const QDate &dia)
                                  " ORDER BY 2 DESC, 1")))
         return s;
     while (q.next())
-        s.formas.append(DaySummary::Forma{q.value(0).toString(), Centavos(q.value(1).toDouble()), q.value(2).toInt()});
+        s.formas.append(DaySummary::Forma{q.value(0).toString(), Cents(q.value(1).toDouble()), q.value(2).toInt()});
 
     if (!executar(QStringLiteral("SELECT i.codigo, MAX(i.nome), COUNT(*), TOTAL(i.valor) FROM vendas v"
                                  " JOIN itens i ON i.venda = v.id WHERE v.dia = ? GROUP BY i.codigo"
@@ -589,7 +589,7 @@ DaySummary Journal::summary(const QDate &dia)
         return s;
     while (q.next())
         s.top.append(DaySummary::Produto{q.value(0).toString(), q.value(1).toString(), q.value(2).toInt(),
-                                         Centavos(q.value(3).toDouble())});
+                                         Cents(q.value(3).toDouble())});
 
     if (!executar(QStringLiteral("SELECT i.tamanho, COUNT(*), TOTAL(i.valor) FROM vendas v"
                                  " JOIN itens i ON i.venda = v.id WHERE v.dia = ? GROUP BY i.tamanho")))
@@ -597,7 +597,7 @@ DaySummary Journal::summary(const QDate &dia)
     while (q.next()) {
         const QString tamanho = q.value(0).toString();
         const int n = q.value(1).toInt();
-        const Centavos valor = Centavos(q.value(2).toDouble());
+        const Cents valor = Cents(q.value(2).toDouble());
         s.itens += n;
         if (tamanho == QLatin1String("M")) {
             s.unidadesMedio = n;
@@ -613,7 +613,7 @@ DaySummary Journal::summary(const QDate &dia)
     while (q.next()) {
         const QString tipo = q.value(0).toString();
         const int n = q.value(1).toInt();
-        const Centavos valor = Centavos(q.value(2).toDouble());
+        const Cents valor = Cents(q.value(2).toDouble());
         if (tipo == NomeEvento(JournalEventKind::Cancelamento)) {
             s.cancelamentos = n;
             s.valorCancelado = valor;
@@ -630,12 +630,12 @@ DaySummary Journal::summary(const QDate &dia)
 
 // ---------------------------------------------------------------------------
 
-QString NomeArquivoResumo(const QDate &dia)
+QString summaryFileName(const QDate &dia)
 {
     return QStringLiteral("Resumo-") + Dia(dia) + QStringLiteral(".csv");
 }
 
-QByteArray ResumoCsv(const DaySummary &s)
+QByteArray summaryCsv(const DaySummary &s)
 {
     QStringList l;
     l << QStringLiteral("Resumo do Dia;") + s.dia.toString(QStringLiteral("dd/MM/yyyy"));
@@ -683,15 +683,15 @@ QByteArray ResumoCsv(const DaySummary &s)
     return QByteArray("\xEF\xBB\xBF") + (l.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8();
 }
 
-QString ExportarResumoDia(Context &t, const DaySummary &s)
+QString exportDaySummary(Context &t, const DaySummary &s)
 {
     const QString pasta = t.paths().dataDir + QStringLiteral("Relatorios/");
-    const QString path = pasta + NomeArquivoResumo(s.dia);
+    const QString path = pasta + summaryFileName(s.dia);
     QString erro;
     if (!QDir().mkpath(pasta))
         erro = QStringLiteral("a pasta não pôde ser criada");
     else
-        textfile::writeAtomic(path, ResumoCsv(s), &erro);
+        textfile::writeAtomic(path, summaryCsv(s), &erro);
     if (!erro.isEmpty() || !QFileInfo::exists(path)) {
         const QString m = QStringLiteral("Não foi possível exportar o resumo para %1: %2")
                               .arg(QDir::toNativeSeparators(path), erro);

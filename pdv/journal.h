@@ -18,15 +18,15 @@ class Context;
 struct SaleSnapshot;
 
 // Amounts in the journal are whole cents.
-using Centavos = qint64;
-Centavos ToCentavos(double reais);
+using Cents = qint64;
+Cents toCents(double reais);
 
 struct JournalPayment {
     QString forma;        // method name ("Dinheiro", "Cartão Crédito" ...)
     int id = 0;           // the method's position in the catalogue
     int tipo = 0;         // its kind
-    Centavos valor = 0;   // as typed
-    Centavos liquido = 0; // what stays in the till: the change is taken from the cash lines
+    Cents valor = 0;   // as typed
+    Cents liquido = 0; // what stays in the till: the change is taken from the cash lines
 };
 
 struct JournalLine {
@@ -34,8 +34,8 @@ struct JournalLine {
     int classe = 0;
     QString nome;
     QString tamanho;
-    Centavos valor = 0;     // unit price (Ftotal)
-    Centavos desconto = 0;  // line discount (Fdesconto)
+    Cents valor = 0;     // unit price (Ftotal)
+    Cents desconto = 0;  // line discount (Fdesconto)
     QStringList frutas;     // "FRUTA001 Morango"
     QStringList extras;     // "CSE004 Fruta extra 3,00"
 };
@@ -44,14 +44,14 @@ struct JournalLine {
 struct JournalSale {
     QDateTime quando;
     int numero = 0;
-    Centavos bruto = 0;        // sum of the unit prices
-    Centavos total = 0;        // what the customer owed (TotalNota)
-    Centavos pago = 0;         // sum of the payments
-    Centavos troco = 0;
-    Centavos desconto = 0;     // sale discount, promotional part included
-    Centavos acrescimo = 0;
-    Centavos entrega = 0;      // delivery fee, 0 when not a delivery
-    Centavos promocional = 0;  // the part of the discount that came from promotions
+    Cents bruto = 0;        // sum of the unit prices
+    Cents total = 0;        // what the customer owed (TotalNota)
+    Cents pago = 0;         // sum of the payments
+    Cents troco = 0;
+    Cents desconto = 0;     // sale discount, promotional part included
+    Cents acrescimo = 0;
+    Cents entrega = 0;      // delivery fee, 0 when not a delivery
+    Cents promocional = 0;  // the part of the discount that came from promotions
     int clienteCodigo = -1;    // -1: no registered customer
     QString clienteCpf;
     QString clienteNome;
@@ -69,13 +69,13 @@ struct JournalEvent {
     JournalEventKind tipo = JournalEventKind::Cancelamento;
     int comando = 0;     // 4, 9, 10 or 11
     QString cupom;       // the receipt cancelled: "ULTIMO" or the number typed
-    Centavos valor = -1; // -1 when not known (a receipt cancelled by number)
+    Cents valor = -1; // -1 when not known (a receipt cancelled by number)
     QString razao;
 };
 
 // A till event from a command the PDV answered "OK" (4, 11, 9, 10 with its
 // text). False for any other command.
-bool EventoDoComando(int tipo, const QString &texto, const QDateTime &quando, JournalEvent *out);
+bool eventOfCommand(int tipo, const QString &texto, const QDateTime &quando, JournalEvent *out);
 
 // The figures of one day.
 struct DaySummary {
@@ -85,36 +85,36 @@ struct DaySummary {
     bool disponivel = true;      // false: the journal could not be read
 
     int vendas = 0;
-    Centavos bruto = 0, descontos = 0, acrescimos = 0, entregas = 0, liquido = 0;
-    Centavos ticketMedio = 0;
+    Cents bruto = 0, descontos = 0, acrescimos = 0, entregas = 0, liquido = 0;
+    Cents ticketMedio = 0;
     int itens = 0;  // units sold
-    Centavos troco = 0;
-    Centavos promocional = 0;
+    Cents troco = 0;
+    Cents promocional = 0;
 
-    struct Forma { QString nome; Centavos valor = 0; int vendas = 0; };
+    struct Forma { QString nome; Cents valor = 0; int vendas = 0; };
     QList<Forma> formas;  // by amount, largest first
 
-    struct Hora { int hora = 0; int vendas = 0; Centavos valor = 0; };
+    struct Hora { int hora = 0; int vendas = 0; Cents valor = 0; };
     QList<Hora> horas;  // 24 entries, hour 0 to 23
 
-    struct Produto { QString codigo, nome; int unidades = 0; Centavos valor = 0; };
+    struct Produto { QString codigo, nome; int unidades = 0; Cents valor = 0; };
     QList<Produto> top;  // the ten sold most: units, then value
 
     int unidadesMedio = 0, unidadesGrande = 0;
-    Centavos valorMedio = 0, valorGrande = 0;
+    Cents valorMedio = 0, valorGrande = 0;
 
     int cancelamentos = 0;
-    Centavos valorCancelado = 0;  // of the cancellations whose amount is known
+    Cents valorCancelado = 0;  // of the cancellations whose amount is known
     int sangrias = 0, suprimentos = 0;
-    Centavos valorSangrias = 0, valorSuprimentos = 0;
+    Cents valorSangrias = 0, valorSuprimentos = 0;
 };
 
 // "1.234,50" of cents.
-QString FormatCentavos(Centavos c);
+QString formatCents(Cents c);
 // The day as CSV: ';' separated, decimal comma, UTF-8 with a byte-order mark, CR LF.
-QByteArray ResumoCsv(const DaySummary &s);
+QByteArray summaryCsv(const DaySummary &s);
 // "Resumo-2026-01-05.csv".
-QString NomeArquivoResumo(const QDate &dia);
+QString summaryFileName(const QDate &dia);
 
 class Journal {
 public:
@@ -126,15 +126,15 @@ public:
     Journal(const Journal &) = delete;
     Journal &operator=(const Journal &) = delete;
 
-    static QString arquivoPadrao(const QString &dataDir) { return dataDir + QStringLiteral("Diario.db"); }
-    static constexpr int VersaoEsquema = 1;
+    static QString defaultFile(const QString &dataDir) { return dataDir + QStringLiteral("Diario.db"); }
+    static constexpr int SchemaVersion = 1;
 
     // Opens (or creates) the database. A file that is not a database, or a
     // damaged one, is renamed aside and a new one started. False when the
     // journal cannot be used; the reason was reported.
-    bool abrir(const QDateTime &agora = QDateTime::currentDateTime());
-    bool aberto() const { return m_aberto; }
-    void fechar();
+    bool open(const QDateTime &agora = QDateTime::currentDateTime());
+    bool isOpen() const { return m_aberto; }
+    void close();
 
     // One transaction per sale. Never throws; false when the sale could not
     // be recorded (reported).
@@ -145,21 +145,21 @@ public:
 
     DaySummary summary(const QDate &dia);
     // The day the journal began.
-    QDate inicio() const { return m_inicio; }
-    int versao();
+    QDate firstDay() const { return m_inicio; }
+    int schemaVersion();
 
     QString path() const { return m_path; }
-    QString ultimoErro() const { return m_ultimoErro; }
+    QString lastError() const { return m_ultimoErro; }
     // The name the last damaged file was renamed to, or empty.
-    QString renomeado() const { return m_renomeado; }
+    QString renamedTo() const { return m_renomeado; }
 
 private:
     // Each returns the error, empty on success.
-    QString abrirUmaVez(const QDateTime &agora, bool *danificado);
-    QString migrar(const QDateTime &agora, bool *danificado);
-    void renomearDanificado(const QDateTime &agora);
-    void reportar(const QString &texto);
-    bool gravarVendas(const QList<JournalSale> &vendas, bool *danificado);
+    QString openOnce(const QDateTime &agora, bool *danificado);
+    QString migrate(const QDateTime &agora, bool *danificado);
+    void renameDamaged(const QDateTime &agora);
+    void report(const QString &texto);
+    bool writeSales(const QList<JournalSale> &vendas, bool *danificado);
 
     QString m_path;
     QString m_conexao;
@@ -173,4 +173,4 @@ private:
 
 // Writes the day's CSV into the data folder's "Relatorios" and names the file
 // in a notice; an error is logged and shown instead.
-QString ExportarResumoDia(Context &t, const DaySummary &s);
+QString exportDaySummary(Context &t, const DaySummary &s);

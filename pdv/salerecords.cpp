@@ -72,12 +72,12 @@ SaleRecords::SaleRecords(Context &term, Exchange &exchange, History &history)
 {
 }
 
-QString SaleRecords::arquivo(int id) const
+QString SaleRecords::fileName(int id) const
 {
     return t.paths().data(kPrefixo + QString::number(id) + QStringLiteral(".txt"));
 }
 
-QByteArray SaleRecords::Texto(const SaleRecord &r)
+QByteArray SaleRecords::toBytes(const SaleRecord &r)
 {
     const SaleSnapshot &v = r.venda;
     QString s;
@@ -98,7 +98,7 @@ QByteArray SaleRecords::Texto(const SaleRecord &r)
     return textfile::encodeCp1252(s);
 }
 
-bool SaleRecords::Ler(const QByteArray &bytes, SaleRecord *out, QString *erro)
+bool SaleRecords::fromBytes(const QByteArray &bytes, SaleRecord *out, QString *erro)
 {
     const QString text = textfile::decode(bytes);
     const QStringList linhas = text.split(kCRLF);
@@ -177,12 +177,12 @@ bool SaleRecords::Ler(const QByteArray &bytes, SaleRecord *out, QString *erro)
     return true;
 }
 
-bool SaleRecords::salvar(const SaleRecord &r, QString *erro)
+bool SaleRecords::save(const SaleRecord &r, QString *erro)
 {
-    return textfile::writeAtomic(arquivo(r.id), Texto(r), erro);
+    return textfile::writeAtomic(fileName(r.id), toBytes(r), erro);
 }
 
-SaleRecord &SaleRecords::gravar(int id, const QString &texto)
+SaleRecord &SaleRecords::write(int id, const QString &texto)
 {
     SaleRecord r;
     r.id = id;
@@ -190,12 +190,12 @@ SaleRecord &SaleRecords::gravar(int id, const QString &texto)
     r.historico = m_history.count();
     r.venda = SaleSnapshot::fromSale(t);
     QString erro;
-    if (!salvar(r, &erro))
+    if (!save(r, &erro))
         throw QuorbitError(QStringLiteral("Não foi possível gravar o registro da venda %1: %2")
-                               .arg(QDir::toNativeSeparators(arquivo(id)), erro));
+                               .arg(QDir::toNativeSeparators(fileName(id)), erro));
     // The operator sent again a sale whose wait was given up.
     for (SaleRecord &o : m_registros) {
-        if (o.desistida && o.reenviadaComo == 0 && mesmaVenda(o.venda, r.venda)) {
+        if (o.desistida && o.reenviadaComo == 0 && sameSale(o.venda, r.venda)) {
             o.reenviadaComo = id;
             t.log().log(QStringLiteral("Venda do comando %1 enviada de novo como comando %2 antes da resposta do PDV")
                           .arg(o.id)
@@ -214,7 +214,7 @@ SaleRecord *SaleRecords::find(int id)
     return nullptr;
 }
 
-void SaleRecords::remover(int id)
+void SaleRecords::remove(int id)
 {
     for (qsizetype i = 0; i < m_registros.size(); ++i) {
         if (m_registros[i].id == id) {
@@ -222,22 +222,22 @@ void SaleRecords::remover(int id)
             break;
         }
     }
-    QFile::remove(arquivo(id));
+    QFile::remove(fileName(id));
 }
 
-bool SaleRecords::mesmaVenda(const SaleSnapshot &a, const SaleSnapshot &b)
+bool SaleRecords::sameSale(const SaleSnapshot &a, const SaleSnapshot &b)
 {
     return conteudo(a) == conteudo(b);
 }
 
-bool SaleRecords::jaRegistrada(const SaleRecord &r) const
+bool SaleRecords::isRecorded(const SaleRecord &r) const
 {
     return r.gravando >= 0 && m_history.contains(r.gravando, r.venda);
 }
 
-int SaleRecords::registrar(SaleRecord &r)
+int SaleRecords::record(SaleRecord &r)
 {
-    if (jaRegistrada(r))
+    if (isRecorded(r))
         return r.venda.venda.numero;
     History &h = m_history;
     int numero = r.venda.venda.numero;
@@ -250,14 +250,14 @@ int SaleRecords::registrar(SaleRecord &r)
     // record it again.
     r.gravando = h.count();
     QString erro;
-    if (!salvar(r, &erro))
+    if (!save(r, &erro))
         t.log().log(QStringLiteral("Não foi possível atualizar o registro da venda %1: %2")
-                      .arg(QDir::toNativeSeparators(arquivo(r.id)), erro));
+                      .arg(QDir::toNativeSeparators(fileName(r.id)), erro));
     h.recordMadeSale(r.venda);
     return numero;
 }
 
-void SaleRecords::conciliarNaPartida()
+void SaleRecords::settleAtStartup()
 {
     QStringList nomes = QDir(t.paths().dataDir).entryList({kPrefixo + QStringLiteral("*.txt")}, QDir::Files);
     QList<SaleRecord> lidos;
@@ -266,7 +266,7 @@ void SaleRecords::conciliarNaPartida()
         QByteArray bytes;
         QString erro;
         SaleRecord r;
-        if (!textfile::readBytes(path, &bytes, &erro) || !Ler(bytes, &r, &erro)) {
+        if (!textfile::readBytes(path, &bytes, &erro) || !fromBytes(bytes, &r, &erro)) {
             t.log().log(QStringLiteral("Registro de venda %1 ilegível (%2): mantido para conferência.")
                           .arg(QDir::toNativeSeparators(path), erro));
             continue;
@@ -293,7 +293,7 @@ void SaleRecords::conciliarNaPartida()
         const RespostaPDV a = QFile::exists(resposta) ? Exchange::readAnswer(resposta) : RespostaPDV{};
         int tipo = -1;
         if (!ParseInteger(a.tipo.trimmed(), &tipo) || tipo != 99) {
-            if (jaRegistrada(rec)) {
+            if (isRecorded(rec)) {
                 // Recorded from the PDV's counters before the stop: only its
                 // answer is still to come.
                 t.log().log(QStringLiteral("Venda do pedido Nº %1 (comando %2) da execução anterior já está no "
@@ -301,8 +301,8 @@ void SaleRecords::conciliarNaPartida()
                               .arg(rec.venda.venda.numero)
                               .arg(rec.id));
                 const int id = rec.id;
-                remover(id);
-                m_exchange.vigiar(TComandoQuorbit{Command::Sale, id});
+                remove(id);
+                m_exchange.watch(TComandoQuorbit{Command::Sale, id});
                 continue;
             }
             t.log().log(QStringLiteral("Venda do pedido Nº %1 (comando %2) da execução anterior ainda aguarda o PDV.")
@@ -310,15 +310,15 @@ void SaleRecords::conciliarNaPartida()
                           .arg(rec.id));
             t.op().notice(QStringLiteral("Uma venda da última execução ainda aguarda o PDV (pedido Nº %1).")
                             .arg(rec.venda.venda.numero));
-            m_exchange.vigiar(TComandoQuorbit{Command::Sale, rec.id});
+            m_exchange.watch(TComandoQuorbit{Command::Sale, rec.id});
             continue;
         }
         const QString r99 = a.resposta == QLatin1String("REALIZADA") ? QStringLiteral("OK") : a.resposta;
         const int id = rec.id;
         if (r99 == QLatin1String("OK")) {
-            const bool antes = jaRegistrada(rec);
+            const bool antes = isRecorded(rec);
             try {
-                const int numero = registrar(rec);
+                const int numero = record(rec);
                 if (!antes)
                     t.counters().QtdBatidos += int(rec.venda.pedidos.size());
                 if (t.counters().NumeroPedido <= numero)
@@ -347,7 +347,7 @@ void SaleRecords::conciliarNaPartida()
                           .arg(id)
                           .arg(a.resposta));
         }
-        remover(id);
+        remove(id);
         QFile::remove(resposta);
     }
 }

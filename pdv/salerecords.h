@@ -47,15 +47,15 @@ class SaleRecords {
 public:
     SaleRecords(Context &t, Exchange &exchange, History &history);
 
-    QString arquivo(int id) const;
+    QString fileName(int id) const;
 
     // Writes the record of the sale on screen for the sale command id.
     // Raises QuorbitError, naming the file, when it cannot be written.
-    SaleRecord &gravar(int id, const QString &texto);
+    SaleRecord &write(int id, const QString &texto);
     SaleRecord *find(int id);
     const QList<SaleRecord> &all() const { return m_registros; }
     // Forgets the record and removes its file.
-    void remover(int id);
+    void remove(int id);
 
     // Records a made sale from its record, once: a record already in the
     // history (the terminal stopped between the two writes, or the PDV's
@@ -63,25 +63,25 @@ public:
     // number is the one it was sent with, moved past sales recorded since
     // then under the same number (the PDV numbers in the order it makes
     // them). Returns the order number; raises what recording raises.
-    int registrar(SaleRecord &r);
-    bool jaRegistrada(const SaleRecord &r) const;
+    int record(SaleRecord &r);
+    bool isRecorded(const SaleRecord &r) const;
 
     // True when the two sales carry the same lines, payments, totals and
     // customer (order number and time aside).
-    static bool mesmaVenda(const SaleSnapshot &a, const SaleSnapshot &b);
+    static bool sameSale(const SaleSnapshot &a, const SaleSnapshot &b);
 
     // Start-up: the records left by an earlier run are settled from the
     // answers already in the commands folder; those still without an answer
     // are watched for, and the operator is told.
-    void conciliarNaPartida();
+    void settleAtStartup();
 
     // The bytes of a record, and their reading (false with a message naming
     // the line on a record that cannot be read).
-    static QByteArray Texto(const SaleRecord &r);
-    static bool Ler(const QByteArray &bytes, SaleRecord *r, QString *erro);
+    static QByteArray toBytes(const SaleRecord &r);
+    static bool fromBytes(const QByteArray &bytes, SaleRecord *r, QString *erro);
 
 private:
-    bool salvar(const SaleRecord &r, QString *erro);
+    bool save(const SaleRecord &r, QString *erro);
 
     Context &t;
     Exchange &m_exchange;

@@ -19,7 +19,7 @@
 Terminal::Terminal(const Paths &p, Operator &o, QObject *parent) : Context(p, o, parent)
 {
     m_journal = std::make_unique<Journal>(
-        Journal::arquivoPadrao(paths().dataDir), [this](const QString &m) { log().log(m); },
+        Journal::defaultFile(paths().dataDir), [this](const QString &m) { log().log(m); },
         [this](const QString &m) { op().notice(m); });
     m_history = std::make_unique<History>(*this, *m_journal);
     m_exchange = std::make_unique<Exchange>(*this, *m_history, *m_journal);
@@ -32,9 +32,9 @@ Terminal::Terminal(const Paths &p, Operator &o, QObject *parent) : Context(p, o,
     // The exchange reports the PDV's answers; checkout, the status labels and
     // the order counters take them.
     connect(m_exchange.get(), &Exchange::saleAnswered, this,
-            [this](const QString &r, const QString &m) { m_checkout->TratarRespostaVenda(r, m); }, Qt::DirectConnection);
+            [this](const QString &r, const QString &m) { m_checkout->handleSaleAnswer(r, m); }, Qt::DirectConnection);
     connect(m_exchange.get(), &Exchange::lateSaleAnswered, this,
-            [this](int id, const QString &r, const QString &m) { m_checkout->TratarRespostaTardia(id, r, m); },
+            [this](int id, const QString &r, const QString &m) { m_checkout->handleLateSaleAnswer(id, r, m); },
             Qt::DirectConnection);
     connect(m_exchange.get(), &Exchange::statusReported, this, [this](const QString &text) {
         m_screen.statusSefaz = text;
@@ -120,7 +120,7 @@ void Terminal::ExecutarSetup()
     m_catalogue.CarregarBatidoFrutas(d);
     log().log(QStringLiteral("Batidos Frutas inicializados."));
     m_catalogue.CarregarFormas(d);
-    checkout().MontarBotoesFormas();
+    checkout().buildPaymentKeys();
     log().log(QStringLiteral("Formas inicializadas."));
     m_catalogue.CarregarSenhasSup(d);
     log().log(QStringLiteral("Senha SUP inicializados."));
@@ -132,8 +132,8 @@ void Terminal::ExecutarSetup()
     }
     history().CarregarHistorico();
     log().log(QStringLiteral("Historico inicializados."));
-    journal().abrir(clock());
-    exchange().registros().conciliarNaPartida();
+    journal().open(clock());
+    exchange().saleRecords().settleAtStartup();
     m_catalogue.CarregaClientes(d);
     log().log(QStringLiteral("Clientes inicializados."));
     m_tmrAtualizaTela.start();

@@ -58,9 +58,9 @@ QPushButton *makeKey(QWidget *parent, const QString &name, const QString &captio
     return b;
 }
 
-QString money(Centavos c)
+QString money(Cents c)
 {
-    return QStringLiteral("R$ ") + FormatCentavos(c);
+    return QStringLiteral("R$ ") + formatCents(c);
 }
 
 QColor accentOf(const TTheme &th)
@@ -255,7 +255,7 @@ SummaryPage::SummaryPage(Terminal &term, QWidget *parent) : QWidget(parent), t(t
     connect(m_next, &QPushButton::clicked, this, [this] {
         t.guarded([this] { showDay(m_summary.dia.addDays(1)); });
     });
-    connect(exportar, &QPushButton::clicked, this, [this] { t.guarded([this] { ExportarResumoDia(t, m_summary); }); });
+    connect(exportar, &QPushButton::clicked, this, [this] { t.guarded([this] { exportDaySummary(t, m_summary); }); });
     connect(voltar, &QPushButton::clicked, this, &SummaryPage::backRequested);
 }
 
@@ -296,7 +296,7 @@ void SummaryPage::render()
 
     QString aviso;
     if (!s.disponivel)
-        aviso = QStringLiteral("O diário de vendas não pôde ser lido: ") + t.journal().ultimoErro();
+        aviso = QStringLiteral("O diário de vendas não pôde ser lido: ") + t.journal().lastError();
     else if (s.antesDoDiario)
         aviso = QStringLiteral("O diário de vendas começou em %1: as vendas de dias anteriores não estão nele.")
                     .arg(s.inicioDiario.toString(QStringLiteral("dd/MM/yyyy")));

@@ -50,12 +50,12 @@ void TstCheckout::kindButtons()
     QCOMPARE(c.botoesFormas().size(), 4);
     QCOMPARE(c.botoesFormas()[2].name, QStringLiteral("btnforma_3"));
     QCOMPARE(c.botoesFormas()[2].caption, QStringLiteral("Cartão Crédito"));
-    QCOMPARE(Checkout::LegendaTipo(10), QStringLiteral("Outras"));
-    QCOMPARE(Checkout::LegendaTipo(11), QString());
+    QCOMPARE(Checkout::kindCaption(10), QStringLiteral("Outras"));
+    QCOMPARE(Checkout::kindCaption(11), QString());
 
     // Kinds without methods get no button; a kind above 10 has no caption.
     f.t->catalogue().ListaFormas = {{QStringLiteral("Cheque"), 0, 1}, {QStringLiteral("Ticket"), 1, 12}};
-    f.t->checkout().MontarBotoesFormas();
+    f.t->checkout().buildPaymentKeys();
     QCOMPARE(c.botoesFormas().size(), 2);
     QCOMPARE(c.botoesFormas()[0].name, QStringLiteral("btnforma_2"));
     QCOMPARE(c.botoesFormas()[1].name, QStringLiteral("btnforma_13"));
@@ -79,7 +79,7 @@ void TstCheckout::kindButtonsRefused()
     f.t->catalogue().ListaFormas.clear();
     f.t->catalogue().CarregarFormas(f.t->paths().dataDir);
     try {
-        f.t->checkout().MontarBotoesFormas();
+        f.t->checkout().buildPaymentKeys();
         QFAIL("accepted");
     } catch (const QuorbitError &e) {
         QVERIFY2(e.message().startsWith(QStringLiteral("Formas.txt")), qPrintable(e.message()));
@@ -242,7 +242,7 @@ void TstCheckout::chooseKindSpecCatalogue()
                                                "Cartão Crédito;2", "Cartão Débito;3"});
     f.t->catalogue().ListaFormas.clear();
     f.t->catalogue().CarregarFormas(f.t->paths().dataDir);
-    f.t->checkout().MontarBotoesFormas();
+    f.t->checkout().buildPaymentKeys();
     QCOMPARE(f.t->checkout().QtdFormasPorTipo(), (QList<int>{3, 1, 1, 1}));
     int asked = 0;
     f.op.onPaymentMethod = [&](const QList<TForma> &m) {
@@ -347,7 +347,7 @@ void TstCheckout::closingChecks()
     QCOMPARE(f.t->sale().ListaPagamentos.size(), before.size());
     QCOMPARE(f.t->sale().ListaPedidos.size(), total > 0 ? 1 : 0);
     QVERIFY(!f.op.orderPages.contains(OrderPage::PedidoWait2));
-    QVERIFY(!f.t->checkout().fechando());
+    QVERIFY(!f.t->checkout().closing());
 }
 
 void TstCheckout::changeNeedsCashMethod()
@@ -356,7 +356,7 @@ void TstCheckout::changeNeedsCashMethod()
     // and the confirmation shows the total as "#,##0.00".
     TerminalFixture f;
     f.t->catalogue().ListaFormas = {{QStringLiteral("Vale"), 0, 0}, {QStringLiteral("Cheque"), 1, 1}};
-    f.t->checkout().MontarBotoesFormas();
+    f.t->checkout().buildPaymentKeys();
     f.venda({1234.5});
     f.pagar(pagamentos("1300:0"));
     f.t->checkout().btnFinalizarNotaClick();
@@ -457,7 +457,7 @@ void TstCheckout::answerOkWithChange()
     s.sCliCPF = QStringLiteral("12345678901");
     f.t->counters().NumeroPedido = 41;
     f.t->counters().QtdBatidos = 7;
-    f.t->checkout().TratarRespostaVenda(QStringLiteral("REALIZADA"), QString());
+    f.t->checkout().handleSaleAnswer(QStringLiteral("REALIZADA"), QString());
     QCOMPARE(f.op.notices, QStringList{QStringLiteral("Valor total: R$30,00\r\nTroco: R$ 20,00")});
     QCOMPARE(f.t->history().count(), 1);
     QCOMPARE(f.t->history().panel(0).title, QStringLiteral("Pedido Nº 41"));
@@ -486,7 +486,7 @@ void TstCheckout::answerOkLocalNumberingAndHistoryFailure()
     f.pagar(pagamentos("10:1,20:2"));
     // The history file cannot be written: a folder stands in its place.
     QDir().mkpath(f.t->paths().dataDir + QStringLiteral("Peds.txt"));
-    f.t->checkout().TratarRespostaVenda(QStringLiteral("OK"), QString());
+    f.t->checkout().handleSaleAnswer(QStringLiteral("OK"), QString());
     QVERIFY(f.op.notices.isEmpty());  // no change, and the failure is only logged
     QStringList log;
     textfile::readLines(f.t->paths().logFile, &log);
@@ -505,14 +505,14 @@ void TstCheckout::answerCancela()
     s.DescontoNota = 2;
     s.iCodCliente = 3;
     f.t->counters().NumeroPedido = 5;
-    f.t->checkout().TratarRespostaVenda(QStringLiteral("CANCELA"), QString());
+    f.t->checkout().handleSaleAnswer(QStringLiteral("CANCELA"), QString());
     QVERIFY(s.ListaPedidos.isEmpty());
     QVERIFY(s.ListaPagamentos.isEmpty());
     QCOMPARE(s.DescontoNota, 0.0);
     QCOMPARE(s.iCodCliente, -1);  // the next sale never carries this customer
     QCOMPARE(f.t->counters().NumeroPedido, 5);
     QCOMPARE(f.t->history().count(), 0);
-    QVERIFY(!QFile::exists(f.t->history().arquivo()));
+    QVERIFY(!QFile::exists(f.t->history().fileName()));
     QCOMPARE(f.op.orderPages.last(), OrderPage::PedidoWait);
     QVERIFY(f.op.notices.isEmpty());
 }
@@ -523,7 +523,7 @@ void TstCheckout::answerUnknown()
     f.venda({30});
     f.pagar(pagamentos("30:0"));
     f.t->counters().NumeroPedido = 5;
-    f.t->checkout().TratarRespostaVenda(QStringLiteral("ok"), QStringLiteral("x"));  // case matters
+    f.t->checkout().handleSaleAnswer(QStringLiteral("ok"), QStringLiteral("x"));  // case matters
     QCOMPARE(f.t->sale().ListaPedidos.size(), 1);
     QCOMPARE(f.t->sale().ListaPagamentos.size(), 1);
     QCOMPARE(f.t->counters().NumeroPedido, 5);

@@ -199,10 +199,10 @@ void TstJournal::fixtureDayCsvAndExport()
     RecordFixtureDay(*f.t);
     const DaySummary s = f.t->journal().summary(FixtureDay());
     const QByteArray esperado(kCsvDia);
-    QCOMPARE(ResumoCsv(s), esperado);
+    QCOMPARE(summaryCsv(s), esperado);
 
     f.op.notices.clear();
-    const QString path = ExportarResumoDia(*f.t, s);
+    const QString path = exportDaySummary(*f.t, s);
     QCOMPARE(path, f.t->paths().dataDir + QStringLiteral("Relatorios/Resumo-2026-01-05.csv"));
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
@@ -222,7 +222,7 @@ void TstJournal::saleRecordedOnceWithItsPayments()
     QCOMPARE(f.t->history().count(), 1);
     QVERIFY(f.t->sale().ListaPedidos.isEmpty());
 
-    Reader r(Journal::arquivoPadrao(f.t->paths().dataDir));
+    Reader r(Journal::defaultFile(f.t->paths().dataDir));
     QCOMPARE(r.rows(QStringLiteral("SELECT dia, hora, numero, bruto, total, pago, troco, cliente_codigo FROM vendas")),
              (QList<QVariantList>{{QStringLiteral("2026-03-02"), QStringLiteral("15:30:12"), 40, 3000, 3000, 3500, 500, 2}}));
     QCOMPARE(r.rows(QStringLiteral("SELECT forma, tipo, valor, liquido FROM pagamentos ORDER BY ordem")),
@@ -257,7 +257,7 @@ void TstJournal::eventsOnlyWhenAnsweredOk()
     f.ex().EnviarComando(9, QStringLiteral("99,9;recusada;"));
     f.ex().EnviarComando(11, QStringLiteral("3456"));
     f.ex().EnviarComando(0, QString());
-    Reader r(Journal::arquivoPadrao(f.t->paths().dataDir));
+    Reader r(Journal::defaultFile(f.t->paths().dataDir));
     QCOMPARE(r.rows(QStringLiteral("SELECT tipo, comando, cupom, IFNULL(valor, -1), razao FROM eventos ORDER BY id")),
              (QList<QVariantList>{
                  {QStringLiteral("suprimento"), 10, QString(), 10000, QStringLiteral("Fundo de troco")},
@@ -278,7 +278,7 @@ void TstJournal::unusableJournal()
 {
     QFETCH(QString, caso);
     TerminalFixture f;
-    const QString path = Journal::arquivoPadrao(f.t->paths().dataDir);
+    const QString path = Journal::defaultFile(f.t->paths().dataDir);
     const QByteArray lixo = QByteArray("isto não é um banco de dados").repeated(200);
     std::unique_ptr<Reader> outro;
     if (caso == QLatin1String("pasta")) {
@@ -294,7 +294,7 @@ void TstJournal::unusableJournal()
         QVERIFY(textfile::writeAtomic(path, lixo));
     } else {
         // Another program holds the journal with a write transaction open.
-        QVERIFY(f.t->journal().abrir());
+        QVERIFY(f.t->journal().open());
         outro = std::make_unique<Reader>(path);
         QSqlQuery q(outro->db());
         QVERIFY(q.exec(QStringLiteral("BEGIN EXCLUSIVE")));
@@ -305,7 +305,7 @@ void TstJournal::unusableJournal()
     for (int i = 0; i < 2; ++i) {
         f.venda({12});
         f.pagar(pagamentos("12:0"));
-        f.t->checkout().TratarRespostaVenda(QStringLiteral("OK"), QString());
+        f.t->checkout().handleSaleAnswer(QStringLiteral("OK"), QString());
         QVERIFY(f.t->sale().ListaPedidos.isEmpty());
     }
     QCOMPARE(f.t->history().count(), 2);
@@ -338,7 +338,7 @@ void TstJournal::unusableJournal()
         QVERIFY(QDir(path).removeRecursively());
     f.venda({9});
     f.pagar(pagamentos("9:0"));
-    f.t->checkout().TratarRespostaVenda(QStringLiteral("OK"), QString());
+    f.t->checkout().handleSaleAnswer(QStringLiteral("OK"), QString());
     QCOMPARE(f.t->journal().summary(f.t->clock().date()).vendas, 1);
     QCOMPARE(noticesAbout(f.op, QStringLiteral("Diário de vendas indisponível")), 1);
 }
@@ -354,9 +354,9 @@ void TstJournal::schemaVersion()
     }
     {
         Journal j(path, {}, {});
-        QVERIFY(j.abrir(QDateTime(QDate(2026, 2, 1), QTime(9, 0))));
-        QCOMPARE(j.versao(), Journal::VersaoEsquema);
-        QCOMPARE(j.inicio(), QDate(2026, 2, 1));
+        QVERIFY(j.open(QDateTime(QDate(2026, 2, 1), QTime(9, 0))));
+        QCOMPARE(j.schemaVersion(), Journal::SchemaVersion);
+        QCOMPARE(j.firstDay(), QDate(2026, 2, 1));
     }
     {
         // Written by a newer program: left alone and reported.
@@ -365,7 +365,7 @@ void TstJournal::schemaVersion()
     }
     QStringList notices;
     Journal j(path, {}, [&](const QString &m) { notices << m; });
-    QVERIFY(!j.abrir());
+    QVERIFY(!j.open());
     QCOMPARE(notices.size(), 1);
     QVERIFY(notices.first().contains(QStringLiteral("versão mais nova")));
     QVERIFY(QFile::exists(path));

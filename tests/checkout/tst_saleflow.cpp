@@ -40,7 +40,7 @@ private Q_SLOTS:
     void restartWithPendingSale();
 
 private:
-    QString recordFile(int id) const { return f->t->exchange().registros().arquivo(id); }
+    QString recordFile(int id) const { return f->t->exchange().saleRecords().fileName(id); }
     QString answerFile(int id) const { return f->t->exchange().answerFile(id); }
     // The PDV: "OK" to every command, with the counters unchanged, unless a
     // test queues other answers.
@@ -164,7 +164,7 @@ void TstSaleFlow::unknownAnswer()
     QVERIFY(f->op.notices.isEmpty());
     QCOMPARE(f->t->sale().iCodCliente, cleared ? -1 : 1);
     // Settled either way: no answer is to come.
-    QVERIFY(f->t->exchange().registros().all().isEmpty());
+    QVERIFY(f->t->exchange().saleRecords().all().isEmpty());
     if (cleared)
         QCOMPARE(f->op.orderPages.last(), OrderPage::PedidoWait);
 }
@@ -265,7 +265,7 @@ void TstSaleFlow::lateAnswer()
         pdv().queue(99, "REALIZAR", PdvReply::silent());
     int id = 0;
     f->op.onWaitTimedOut = [&](WaitDialog &) {
-        id = f->t->exchange().ultimaVenda();
+        id = f->t->exchange().lastSaleId();
         if (when == QLatin1String("during the choice")) {
             pdv().answer(id, PdvReply::ok());
             return ScriptedOperator::WaitChoice::LeaveOpen;  // no choice made: the answer closes the wait
@@ -300,11 +300,11 @@ void TstSaleFlow::lateAnswer()
         QCOMPARE(v.pago, 50.0);
         QCOMPARE(f->t->history().ListaHistorico[i].size(), 2);
     }
-    QCOMPARE(History::readHistory(fileBytes(f->t->history().arquivo())).vendas.size(), numbers.size());
+    QCOMPARE(History::readHistory(fileBytes(f->t->history().fileName())).vendas.size(), numbers.size());
     QCOMPARE(f->t->counters().NumeroPedido, numbers.last() + 1);
     QCOMPARE(f->t->counters().QtdBatidos, 3 + 2 * int(numbers.size()));
-    QVERIFY(f->t->exchange().registros().all().isEmpty());
-    QVERIFY(f->t->exchange().abandonados().isEmpty());
+    QVERIFY(f->t->exchange().saleRecords().all().isEmpty());
+    QVERIFY(f->t->exchange().givenUp().isEmpty());
     QVERIFY(QDir(f->t->paths().dataDir).entryList({QStringLiteral("VendaPendente*")}).isEmpty());
     QVERIFY(QDir(f->t->paths().commandsDir).entryList({QStringLiteral("RESPOSTA*")}).isEmpty());
 }
@@ -328,7 +328,7 @@ void TstSaleFlow::restartWithPendingSale()
     f->op.onWait = [](WaitDialog &) {};  // the terminal stops while it waits
     pdv().queue(99, "REALIZAR", PdvReply::silent());  // the stand-in answers it here or not at all
     f->t->checkout().btnFinalizarNotaClick();
-    const int id = f->t->exchange().ultimaVenda();
+    const int id = f->t->exchange().lastSaleId();
     QVERIFY(QFile::exists(recordFile(id)));
     QVERIFY(QFile::exists(f->t->paths().command(QStringLiteral("ENV%1.xml").arg(id))));
     f->t.reset();
@@ -349,7 +349,7 @@ void TstSaleFlow::restartWithPendingSale()
     } else {
         QCOMPARE(f->op.notices, QStringList{QStringLiteral("Uma venda da última execução ainda aguarda o PDV (pedido Nº 20).")});
         QCOMPARE(f->t->history().count(), 0);
-        QCOMPARE(f->t->exchange().abandonados().size(), 1);
+        QCOMPARE(f->t->exchange().givenUp().size(), 1);
         pdv().answer(id, PdvReply::ok());
         QTRY_COMPARE(f->t->history().count(), 1);
         QCOMPARE(f->op.notices.last(), QStringLiteral("O PDV realizou o pedido Nº 20 depois que a espera foi abandonada."));
@@ -365,7 +365,7 @@ void TstSaleFlow::restartWithPendingSale()
     f->restart();
     QVERIFY(f->t->FormCreate());
     QCOMPARE(f->t->history().count(), 1);
-    QVERIFY(f->t->exchange().abandonados().isEmpty());
+    QVERIFY(f->t->exchange().givenUp().isEmpty());
     const QDate today = QDate::currentDate();
     QCOMPARE(f->t->journal().summary(today).vendas + f->t->journal().summary(today.addDays(-1)).vendas, 1);
 }

@@ -374,15 +374,15 @@ void TstExchange::timeOutGivesUp()
              qPrintable(log.join(QLatin1Char('|'))));
     // Its answer is still looked for; when it comes it is read and removed,
     // and the poller rests.
-    QCOMPARE(f.ex().abandonados().size(), 1);
+    QCOMPARE(f.ex().givenUp().size(), 1);
     QVERIFY(f.ex().tmrResposta.isActive());
-    const int id = f.ex().abandonados().at(0).id;
+    const int id = f.ex().givenUp().at(0).id;
     f.pdv().answer(id, PdvReply::erro("tarde"));
-    QTRY_VERIFY(f.ex().abandonados().isEmpty());
+    QTRY_VERIFY(f.ex().givenUp().isEmpty());
     QVERIFY(!QFile::exists(f.answerPath(id)));
     QVERIFY(!f.ex().tmrResposta.isActive());
     if (type == 99)
-        QVERIFY(f.t->exchange().registros().all().isEmpty());
+        QVERIFY(f.t->exchange().saleRecords().all().isEmpty());
     else
         QVERIFY(f.logEntries().contains(QStringLiteral("Resposta tardia do comando 1 (id %1) descartada: ERRO tarde").arg(id)));
 }

@@ -63,7 +63,7 @@ void TstHistory::workedExampleRoundTrip()
     f.t->history().AdicionaNaListagemdeUltimosBatidos(true);
     QCOMPARE(changed.count(), 1);
     const QString path = f.t->paths().dataDir + QStringLiteral("Peds.txt");
-    QCOMPARE(f.t->history().arquivo(), path);
+    QCOMPARE(f.t->history().fileName(), path);
     QCOMPARE(fileBytes(path), crlf({"CSE004;Fruta extra;3,5;0;", "CSE001;Granola;2;-1;", ";;", ";;",
                                     "FRUTA017;Açaí;", ";;", ";;", "FRUTA004;Caju;", ";;", "FRUTA008;Limão;",
                                     "CSB006;2;14;17;Funcional Açaí;CSB006;G;1234,5;8;2;",
@@ -116,14 +116,14 @@ void TstHistory::twoSalesNewestOnTop()
     f.venda({12, 12, 8.5});
     f.pagar(pagamentos("40:0"));
     f.t->history().AdicionaNaListagemdeUltimosBatidos(true);
-    const QByteArray first = fileBytes(f.t->history().arquivo());
+    const QByteArray first = fileBytes(f.t->history().fileName());
     f.t->counters().NumeroPedido = 42;
     f.venda({20});
     s.DescontoNota = 1.5;
     f.totais();
     f.pagar(pagamentos("18.5:4"));
     f.t->history().AdicionaNaListagemdeUltimosBatidos(true);
-    const QByteArray both = fileBytes(f.t->history().arquivo());
+    const QByteArray both = fileBytes(f.t->history().fileName());
     QVERIFY(both.endsWith(first));
     const QStringList newer = textfile::splitLines(textfile::decode(both.left(both.size() - first.size())));
     QCOMPARE(newer.size(), 4);
@@ -149,7 +149,7 @@ void TstHistory::lineWithoutFruitsOrExtras()
     f.venda({10});
     f.pagar(pagamentos("10:0"));
     f.t->history().AdicionaNaListagemdeUltimosBatidos(true);
-    QCOMPARE(fileBytes(f.t->history().arquivo()),
+    QCOMPARE(fileBytes(f.t->history().fileName()),
              crlf({"", "", "CSB001;1;12;15;Mix Tropical;CSB001;M;10;0;0;", "7;10,00;0,00;0,00;0,00;1;"}));
     ScriptedOperator op2;
     Terminal t2(f.data.paths(), op2);
@@ -157,7 +157,7 @@ void TstHistory::lineWithoutFruitsOrExtras()
     QCOMPARE(t2.history().count(), 1);
     QCOMPARE(t2.history().ListaHistorico[0][0]->Ffrutas.size(), 0);
     QCOMPARE(t2.history().ListaHistorico[0][0]->Fextras.size(), 0);
-    QVERIFY(QFile::exists(f.t->history().arquivo()));
+    QVERIFY(QFile::exists(f.t->history().fileName()));
 }
 
 void TstHistory::damagedFileSetAside_data()
@@ -178,7 +178,7 @@ void TstHistory::damagedFileSetAside()
     f.t->setClock([] { return QDateTime(QDate(2026, 1, 5), QTime(14, 3, 12)); });
     const QStringList good{"", "", "CSB001;1;12;15;Mix;CSB001;M;10;0;0;", "7;10,00;0,00;0,00;0,00;1;"};
     f.data.write(QStringLiteral("Peds.txt"), top + good);
-    const QByteArray original = fileBytes(f.t->history().arquivo());
+    const QByteArray original = fileBytes(f.t->history().fileName());
     f.t->history().CarregarHistorico();
 
     // The sale read before the error keeps its panel; the file is kept aside.
@@ -199,8 +199,8 @@ void TstHistory::damagedFileSetAside()
     f.venda({5});
     f.pagar(pagamentos("5:0"));
     f.t->history().AdicionaNaListagemdeUltimosBatidos(true);
-    QCOMPARE(f.t->history().arquivo(), f.t->paths().dataDir + QStringLiteral("Peds.txt"));
-    QCOMPARE(textfile::splitLines(textfile::decode(fileBytes(f.t->history().arquivo()))).size(), 4);
+    QCOMPARE(f.t->history().fileName(), f.t->paths().dataDir + QStringLiteral("Peds.txt"));
+    QCOMPARE(textfile::splitLines(textfile::decode(fileBytes(f.t->history().fileName()))).size(), 4);
     QCOMPARE(fileBytes(aside), original);
 }
 
@@ -211,7 +211,7 @@ void TstHistory::caseVariantOfTheFile()
     const QString variant = f.t->paths().dataDir + QStringLiteral("PEDs.txt");
     if (QFile::exists(f.t->paths().dataDir + QStringLiteral("Peds.txt")) && QFileInfo(variant).fileName() != QStringLiteral("PEDs.txt"))
         QSKIP("case-insensitive file system");
-    QCOMPARE(f.t->history().arquivo(), variant);
+    QCOMPARE(f.t->history().fileName(), variant);
     f.t->history().CarregarHistorico();
     QCOMPARE(f.t->history().count(), 1);
     f.venda({5});
@@ -242,7 +242,7 @@ void TstHistory::panelsAndDetails()
     f.pagar(pagamentos("1248.5:0"));
     f.t->counters().NumeroPedido = 99;
     f.t->history().AdicionaNaListagemdeUltimosBatidos(false);
-    QVERIFY(!QFile::exists(f.t->history().arquivo()));  // without generate, nothing is written
+    QVERIFY(!QFile::exists(f.t->history().fileName()));  // without generate, nothing is written
 
     const HistoryPanelView p = f.t->history().panels().value(0);
     QCOMPARE(p.position, 0);
@@ -354,23 +354,23 @@ void TstHistory::saleRecordReadsBack()
     s.sCliNome = QStringLiteral("Zé; 100%\r\nda Silva");
     s.EDelivery = true;
     f.t->counters().NumeroPedido = 41;
-    SaleRecords &registros = f.t->exchange().registros();
-    const SaleRecord gravado = registros.gravar(777, QStringLiteral("REALIZAR"));
+    SaleRecords &registros = f.t->exchange().saleRecords();
+    const SaleRecord gravado = registros.write(777, QStringLiteral("REALIZAR"));
     QByteArray bytes;
-    QVERIFY(textfile::readBytes(registros.arquivo(777), &bytes));
+    QVERIFY(textfile::readBytes(registros.fileName(777), &bytes));
     SaleRecord lido;
     QString erro;
-    QVERIFY2(SaleRecords::Ler(bytes, &lido, &erro), qPrintable(erro));
+    QVERIFY2(SaleRecords::fromBytes(bytes, &lido, &erro), qPrintable(erro));
     QCOMPARE(lido.id, 777);
     QCOMPARE(lido.texto, QStringLiteral("REALIZAR"));
     QCOMPARE(lido.venda.venda.numero, 41);
     QCOMPARE(lido.venda.sCliNome, s.sCliNome);
     QCOMPARE(lido.venda.pagamentos.size(), 2);
     QCOMPARE(lido.venda.quando, gravado.venda.quando);
-    QVERIFY(SaleRecords::mesmaVenda(lido.venda, gravado.venda));
-    QCOMPARE(SaleRecords::Texto(lido), bytes);
+    QVERIFY(SaleRecords::sameSale(lido.venda, gravado.venda));
+    QCOMPARE(SaleRecords::toBytes(lido), bytes);
     // A record cut short is not taken for a sale.
-    QVERIFY(!SaleRecords::Ler(bytes.left(bytes.size() / 2), &lido, &erro));
+    QVERIFY(!SaleRecords::fromBytes(bytes.left(bytes.size() / 2), &lido, &erro));
     QVERIFY(erro.startsWith(QLatin1String("linha ")));
 }
 

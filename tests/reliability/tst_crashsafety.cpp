@@ -187,10 +187,10 @@ int readHistoryCount(const QString &base, bool *ok)
     ScriptedOperator op;
     Terminal t(Paths::fromBase(base), op);
     *ok = true;
-    if (!QFile::exists(t.history().arquivo()))
+    if (!QFile::exists(t.history().fileName()))
         return 0;
     QByteArray bytes;
-    *ok = textfile::readBytes(t.history().arquivo(), &bytes);
+    *ok = textfile::readBytes(t.history().fileName(), &bytes);
     const HistoryRead r = History::readHistory(bytes);
     *ok = *ok && r.linhaErro == -1;
     for (int i = 0; i < r.vendas.size(); ++i)

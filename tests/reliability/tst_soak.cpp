@@ -197,7 +197,7 @@ int runTerminal(const QString &base, unsigned seed, int sales)
     // run) are waited for.
     QElapsedTimer w;
     w.start();
-    while (!t.exchange().abandonados().isEmpty() && w.elapsed() < 4 * kTimeOut)
+    while (!t.exchange().givenUp().isEmpty() && w.elapsed() < 4 * kTimeOut)
         QTest::qWait(50);
     say(QStringLiteral("FIM %1 %2 %3 %4 %5 %6 %7")
             .arg(timeOuts)
@@ -205,8 +205,8 @@ int runTerminal(const QString &base, unsigned seed, int sales)
             .arg(answeredDuringChoice)
             .arg(retries)
             .arg(giveUpsAfterError)
-            .arg(t.exchange().abandonados().size())
-            .arg(t.exchange().registros().all().size())
+            .arg(t.exchange().givenUp().size())
+            .arg(t.exchange().saleRecords().all().size())
             .toLatin1());
     return 0;
 }

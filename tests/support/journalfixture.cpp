@@ -49,7 +49,7 @@ void Fazer(Terminal &t, const QDate &dia, const Venda &v)
     s.bCliSomenteCPF = !v.cpf.isEmpty();
     s.sCliCPF = v.cpf;
     t.counters().NumeroPedido = v.numero;
-    t.checkout().TratarRespostaVenda(QStringLiteral("OK"), QString());
+    t.checkout().handleSaleAnswer(QStringLiteral("OK"), QString());
     s.EDelivery = false;
 }
 
@@ -77,11 +77,11 @@ void RecordFixtureDay(Terminal &t)
     Fazer(t, d, {QTime(19, 10), 105, {Linha("CSB001", 1, "Mix Tropical", "G", 15)}, {{10, 0}, {15, 4}}, 0, 0, true, 1});
     // The till's events, as the PDV confirmed them.
     JournalEvent e;
-    EventoDoComando(10, QStringLiteral("50;Fundo de troco;"), QDateTime(d, QTime(7, 55)), &e);
+    eventOfCommand(10, QStringLiteral("50;Fundo de troco;"), QDateTime(d, QTime(7, 55)), &e);
     t.journal().recordEvent(e);
-    EventoDoComando(4, QString(), QDateTime(d, QTime(19, 20)), &e);
+    eventOfCommand(4, QString(), QDateTime(d, QTime(19, 20)), &e);
     t.journal().recordEvent(e);
-    EventoDoComando(9, QStringLiteral("30;Almoço;"), QDateTime(d, QTime(20, 0)), &e);
+    eventOfCommand(9, QStringLiteral("30;Almoço;"), QDateTime(d, QTime(20, 0)), &e);
     t.journal().recordEvent(e);
     // Just after midnight: the next day.
     Fazer(t, d.addDays(1), {QTime(0, 5), 106, {Linha("CSB023", 4, "Milkshake", "M", 15)}, {{15, 0}}});
@@ -144,7 +144,7 @@ void FillSampleJournal(const QString &path, const QDate &lastDay, int days, int 
     for (const auto &p : pesos)
         soma += p[1];
     Journal j(path, {}, {});
-    j.abrir(QDateTime(lastDay.addDays(-days + 1), QTime(7, 0)));
+    j.open(QDateTime(lastDay.addDays(-days + 1), QTime(7, 0)));
     unsigned seed = 0;
     for (int d = days - 1; d >= 0; --d) {
         const QDate dia = lastDay.addDays(-d);

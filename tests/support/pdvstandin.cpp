@@ -80,7 +80,7 @@ void PdvStandIn::answer(int id, const PdvReply &r)
 {
     int tipo = -1;
     if (m_t) {
-        for (const QList<TComandoQuorbit> *l : {&m_t->exchange().ListaComandos(), &m_t->exchange().abandonados()})
+        for (const QList<TComandoQuorbit> *l : {&m_t->exchange().ListaComandos(), &m_t->exchange().givenUp()})
             for (const TComandoQuorbit &c : *l)
                 if (c.id == id)
                     tipo = c.nr;

@@ -45,7 +45,7 @@ void TerminalFixture::load()
     t->config() = Config::load(t->paths().configFile);
     t->TemaAtual().name = QStringLiteral("lunabela");
     data.loadCatalogue(t->catalogue());
-    t->checkout().MontarBotoesFormas();
+    t->checkout().buildPaymentKeys();
 }
 
 Terminal &TerminalFixture::restart()
@@ -96,7 +96,7 @@ void TerminalFixture::pagar(const QList<TPagamento> &pagamentos)
 void TerminalFixture::totais()
 {
     t->refreshTotals();
-    t->sale().TotalPago = Checkout::SomaPagamentos(t->sale().ListaPagamentos);
+    t->sale().TotalPago = Checkout::sumOfPayments(t->sale().ListaPagamentos);
 }
 
 void TerminalFixture::recordCommands()
@@ -109,7 +109,7 @@ void TerminalFixture::recordCommands()
 QString TerminalFixture::historyText() const
 {
     QByteArray bytes;
-    textfile::readBytes(t->history().arquivo(), &bytes);
+    textfile::readBytes(t->history().fileName(), &bytes);
     return QString::fromLatin1(bytes);
 }
 

@@ -41,8 +41,8 @@ struct SummaryScreen {
         s = std::make_unique<ScreenFixture>(config, width, height);
         // The journal begins on the fixture day: the one start-up created
         // today goes, and a second terminal on the same folder makes the sales.
-        const QString path = Journal::arquivoPadrao(s->data.paths().dataDir);
-        s->t->journal().fechar();
+        const QString path = Journal::defaultFile(s->data.paths().dataDir);
+        s->t->journal().close();
         for (const char *suffix : {"", "-wal", "-shm"})
             QFile::remove(path + QLatin1String(suffix));
         ScriptedOperator op;

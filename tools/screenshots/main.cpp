@@ -263,8 +263,8 @@ void summary(const QString &theme, const QString &name)
 {
     Screen s(theme, 1366, 768);
     const QDate dia(2026, 1, 9);
-    const QString path = Journal::arquivoPadrao(s.data.paths().dataDir);
-    s.t->journal().fechar();
+    const QString path = Journal::defaultFile(s.data.paths().dataDir);
+    s.t->journal().close();
     for (const char *suffix : {"", "-wal", "-shm"})
         QFile::remove(path + QLatin1String(suffix));
     FillSampleJournal(path, dia.addDays(-1), 1, 90);
@@ -272,11 +272,11 @@ void summary(const QString &theme, const QString &name)
     {
         Journal j(path, {}, {});
         JournalEvent e;
-        EventoDoComando(10, QStringLiteral("100;Fundo de troco;"), QDateTime(dia, QTime(7, 50)), &e);
+        eventOfCommand(10, QStringLiteral("100;Fundo de troco;"), QDateTime(dia, QTime(7, 50)), &e);
         j.recordEvent(e);
-        EventoDoComando(9, QStringLiteral("400;Depósito;"), QDateTime(dia, QTime(15, 0)), &e);
+        eventOfCommand(9, QStringLiteral("400;Depósito;"), QDateTime(dia, QTime(15, 0)), &e);
         j.recordEvent(e);
-        EventoDoComando(4, QString(), QDateTime(dia, QTime(16, 20)), &e);
+        eventOfCommand(4, QString(), QDateTime(dia, QTime(16, 20)), &e);
         j.recordEvent(e);
     }
     s.t->setClock([dia] { return QDateTime(dia, QTime(21, 40)); });
