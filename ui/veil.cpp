@@ -1,22 +1,16 @@
 #include "ui/veil.h"
+#include "ui/screenveil.h"
 
 #include <QEasingCurve>
 #include <QEvent>
 #include <QGraphicsBlurEffect>
-#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QPropertyAnimation>
 
 Veil::Veil(QWidget *covered) : QObject(covered), m_covered(covered)
 {
-    FadeGeral = new QWidget(covered);
+    FadeGeral = new ui::ScreenVeil(covered);
     FadeGeral->setObjectName(QStringLiteral("FadeGeral"));
-    FadeGeral->setAttribute(Qt::WA_StyledBackground, true);
-    FadeGeral->setStyleSheet(QStringLiteral("#FadeGeral { background-color: black; }"));
-    m_veilOpacity = new QGraphicsOpacityEffect(FadeGeral);
-    m_veilOpacity->setOpacity(0.0);
-    FadeGeral->setGraphicsEffect(m_veilOpacity);
-    FadeGeral->hide();
     covered->installEventFilter(this);
 }
 
@@ -40,7 +34,8 @@ void Veil::setOn(bool on, bool blur)
                 m_blurCover->setObjectName(QStringLiteral("BlurGeral"));
             }
             if (!m_blurCover->isVisible()) {
-                m_blurCover->setPixmap(central->grab());
+                const QImage drawn = ui::drawnPicture(central);  // no widget painted again
+                m_blurCover->setPixmap(drawn.isNull() ? central->grab() : QPixmap::fromImage(drawn));
                 m_blurCover->setGeometry(central->rect());
                 m_blur = new QGraphicsBlurEffect(m_blurCover);
                 m_blur->setBlurHints(QGraphicsBlurEffect::PerformanceHint);
@@ -61,17 +56,8 @@ void Veil::setOn(bool on, bool blur)
         }
         return;
     }
-    if (on) {
-        FadeGeral->setGeometry(central->rect());
-        FadeGeral->show();
-        FadeGeral->raise();
-        auto *a = new QPropertyAnimation(m_veilOpacity, "opacity", FadeGeral);
-        a->setDuration(m_animations ? 300 : 0);
-        a->setEasingCurve(QEasingCurve::InOutSine);
-        a->setEndValue(0.5);
-        a->start(QAbstractAnimation::DeleteWhenStopped);
-    } else {
-        m_veilOpacity->setOpacity(0.0);
-        FadeGeral->hide();
-    }
+    if (on)
+        FadeGeral->dim(0.5, m_animations ? 300 : 0, QEasingCurve::InOutSine);
+    else
+        FadeGeral->lift();
 }

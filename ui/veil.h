@@ -1,15 +1,17 @@
 #pragma once
 // The veil over the screen while a dialog is open: a still picture of the
 // screen, blurred, when the configuration asks for blur (ativaBlur); else a
-// black cover that fades in to half opacity ("FadeGeral").
+// black cover that fades in to half opacity ("FadeGeral", ui::ScreenVeil).
 
 #include <QObject>
 #include <QPointer>
 
 class QGraphicsBlurEffect;
-class QGraphicsOpacityEffect;
 class QLabel;
 class QWidget;
+namespace ui {
+class ScreenVeil;
+}
 
 class Veil : public QObject {
     Q_OBJECT
@@ -25,8 +27,7 @@ protected:
 
 private:
     QWidget *m_covered;
-    QWidget *FadeGeral = nullptr;
-    QPointer<QGraphicsOpacityEffect> m_veilOpacity;
+    ui::ScreenVeil *FadeGeral = nullptr;
     QLabel *m_blurCover = nullptr;  // still picture of the screen, blurred behind a dialog
     QPointer<QGraphicsBlurEffect> m_blur;
     bool m_animations = true;

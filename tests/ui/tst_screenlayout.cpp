@@ -27,10 +27,12 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QWindow>
 #include <QtTest>
 #include <functional>
 
@@ -176,6 +178,8 @@ private Q_SLOTS:
     void keysStandOutOnTheOrderPanel();
     void paymentFormsDimTheScreen_data();
     void paymentFormsDimTheScreen();
+    void veilDimsWhatIsOnTheScreenLive();
+    void blurStartsFromWhatIsOnTheScreen();
     void extrasPageButtonScrollsTheList();
     void arrowScrollsTheMenuSideways();
     void menuKeysWholeAtEverySize_data();
@@ -401,6 +405,89 @@ void TstScreenLayout::paymentFormsDimTheScreen()
     openers().value(form)(s);
     QVERIFY(dimmed);
     QVERIFY(!veil->isVisible());
+}
+
+// What the window shows, as the screen has it (not painted again for the test).
+static QImage onScreen(QWidget *w)
+{
+    return w->screen()->grabWindow(w->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// Points of a grid over the image where a and b differ by more than `slack`
+// in a colour channel, after b's channels are multiplied by `scale`.
+static int pointsApart(const QImage &a, const QImage &b, double scale, int slack, const QRect &skip = {})
+{
+    int apart = 0;
+    for (int y = 5; y < a.height(); y += 23)
+        for (int x = 5; x < a.width(); x += 23) {
+            if (skip.contains(x, y))
+                continue;
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            if (qAbs(qRed(p) - qRed(q) * scale) > slack || qAbs(qGreen(p) - qGreen(q) * scale) > slack
+                || qAbs(qBlue(p) - qBlue(q) * scale) > slack)
+                ++apart;
+        }
+    return apart;
+}
+
+void TstScreenLayout::veilDimsWhatIsOnTheScreenLive()
+{
+    // Behind a question the screen is itself at half its brightness; what
+    // changes beneath the veil while the question is open shows through it,
+    // dimmed; and once answered the screen is bright again.
+    Screen s;
+    QWidget *veil = s.find(QStringLiteral("FadeGeral"));
+    QTRY_VERIFY(s.w->windowHandle()->isExposed());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+    const QImage clean = onScreen(s.w.get());
+    const int points = (clean.width() / 23 + 1) * (clean.height() / 23 + 1);
+    QImage dimmed, live;
+    QRect probeArea;
+    onModal([&](QWidget *m) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+        dimmed = onScreen(s.w.get());
+        auto *probe = new QWidget(veil->parentWidget());
+        probe->setAttribute(Qt::WA_StyledBackground, true);
+        probe->setStyleSheet(QStringLiteral("background: white;"));
+        probe->setGeometry(40, 200, 120, 120);
+        probe->stackUnder(veil);
+        probe->show();
+        probeArea = QRect(probe->mapTo(s.w.get(), QPoint(0, 0)), probe->size());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+        live = onScreen(s.w.get());
+        probe->hide();
+        probe->deleteLater();
+        static_cast<QDialog *>(m)->done(mrNo);
+    });
+    s.op.confirm(QStringLiteral("Deseja adicionar um extra?"));
+    QVERIFY(!dimmed.isNull());
+    QCOMPARE(pointsApart(dimmed, clean, 0.5, 2), 0);
+    const QRgb shown = live.pixel(probeArea.center());
+    QVERIFY2(qAbs(qRed(shown) - 128) <= 2 && qAbs(qBlue(shown) - 128) <= 2, qPrintable(QString::number(shown, 16)));
+    QCOMPARE(pointsApart(live, clean, 0.5, 2, probeArea), 0);
+    QVERIFY(!veil->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+    // The clock may have turned a minute meanwhile.
+    QVERIFY(pointsApart(onScreen(s.w.get()), clean, 1.0, 0) < points / 50);
+}
+
+void TstScreenLayout::blurStartsFromWhatIsOnTheScreen()
+{
+    // The blurred still picture behind a question is the screen as shown.
+    Screen s;
+    s.t->config().ativaBlur = true;
+    QTRY_VERIFY(s.w->windowHandle()->isExposed());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+    const QImage clean = onScreen(s.w.get());
+    QImage still;
+    onModal([&](QWidget *m) {
+        if (auto *cover = s.find<QLabel>(QStringLiteral("BlurGeral")))
+            still = cover->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
+        static_cast<QDialog *>(m)->done(mrNo);
+    });
+    s.op.confirm(QStringLiteral("Deseja adicionar um extra?"));
+    QCOMPARE(still.size(), clean.size());
+    QCOMPARE(pointsApart(still, clean, 1.0, 0), 0);
 }
 
 void TstScreenLayout::extrasPageButtonScrollsTheList()
