@@ -446,6 +446,8 @@ void TstScreenLayout::veilDimsWhatIsOnTheScreenLive()
     onModal([&](QWidget *m) {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
         dimmed = onScreen(s.w.get());
+        // Faded in, the veil lets the screen beneath show through.
+        QTRY_VERIFY(!veil->testAttribute(Qt::WA_OpaquePaintEvent));
         auto *probe = new QWidget(veil->parentWidget());
         probe->setAttribute(Qt::WA_StyledBackground, true);
         probe->setStyleSheet(QStringLiteral("background: white;"));
