@@ -53,7 +53,9 @@ private:
     static TerminalSetup setup(const QStringList &config, const QList<QPair<QString, QStringList>> &themeFiles,
                                const QList<QPair<QString, QStringList>> &dataFiles)
     {
-        TerminalSetup s{QStringList{QStringLiteral("modoTeste=1"), QStringLiteral("ativaBlur=0")} + config, dataFiles};
+        // The configuration reader keeps a key's first value: the lines given
+        // come first, so they win over these defaults.
+        TerminalSetup s{config + QStringList{QStringLiteral("modoTeste=1"), QStringLiteral("ativaBlur=0")}, dataFiles};
         for (const auto &[name, lines] : themeFiles)
             s.files.append({QStringLiteral("Temas/%1.fmt").arg(name), lines});
         return s;
