@@ -1,4 +1,5 @@
 #include "pdv/documents.h"
+#include "core/logging.h"
 #include "core/lookups.h"
 #include "core/numbers.h"
 #include "core/context.h"
@@ -83,7 +84,12 @@ bool save(Context &t, const QString &prefix, int id, QByteArray (*build)(Context
         const QByteArray bytes = build(t);
         return textfile::writeAtomic(t.paths().command(prefix + QString::number(id) + QStringLiteral(".xml")),
                                      bytes);
+    } catch (const std::exception &e) {
+        // The caller reports the document that could not be written.
+        qCWarning(lcPdv) << "document" << prefix << id << "not written:" << e.what();
+        return false;
     } catch (...) {
+        qCWarning(lcPdv) << "document" << prefix << id << "not written";
         return false;
     }
 }

@@ -272,24 +272,34 @@ void Exchange::EnviarComando(int tipo, const QString &mensagem)
         m_ultimaVenda = id;
     }
 
-    // The companion document carries the id of the command it goes with.
-    if (tipo == Command::Sale)
-        GravarXMLVenda(t, id);
-    else if (tipo == Command::PrintOrder)
-        GravarXMLPedido(t, id);
-
-    QString error;
-    if (!textfile::writeAtomic(commandFile(id), CommandXml(tipo, mensagem), &error)) {
+    const auto notSent = [&](const QString &m) {
         removeCommand(id);
         if (tipo == Command::Sale)
             m_registros.remove(id);  // never sent
-        const QString m = QStringLiteral("Erro ao gravar o comando %1 em %2: %3")
-                              .arg(QString::number(tipo), QDir::toNativeSeparators(commandFile(id)), error);
         t.log().log(m);
         if (m_comandos.isEmpty())
             fecharMensagemEspera();
         throw QuorbitError(m);
+    };
+
+    // The companion document carries the id of the command it goes with. A
+    // command whose document could not be written is not sent: the PDV would
+    // find no document, or an older one, under its id.
+    if (tipo == Command::Sale || tipo == Command::PrintOrder) {
+        const bool sale = tipo == Command::Sale;
+        if (!(sale ? GravarXMLVenda(t, id) : GravarXMLPedido(t, id)))
+            notSent(QStringLiteral("Erro ao gravar o documento %1 em %2: o comando %3 não foi enviado.")
+                        .arg(sale ? QStringLiteral("da venda") : QStringLiteral("do pedido"),
+                             QDir::toNativeSeparators(t.paths().command(
+                                 (sale ? QStringLiteral("ENV") : QStringLiteral("PED")) + QString::number(id)
+                                 + QStringLiteral(".xml"))),
+                             QString::number(tipo)));
     }
+
+    QString error;
+    if (!textfile::writeAtomic(commandFile(id), CommandXml(tipo, mensagem), &error))
+        notSent(QStringLiteral("Erro ao gravar o comando %1 em %2: %3")
+                    .arg(QString::number(tipo), QDir::toNativeSeparators(commandFile(id)), error));
 
     if (m_dialog || tipo == Command::CloseTill || tipo == Command::CloseOperator) {
         tmrResposta.start();

@@ -62,6 +62,8 @@ private Q_SLOTS:
     void timeOutConditions_data();
     void timeOutConditions();
     void documentCarriesOwnId();
+    void documentNotWrittenCommandNotSent_data();
+    void documentNotWrittenCommandNotSent();
     void idRedrawnWhileInUse_data();
     void idRedrawnWhileInUse();
     void watcherWakesPoller();
@@ -474,6 +476,52 @@ void TstExchange::documentCarriesOwnId()
     };
     f.ex().EnviarComando(5, QString());
     QVERIFY(f.ex().ListaComandos().isEmpty());
+}
+
+// A sale or order print whose document cannot be written is not sent: the PDV
+// would find no document, or an older one, under the command's id.
+void TstExchange::documentNotWrittenCommandNotSent_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("prefix");
+    QTest::addColumn<QString>("what");
+    QTest::newRow("sale") << int(Command::Sale) << "ENV" << "da venda";
+    QTest::newRow("order print") << int(Command::PrintOrder) << "PED" << "do pedido";
+}
+
+void TstExchange::documentNotWrittenCommandNotSent()
+{
+    QFETCH(int, type);
+    QFETCH(QString, prefix);
+    QFETCH(QString, what);
+    TerminalFixture f;
+    f.t->setRandom([](int) { return 4242; });
+    auto line = std::make_shared<TPedido>();
+    line->FProduto.codigo = QStringLiteral("CSB001");
+    line->FProduto.classe = 1;
+    line->Ftamanho = QStringLiteral("M");
+    f.t->sale().ListaPedidos = {line};
+    f.t->sale().PedidoAtual = line;
+    // A class code that is not a number: building the document fails.
+    f.t->catalogue().ListaClasses.append(TClasse{QStringLiteral("x1"), QStringLiteral("Quebrada")});
+    bool waited = false;
+    f.op.onWait = [&](WaitDialog &) { waited = true; };
+    QString error;
+    try {
+        f.ex().EnviarComando(type, type == Command::Sale ? QStringLiteral("REALIZAR") : QString());
+    } catch (const QuorbitError &e) {
+        error = e.message();
+    }
+    const QString document = QDir::toNativeSeparators(f.t->paths().command(prefix + QStringLiteral("4242.xml")));
+    QCOMPARE(error, QStringLiteral("Erro ao gravar o documento %1 em %2: o comando %3 não foi enviado.")
+                        .arg(what, document, QString::number(type)));
+    QVERIFY(!waited);
+    QVERIFY(f.ex().ListaComandos().isEmpty());
+    QVERIFY(!QFile::exists(f.ex().commandFile(4242)));
+    QVERIFY(!QFile::exists(document));
+    QVERIFY(!QFile::exists(f.ex().saleRecords().fileName(4242)));
+    QVERIFY(f.logEntries().last().endsWith(error));
+    QCOMPARE(f.t->sale().ListaPedidos.size(), 1);
 }
 
 // An id is drawn again while a pending command or any exchange file uses it.
