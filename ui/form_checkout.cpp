@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QGridLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -33,22 +34,33 @@ public:
         topo->addWidget(cancela);  // the cancelling key stands at the left, as in every form
         topo->addStretch(1);
         body()->addLayout(topo);
-        int altura = 120;
-        for (const TForma &m : metodos) {
+        // One key per method, one under the other; a kind with more methods
+        // than a 768 px screen holds in one column gets more columns, filled
+        // top to bottom.
+        const int count = int(metodos.size());
+        const int columns = qMax(1, (count + kMaxRows - 1) / kMaxRows);
+        const int rows = qMax(1, (count + columns - 1) / columns);
+        auto *grade = new QGridLayout;
+        grade->setVerticalSpacing(10);
+        for (int i = 0; i < count; ++i) {
+            const TForma &m = metodos.at(i);
             auto *b = makeButton(this, QStringLiteral("btnforma_") + QString::number(m.id + 1), m.nome);
             b->setFixedHeight(40);
             const int id = m.id;
             connect(b, &QPushButton::clicked, this, [this, id] { SelecionarForma(id); });
-            body()->addWidget(b);
-            altura += 50;
+            grade->addWidget(b, i % rows, i / rows);
         }
+        body()->addLayout(grade);
         body()->addStretch(1);
-        resize(360, altura);
+        resize(360 * columns, 120 + 50 * rows);
     }
 
     int iForma = -1;
 
 private:
+    // Keys as tall as two lines of caption: eight of them and the heading fit 768 px.
+    static constexpr int kMaxRows = 8;
+
     void SelecionarForma(int id)
     {
         iForma = id;

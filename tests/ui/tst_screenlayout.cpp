@@ -118,12 +118,14 @@ QHash<QString, Opener> openers()
         CoffeeDialog d(s.t->order());
         s.op.runCoffeeDialog(d);
     });
-    o.insert(QStringLiteral("payment method"), [](Screen &s) {
-        QList<TForma> many;
-        for (int i = 0; i < 8; ++i)
-            many << TForma{QStringLiteral("Cartão %1").arg(i + 1), i, 2};
-        s.op.choosePaymentMethod(many);
-    });
+    for (int count : {8, 13, 24}) {
+        o.insert(QStringLiteral("payment method, %1 of a kind").arg(count), [count](Screen &s) {
+            QList<TForma> many;
+            for (int i = 0; i < count; ++i)
+                many << TForma{QStringLiteral("Cartão %1").arg(i + 1), i, 2};
+            s.op.choosePaymentMethod(many);
+        });
+    }
     o.insert(QStringLiteral("discount"), [](Screen &s) {
         DiscountDialog d(50.0, 0);
         s.op.runDiscountDialog(d);
