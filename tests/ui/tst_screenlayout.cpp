@@ -388,7 +388,7 @@ void TstScreenLayout::keysStandOutOnTheOrderPanel()
 void TstScreenLayout::paymentFormsDimTheScreen_data()
 {
     QTest::addColumn<QString>("form");
-    QTest::newRow("Selecione a Forma") << "payment method";
+    QTest::newRow("Selecione a Forma") << "payment method, 8 of a kind";
     QTest::newRow("discount and surcharge") << "discount";
 }
 
