@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTimer>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -372,6 +373,18 @@ void MenuEditorPage::select(const QString &code)
     m_group = m_editor.groupOf(code);
     m_side->setCurrentIndex(0);
     refresh();
+    // The chosen key is brought into sight (a key just moved to a group off
+    // the screen, or just added at the end of one), once the preview is laid out.
+    QTimer::singleShot(0, this, [this, code] {
+        if (code != m_code || !m_view)
+            return;
+        auto *key = m_view->findChild<QPushButton *>(code);
+        for (QWidget *w = key ? key->parentWidget() : nullptr; w && w != m_view; w = w->parentWidget())
+            if (auto *area = qobject_cast<QScrollArea *>(w))
+                area->ensureWidgetVisible(key, 8, 8);
+        if (key)
+            m_view->scrollArea()->ensureWidgetVisible(key, 8, 8);
+    });
 }
 
 void MenuEditorPage::refresh()

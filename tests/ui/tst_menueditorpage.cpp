@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QStackedWidget>
 #include <QTest>
 #include <QTimer>
@@ -115,6 +116,7 @@ private Q_SLOTS:
     void undoRestoreAndLeave();
     void refusedCaption();
     void saveThatCannotBeWritten();
+    void chosenKeyComesIntoSight();
 };
 
 void TstMenuEditorPage::supervisorGuard()
@@ -317,6 +319,32 @@ void TstMenuEditorPage::saveThatCannotBeWritten()
     // The changes wait on the page.
     QVERIFY(!page->findChild<QPushButton *>("CSB001"));
     QVERIFY(page->findChild<QPushButton *>("btnDesfazerCardapio")->isEnabled());
+}
+
+void TstMenuEditorPage::chosenKeyComesIntoSight()
+{
+    // A key moved to a group beyond the preview's edge is scrolled into sight.
+    QStringList wide;
+    const QStringList codes = {"CSB001", "CSB002", "CSB006", "CSB016", "CSB017", "CSB013", "CSB023", "CSB021",
+                               "CSB034", "CSB036", "CSB037", "CSB045", "CSB049", "CSB050", "CSB051", "CSB052",
+                               "CSB053", "CSB048"};
+    for (int g = 0; g < codes.size(); ++g)
+        wide << QStringLiteral("Grupo %1;%2;Batido extraordinariamente comprido %1").arg(g + 1).arg(codes[g]);
+    EditorScreen e(wide);
+    QVERIFY(e.s->started);
+    e.open();
+    QWidget *page = e.page();
+    auto *area = page->findChild<QScrollArea *>(QStringLiteral("sbCardapioEditor"));
+    QVERIFY(area);
+    QTRY_VERIFY(area->widget()->width() > area->viewport()->width());  // the preview scrolls
+    e.choose("CSB001");
+    tap(page, "btnMudarGrupo");
+    tap(page, QStringLiteral("btnParaGrupo_%1").arg(codes.size() - 1));
+    auto *key = page->findChild<QPushButton *>("CSB001");
+    QVERIFY(key);
+    QTRY_VERIFY(!key->visibleRegion().isEmpty());
+    const QRect onView(key->mapTo(area->viewport(), QPoint(0, 0)), key->size());
+    QVERIFY(area->viewport()->rect().contains(onView));
 }
 
 QTEST_MAIN(TstMenuEditorPage)
