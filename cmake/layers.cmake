@@ -15,8 +15,9 @@ function(quorbit_layer name)
   file(GLOB sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${name}/*.cpp ${PROJECT_SOURCE_DIR}/${name}/*.h)
   add_library(quorbit_${name} STATIC ${sources})
 
+  # The links are made (or replaced) one by one; the folder is never removed
+  # whole, so nothing is ever deleted through a link.
   set(root ${PROJECT_BINARY_DIR}/layers/${name})
-  file(REMOVE_RECURSE ${root})
   file(MAKE_DIRECTORY ${root})
   foreach(folder ${name} ${L_BELOW})
     file(CREATE_LINK ${PROJECT_SOURCE_DIR}/${folder} ${root}/${folder} SYMBOLIC)
