@@ -47,7 +47,7 @@ public:
         connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { bind(); });
     }
 
-    std::function<void(const QString &buttonName)> onVer, onImp, onSel;
+    std::function<void(const QString &codigo)> onVer, onImp, onSel;  // the row's customer code
 
     void setRows(const QList<IdentifyDialog::Linha> &rows)
     {
@@ -106,7 +106,7 @@ private:
             b->setAutoDefault(false);
             connect(b, &QPushButton::clicked, this, [b, handler] {
                 if (*handler)
-                    (*handler)(b->objectName());
+                    (*handler)(b->property("codigo").toString());
             });
             h->addWidget(b);
             return b;
@@ -140,6 +140,8 @@ private:
             r.ver->setObjectName(QStringLiteral("btnver_") + row.codigo);
             r.imp->setObjectName(QStringLiteral("btnimp_") + row.codigo);
             r.sel->setObjectName(QStringLiteral("btnsel_") + row.codigo);
+            for (QPushButton *b : {r.ver, r.imp, r.sel})
+                b->setProperty("codigo", row.codigo);
             r.nome->setText(row.nome);
             r.cpf->setText(row.cpf);
             r.panel->setGeometry(5, i * RowStep + 5, m_content->width() - 10, RowStep - 10);
@@ -241,9 +243,9 @@ int execIdentifyDialog(QWidget *parent, Terminal &t, IdentifyDialog &d)
         });
     });
     // Row buttons: the customer code follows the seven-character prefix.
-    lista->onVer = [&](const QString &name) { t.guarded([&] { d.verclick(name.mid(7)); }); };
-    lista->onImp = [&](const QString &name) { t.guarded([&] { d.imprimeclick(name.mid(7)); }); };
-    lista->onSel = [&, closeIf](const QString &name) { t.guarded([&] { closeIf(d.confirmaclick(name.mid(7))); }); };
+    lista->onVer = [&](const QString &codigo) { t.guarded([&] { d.verclick(codigo); }); };
+    lista->onImp = [&](const QString &codigo) { t.guarded([&] { d.imprimeclick(codigo); }); };
+    lista->onSel = [&, closeIf](const QString &codigo) { t.guarded([&] { closeIf(d.confirmaclick(codigo)); }); };
     // Escape or the close request: the identification is cancelled, as by "X".
     dlg.setCancelAction([&] { dlg.done(d.cancelar()); });
 
