@@ -28,7 +28,8 @@ Terminal::Terminal(const Paths &p, Operator &o, QObject *parent) : Context(p, o,
     m_till = std::make_unique<Till>(*this, *m_exchange);
     m_checkout = std::make_unique<Checkout>(*this, *m_order, *m_exchange, *m_history, *m_customers, *m_till);
 
-    m_history->setReprintSender([this](int position) { m_exchange->EnviarComando(Command::ReprintReceipt, QString::number(position)); });
+    m_history->setReprintSender(
+        [this](int position) { m_exchange->EnviarComando(Command::ReprintReceipt, QString::number(position)); });
     // The exchange reports the PDV's answers; checkout, the status labels and
     // the order counters take them.
     connect(m_exchange.get(), &Exchange::saleAnswered, this,
