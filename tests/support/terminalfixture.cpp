@@ -187,10 +187,10 @@ QStringList fruitCodes(const TPedido &p)
     return out;
 }
 
-QList<TPagamento> pagamentos(const QString &spec)
+QList<TPagamento> pagamentos(const QString &list)
 {
     QList<TPagamento> out;
-    for (const QString &p : spec.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+    for (const QString &p : list.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         const QStringList vt = p.split(QLatin1Char(':'));
         out.append(TPagamento{vt[0].toDouble(), vt[1].toInt()});
     }

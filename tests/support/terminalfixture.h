@@ -125,4 +125,4 @@ PedidoPtr orderLine(const QString &codigo, int classe, const QString &tamanho, d
 QStringList extraCodes(const TPedido &p);
 QStringList fruitCodes(const TPedido &p);
 // "20:2,10:1" -> payments {20, tipo 2}, {10, tipo 1}.
-QList<TPagamento> pagamentos(const QString &spec);
+QList<TPagamento> pagamentos(const QString &list);
