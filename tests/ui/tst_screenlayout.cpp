@@ -15,6 +15,7 @@
 #include "order/order.h"
 #include "pdv/waitdialog.h"
 #include "core/textfile.h"
+#include "tests/support/modalscript.h"
 #include "tests/support/screenfixture.h"
 #include "till/cashops.h"
 #include "till/stock.h"
@@ -40,21 +41,6 @@ namespace {
 
 constexpr QSize kScreen(1366, 768);
 
-// Runs fn on the next visible modal form.
-void onModal(const std::function<void(QWidget *)> &fn)
-{
-    auto *timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, fn] {
-        QWidget *m = QApplication::activeModalWidget();
-        if (!m || !m->isVisible())
-            return;
-        timer->stop();
-        timer->deleteLater();
-        fn(m);
-    });
-    timer->start();
-}
 
 struct Screen : ScreenFixture {
     explicit Screen(const QStringList &config = {}, QSize size = kScreen)

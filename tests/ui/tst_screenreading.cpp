@@ -15,6 +15,7 @@
 #include "order/drinkdialog.h"
 #include "order/order.h"
 #include "pdv/waitdialog.h"
+#include "tests/support/modalscript.h"
 #include "tests/support/screenfixture.h"
 #include "till/cashops.h"
 #include "till/stock.h"
@@ -56,22 +57,15 @@ struct Screen : ScreenFixture {
     }
 };
 
-// Runs fn on the next visible modal form, then closes it.
+// Runs fn on the next modal form once it is laid out, then closes the form.
 void onModal(const std::function<void(QDialog *)> &fn)
 {
-    auto *timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, fn] {
-        auto *m = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-        if (!m || !m->isVisible())
-            return;
-        timer->stop();
-        timer->deleteLater();
+    ::onModal([fn](QWidget *w) {
+        auto *m = static_cast<QDialog *>(w);
         QApplication::processEvents();
         fn(m);
         m->done(0);
     });
-    timer->start();
 }
 
 // The forms of the terminal, each opened modally over the main window.

@@ -9,6 +9,7 @@
 #include "terminal/terminal.h"
 #include "order/drinkdialog.h"
 #include "order/order.h"
+#include "tests/support/modalscript.h"
 #include "tests/support/screenfixture.h"
 #include "tests/support/testdata.h"
 
@@ -22,20 +23,10 @@
 
 namespace {
 
-// Runs fn on the next visible modal dialog whose objectName is formName.
+// Runs fn on the next modal form of that name as soon as it shows.
 void onModal(const QString &formName, const std::function<void(QWidget *)> &fn)
 {
-    auto *timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, formName, fn] {
-        QWidget *m = QApplication::activeModalWidget();
-        if (!m || !m->isVisible() || m->objectName() != formName)
-            return;
-        timer->stop();
-        timer->deleteLater();
-        fn(m);
-    });
-    timer->start();
+    onNextModal([formName](QWidget *w) { return w->objectName() == formName; }, fn);
 }
 
 void click(QWidget *form, const QString &name)

@@ -20,6 +20,7 @@
 #include "till/stock.h"
 #include "till/supervisor.h"
 #include "ui/forms.h"
+#include "tests/support/modalscript.h"
 #include "tests/support/screenfixture.h"
 #include "tests/support/journalfixture.h"
 #include "tests/support/testdata.h"
@@ -49,20 +50,10 @@ void save(QWidget *w, const QString &name)
     }
 }
 
-// Runs fn on the next modal dialog as soon as it is on screen.
-void onModal(const std::function<void(QWidget *)> &fn)
+// Runs fn on the next modal dialog once it has faded in.
+void onFadedIn(const std::function<void(QWidget *)> &fn)
 {
-    auto *timer = new QTimer;
-    timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, [timer, fn] {
-        QWidget *m = QApplication::activeModalWidget();
-        if (!m || !m->isVisible())
-            return;
-        timer->stop();
-        timer->deleteLater();
-        QTimer::singleShot(350, m, [m, fn] { fn(m); });  // after the fade-in
-    });
-    timer->start();
+    ::onModal([fn](QWidget *m) { QTimer::singleShot(350, m, [m, fn] { fn(m); }); });
 }
 
 void settle()
@@ -159,13 +150,13 @@ void pages(Screen &s, const QString &prefix)
 
 void dialogs(Screen &s)
 {
-    onModal([](QWidget *m) { save(m, QStringLiteral("dialogo_confirmacao")); m->findChild<QPushButton *>(QStringLiteral("btnSim"))->click(); });
+    onFadedIn([](QWidget *m) { save(m, QStringLiteral("dialogo_confirmacao")); m->findChild<QPushButton *>(QStringLiteral("btnSim"))->click(); });
     s.op.confirm(QString::fromUtf8("Deseja adicionar um extra?"));
-    onModal([](QWidget *m) { save(m, QStringLiteral("dialogo_aviso")); m->findChild<QPushButton *>(QStringLiteral("btnSim"))->click(); });
+    onFadedIn([](QWidget *m) { save(m, QStringLiteral("dialogo_aviso")); m->findChild<QPushButton *>(QStringLiteral("btnSim"))->click(); });
     s.op.notice(QString::fromUtf8("Troco: R$ 5,00"));
     {
         WaitDialog wait;
-        onModal([&wait](QWidget *m) {
+        onFadedIn([&wait](QWidget *m) {
             save(m, QStringLiteral("dialogo_espera"));
             wait.setTimedOut(true);
             QTimer::singleShot(50, m, [m, &wait] {
@@ -186,23 +177,23 @@ void dialogs(Screen &s)
     for (const auto &[name, produto] : drinks) {
         DrinkDialog d(produto);
         const QString file = QStringLiteral("dialogo_") + name;
-        onModal([file](QWidget *m) { save(m, file); m->findChild<QPushButton *>(QStringLiteral("btnCancelar"))->click(); });
+        onFadedIn([file](QWidget *m) { save(m, file); m->findChild<QPushButton *>(QStringLiteral("btnCancelar"))->click(); });
         s.op.runDrinkDialog(d);
     }
     {
         WaffleDialog d(s.t->order(), 1);
-        onModal([](QWidget *m) { save(m, QStringLiteral("dialogo_waffle")); m->findChild<QPushButton *>(QStringLiteral("btnCancelar"))->click(); });
+        onFadedIn([](QWidget *m) { save(m, QStringLiteral("dialogo_waffle")); m->findChild<QPushButton *>(QStringLiteral("btnCancelar"))->click(); });
         s.op.runWaffleDialog(d);
     }
     {
         CoffeeDialog d(s.t->order());
-        onModal([](QWidget *m) { save(m, QStringLiteral("dialogo_cafe")); m->findChild<QPushButton *>(QStringLiteral("btnCancelar"))->click(); });
+        onFadedIn([](QWidget *m) { save(m, QStringLiteral("dialogo_cafe")); m->findChild<QPushButton *>(QStringLiteral("btnCancelar"))->click(); });
         s.op.runCoffeeDialog(d);
     }
 
     // The forms of checkout, the till and the customers: each is pictured and closed.
     auto shot = [](const QString &file, const std::function<void(QWidget *)> &prepare = {}) {
-        onModal([file, prepare](QWidget *m) {
+        onFadedIn([file, prepare](QWidget *m) {
             if (prepare)
                 prepare(m);
             settle();
@@ -296,7 +287,7 @@ void menuEditor(const QString &name)
     Screen s(QStringLiteral("lunabela"), 1366, 768, true);
     s.t->btnMenuClick();
     settle();
-    onModal([](QWidget *m) {
+    onFadedIn([](QWidget *m) {
         for (const char *k : {"btncalc1", "btncalc2", "btncalc3", "btncalc4", "btnSim"})
             if (auto *b = m->findChild<QPushButton *>(QLatin1String(k)))
                 b->click();
