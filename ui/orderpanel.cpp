@@ -28,6 +28,38 @@ using ui::button;
 using ui::card;
 using ui::label;
 
+namespace {
+
+// A page of the panel with its heading centred on top; returns its column.
+QVBoxLayout *titledPage(QWidget *page, const QString &pageName, const QString &titleName, const QString &title)
+{
+    page->setObjectName(pageName);
+    auto *v = new QVBoxLayout(page);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(8);
+    auto *heading = label(page, titleName, title, 20);
+    heading->setAlignment(Qt::AlignCenter);
+    v->addWidget(heading);
+    return v;
+}
+
+// A list that scrolls inside its frame: `content` gets a column with the
+// given spacing; returns the scroll box.
+QScrollArea *framedList(QWidget *scrollParent, QFrame *frame, const QString &scrollName, QWidget *content,
+                        int spacing)
+{
+    auto *fv = new QVBoxLayout(frame);
+    fv->setContentsMargins(8, 8, 8, 8);
+    auto *cv = new QVBoxLayout(content);
+    cv->setContentsMargins(0, 0, 4, 0);
+    cv->setSpacing(spacing);
+    QScrollArea *area = ui::scrollBox(scrollParent, scrollName, content);
+    fv->addWidget(area, 1);
+    return area;
+}
+
+}  // namespace
+
 OrderPanel::OrderPanel(Terminal &term, QWidget *parent) : QFrame(parent), t(term)
 {
     auto *pDireito = this;
@@ -209,13 +241,8 @@ QWidget *OrderPanel::buildEditorPage()
 QWidget *OrderPanel::buildFruitPickerPage()
 {
     auto *page = new QWidget;
-    page->setObjectName(QStringLiteral("TabPedidoFrutas"));
-    auto *v = new QVBoxLayout(page);
-    v->setContentsMargins(0, 0, 0, 0);
-    v->setSpacing(8);
-    auto *title = label(page, QStringLiteral("Label20"), QStringLiteral("Selecione a Fruta"), 20);
-    title->setAlignment(Qt::AlignCenter);
-    v->addWidget(title);
+    auto *v = titledPage(page, QStringLiteral("TabPedidoFrutas"), QStringLiteral("Label20"),
+                         QStringLiteral("Selecione a Fruta"));
     auto *c = card(page, QStringLiteral("pFrutasM"));
     auto *cv = new QVBoxLayout(c);
     cv->setContentsMargins(8, 8, 8, 8);
@@ -267,22 +294,11 @@ QWidget *OrderPanel::buildWait2Page()
 QWidget *OrderPanel::buildExtrasPage()
 {
     auto *page = new QWidget;
-    page->setObjectName(QStringLiteral("TabPedidoExtras"));
-    auto *v = new QVBoxLayout(page);
-    v->setContentsMargins(0, 0, 0, 0);
-    v->setSpacing(8);
-    auto *title = label(page, QStringLiteral("Label21"), QStringLiteral("Selecione o Extra"), 20);
-    title->setAlignment(Qt::AlignCenter);
-    v->addWidget(title);
+    auto *v = titledPage(page, QStringLiteral("TabPedidoExtras"), QStringLiteral("Label21"),
+                         QStringLiteral("Selecione o Extra"));
     auto *c = card(page, QStringLiteral("pExtrasM"));
-    auto *cv = new QVBoxLayout(c);
-    cv->setContentsMargins(8, 8, 8, 8);
     extrasMBox = new QWidget;
-    auto *xv = new QVBoxLayout(extrasMBox);
-    xv->setContentsMargins(0, 0, 4, 0);
-    xv->setSpacing(6);
-    sbExtrasM = ui::scrollBox(this, QStringLiteral("sbExtrasM"), extrasMBox);
-    cv->addWidget(sbExtrasM, 1);
+    sbExtrasM = framedList(this, c, QStringLiteral("sbExtrasM"), extrasMBox, 6);
     // The list follows its page once its length is known (after a rebuild or a resize).
     connect(sbExtrasM->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { showExtrasPage(); });
     v->addWidget(c, 1);
@@ -306,24 +322,13 @@ QWidget *OrderPanel::buildExtrasPage()
 QWidget *OrderPanel::buildListPage()
 {
     auto *page = new QWidget;
-    page->setObjectName(QStringLiteral("tabPedidoLista"));
-    auto *v = new QVBoxLayout(page);
-    v->setContentsMargins(0, 0, 0, 0);
-    v->setSpacing(8);
-    auto *title = label(page, QStringLiteral("Label24"), QStringLiteral("Lista de Pedidos"), 20);
-    title->setAlignment(Qt::AlignCenter);
-    v->addWidget(title);
+    auto *v = titledPage(page, QStringLiteral("tabPedidoLista"), QStringLiteral("Label24"),
+                         QStringLiteral("Lista de Pedidos"));
     auto *bg = new QFrame(page);
     bg->setObjectName(QStringLiteral("tabPedidoListaBackground"));
-    auto *bv = new QVBoxLayout(bg);
-    bv->setContentsMargins(8, 8, 8, 8);
     rowsBox = new QWidget;
-    auto *rv = new QVBoxLayout(rowsBox);
-    rv->setContentsMargins(0, 0, 4, 0);
-    rv->setSpacing(4);
-    rv->addStretch(1);
-    sbListaPedidos = ui::scrollBox(this, QStringLiteral("sbListaPedidos"), rowsBox);
-    bv->addWidget(sbListaPedidos, 1);
+    sbListaPedidos = framedList(this, bg, QStringLiteral("sbListaPedidos"), rowsBox, 4);
+    static_cast<QVBoxLayout *>(rowsBox->layout())->addStretch(1);
     v->addWidget(bg, 1);
     auto *bottom = new QHBoxLayout;
     auto *voltar = button(page, QStringLiteral("btnNotaVoltar"), QStringLiteral("Voltar"), 16,
