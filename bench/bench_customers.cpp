@@ -81,12 +81,3 @@ BENCHMARK(BM_SearchKey_NoMatch)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SearchKey_Phone)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SearchKey_Cpf)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IndexOnOpen)->Unit(benchmark::kMillisecond);
-
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

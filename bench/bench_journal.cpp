@@ -100,12 +100,3 @@ void BM_OpenAtStartup(benchmark::State &state)
 BENCHMARK(BM_OpenAtStartup)->Arg(0)->Arg(36500)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace
-
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
