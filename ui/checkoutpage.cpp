@@ -58,7 +58,7 @@ CheckoutPage::CheckoutPage(Terminal &term, QWidget *parent) : QWidget(parent), t
     pv->addLayout(amount);
     auto *grid = ui::makeKeypad(pad, ui::KeypadKeys{.comma = true, .complete = true, .delivery = true},
                                 [this](const QString &name) {
-                                    tap([this, name] { t.checkout().AdicionarNumeroCalcFin(name); });
+                                    t.guarded([this, name] { t.checkout().AdicionarNumeroCalcFin(name); });
                                 });
     pv->addLayout(grid, 1);
     cols->addWidget(pad, 4);
@@ -124,16 +124,11 @@ CheckoutPage::CheckoutPage(Terminal &term, QWidget *parent) : QWidget(parent), t
     bottom->addStretch(1);
     bottom->addWidget(fin);
     v->addLayout(bottom);
-    connect(voltar, &QPushButton::clicked, this, [this] { tap([this] { t.checkout().btnforma_voltarClick(); }); });
-    connect(ident, &QPushButton::clicked, this, [this] { tap([this] { t.customers().IdentificarCliente(); }); });
-    connect(desc, &QPushButton::clicked, this, [this] { tap([this] { t.checkout().btnDarDescontoNotaClick(); }); });
-    connect(acres, &QPushButton::clicked, this, [this] { tap([this] { t.checkout().btnAcresDescontoNotaClick(); }); });
-    connect(fin, &QPushButton::clicked, this, [this] { tap([this] { t.checkout().btnFinalizarNotaClick(); }); });
-}
-
-void CheckoutPage::tap(const std::function<void()> &action)
-{
-    t.guarded(action);
+    connect(voltar, &QPushButton::clicked, this, [this] { t.guarded([this] { t.checkout().btnforma_voltarClick(); }); });
+    connect(ident, &QPushButton::clicked, this, [this] { t.guarded([this] { t.customers().IdentificarCliente(); }); });
+    connect(desc, &QPushButton::clicked, this, [this] { t.guarded([this] { t.checkout().btnDarDescontoNotaClick(); }); });
+    connect(acres, &QPushButton::clicked, this, [this] { t.guarded([this] { t.checkout().btnAcresDescontoNotaClick(); }); });
+    connect(fin, &QPushButton::clicked, this, [this] { t.guarded([this] { t.checkout().btnFinalizarNotaClick(); }); });
 }
 
 void CheckoutPage::fillPaymentKinds()
@@ -143,7 +138,7 @@ void CheckoutPage::fillPaymentKinds()
     for (const PaymentKindButton &k : t.checkout().botoesFormas()) {
         auto *b = button(formasBox, k.name, k.caption, 16, QStringLiteral("QuorbitButton1"), QSize(120, 60));
         const QString name = k.name;
-        connect(b, &QPushButton::clicked, this, [this, name] { tap([this, name] { t.checkout().MudaformaPagto(name); }); });
+        connect(b, &QPushButton::clicked, this, [this, name] { t.guarded([this, name] { t.checkout().MudaformaPagto(name); }); });
         l->addWidget(b);
     }
     static_cast<QVBoxLayout *>(l)->addStretch(1);
@@ -176,7 +171,7 @@ void CheckoutPage::renderPayments(const OrderPanelView &v)
                          QSize(120, 50));
         b->setToolTip(QStringLiteral("Toque para remover"));
         const QString name = b->objectName();
-        connect(b, &QPushButton::clicked, this, [this, name] { tap([this, name] { t.checkout().DeletaformaPagto(name); }); });
+        connect(b, &QPushButton::clicked, this, [this, name] { t.guarded([this, name] { t.checkout().DeletaformaPagto(name); }); });
         l->addWidget(b);
     }
     l->addStretch(1);

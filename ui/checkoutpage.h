@@ -25,7 +25,6 @@ public:
 
 private:
     void renderPayments(const OrderPanelView &v);
-    void tap(const std::function<void()> &action);
 
     Terminal &t;
     QWidget *formasBox = nullptr, *paymentsBox = nullptr;

@@ -61,7 +61,7 @@ FunctionsPage::FunctionsPage(Terminal &term, QWidget *parent) : QWidget(parent),
                              k.destructive ? QLatin1String(ui::kDestructiveStyle) : QStringLiteral("QuorbitButton1"),
                              QSize(120, 64));
             b->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
-            connect(b, &QPushButton::clicked, this, [this, fn = k.action] { tap(fn); });
+            connect(b, &QPushButton::clicked, this, [this, fn = k.action] { t.guarded(fn); });
             g->addWidget(b, i / 2, i % 2);
             ++i;
         }
@@ -103,16 +103,11 @@ FunctionsPage::FunctionsPage(Terminal &term, QWidget *parent) : QWidget(parent),
     bottom->addStretch(1);
     bottom->addWidget(voltar);
     v->addLayout(bottom);
-    connect(sair, &QPushButton::clicked, this, [this] { tap([this] { t.till().btnSairClick(); }); });
-    connect(voltar, &QPushButton::clicked, this, [this] { tap([this] { t.btnMenuVoltarClick(); }); });
+    connect(sair, &QPushButton::clicked, this, [this] { t.guarded([this] { t.till().btnSairClick(); }); });
+    connect(voltar, &QPushButton::clicked, this, [this] { t.guarded([this] { t.btnMenuVoltarClick(); }); });
 
     btnFecharOperacoes = page->findChild<QPushButton *>(QStringLiteral("btnFecharOperacoes"));
     btnFecharOperacoes->setVisible(false);
-}
-
-void FunctionsPage::tap(const std::function<void()> &action)
-{
-    t.guarded(action);
 }
 
 void FunctionsPage::setFecharOperacoesVisible(bool visible)

@@ -24,7 +24,6 @@ Q_SIGNALS:
     void menuEditorRequested();  // "Editar Cardápio"
 
 private:
-    void tap(const std::function<void()> &action);
 
     Terminal &t;
     QPushButton *btnFecharOperacoes = nullptr;

@@ -31,11 +31,6 @@ HistoryBox::HistoryBox(Terminal &term, QWidget *parent) : QFrame(parent), t(term
     bv->addWidget(ui::scrollBox(this, QStringLiteral("sbUltimosPedidos"), historyBox), 1);
 }
 
-void HistoryBox::tap(const std::function<void()> &action)
-{
-    t.guarded(action);
-}
-
 QWidget *HistoryBox::historyPanel(const HistoryPanelView &hp)
 {
     const bool details = t.isLunabela();
@@ -51,7 +46,7 @@ QWidget *HistoryBox::historyPanel(const HistoryPanelView &hp)
     reprint->setMaximumSize(44, 44);
     const int position = hp.position;
     connect(reprint, &QPushButton::clicked, this,
-            [this, position] { tap([this, position] { t.history().reimprimircupomclick(position); }); });
+            [this, position] { t.guarded([this, position] { t.history().reimprimircupomclick(position); }); });
     top->addWidget(reprint);
     auto *title = label(panel, QString(), hp.title, 15);
     ui::paintText(title, ui::themeColours(t.TemaAtual()).accentText);
@@ -62,7 +57,7 @@ QWidget *HistoryBox::historyPanel(const HistoryPanelView &hp)
             auto *b = button(panel, QStringLiteral("btnverhistorico_%1").arg(i), hp.lines[i], 12,
                              QStringLiteral("QuorbitLink"), QSize(60, 44));
             connect(b, &QPushButton::clicked, this,
-                    [this, position, i] { tap([this, position, i] { t.history().verhistoricoClick(position, i); }); });
+                    [this, position, i] { t.guarded([this, position, i] { t.history().verhistoricoClick(position, i); }); });
             v->addWidget(b);
         } else {
             v->addWidget(label(panel, QString(), hp.lines[i], 12, false));

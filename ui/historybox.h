@@ -24,7 +24,6 @@ public:
 private:
     QWidget *historyPanel(const HistoryPanelView &hp);
     void showMoreHistory();
-    void tap(const std::function<void()> &action);
 
     Terminal &t;
     QWidget *historyBox = nullptr;

@@ -90,11 +90,6 @@ TfrmQuorbit::TfrmQuorbit(Terminal &term, QWidget *parent) : QMainWindow(parent),
 
 TfrmQuorbit::~TfrmQuorbit() = default;
 
-void TfrmQuorbit::tap(const std::function<void()> &action)
-{
-    t.guarded(action);
-}
-
 void TfrmQuorbit::setAnimationsEnabled(bool on)
 {
     m_animations = on;
@@ -190,7 +185,7 @@ QWidget *TfrmQuorbit::buildHeader()
     auto *btnminimizar = button(pCTop, QStringLiteral("btnminimizar"), QStringLiteral("-"), 20,
                                 QStringLiteral("Quorbit_Btn_Rounded1"), QSize(48, 48));
     btnminimizar->setMaximumSize(48, 48);
-    connect(btnminimizar, &QPushButton::clicked, this, [this] { tap([this] { t.btnminimizarClick(); }); });
+    connect(btnminimizar, &QPushButton::clicked, this, [this] { t.guarded([this] { t.btnminimizarClick(); }); });
     h->addWidget(btnminimizar);
     return pCTop;
 }

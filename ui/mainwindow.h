@@ -79,7 +79,6 @@ private:
     void applyNarrowSizes(int panelWidth);
     void fillScreen();
     void followScreen(QScreen *screen);
-    void tap(const std::function<void()> &action);
 
     Terminal &t;
     OrderPanelView m_last;

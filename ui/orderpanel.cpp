@@ -83,7 +83,7 @@ OrderPanel::OrderPanel(Terminal &term, QWidget *parent) : QFrame(parent), t(term
     locultarmenulateral->setGraphicsEffect(m_arrowOpacity);
     tv->addWidget(locultarmenulateral);
     connect(toggle, &ui::ClickableFrame::clicked, this, [this] {
-        tap([this] { t.pOcultarMenuLateralClick(); });
+        t.guarded([this] { t.pOcultarMenuLateralClick(); });
         locultarmenulateral->setText(t.arrowDirection() == ArrowDirection::Left ? QStringLiteral("<")
                                                                                 : QStringLiteral(">"));
     });
@@ -110,11 +110,6 @@ OrderPanel::OrderPanel(Terminal &term, QWidget *parent) : QFrame(parent), t(term
         setFixedWidth(w);
         pDireitoFundo->setVisible(w > 150);
     });
-}
-
-void OrderPanel::tap(const std::function<void()> &action)
-{
-    t.guarded(action);
 }
 
 void OrderPanel::setAnimationsEnabled(bool on)
@@ -184,13 +179,13 @@ QWidget *OrderPanel::buildEditorPage()
         fg->addWidget(s, k / 4, k % 4);
         const QString name = excluirFruta[k]->objectName();
         connect(excluirFruta[k], &QPushButton::clicked, this,
-                [this, name] { tap([this, name] { t.order().DeletarFruta(name); }); });
+                [this, name] { t.guarded([this, name] { t.order().DeletarFruta(name); }); });
     }
     QWidget *ts = slot(ifruta_topping, btnexcluirtopping, QStringLiteral("ifruta_topping"),
                        QStringLiteral("btnexcluirtopping"));
     fg->addWidget(ts, 2, 0);
     connect(btnexcluirtopping, &QPushButton::clicked, this,
-            [this] { tap([this] { t.order().btnexcluirtoppingClick(); }); });
+            [this] { t.guarded([this] { t.order().btnexcluirtoppingClick(); }); });
     lbltopping = label(fruits, QStringLiteral("lbltopping"), QStringLiteral("Topping"), 13);
     lbltopping->hide();
     fg->addWidget(lbltopping, 2, 1);
@@ -205,7 +200,7 @@ QWidget *OrderPanel::buildEditorPage()
     al->addWidget(lblPedidoFrutasAddBtn);
     fg->addWidget(PedidoFrutasAddBtn, 2, 3);
     connect(PedidoFrutasAddBtn, &QPushButton::clicked, this,
-            [this] { tap([this] { t.order().PedidoFrutasAddBtnClick(); }); });
+            [this] { t.guarded([this] { t.order().PedidoFrutasAddBtnClick(); }); });
     v->addWidget(fruits);
 
     auto *extras = card(page, QStringLiteral("pExtras"));
@@ -221,7 +216,7 @@ QWidget *OrderPanel::buildEditorPage()
     ev->addWidget(sbExtras, 1);
     auto *add = button(extras, QStringLiteral("btnAdicionarExtra"), QStringLiteral("+ Adicionar Extra"), 15,
                        QStringLiteral("QuorbitButton1"), QSize(120, 52));
-    connect(add, &QPushButton::clicked, this, [this] { tap([this] { t.order().btnAdicionarExtraClick(); }); });
+    connect(add, &QPushButton::clicked, this, [this] { t.guarded([this] { t.order().btnAdicionarExtraClick(); }); });
     ev->addWidget(add);
     v->addWidget(extras, 1);
 
@@ -233,8 +228,8 @@ QWidget *OrderPanel::buildEditorPage()
     bottom->addWidget(voltar, 1);
     bottom->addWidget(print, 1);
     v->addLayout(bottom);
-    connect(voltar, &QPushButton::clicked, this, [this] { tap([this] { t.order().btnFinalizarPedidoClick(); }); });
-    connect(print, &QPushButton::clicked, this, [this] { tap([this] { t.btnImprimirPedidoClick(); }); });
+    connect(voltar, &QPushButton::clicked, this, [this] { t.guarded([this] { t.order().btnFinalizarPedidoClick(); }); });
+    connect(print, &QPushButton::clicked, this, [this] { t.guarded([this] { t.btnImprimirPedidoClick(); }); });
     return page;
 }
 
@@ -252,7 +247,7 @@ QWidget *OrderPanel::buildFruitPickerPage()
     v->addWidget(c, 1);
     auto *voltar = button(page, QStringLiteral("btnFrutasVoltar"), QStringLiteral("Voltar"), 16,
                           QStringLiteral("Quorbit_Btn_Light1"), QSize(120, 56));
-    connect(voltar, &QPushButton::clicked, this, [this] { tap([this] { t.order().btnFrutasVoltarClick(); }); });
+    connect(voltar, &QPushButton::clicked, this, [this] { t.guarded([this] { t.order().btnFrutasVoltarClick(); }); });
     v->addWidget(voltar);
     return page;
 }
@@ -310,9 +305,9 @@ QWidget *OrderPanel::buildExtrasPage()
     bottom->addWidget(voltar, 1);
     bottom->addWidget(btnAvancarPaginaExtra, 1);
     v->addLayout(bottom);
-    connect(voltar, &QPushButton::clicked, this, [this] { tap([this] { t.order().btnFrutasVoltarClick(); }); });
+    connect(voltar, &QPushButton::clicked, this, [this] { t.guarded([this] { t.order().btnFrutasVoltarClick(); }); });
     connect(btnAvancarPaginaExtra, &QPushButton::clicked, this, [this] {
-        tap([this] { t.order().btnAvancarPaginaExtraClick(); });
+        t.guarded([this] { t.order().btnAvancarPaginaExtraClick(); });
         btnAvancarPaginaExtra->setText(t.order().paginaExtra());
         showExtrasPage();
     });
@@ -338,8 +333,8 @@ QWidget *OrderPanel::buildListPage()
     bottom->addWidget(voltar, 1);
     bottom->addWidget(fin, 2);
     v->addLayout(bottom);
-    connect(voltar, &QPushButton::clicked, this, [this] { tap([this] { t.checkout().btnNotaVoltarClick(); }); });
-    connect(fin, &QPushButton::clicked, this, [this] { tap([this] { t.checkout().btnFinalizarNotaAuxClick(); }); });
+    connect(voltar, &QPushButton::clicked, this, [this] { t.guarded([this] { t.checkout().btnNotaVoltarClick(); }); });
+    connect(fin, &QPushButton::clicked, this, [this] { t.guarded([this] { t.checkout().btnFinalizarNotaAuxClick(); }); });
     return page;
 }
 
@@ -366,7 +361,7 @@ void OrderPanel::fillFruitPicker()
             b->setIconSize(QSize(96, 96));
             b->setFixedSize(108, 108);
             b->setFocusPolicy(Qt::NoFocus);
-            connect(b, &QPushButton::clicked, this, [this, name] { tap([this, name] { t.order().FrutaClick(name); }); });
+            connect(b, &QPushButton::clicked, this, [this, name] { t.guarded([this, name] { t.order().FrutaClick(name); }); });
             grid->addWidget(b, r, c);
         }
     grid->setRowStretch(rows.size(), 1);
@@ -388,7 +383,7 @@ void OrderPanel::fillExtrasPicker()
         const QString code = e.codigo;
         connect(b, &QPushButton::clicked, this, [this, b, code] {
             ui::setStyleClass(b, QStringLiteral("QuorbitButton1"));  // the tapped row stays marked until the next rebuild
-            tap([this, code] { t.order().AdicionarExtrabtn(code); });
+            t.guarded([this, code] { t.order().AdicionarExtrabtn(code); });
         });
         l->addWidget(b);
     }
@@ -503,7 +498,7 @@ void OrderPanel::renderExtras(const OrderPanelView &v)
             x->setMaximumWidth(60);
             const QString name = x->objectName();
             connect(x, &QPushButton::clicked, this,
-                    [this, name] { tap([this, name] { t.order().BtnExtrasDeletarClick(name); }); });
+                    [this, name] { t.guarded([this, name] { t.order().BtnExtrasDeletarClick(name); }); });
             h->addWidget(x);
         }
         l->addWidget(row);

@@ -62,7 +62,6 @@ private:
     void renderEditor(const OrderPanelView &v, const OrderPanelView *last);
     void renderExtras(const OrderPanelView &v);
     void renderRows(const OrderPanelView &v);
-    void tap(const std::function<void()> &action);
 
     Terminal &t;
     bool m_animations = true;

@@ -44,25 +44,20 @@ OrderRow::OrderRow(Terminal &term, const QString &style, QWidget *parent) : ui::
     // The logic finds the line from the name the tapped control has now.
     connect(frame, &ui::ClickableFrame::clicked, this, [this, frame] {
         const QString n = frame->objectName();
-        tap([this, n] { t.order().CarregarBatido(n); });
+        t.guarded([this, n] { t.order().CarregarBatido(n); });
     });
     connect(x, &QPushButton::clicked, this, [this] {
         const QString n = x->objectName();
-        tap([this, n] { t.order().btnPedidoRemoveTudo(n); });
+        t.guarded([this, n] { t.order().btnPedidoRemoveTudo(n); });
     });
     connect(plus, &QPushButton::clicked, this, [this] {
         const QString n = plus->objectName();
-        tap([this, n] { t.order().btnPedidoAumentaqtd(n); });
+        t.guarded([this, n] { t.order().btnPedidoAumentaqtd(n); });
     });
     connect(minus, &QPushButton::clicked, this, [this] {
         const QString n = minus->objectName();
-        tap([this, n] { t.order().btnPedidoDiminuiqtd(n); });
+        t.guarded([this, n] { t.order().btnPedidoDiminuiqtd(n); });
     });
-}
-
-void OrderRow::tap(const std::function<void()> &action)
-{
-    t.guarded(action);
 }
 
 void OrderRow::render(const OrderRowView &rv, const QString &style)

@@ -21,7 +21,6 @@ public:
     void render(const OrderRowView &rv, const QString &keyStyle);
 
 private:
-    void tap(const std::function<void()> &action);
 
     Terminal &t;
     QLabel *name = nullptr, *qty = nullptr;

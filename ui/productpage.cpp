@@ -31,7 +31,7 @@ ProductPage::ProductPage(Terminal &term, Layout layout, QWidget *parent) : QWidg
                          : new MenuView(MenuView::fullMetrics(), QStringLiteral("sbPrincipal"),
                                         QStringLiteral("pMenuGrupos"), page);
     connect(m_menuView, &MenuView::buttonClicked, this, [this](const QString &code, const QString &caption) {
-        tap([this, code, caption] { t.order().menuButtonClicked(code, caption); });
+        t.guarded([this, code, caption] { t.order().menuButtonClicked(code, caption); });
     });
     if (reduced)
         m_menuView->hide();
@@ -67,11 +67,6 @@ ProductPage::ProductPage(Terminal &term, Layout layout, QWidget *parent) : QWidg
         v->addWidget(info);
     }
     v->addWidget(buildBottomBar(reduced));
-}
-
-void ProductPage::tap(const std::function<void()> &action)
-{
-    t.guarded(action);
 }
 
 QWidget *ProductPage::buildInfoBar()
@@ -124,7 +119,7 @@ QWidget *ProductPage::buildBottomBar(bool reduced)
     h->setSpacing(12);
     auto *menu = button(bar, reduced ? QStringLiteral("Button3") : QStringLiteral("btnMenu"), QStringLiteral("MENU"), 18,
                         QStringLiteral("QuorbitButton1"), QSize(170, 56));
-    connect(menu, &QPushButton::clicked, this, [this] { tap([this] { t.btnMenuClick(); }); });
+    connect(menu, &QPushButton::clicked, this, [this] { t.guarded([this] { t.btnMenuClick(); }); });
     h->addWidget(menu);
     auto *clock = label(bar, reduced ? QStringLiteral("Label32") : QStringLiteral("lbl_hora"), QString(), 16);
     clock->setAlignment(Qt::AlignCenter);
@@ -137,7 +132,7 @@ QWidget *ProductPage::buildBottomBar(bool reduced)
     status->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     status->setMinimumHeight(48);
     status->setCursor(Qt::PointingHandCursor);
-    connect(status, &ui::ClickableLabel::clicked, this, [this] { tap([this] { t.lblStatusSefazClick(); }); });
+    connect(status, &ui::ClickableLabel::clicked, this, [this] { t.guarded([this] { t.lblStatusSefazClick(); }); });
     h->addWidget(status);
     m_clock = clock;
     m_status = status;

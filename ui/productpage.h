@@ -31,7 +31,6 @@ public:
 private:
     QWidget *buildInfoBar();
     QWidget *buildBottomBar(bool reduced);
-    void tap(const std::function<void()> &action);
 
     Terminal &t;
     MenuView *m_menuView = nullptr;
