@@ -304,9 +304,12 @@ void TfrmQuorbit::applyNarrowSizes(int panelWidth)
     static const Size sizes[] = {{"lblvalor1", 21, 16}, {"lblvalor2", 25, 22}, {"lblvalor3", 25, 22},
                                  {"lblvalor", 40, 40},  {"lblvalordecimal", 30, 24}, {"lbl_hora", 22, 15}};
     for (const Size &sz : sizes) {
-        if (auto *l = findChild<QLabel *>(QLatin1String(sz.name))) {
+        const int pt = collapsed ? sz.collapsedPt : sz.expandedPt;
+        if (auto *fl = findChild<ui::FittingLabel *>(QLatin1String(sz.name))) {
+            fl->setFullPointSize(pt);
+        } else if (auto *l = findChild<QLabel *>(QLatin1String(sz.name))) {
             QFont f = l->font();
-            f.setPointSize(collapsed ? sz.collapsedPt : sz.expandedPt);
+            f.setPointSize(pt);
             l->setFont(f);
         }
     }

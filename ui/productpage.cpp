@@ -121,7 +121,7 @@ QWidget *ProductPage::buildBottomBar(bool reduced)
                         QStringLiteral("QuorbitButton1"), QSize(170, 56));
     connect(menu, &QPushButton::clicked, this, [this] { t.guarded([this] { t.btnMenuClick(); }); });
     h->addWidget(menu);
-    auto *clock = label(bar, reduced ? QStringLiteral("Label32") : QStringLiteral("lbl_hora"), QString(), 16);
+    auto *clock = new ui::FittingLabel(reduced ? QStringLiteral("Label32") : QStringLiteral("lbl_hora"), 16, bar);
     clock->setAlignment(Qt::AlignCenter);
     clock->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     clock->setMinimumWidth(0);
@@ -149,7 +149,7 @@ void ProductPage::showMenuOrIdle()
 
 void ProductPage::setClock(const QString &text)
 {
-    m_clock->setText(text);
+    m_clock->setFittedText(text);
 }
 
 void ProductPage::setStatus(const QString &text, bool visible)

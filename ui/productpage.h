@@ -12,6 +12,9 @@
 class QLabel;
 class MenuView;
 class Terminal;
+namespace ui {
+class FittingLabel;
+}
 struct ClassPrices;
 
 class ProductPage : public QWidget {
@@ -35,6 +38,6 @@ private:
     Terminal &t;
     MenuView *m_menuView = nullptr;
     QWidget *m_reducedIdle = nullptr;  // tabProdutos without a Cardapio.txt
-    QLabel *m_clock = nullptr;         // lbl_hora / Label32
+    ui::FittingLabel *m_clock = nullptr;  // lbl_hora / Label32
     QLabel *m_status = nullptr;        // lblStatusSefaz / Label33
 };

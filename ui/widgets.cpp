@@ -47,6 +47,42 @@ QScrollArea *scrollBox(QWidget *parent, const QString &name, QWidget *content, Q
     return sa;
 }
 
+FittingLabel::FittingLabel(const QString &name, int fullPt, QWidget *parent) : QLabel(parent), m_fullPt(fullPt)
+{
+    setObjectName(name);
+    setFont(ui::antipasto(fullPt));
+}
+
+void FittingLabel::setFittedText(const QString &text)
+{
+    setText(text);
+    fit();
+}
+
+void FittingLabel::setFullPointSize(int pt)
+{
+    m_fullPt = pt;
+    fit();
+}
+
+void FittingLabel::resizeEvent(QResizeEvent *e)
+{
+    QLabel::resizeEvent(e);
+    fit();
+}
+
+void FittingLabel::fit()
+{
+    constexpr int kSmallest = 8;
+    QFont f = font();
+    f.setPointSize(m_fullPt);
+    const int room = contentsRect().width();
+    while (f.pointSize() > kSmallest && QFontMetrics(f).horizontalAdvance(text()) > room)
+        f.setPointSize(f.pointSize() - 1);
+    if (f.pointSize() != font().pointSize())
+        setFont(f);
+}
+
 void clearLayout(QLayout *layout)
 {
     while (QLayoutItem *item = layout->takeAt(0)) {

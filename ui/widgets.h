@@ -64,4 +64,23 @@ private:
     bool m_pressed = false;
 };
 
+// A one-line label whose text is never cut: when the text is wider than the
+// label at its full size, the font steps down a point at a time until it
+// fits (the clock's longest dates, "Segunda-feira, 09 de novembro de …",
+// on the narrowest screens).
+class FittingLabel : public QLabel {
+    Q_OBJECT
+public:
+    FittingLabel(const QString &name, int fullPt, QWidget *parent);
+    void setFittedText(const QString &text);
+    // The size the text takes whenever it fits.
+    void setFullPointSize(int pt);
+    int fullPointSize() const { return m_fullPt; }
+protected:
+    void resizeEvent(QResizeEvent *e) override;
+private:
+    void fit();
+    int m_fullPt;
+};
+
 }  // namespace ui

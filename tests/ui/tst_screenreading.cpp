@@ -22,6 +22,7 @@
 #include "till/supervisor.h"
 #include "ui/dialogbase.h"
 #include "ui/style.h"
+#include "ui/widgets.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -66,6 +67,26 @@ void onModal(const std::function<void(QDialog *)> &fn)
         fn(m);
         m->done(0);
     });
+}
+
+// Stops the clock at the date of the year whose text is widest in the
+// clock's full-size font (a Monday of November, at 23:59), so what is
+// measured does not depend on the day the test runs.
+void showWidestDate(Screen &s)
+{
+    auto *clock = s.w->findChild<ui::FittingLabel *>(QStringLiteral("lbl_hora"));
+    QFont full = clock->font();
+    full.setPointSize(clock->fullPointSize());
+    const QFontMetrics fm(full);
+    QDateTime widest;
+    for (QDate d(2026, 1, 1); d.year() == 2026; d = d.addDays(1)) {
+        const QDateTime at(d, QTime(23, 59));
+        if (!widest.isValid()
+            || fm.horizontalAdvance(Terminal::ClockText(at)) > fm.horizontalAdvance(Terminal::ClockText(widest)))
+            widest = at;
+    }
+    s.t->setClock([widest] { return widest; });
+    s.w->tickClock();
 }
 
 // The forms of the terminal, each opened modally over the main window.
@@ -247,6 +268,7 @@ void TstScreenReading::nothingCut()
     QFETCH(QSize, size);
     Screen s(theme, size);
     QVERIFY(s.started);
+    showWidestDate(s);
     QStringList cut;
     auto look = [&](const QString &where) {
         for (int i = 0; i < 3; ++i) {
