@@ -57,7 +57,10 @@ RespostaPDV parseResposta(const QByteArray &bytes)
     // after the last element is still being written.
     while (!x.atEnd())
         x.readNext();
-    if (x.hasError() || !hasTipo || !hasResposta || !hasMensagem) {
+    // "-1" and "-2" are the reader's own marks (unreadable, no file), never a
+    // command type: a file that carries one answers nothing.
+    const bool markedTipo = tipo.trimmed() == QLatin1String("-1") || tipo.trimmed() == QLatin1String("-2");
+    if (x.hasError() || !hasTipo || !hasResposta || !hasMensagem || markedTipo) {
         r.tipo = QStringLiteral("-1");
         r.resposta.clear();
         r.mensagem.clear();

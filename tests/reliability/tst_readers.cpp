@@ -47,6 +47,14 @@ void TstReaders::answer()
         Exchange::readAnswerBytes("<?xml version=\"1.0\"?><QUORBIT><tipo>99</tipo><resposta>OK</resposta><mensagem>7");
     QCOMPARE(cut.tipo, QStringLiteral("-1"));
     QVERIFY(cut.resposta.isEmpty());
+    // A file whose tipo is one of the reader's marks answers nothing.
+    for (const char *mark : {"-1", "-2"}) {
+        const RespostaPDV marked = Exchange::readAnswerBytes(
+            QByteArray("<?xml version=\"1.0\"?><QUORBIT><tipo>") + mark
+            + "</tipo><resposta>OK</resposta><mensagem>7</mensagem></QUORBIT>");
+        QCOMPARE(marked.tipo, QStringLiteral("-1"));
+        QVERIFY(marked.resposta.isEmpty() && marked.mensagem.isEmpty());
+    }
 }
 
 QTEST_GUILESS_MAIN(TstReaders)
