@@ -37,7 +37,7 @@ private:
 
     Terminal &t;
     MenuView *m_menuView = nullptr;
-    QWidget *m_reducedIdle = nullptr;  // tabProdutos without a Cardapio.txt
+    QWidget *m_reducedIdle = nullptr;     // tabProdutos without a Cardapio.txt
     ui::FittingLabel *m_clock = nullptr;  // lbl_hora / Label32
-    QLabel *m_status = nullptr;        // lblStatusSefaz / Label33
+    QLabel *m_status = nullptr;           // lblStatusSefaz / Label33
 };
