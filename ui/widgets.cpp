@@ -55,6 +55,8 @@ FittingLabel::FittingLabel(const QString &name, int fullPt, QWidget *parent) : Q
 
 void FittingLabel::setFittedText(const QString &text)
 {
+    if (text == this->text())
+        return;  // the clock ticks every second; its text changes once a minute
     setText(text);
     fit();
 }
