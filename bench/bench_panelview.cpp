@@ -37,7 +37,7 @@ struct Sale50 {
             p->FProduto.classe = i % 4 + 1;
             p->FProduto.nome = QStringLiteral("Mix de Frutas");
             p->Ftamanho = i % 2 ? QStringLiteral("G") : QStringLiteral("M");
-            p->Ftotal = 12.5;
+            p->Ftotal = Money::fromCents(1250);
             for (int k = 0; k < 8; ++k)
                 p->Ffrutas.append(TInsumo{k < 3 ? QStringLiteral("FRUTA%1").arg((i + k) % 19 + 1, 3, 10, QLatin1Char('0'))
                                                 : QString(),
@@ -45,7 +45,7 @@ struct Sale50 {
             p->Fextras.append(TExtra{QStringLiteral("CSEB04"), 0, QStringLiteral("Açúcar"), 0, false});
             t.sale().ListaPedidos.append(p);
         }
-        t.sale().ListaPagamentos = {TPagamento{100, 0}, TPagamento{200, 2}};
+        t.sale().ListaPagamentos = {TPagamento{Money::fromCents(10000), 0}, TPagamento{Money::fromCents(20000), 2}};
         t.sale().iCodCliente = 2;
     }
 };
@@ -57,7 +57,7 @@ void BM_PanelViewChanged(benchmark::State &state)
     s.t.AtualizarTela();
     int n = 0;
     for (auto _ : state) {
-        s.t.sale().ListaPedidos[0]->Ftotal = 12.5 + (++n % 2);
+        s.t.sale().ListaPedidos[0]->Ftotal = Money::fromCents(1250 + 100 * (++n % 2));
         s.t.sale().ListaPedidos[0]->Ftamanho = n % 2 ? QStringLiteral("P") : QStringLiteral("M");
         s.t.order().AtualizarTela();
         benchmark::DoNotOptimize(s.t.order().view());

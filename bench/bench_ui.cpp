@@ -34,7 +34,7 @@ struct Screen : ScreenFixture {
             p->FProduto = TProduto{QStringLiteral("CSB001"), 1, 12, 15, 0, QStringLiteral("Batido %1").arg(i)};
             p->FCodigo = QString::number(i + 1);
             p->Ftamanho = i % 2 ? QStringLiteral("G") : QStringLiteral("M");
-            p->Ftotal = 12 + i;
+            p->Ftotal = Money::fromCents(1200 + 100 * i);
             t->sale().ListaPedidos.append(p);
         }
         // "Deseja adicionar um extra?" and any other question is answered at once with "Não".

@@ -12,11 +12,6 @@
 
 namespace {
 
-double Round2(double v)
-{
-    return RoundABNT(v, 2, 0.00001);
-}
-
 const QString kFormas = QStringLiteral("Formas.txt");
 
 }  // namespace
@@ -93,13 +88,13 @@ void Checkout::updateTypedAmount()
 {
     SaleState &s = t.sale();
     if (s.valorDigitado.isEmpty()) {
-        s.PagamentoAtual.valor = 0;
+        s.PagamentoAtual.valor = Money();
         return;
     }
     double v = 0;
     // A lone "," is no number yet: the amount keeps its value and typing goes on.
     if (ParseAmount(s.valorDigitado, &v))
-        s.PagamentoAtual.valor = v;
+        s.PagamentoAtual.valor = Money::fromReais(v);
 }
 
 void Checkout::AdicionarNumeroCalcFin(const QString &buttonName)
@@ -119,9 +114,9 @@ void Checkout::AdicionarNumeroCalcFin(const QString &buttonName)
             T.chop(1);
     } else if (key == QLatin1String("comp")) {
         m_order.refreshTotals();
-        const double falta = s.TotalNota - s.TotalPago;
-        if (falta >= 0)
-            T = FormatGeneral(Round2(falta));
+        const Money falta = s.TotalNota - s.TotalPago;
+        if (falta >= Money())
+            T = FormatAmount(falta);
     } else if (key == QLatin1String("cl")) {
         T = QStringLiteral("0");
     } else {
@@ -169,9 +164,11 @@ void Checkout::btnadcformapgtoClick()
     SaleState &s = t.sale();
     if (s.valorDigitado.isEmpty())
         s.valorDigitado = QStringLiteral("0");
-    double valor = 0;
-    if (!ParseAmount(s.valorDigitado, &valor) || valor <= 0) {
-        s.PagamentoAtual.valor = 0;
+    double digitado = 0;
+    const bool lido = ParseAmount(s.valorDigitado, &digitado);
+    const Money valor = Money::fromReais(digitado);
+    if (!lido || valor <= Money()) {
+        s.PagamentoAtual.valor = Money();
         t.op().notice(QStringLiteral("Nenhum valor informado para a forma de pagamento."));
         return;
     }
@@ -205,7 +202,7 @@ void Checkout::clearPayments()
 {
     SaleState &s = t.sale();
     s.ListaPagamentos = QList<TPagamento>();
-    s.TotalPago = 0;
+    s.TotalPago = Money();
     s.PagamentoAtual = TPagamento{};
     s.valorDigitado.clear();
 }
@@ -216,8 +213,8 @@ void Checkout::btnFinalizarNotaAuxClick()
     s.ListaPagamentos = QList<TPagamento>();
     t.showOrderPage(OrderPage::PedidoWait2);
     t.showMainPage(MainPage::Finalizacao);
-    s.DescontoNota = 0;
-    s.AcrescimoNota = 0;
+    s.DescontoNota = Money();
+    s.AcrescimoNota = Money();
     clearPayments();
     // The promotions and line discounts of the sale as it is now, not as
     // the last redraw saw it (a day's special added a moment ago).
@@ -229,8 +226,8 @@ void Checkout::btnFinalizarNotaAuxClick()
 void Checkout::btnNotaVoltarClick()
 {
     if (t.sale().ListaPedidos.isEmpty()) {
-        // No sale left on screen: nor its customer.
-        t.sale().resetCustomer();
+        // No sale left on screen: nothing of it stays for the next one.
+        t.startNewSale(SalePhase::Cancelled);
         t.showOrderPage(OrderPage::PedidoWait);
     } else
         t.op().notice(QStringLiteral("Impossível voltar, existem pedidos em aberto."));
@@ -258,37 +255,14 @@ bool Checkout::salePending() const
     return false;
 }
 
-void Checkout::setDelivery(bool on)
+void Checkout::clearSale(SalePhase outcome)
 {
-    SaleState &s = t.sale();
-    if (on && !s.EDelivery) {
-        s.TotalNota += t.config().valorDelivery;
-        s.EDelivery = true;
-    } else if (!on && s.EDelivery) {
-        s.TotalNota -= t.config().valorDelivery;
-        s.EDelivery = false;
-    }
+    t.startNewSale(outcome);
 }
 
-void Checkout::clearSale()
+Money Checkout::sumOfPayments(const QList<TPagamento> &pagamentos)
 {
-    SaleState &s = t.sale();
-    s.PedidoAtual.reset();
-    s.ListaPedidos = ListaDePedidos();
-    s.ListaPagamentos = QList<TPagamento>();
-    s.DescontoNota = 0;
-    s.AcrescimoNota = 0;
-    // The fee belongs to the sale that was asked about it; the next sale
-    // starts without it.
-    s.EDelivery = false;
-    s.TotalNota = 0;
-    // Whatever way the sale ended, its customer never passes to the next one.
-    s.resetCustomer();
-}
-
-double Checkout::sumOfPayments(const QList<TPagamento> &pagamentos)
-{
-    double soma = 0;
+    Money soma;
     for (const TPagamento &p : pagamentos)
         soma += p.valor;
     return soma;
@@ -296,24 +270,24 @@ double Checkout::sumOfPayments(const QList<TPagamento> &pagamentos)
 
 // The first rule of the closing that the payments break against `total`,
 // as the notice the operator sees; empty when they pass every rule.
-QString Checkout::paymentProblem(double total) const
+QString Checkout::paymentProblem(Money total) const
 {
     const QList<TPagamento> &pagamentos = t.sale().ListaPagamentos;
-    const double pago = sumOfPayments(pagamentos);
+    const Money pago = sumOfPayments(pagamentos);
 
     // Card rule: without a payment of the first method the payments must
     // match the total exactly.
     bool temPrimeira = false;
     for (const TPagamento &p : pagamentos)
         temPrimeira = temPrimeira || p.tipo == Command::OpenDrawer;
-    if (!temPrimeira && Round2(pago) != Round2(total))
+    if (!temPrimeira && pago != total)
         return QStringLiteral("Valor de pagamentos em cartões devem ser iguais ao total da nota.");
 
     // Change rules.
     if (pago > total) {
-        const double troco = pago - total;
+        const Money troco = pago - total;
         bool temDinheiro = false;
-        double dinheiro = 0, outras = 0;
+        Money dinheiro, outras;
         for (const TPagamento &p : pagamentos) {
             if (isCash(p)) {
                 temDinheiro = true;
@@ -333,9 +307,23 @@ QString Checkout::paymentProblem(double total) const
     // At least one payment, and enough paid.
     if (pagamentos.isEmpty())
         return QStringLiteral("Favor inserir ao menos uma forma de pagamento!");
-    if (Round2(pago) < Round2(total))
+    if (pago < total)
         return QStringLiteral("Valor total do pagamento menor que total da nota.");
     return QString();
+}
+
+// The figures the payments are checked against: the sale as it is now,
+// with or without the delivery fee.
+Money Checkout::totalWithDelivery(bool delivery)
+{
+    SaleState &s = t.sale();
+    const bool antes = s.EDelivery;
+    s.EDelivery = delivery;
+    m_order.refreshTotals();
+    const Money total = s.TotalNota;
+    s.EDelivery = antes;
+    m_order.refreshTotals();
+    return total;
 }
 
 void Checkout::btnFinalizarNotaClick()
@@ -355,18 +343,47 @@ void Checkout::btnFinalizarNotaClick()
         ~Guard() { flag = false; }
     } guard(m_fechando);
 
-    SaleState &s = t.sale();
-    // Every check works on the sale's money as it is now.
+    // The sale this closing works on. A late answer of the PDV may end it
+    // at any moment a question or the PDV is waited for: the closing then
+    // stops at once, having sent nothing.
+    const quint64 serial = t.sale().serial;
+    auto ended = [&] { return t.sale().serial != serial; };
+    const SalePhase fase = t.sale().phase;
+    struct PhaseGuard {
+        Context &t;
+        quint64 serial;
+        SalePhase back;
+        ~PhaseGuard()
+        {
+            if (t.sale().serial == serial && t.sale().phase == SalePhase::Closing)
+                t.setSalePhase(back);
+        }
+    } phaseGuard{t, serial, fase == SalePhase::GivenUp ? SalePhase::GivenUp : SalePhase::Composing};
+
+    // A sale that went to the PDV and whose outcome is unknown: sending it
+    // again may make it twice. The operator decides, told so.
+    if (fase == SalePhase::GivenUp) {
+        if (t.op().confirm(QStringLiteral("Esta venda já foi enviada ao PDV e a resposta não veio. "
+                                          "Confira no PDV se o cupom foi emitido. Enviar a venda de novo?"))
+            != mrYes)
+            return;
+        if (ended())
+            return;
+    }
+    t.setSalePhase(SalePhase::Closing);
+
+    // The delivery question is asked at every closing: a fee from an
+    // earlier closing of this sale does not stay without the answer.
+    t.sale().EDelivery = false;
     m_order.refreshTotals();
-    s.TotalPago = sumOfPayments(s.ListaPagamentos);
 
     // 1 to 4. The payments against the total. A delivery's fee is added only
     // once the operator said it is one: payments that match the total with
     // the fee (a delivery paid by card) wait for that answer.
-    QString problema = paymentProblem(s.TotalNota);
-    const bool aguardaTaxa = !problema.isEmpty() && t.config().usaDelivery && !s.EDelivery
-        && !s.ListaPedidos.isEmpty() && t.config().valorDelivery > 0
-        && paymentProblem(s.TotalNota + t.config().valorDelivery).isEmpty();
+    const Money semTaxa = t.sale().TotalNota;
+    QString problema = paymentProblem(semTaxa);
+    const bool aguardaTaxa = !problema.isEmpty() && t.config().usaDelivery && !t.sale().ListaPedidos.isEmpty()
+        && t.config().valorDelivery > Money() && paymentProblem(totalWithDelivery(true)).isEmpty();
     if (!problema.isEmpty() && !aguardaTaxa) {
         t.op().notice(problema);
         m_order.AtualizarTela();
@@ -374,92 +391,109 @@ void Checkout::btnFinalizarNotaClick()
     }
 
     // 5. Confirmation.
-    if (t.op().confirm(QStringLiteral("Confirma finalização da nota?\r\nTotal: R$") + FormatMoney(s.TotalNota)) != mrYes)
+    if (t.op().confirm(QStringLiteral("Confirma finalização da nota?\r\nTotal: R$") + FormatMoney(semTaxa)) != mrYes)
+        return;
+    if (ended())
         return;
 
     // 6. Delivery.
     bool entrega = false;
     if (t.config().usaDelivery) {
-        if (t.op().confirm(QStringLiteral("É delivery?")) != mrYes) {
-            setDelivery(false);
-        } else if (!s.ListaPedidos.isEmpty()) {
-            while (s.iCodCliente == -1) {
+        const bool sim = t.op().confirm(QStringLiteral("É delivery?")) == mrYes;
+        if (ended())
+            return;
+        if (sim && !t.sale().ListaPedidos.isEmpty()) {
+            while (t.sale().iCodCliente == -1) {
                 m_customers.IdentificarCliente();
-                if (s.iCodCliente == 99999999)
+                if (ended())
+                    return;
+                if (t.sale().iCodCliente == 99999999)
                     break;
             }
-            if (s.iCodCliente == 99999999) {
+            if (t.sale().iCodCliente == 99999999) {
                 t.op().notice(QStringLiteral("Cliente não identificado! Cancelando..."));
-                s.iCodCliente = -1;
+                t.sale().iCodCliente = -1;
                 m_order.AtualizarTela();
                 return;
             }
-            setDelivery(true);
             entrega = true;
-            m_order.AtualizarTela();
-            // The payments against the total with the fee: every rule again.
-            s.TotalPago = sumOfPayments(s.ListaPagamentos);
-            const QString comTaxa = paymentProblem(s.TotalNota);
-            if (!comTaxa.isEmpty()) {
-                t.op().notice(comTaxa);
-                // The fee comes back out: the operator adds a payment or
-                // answers again, and the fee never counts twice.
-                setDelivery(false);
-                m_order.AtualizarTela();
-                return;
-            }
         }
     }
-    // Payments that only matched with the fee, and no delivery after all.
-    if (aguardaTaxa && !entrega) {
-        t.op().notice(problema);
+    // The sale's figures as they go out: with the fee only for a delivery.
+    t.sale().EDelivery = entrega;
+    m_order.AtualizarTela();
+    // The payments against the total that goes out: every rule again.
+    if (const QString final = paymentProblem(t.sale().TotalNota); !final.isEmpty()) {
+        t.op().notice(final);
+        t.sale().EDelivery = false;
         m_order.AtualizarTela();
         return;
     }
 
     // 7. Printing.
-    if (t.config().perguntaImpressao)
-        s.ImprimirCupom = t.op().confirm(QStringLiteral("Deseja Imprimir o cupom?")) == mrYes;
+    if (t.config().perguntaImpressao) {
+        const bool imprimir = t.op().confirm(QStringLiteral("Deseja Imprimir o cupom?")) == mrYes;
+        if (ended())
+            return;
+        t.sale().ImprimirCupom = imprimir;
+    }
 
     // 8. The sale goes to the PDV; the answer is handled while we wait.
     t.showOrderPage(OrderPage::PedidoWait2);
+    m_order.refreshTotals();
+    t.setSalePhase(SalePhase::Sent);
     m_exchange.EnviarComando(Command::Sale, QStringLiteral("REALIZAR"));
     const int idVenda = m_exchange.lastSaleId();
 
-    // 9. Still pending, or already cleared by the answer.
+    // 9. Still pending, or already settled by the answer.
+    if (ended())
+        return;
     if (!m_exchange.ListaComandos().isEmpty())
         return;
-    if (s.ListaPedidos.isEmpty())
+    SaleRecords &registros = m_exchange.saleRecords();
+    SaleRecord *enviado = registros.find(idVenda);
+    if (!enviado || !t.sale().sentWith(idVenda))
         return;
+    if (enviado->desistida)
+        t.setSalePhase(SalePhase::GivenUp);
 
     // 10. The answer left the sale on screen (an answer without outcome, or
     //     the wait given up): ask the PDV whether it counted it.
-    SaleRecords &registros = m_exchange.saleRecords();
     // The counters tell about this sale only when no other sale is still
     // open at the PDV (given up earlier, or left by an earlier run): one of
     // those may be what moved them.
     auto outraPendente = [&] {
         for (const SaleRecord &o : registros.all())
-            if (o.id != idVenda)
+            if (o.id != idVenda && !registros.isRecorded(o))
                 return true;
         return false;
     };
     const bool outraAntes = outraPendente();
     const int numero = t.counters().NumeroPedido;
     const int batidos = t.counters().QtdBatidos;
+    const Exchange::CounterReads lidosAntes = m_exchange.counterReads();
     m_exchange.EnviarComando(Command::OrderNumber, QString());
-    m_exchange.EnviarComando(Command::DrinkCount, QString());
+    if (!ended())
+        m_exchange.EnviarComando(Command::DrinkCount, QString());
+    if (ended())
+        return;  // its answer came meanwhile and settled it
     SaleRecord *r = registros.find(idVenda);
     if (!r)
-        return;  // its answer came meanwhile and settled it
-    const bool moveu = numero != t.counters().NumeroPedido || batidos != t.counters().QtdBatidos;
+        return;
+    // Both counters read in this closing, after the give-up: only then are
+    // they evidence.
+    const Exchange::CounterReads lidos = m_exchange.counterReads();
+    const bool leuAmbos = lidos.orderNumber > lidosAntes.orderNumber && lidos.drinkCount > lidosAntes.drinkCount;
+    const bool moveu = leuAmbos && (numero != t.counters().NumeroPedido || batidos != t.counters().QtdBatidos);
     if (moveu && (outraAntes || outraPendente())) {
         t.log().log(QStringLiteral("Contadores do PDV avançaram com outra venda pendente: a venda do comando %1 "
                                  "continua na tela%2.")
                       .arg(idVenda)
                       .arg(r->semDesfecho ? QString() : QStringLiteral(", aguardando sua resposta")));
-        if (r->semDesfecho)
+        if (r->semDesfecho) {
             registros.remove(idVenda);
+            t.setSalePhase(SalePhase::Composing);
+        }
         return;
     }
     if (!moveu) {
@@ -470,13 +504,16 @@ void Checkout::btnFinalizarNotaClick()
                           .arg(r->venda.venda.numero)
                           .arg(idVenda));
             registros.remove(idVenda);
+            t.setSalePhase(SalePhase::Composing);
         }
         return;
     }
     // The PDV counted the sale: it is the sale that was sent, and it is
-    // recorded like any made sale. A given-up sale's late answer then finds
-    // no record and is only logged.
+    // recorded like any made sale. A given-up sale keeps its record until
+    // its own answer comes: "OK" keeps it once, "ERRO" or "CANCELA" takes
+    // it out of the history again.
     const SaleSnapshot venda = r->venda;
+    const bool semResposta = r->semDesfecho;
     const int feito = recordSettledSale(*r);
     t.log().log(QStringLiteral("Venda do pedido Nº %1 (comando %2) contada pelo PDV (pedido %3, batidos %4): "
                              "registrada no histórico.")
@@ -484,11 +521,14 @@ void Checkout::btnFinalizarNotaClick()
                   .arg(idVenda)
                   .arg(t.counters().NumeroPedido)
                   .arg(t.counters().QtdBatidos));
-    registros.remove(idVenda);
+    if (semResposta)
+        registros.remove(idVenda);
     // The PDV's counters are already the new ones.
     const int n = t.counters().NumeroPedido, q = t.counters().QtdBatidos;
-    finishSaleOnScreen(venda, QString());
-    t.counters().NumeroPedido = n;
+    SaleSnapshot feita = venda;
+    feita.venda.numero = feito;
+    finishSaleOnScreen(feita, QString());
+    t.counters().NumeroPedido = qMax(n, feito + 1);
     t.counters().QtdBatidos = q;
 }
 
@@ -506,20 +546,24 @@ int Checkout::recordSettledSale(SaleRecord &r)
 
 void Checkout::finishSaleOnScreen(const SaleSnapshot &venda, const QString &aviso)
 {
-    SaleState &s = t.sale();
     t.counters().QtdBatidos += int(venda.pedidos.size());
-    QString texto = aviso;
+    SaleNotice notice;
+    notice.text = aviso;
     if (venda.venda.pago > venda.venda.total) {
-        if (!texto.isEmpty())
-            texto += QStringLiteral("\r\n");
-        texto += QStringLiteral("Valor total: R$") + FormatMoney(venda.venda.total) + QStringLiteral("\r\n")
-            + QStringLiteral("Troco: R$ ") + FormatMoney(venda.venda.pago - venda.venda.total);
+        notice.change = venda.venda.pago - venda.venda.total;
+        if (!notice.text.isEmpty())
+            notice.text += QStringLiteral("\r\n");
+        notice.text += QStringLiteral("Valor total: R$") + FormatMoney(venda.venda.total) + QStringLiteral("\r\n")
+            + QStringLiteral("Troco: R$ ") + FormatMoney(*notice.change);
     }
-    if (!texto.isEmpty())
-        t.op().notice(texto);
-    clearSale();
-    s.resetCustomer();
-    t.counters().NumeroPedido += t.localNumbering() ? t.random(9) : 1;
+    m_lastNotice = notice;
+    if (!notice.text.isEmpty())
+        t.op().notice(notice.text);
+    clearSale(SalePhase::Made);
+    // Under local numbering the number grows by a random step, never by
+    // nothing: two orders never share a number.
+    t.counters().NumeroPedido = qMax(t.counters().NumeroPedido, venda.venda.numero)
+        + (t.localNumbering() ? 1 + t.random(8) : 1);
     t.showOrderPage(OrderPage::PedidoWait);
     t.showHomePage();
     m_order.AtualizarTela();
@@ -532,9 +576,12 @@ void Checkout::handleSaleAnswer(const QString &respostaLida, const QString &mens
     const int id = pendentes.isEmpty() ? 0 : pendentes.first().id;
     SaleRecords &registros = m_exchange.saleRecords();
     SaleRecord *r = registros.find(id);
+    // The answer is for the sale on screen unless that sale went with
+    // another command (a sale without a record is the one on screen).
+    const bool naTela = !r || t.sale().sentWith(id);
 
     if (resposta == QLatin1String("OK")) {
-        // The sale as it was sent; the screen still shows it.
+        // The sale as it was sent.
         SaleSnapshot venda = r ? r->venda : SaleSnapshot::fromSale(t);
         if (r) {
             venda.venda.numero = recordSettledSale(*r);
@@ -548,7 +595,13 @@ void Checkout::handleSaleAnswer(const QString &respostaLida, const QString &mens
                 t.log().log(QStringLiteral("Erro ao adicionar batidos na lista: ") + QString::fromStdString(e.what()));
             }
         }
-        finishSaleOnScreen(venda, QString());
+        if (naTela || !r) {
+            finishSaleOnScreen(venda, QString());
+        } else {
+            t.counters().QtdBatidos += int(venda.pedidos.size());
+            if (t.counters().NumeroPedido <= venda.venda.numero)
+                t.counters().NumeroPedido = venda.venda.numero + 1;
+        }
     } else if (resposta == QLatin1String("ERRO")) {
         if (r) {
             t.log().log(QStringLiteral("Venda do comando %1 recusada pelo PDV: %2").arg(id).arg(mensagem));
@@ -557,14 +610,18 @@ void Checkout::handleSaleAnswer(const QString &respostaLida, const QString &mens
         t.op().notice(QStringLiteral("Erro ao realizar venda: \r\n") + mensagem);
         const bool denovo = t.op().confirm(QStringLiteral("Deseja tentar novamente?")) == mrYes;
         m_exchange.consumeHead();
+        if (naTela && t.sale().sentWith(id))
+            t.setSalePhase(SalePhase::Sent);
         m_exchange.EnviarComando(Command::Sale, denovo ? QStringLiteral("CONTINUA") : QStringLiteral("CANCELA"));
     } else if (resposta == QLatin1String("CANCELA")) {
         if (r)
             registros.remove(id);
-        clearSale();
-        t.showOrderPage(OrderPage::PedidoWait);
-        t.showHomePage();
-        m_order.AtualizarTela();
+        if (naTela) {
+            clearSale(SalePhase::Cancelled);
+            t.showOrderPage(OrderPage::PedidoWait);
+            t.showHomePage();
+            m_order.AtualizarTela();
+        }
     } else if (r) {
         // Neither made nor refused: the closing asks the PDV's counters.
         r->semDesfecho = true;
@@ -573,10 +630,13 @@ void Checkout::handleSaleAnswer(const QString &respostaLida, const QString &mens
 
 void Checkout::handleLateSaleAnswer(int id, const QString &respostaLida, const QString &mensagem)
 {
-    SaleState &s = t.sale();
     const QString resposta = respostaLida == QLatin1String("REALIZADA") ? QStringLiteral("OK") : respostaLida;
     SaleRecords &registros = m_exchange.saleRecords();
     SaleRecord *r = registros.find(id);
+    // The sale on screen went to the PDV with this command: whatever the
+    // screen is doing with it (a closing's question, the counters asked),
+    // this answer settles it.
+    const bool naTela = t.sale().sentWith(id);
     if (!r) {
         t.log().log(QStringLiteral("Resposta tardia da venda do comando %1 (%2): a venda já estava no histórico.")
                       .arg(id)
@@ -584,14 +644,20 @@ void Checkout::handleLateSaleAnswer(int id, const QString &respostaLida, const Q
         return;
     }
     const int numeroEnviado = r->venda.venda.numero;
+    const bool jaRegistrada = registros.isRecorded(*r);
     if (resposta == QLatin1String("OK")) {
-        // Recorded from its record, whatever the screen shows now.
         const SaleSnapshot venda = r->venda;
         const bool reenviada = r->reenviadaComo != 0;
-        const bool naTela = !m_fechando && !salePending() && !s.ListaPedidos.isEmpty()
-            && SaleRecords::sameSale(SaleSnapshot::fromSale(t), venda);
         const int numero = recordSettledSale(*r);
         registros.remove(id);
+        if (jaRegistrada) {
+            // Recorded from the PDV's counters: the answer confirms it, once.
+            t.log().log(QStringLiteral("Venda do pedido Nº %1 (comando %2) confirmada pelo PDV depois da desistência: "
+                                     "já estava no histórico.")
+                          .arg(numero)
+                          .arg(id));
+            return;
+        }
         t.log().log(QStringLiteral("Venda do pedido Nº %1 (comando %2) realizada pelo PDV depois da desistência: "
                                  "registrada no histórico%3.")
                       .arg(numero)
@@ -603,23 +669,50 @@ void Checkout::handleLateSaleAnswer(int id, const QString &respostaLida, const Q
         if (naTela) {
             SaleSnapshot feita = venda;
             feita.venda.numero = numero;
-            t.counters().NumeroPedido = numero;
             finishSaleOnScreen(feita, aviso);
         } else {
             t.counters().QtdBatidos += int(venda.pedidos.size());
+            m_lastNotice = SaleNotice{aviso, std::nullopt};
             t.op().notice(aviso);
             if (t.counters().NumeroPedido <= numero)
                 t.counters().NumeroPedido = numero + 1;
         }
-    } else if (resposta == QLatin1String("ERRO")) {
+        return;
+    }
+
+    const bool definitiva = resposta == QLatin1String("ERRO") || resposta == QLatin1String("CANCELA");
+    if (jaRegistrada && definitiva) {
+        // Recorded from the PDV's counters, then refused: it was not made.
+        const int numero = r->venda.venda.numero;
+        const bool retirada = registros.retract(*r);
+        t.counters().QtdBatidos = qMax(0, t.counters().QtdBatidos - int(r->venda.pedidos.size()));
+        t.log().log(QStringLiteral("Venda do pedido Nº %1 (comando %2) registrada pelos contadores e depois %3 pelo "
+                                 "PDV (%4): %5")
+                      .arg(numero)
+                      .arg(id)
+                      .arg(resposta == QLatin1String("ERRO") ? QStringLiteral("recusada") : QStringLiteral("cancelada"),
+                           mensagem,
+                           retirada ? QStringLiteral("retirada do histórico e do diário.")
+                                    : QStringLiteral("não encontrada no histórico.")));
+        registros.remove(id);
+        const QString aviso = QStringLiteral("O PDV não realizou o pedido Nº %1, que foi retirado do histórico: "
+                                             "confira o PDV.")
+                                  .arg(numero);
+        m_lastNotice = SaleNotice{aviso, std::nullopt};
+        t.op().notice(aviso);
+        return;
+    }
+    if (resposta == QLatin1String("ERRO")) {
         t.log().log(QStringLiteral("Venda do pedido Nº %1 (comando %2) recusada pelo PDV depois da desistência: %3")
                       .arg(numeroEnviado)
                       .arg(id)
                       .arg(mensagem));
         registros.remove(id);
-        t.op().notice(QStringLiteral("O PDV recusou o pedido Nº %1 depois que a espera foi abandonada:\r\n")
-                        .arg(numeroEnviado)
-                    + mensagem);
+        const QString aviso = QStringLiteral("O PDV recusou o pedido Nº %1 depois que a espera foi abandonada:\r\n")
+                                  .arg(numeroEnviado)
+            + mensagem;
+        m_lastNotice = SaleNotice{aviso, std::nullopt};
+        t.op().notice(aviso);
     } else {
         t.log().log(QStringLiteral("Venda do pedido Nº %1 (comando %2) não realizada pelo PDV depois da desistência "
                                  "(resposta %3): descartada.")
@@ -628,6 +721,9 @@ void Checkout::handleLateSaleAnswer(int id, const QString &respostaLida, const Q
                       .arg(respostaLida));
         registros.remove(id);
     }
+    // Not made: the sale on screen may be sent again without a warning.
+    if (naTela && t.sale().phase == SalePhase::GivenUp)
+        t.setSalePhase(SalePhase::Composing);
 }
 
 // ---------------------------------------------------------------------------
@@ -639,7 +735,7 @@ void Checkout::btnDarDescontoNotaClick()
     if (s.ListaPedidos.isEmpty()) {
         t.op().notice(QStringLiteral("Não há cupom aberto!"));
     } else if (m_till.Autorizar(t.config().senhaDescAcres)) {
-        ExibirDescAcres(s.TotalNota + s.DescontoNota - s.AcrescimoNota, 0);
+        ExibirDescAcres(t.sale().TotalNota + t.sale().DescontoNota - t.sale().AcrescimoNota, 0);
         clearPayments();
     }
     m_order.AtualizarTela();
@@ -651,41 +747,41 @@ void Checkout::btnAcresDescontoNotaClick()
     if (s.ListaPedidos.isEmpty()) {
         t.op().notice(QStringLiteral("Não há cupom aberto!"));
     } else if (m_till.Autorizar(t.config().senhaDescAcres)) {
-        ExibirDescAcres(s.TotalNota + s.DescontoNota - s.AcrescimoNota, 1);
+        ExibirDescAcres(t.sale().TotalNota + t.sale().DescontoNota - t.sale().AcrescimoNota, 1);
         clearPayments();
     }
     m_order.AtualizarTela();
 }
 
-bool Checkout::ExibirDescAcres(double valoratual, int descouAcres)
+bool Checkout::ExibirDescAcres(Money valoratual, int descouAcres)
 {
-    SaleState &s = t.sale();
     for (;;) {
-        DiscountDialog dialog(valoratual, descouAcres);
+        DiscountDialog dialog(valoratual.reais(), descouAcres);
         const int resultado = t.op().runDiscountDialog(dialog);
         if (resultado != mrOk) {
             t.op().notice(QStringLiteral("Operação Abortada."));
             return false;
         }
+        SaleState &s = t.sale();
         if (descouAcres == 1) {
-            s.DescontoNota = 0;
-            s.AcrescimoNota = dialog.iTipo == 0 ? Round2(dialog.retorno) : Round2(valoratual * dialog.retorno / 100);
+            s.DescontoNota = Money();
+            s.AcrescimoNota = dialog.iTipo == 0 ? Money::fromReais(dialog.retorno)
+                                                : Money::percentOf(valoratual, dialog.retorno);
             m_order.AtualizarTela();
             return true;
         }
-        const double desconto = dialog.iTipo == 0
-            ? Round2(s.DescontoPromocional + dialog.retorno)
-            : Round2(Round2(valoratual * dialog.retorno / 100) + s.DescontoPromocional);
+        const Money desconto = dialog.iTipo == 0 ? s.DescontoPromocional + Money::fromReais(dialog.retorno)
+                                                 : Money::percentOf(valoratual, dialog.retorno) + s.DescontoPromocional;
         // Neither an amount above the base nor a percentage above 100 (which
         // the unit toggle lets through), nor a discount that with the
         // promotions would make the total negative.
-        const bool acimaDoTotal = (dialog.iTipo == 0 && dialog.retorno > valoratual)
-            || (dialog.iTipo == 1 && dialog.retorno > 100) || desconto > Round2(valoratual);
+        const bool acimaDoTotal = (dialog.iTipo == 0 && Money::fromReais(dialog.retorno) > valoratual)
+            || (dialog.iTipo == 1 && dialog.retorno > 100) || desconto > valoratual;
         if (acimaDoTotal) {
             t.op().notice(QStringLiteral("Não é possível atribuir valor de desconto maior do que o total."));
             continue;  // a fresh dialog
         }
-        s.AcrescimoNota = 0;
+        s.AcrescimoNota = Money();
         s.DescontoNota = desconto;
         m_order.AtualizarTela();
         return true;

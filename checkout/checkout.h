@@ -4,8 +4,10 @@
 
 #include <QList>
 #include <QString>
+#include <optional>
 
 #include "core/records.h"
+#include "core/sale.h"
 
 class Context;
 class Customers;
@@ -21,6 +23,13 @@ struct PaymentKindButton {
     int kind = 0;
     QString name;     // "btnforma_" + (kind + 1)
     QString caption;  // "Dinheiro", "Cheque", ...
+};
+
+// What the operator was told at the end of a sale: the text, and the change
+// to hand back when there is one.
+struct SaleNotice {
+    QString text;
+    std::optional<Money> change;
 };
 
 class Checkout {
@@ -57,7 +66,7 @@ public:
     // Discount and surcharge.
     void btnDarDescontoNotaClick();
     void btnAcresDescontoNotaClick();
-    bool ExibirDescAcres(double valoratual, int descouAcres);
+    bool ExibirDescAcres(Money valoratual, int descouAcres);
 
     // A payment line is cash when its method is named "DINHEIRO" (any case).
     bool isCash(const TPagamento &pagamento) const;
@@ -66,16 +75,18 @@ public:
     bool closing() const { return m_fechando; }
 
     // The sum of the payment lines.
-    static double sumOfPayments(const QList<TPagamento> &pagamentos);
+    static Money sumOfPayments(const QList<TPagamento> &pagamentos);
+    // The last notice that ended or settled a sale (the change notice, a late
+    // answer's notice).
+    const SaleNotice &lastNotice() const { return m_lastNotice; }
 
 private:
-    QString paymentProblem(double total) const;
+    QString paymentProblem(Money total) const;
+    Money totalWithDelivery(bool delivery);
     void updateTypedAmount();
     void clearPayments();
-    // Clears the sale on screen: lines, payments, discount and surcharge.
-    void clearSale();
-    // Puts the delivery fee into the total (on) or takes it back out (off).
-    void setDelivery(bool on);
+    // Ends the sale on screen (the one way: a new, empty sale takes its place).
+    void clearSale(SalePhase outcome);
     bool salePending() const;
     // A made sale from its record into the history; errors are logged.
     // Returns the order number it was recorded under.
@@ -93,4 +104,5 @@ private:
     QList<PaymentKindButton> m_botoes;
     QList<int> m_qtdFormasPorTipo;
     bool m_fechando = false;
+    SaleNotice m_lastNotice;
 };

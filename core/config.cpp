@@ -126,7 +126,7 @@ Config Config::fromIni(const IniFile &ini)
     c.lunabela = ini.readBool(S, QStringLiteral("lunabela"), c.lunabela);
     c.usaDelivery = ini.readBool(S, QStringLiteral("usaDelivery"), c.usaDelivery);
     c.perguntaImpressao = ini.readBool(S, QStringLiteral("perguntaImpressao"), c.perguntaImpressao);
-    c.valorDelivery = ini.readFloat(S, QStringLiteral("valorDelivery"), c.valorDelivery);
+    c.valorDelivery = Money::fromReais(ini.readFloat(S, QStringLiteral("valorDelivery"), 0));
     c.modoTeste = ini.readBool(S, QStringLiteral("modoTeste"), c.modoTeste);
     c.forcaOffline = ini.readBool(S, QStringLiteral("forcaOffline"), c.forcaOffline);
     c.senhaDescAcres = ini.readBool(S, QStringLiteral("senhaDescAcres"), c.senhaDescAcres);

@@ -4,6 +4,8 @@
 // are trimmed and cut at 2047 characters, anything missing or unreadable
 // takes the default.
 
+#include "core/money.h"
+
 #include <QHash>
 #include <QString>
 
@@ -31,7 +33,7 @@ struct Config {
     bool lunabela = true;
     bool usaDelivery = false;
     bool perguntaImpressao = false;
-    double valorDelivery = 0;
+    Money valorDelivery;  // the delivery fee; read here only
     bool modoTeste = false;
     bool forcaOffline = false;
     bool senhaDescAcres = false;

@@ -1,4 +1,5 @@
 #include "core/context.h"
+#include "core/logging.h"
 #include "core/lookups.h"
 #include "core/theme.h"
 
@@ -13,6 +14,22 @@ Context::Context(const Paths &p, Operator &o, QObject *parent)
 }
 
 Context::~Context() = default;
+
+void Context::startNewSale(SalePhase outcome)
+{
+    const quint64 serial = m_sale.serial;
+    qCDebug(lcCore) << "sale" << serial << "ends:" << salePhaseName(outcome);
+    m_sale = SaleState{};
+    m_sale.serial = serial + 1;
+}
+
+void Context::setSalePhase(SalePhase phase)
+{
+    if (m_sale.phase == phase)
+        return;
+    qCDebug(lcCore) << "sale" << m_sale.serial << salePhaseName(m_sale.phase) << "->" << salePhaseName(phase);
+    m_sale.phase = phase;
+}
 
 bool Context::isLunabela() const
 {

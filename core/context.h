@@ -50,6 +50,11 @@ public:
     const Catalogue &catalogue() const { return m_catalogue; }
     SaleState &sale() { return m_sale; }
     const SaleState &sale() const { return m_sale; }
+    // Ends the sale on screen, whatever ended it, and puts a new, empty sale
+    // in its place: the one way a sale ends.
+    void startNewSale(SalePhase outcome = SalePhase::Cancelled);
+    // Moves the sale on screen to another phase of its life.
+    void setSalePhase(SalePhase phase);
     ScreenState &screen() { return m_screen; }
     const ScreenState &screen() const { return m_screen; }
     OrderCounters &counters() { return m_counters; }

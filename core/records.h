@@ -3,6 +3,8 @@
 // Records have value semantics; an order line (TPedido) is shared by reference,
 // and the same line may stand several times in a sale (one entry per unit).
 
+#include "core/money.h"
+
 #include <QList>
 #include <QString>
 #include <memory>
@@ -53,8 +55,9 @@ struct TCliente {
 };
 
 struct TPagamento {
-    double valor = 0;
+    Money valor;
     int tipo = 0;
+    bool operator==(const TPagamento &) const = default;
 };
 
 struct TBaseBatido {
@@ -95,9 +98,9 @@ public:
     TProduto FProduto;
     QString FCodigo;
     QString Ftamanho;
-    double Ftotal = 0;
-    double Fdesconto = 0;
-    double Facrescimo = 0;
+    Money Ftotal;
+    Money Fdesconto;
+    Money Facrescimo;
     QList<TInsumo> Ffrutas;
     QList<TExtra> Fextras;
 };

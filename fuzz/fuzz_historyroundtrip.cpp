@@ -55,10 +55,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     Input in{data, size};
     HistorySale venda;
     venda.numero = in.small(250);
-    venda.total = in.number();
-    venda.pago = in.number();
-    venda.desconto = in.number();
-    venda.acrescimo = in.number();
+    venda.total = Money::fromReais(in.number());
+    venda.pago = Money::fromReais(in.number());
+    venda.desconto = Money::fromReais(in.number());
+    venda.acrescimo = Money::fromReais(in.number());
     ListaDePedidos pedidos;
     for (int l = in.small(3); l > 0; --l) {
         auto p = std::make_shared<TPedido>();
@@ -69,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         p->FProduto.nome = in.text();
         p->FCodigo = in.text();
         p->Ftamanho = in.text();
-        p->Ftotal = in.number();
+        p->Ftotal = Money::fromReais(in.number());
         for (int f = in.small(3); f > 0; --f)
             p->Ffrutas.append(TInsumo{in.text(), in.text()});
         for (int e = in.small(2); e > 0; --e)

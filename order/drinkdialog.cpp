@@ -274,17 +274,17 @@ void WaffleDialog::AdicionarWaffle(const QString &codigo)
     case 0:
         pedido->FProduto.nome = QStringLiteral("Waffle Tradicional");
         pedido->Ftamanho = QStringLiteral("TR");
-        pedido->Ftotal = pedido->FProduto.precoT;
+        pedido->Ftotal = Money::fromReais(pedido->FProduto.precoT);
         break;
     case 1:
         pedido->FProduto.nome = QStringLiteral("Waffle Mix 1");
         pedido->Ftamanho = QStringLiteral("M1");
-        pedido->Ftotal = pedido->FProduto.precoM;
+        pedido->Ftotal = Money::fromReais(pedido->FProduto.precoM);
         break;
     case 2:
         pedido->FProduto.nome = QStringLiteral("Waffle Mix 2");
         pedido->Ftamanho = QStringLiteral("M2");
-        pedido->Ftotal = pedido->FProduto.precoG;
+        pedido->Ftotal = Money::fromReais(pedido->FProduto.precoG);
         break;
     default:
         break;
@@ -314,7 +314,7 @@ void CoffeeDialog::AdicionarCoffee(const QString &codigo)
     pedido->FProduto = LocalizarProduto(codigo, t.catalogue().ListaBatidos);
     pedido->FProduto.nome = LocalizarClasse(pedido->FProduto.classe, t.catalogue().ListaClasses).nome;
     pedido->Ftamanho = QStringLiteral("M");
-    pedido->Ftotal = pedido->FProduto.precoM;
+    pedido->Ftotal = Money::fromReais(pedido->FProduto.precoM);
     m_order.AdicionarItem(pedido);
     fechado = true;
 }

@@ -165,7 +165,7 @@ void Order::AdicionarExtra(const QString &codigo, bool showbtn, const PedidoPtr 
     TExtra e = LocalizarExtra(codigo, t.catalogue().ListaExtras);
     e.showbtn = showbtn;
     pedido->Fextras.append(e);
-    pedido->Ftotal += e.preco;
+    pedido->Ftotal += Money::fromReais(e.preco);
     AtualizarTela();
 }
 
@@ -180,7 +180,7 @@ void Order::BtnExtrasDeletarClick(const QString &buttonName)
     const TExtra e = p->Fextras[pos];
     if (t.op().confirm(QStringLiteral("Deseja realmente remover o Extra:\r\n") + e.extra + QStringLiteral("?")) != mrYes)
         return;
-    p->Ftotal -= e.preco;
+    p->Ftotal -= Money::fromReais(e.preco);
     p->Fextras.removeAt(pos);
 
     // A line that now holds more fruits than its default fruits and extra

@@ -43,7 +43,8 @@ void Order::AdicionarBatidoPromocional(const QString &buttonName)
         // A medium day's special costs 10.00 net; one that already costs
         // less than that keeps its price.
         if (p && p->Ftamanho == QLatin1String("M")) {
-            p->Fdesconto = RoundABNT(p->Ftotal) >= 10.0 ? p->Ftotal - 10.0 : 0.0;
+            const Money net = Money::fromCents(1000);
+            p->Fdesconto = p->Ftotal >= net ? p->Ftotal - net : Money();
             AtualizarTela();  // the value shown is the special's at once
         }
         return;
@@ -136,15 +137,15 @@ PedidoPtr Order::ProcessarInclusaoBatido(const QString &codigo, const QString &n
         const TProduto &pr = pedido->FProduto;
         if (classe == ProductClass::FruitSalad || classe == ProductClass::YogurtWithFruit) {
             pedido->Ftamanho = QStringLiteral("P");
-            pedido->Ftotal = pr.precoG;
+            pedido->Ftotal = Money::fromReais(pr.precoG);
         } else if (r.tamanho == 1) {
             pedido->Ftamanho = QStringLiteral("M");
-            pedido->Ftotal = pr.precoM;
+            pedido->Ftotal = Money::fromReais(pr.precoM);
         } else if (r.tamanho == 2) {
             pedido->Ftamanho = QStringLiteral("G");
-            pedido->Ftotal = pr.precoG;
+            pedido->Ftotal = Money::fromReais(pr.precoG);
         } else {
-            pedido->Ftotal = pr.precoG;
+            pedido->Ftotal = Money::fromReais(pr.precoG);
         }
 
         if (!QList<int>{ProductClass::Functional, ProductClass::MorningSpecial, ProductClass::ReadyDrink, ProductClass::Vitamin}.contains(classe))
@@ -152,8 +153,8 @@ PedidoPtr Order::ProcessarInclusaoBatido(const QString &codigo, const QString &n
 
         AdicionarItem(pedido);
     }
-    pedido->Fdesconto = 0;
-    pedido->Facrescimo = 0;
+    pedido->Fdesconto = Money();
+    pedido->Facrescimo = Money();
     return pedido;
 }
 
@@ -278,6 +279,7 @@ void Order::btnPedidoDiminuiqtd(const QString &buttonName)
     if (p < 0 || p >= l.size())
         return;
     l.removeAt(p);
+    endSaleIfEmpty();
     AtualizarTela();
 }
 
@@ -289,7 +291,16 @@ void Order::btnPedidoRemoveTudo(const QString &buttonName)
         return;
     const PedidoPtr modelo = l[p];
     l.removeIf([&](const PedidoPtr &e) { return CompararPedidos(*e, *modelo); });
+    endSaleIfEmpty();
     AtualizarTela();
+}
+
+void Order::endSaleIfEmpty()
+{
+    // The last line gone ends the sale: its customer, delivery, payments,
+    // discount and surcharge go with it.
+    if (t.sale().ListaPedidos.isEmpty())
+        t.startNewSale(SalePhase::Cancelled);
 }
 
 void Order::btnFinalizarPedidoClick()

@@ -92,6 +92,7 @@ public:
     quint64 viewRevision() const { return m_revision; }
 
 private:
+    void endSaleIfEmpty();
     void buildView();
     void redraw(OrderPanelView &v);
     void drawLineEditor(OrderPanelView &v, const TPedido &p);

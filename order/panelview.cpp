@@ -24,15 +24,13 @@ void assignText(QString &target, const QString &value)
         target = value;
 }
 
-// "12" and "50" for 12.5; "10" and "00" for 9.999.
-void valorDisplay(OrderPanelView &v, double amount)
+// "12" and "50" for 12,50.
+void valorDisplay(OrderPanelView &v, Money amount)
 {
-    const double r = RoundABNT(amount, 2, 0.00001);
-    const double whole = std::trunc(r);
-    const qint64 reais = static_cast<qint64>(whole);
-    const qint64 cents = std::llround(std::fabs(r - whole) * 100);
+    const qint64 reais = amount.cents() / 100;
+    const qint64 cents = std::abs(amount.cents() % 100);
     QString reaisText = QString::number(reais);
-    if (r < 0 && reais == 0)
+    if (amount.cents() < 0 && reais == 0)
         reaisText = QStringLiteral("-0");
     assignText(v.valorReais, reaisText);
     assignText(v.valorCentavos, QStringLiteral("%1").arg(cents, 2, 10, QLatin1Char('0')));
@@ -158,10 +156,10 @@ void Order::redraw(OrderPanelView &v)
             totalPag = QStringLiteral("Total: R$ ") + FormatMoney(s.TotalNota) + QLatin1Char('\n')
                 + QStringLiteral("Troco: R$ ") + FormatMoney(s.TotalPago - s.TotalNota);
         }
-        if (s.DescontoNota > 0) {
+        if (s.DescontoNota > Money()) {
             height += 80;
             totalPag += QLatin1Char('\n') + QStringLiteral("Desconto R$ -") + FormatMoney(s.DescontoNota);
-        } else if (s.AcrescimoNota > 0) {
+        } else if (s.AcrescimoNota > Money()) {
             height += 80;
             totalPag += QLatin1Char('\n') + QStringLiteral("Acrescimo R$ +") + FormatMoney(s.AcrescimoNota);
         }
@@ -169,11 +167,11 @@ void Order::redraw(OrderPanelView &v)
         v.totalPagHeight = height;
         assignText(v.formaPgto, LocalizarForma(s.PagamentoAtual.tipo, t.catalogue().ListaFormas).nome);
         assignText(v.valorPag, FormatMoney(s.PagamentoAtual.valor));
-        // In cents, so that a sale paid to the cent shows neither.
-        const qint64 devido = qRound64(s.TotalNota * 100);
-        const qint64 pago = qRound64(s.TotalPago * 100) + qRound64(s.PagamentoAtual.valor * 100);
-        assignText(v.falta, QStringLiteral("R$ ") + FormatMoney(qMax<qint64>(0, devido - pago) / 100.0));
-        assignText(v.troco, QStringLiteral("R$ ") + FormatMoney(qMax<qint64>(0, pago - devido) / 100.0));
+        // What the amount being typed would leave missing or hand back.
+        const Money devido = s.TotalNota;
+        const Money pago = s.TotalPago + s.PagamentoAtual.valor;
+        assignText(v.falta, QStringLiteral("R$ ") + FormatMoney(pago < devido ? devido - pago : Money()));
+        assignText(v.troco, QStringLiteral("R$ ") + FormatMoney(pago > devido ? pago - devido : Money()));
     }
 
     // Value display and line editor.

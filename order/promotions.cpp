@@ -53,7 +53,7 @@ double Order::Promocoes(const ListaDePedidos &lista, const Config &config)
                 continue;
             for (qsizetype k = proximo; k < n; ++k) {
                 if (lista[k]->FProduto.classe == ProductClass::Snack) {
-                    P += lista[k]->Ftotal * 25 / 100;
+                    P += lista[k]->Ftotal.reais() * 25 / 100;
                     proximo = k + 1;
                     break;
                 }
@@ -113,7 +113,7 @@ double Order::Promocoes(const ListaDePedidos &lista, const Config &config)
                 combo = c == 3 ? 26.99 : c == 4 ? 24.99 : 20.99;
             if (b.Ftamanho == QLatin1String("G"))
                 combo += 1.0;
-            P += b.Ftotal + w->Ftotal - combo;
+            P += b.Ftotal.reais() + w->Ftotal.reais() - combo;
             if (grupo == 2)
                 P = RoundABNT(P, 2, 0.00001);
         }
@@ -129,28 +129,25 @@ bool Order::BlocoPagamentoVisivel(const SaleState &s)
 void Order::CalcularValores(SaleState &s, const Config &config)
 {
     if (s.ListaPedidos.isEmpty()) {
-        s.DescontoNota = 0;
-        s.AcrescimoNota = 0;
+        s.DescontoNota = Money();
+        s.AcrescimoNota = Money();
     }
-    double desconto = Promocoes(s.ListaPedidos, config);
-    for (const PedidoPtr &e : s.ListaPedidos)
-        desconto += e->Fdesconto;
-    s.DescontoPromocional = desconto;
+    SaleFigureInputs in;
+    in.lines = &s.ListaPedidos;
+    in.payments = &s.ListaPagamentos;
+    in.promotions = Promocoes(s.ListaPedidos, config);
+    in.discount = s.DescontoNota;
+    in.surcharge = s.AcrescimoNota;
+    in.delivery = s.EDelivery;
+    in.deliveryFee = config.valorDelivery;
+    const SaleFigures f = computeSaleFigures(in);
 
-    if (BlocoPagamentoVisivel(s)) {
-        double pago = 0;
-        for (const TPagamento &p : s.ListaPagamentos)
-            pago += p.valor;
-        s.TotalPago = pago;
-    }
-
+    s.DescontoPromocional = f.promotional();
+    if (BlocoPagamentoVisivel(s))
+        s.TotalPago = f.paid;
+    // While a line is open the total keeps the value it had.
     if (!s.PedidoAtual) {
-        double total = 0;
-        for (const PedidoPtr &e : s.ListaPedidos)
-            total += e->Ftotal;
-        total = total - s.DescontoNota + s.AcrescimoNota;
-        if (s.EDelivery)
-            total += config.valorDelivery;
-        s.TotalNota = total;
+        s.TotalNota = f.total;
+        s.figures = f;
     }
 }

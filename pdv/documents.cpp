@@ -115,7 +115,7 @@ QByteArray XMLVenda(Context &t)
     if (s.bCliSomenteCPF)
         cpf = s.bENome ? s.sCliNome : s.sCliCPF;
     w.writeTextElement(QStringLiteral("CPFCliente"), cpf);
-    w.writeTextElement(QStringLiteral("ValorDelivery"), FormatGeneral(t.config().valorDelivery));
+    w.writeTextElement(QStringLiteral("ValorDelivery"), FormatAmount(t.config().valorDelivery));
     w.writeTextElement(QStringLiteral("ENome"), XmlBool(s.bENome));
     w.writeEndElement();
 

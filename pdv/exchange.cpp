@@ -141,6 +141,13 @@ int Exchange::newId() const
         for (const TComandoQuorbit &c : m_comandos)
             if (c.id == id)
                 return true;
+        // A command no longer waited for may still be answered, and a sale
+        // record names its command: neither id is free.
+        for (const TComandoQuorbit &c : m_abandonados)
+            if (c.id == id)
+                return true;
+        if (m_registros.find(id) || QFile::exists(m_registros.fileName(id)))
+            return true;
         const QString n = QString::number(id) + QStringLiteral(".xml");
         for (const char *prefix : {"COMANDO", "RESPOSTA", "ENV", "PED"})
             if (QFile::exists(t.paths().command(QLatin1String(prefix) + n)))
@@ -273,6 +280,8 @@ void Exchange::EnviarComando(int tipo, const QString &mensagem)
             throw;
         }
         m_ultimaVenda = id;
+        // The sale on screen knows every command it went with.
+        t.sale().commandIds.append(id);
     }
 
     const auto notSent = [&](const QString &m) {
@@ -425,14 +434,20 @@ void Exchange::dispatch(const TComandoQuorbit &head, const QString &resposta, co
     case Command::OrderNumber:
         if (!ok)
             failureNotice(QStringLiteral("Erro ao puxar numero do pedido: "), mensagem);
-        else if (!t.config().modoTeste && !t.localNumbering())
-            Q_EMIT orderNumberReported(toInteger(mensagem, origem));
+        else if (!t.config().modoTeste && !t.localNumbering()) {
+            const int n = toInteger(mensagem, origem);
+            ++m_leituras.orderNumber;
+            Q_EMIT orderNumberReported(n);
+        }
         break;
     case Command::DrinkCount:
         if (!ok)
             failureNotice(QStringLiteral("Erro ao puxar numero de batidos: "), mensagem);
-        else if (!t.config().modoTeste)
-            Q_EMIT drinkCountReported(toInteger(mensagem, origem));
+        else if (!t.config().modoTeste) {
+            const int n = toInteger(mensagem, origem);
+            ++m_leituras.drinkCount;
+            Q_EMIT drinkCountReported(n);
+        }
         break;
     case Command::CancelLastReceipt:
         if (!ok)

@@ -55,6 +55,13 @@ public:
     void watch(const TComandoQuorbit &c);
     // The write-ahead records of the sale commands.
     SaleRecords &saleRecords() { return m_registros; }
+    // How many answers of commands 2 and 3 gave the terminal the PDV's
+    // counters so far: a closing compares them to know both were read.
+    struct CounterReads {
+        int orderNumber = 0;
+        int drinkCount = 0;
+    };
+    CounterReads counterReads() const { return m_leituras; }
     // Id of the last sale command sent, 0 before the first.
     int lastSaleId() const { return m_ultimaVenda; }
 
@@ -133,4 +140,5 @@ private:
     QList<TComandoQuorbit> m_abandonados;
     SaleRecords m_registros;
     int m_ultimaVenda = 0;
+    CounterReads m_leituras;
 };

@@ -22,16 +22,10 @@ const QString kArquivo = QStringLiteral("Peds.txt");
 const QString kCRLF = QStringLiteral("\r\n");
 const QString kSep = QStringLiteral(";");
 
-double Round2(double v)
+// A header amount: "#,##0.00".
+QString campoMoeda(Money v)
 {
-    return RoundABNT(v, 2, 0.00001);
-}
-
-// A header amount: "#,##0.00", never "-0,00" (which reads back as 0).
-QString campoMoeda(double v)
-{
-    const QString s = FormatMoney(CleanAmount(v));
-    return s == QLatin1String("-0,00") ? QStringLiteral("0,00") : s;
+    return FormatMoney(v);
 }
 
 // A line of the history file that cannot be read; carries its index from the top.
@@ -212,9 +206,7 @@ QString History::TextoVenda(const HistorySale &venda, const ListaDePedidos &pedi
     // the text holds them last piece first.
     QStringList pecas;
     pecas.reserve(1 + 3 * pedidos.size());
-    double troco = venda.pago - venda.total;
-    if (Round2(troco) == 0)
-        troco = 0;
+    const Money troco = venda.pago - venda.total;
     pecas.append(QString::number(venda.numero) + kSep + campoMoeda(venda.total) + kSep + campoMoeda(troco) + kSep
                  + campoMoeda(venda.desconto) + kSep + campoMoeda(venda.acrescimo) + kSep
                  + QString::number(pedidos.size()) + kSep);
@@ -222,7 +214,7 @@ QString History::TextoVenda(const HistorySale &venda, const ListaDePedidos &pedi
         const TPedido &l = *p;
         pecas.append(l.FProduto.codigo + kSep + QString::number(l.FProduto.classe) + kSep
                      + FormatCleanAmount(l.FProduto.precoM) + kSep + FormatCleanAmount(l.FProduto.precoG) + kSep
-                     + l.FProduto.nome + kSep + l.FCodigo + kSep + l.Ftamanho + kSep + FormatCleanAmount(l.Ftotal)
+                     + l.FProduto.nome + kSep + l.FCodigo + kSep + l.Ftamanho + kSep + FormatAmount(l.Ftotal)
                      + kSep
                      + QString::number(l.Ffrutas.size()) + kSep + QString::number(l.Fextras.size()) + kSep);
         QStringList frutas;
@@ -256,6 +248,7 @@ SaleSnapshot SaleSnapshot::fromSale(const Context &t)
     const SaleState &s = t.sale();
     SaleSnapshot v;
     v.venda = HistorySale{t.counters().NumeroPedido, s.TotalNota, s.TotalPago, s.DescontoNota, s.AcrescimoNota};
+    v.entrega = s.figures.deliveryFee;
     v.pedidos = s.ListaPedidos;
     v.pagamentos = s.ListaPagamentos;
     v.iCodCliente = s.iCodCliente;
@@ -289,6 +282,39 @@ void History::recordMadeSale(const SaleSnapshot &venda)
     // never raises, and a sale it already holds is not taken twice.
     m_journal.recordSale(JournalSaleOf(t, venda));
     write(venda.venda, venda.pedidos);
+}
+
+bool History::removeMadeSale(int position, const SaleSnapshot &venda)
+{
+    if (!contains(position, venda))
+        return false;
+    const HistorySale feita = m_vendas[position];
+    m_vendas.removeAt(position);
+    ListaHistorico.removeAt(position);
+    m_panels.clear();
+    Q_EMIT t.historyChanged();
+    SaleSnapshot gravada = venda;
+    gravada.venda = feita;
+    m_journal.removeSale(JournalSaleOf(t, gravada));
+
+    // The file loses that sale's text and keeps every other byte.
+    const QString path = fileName();
+    QByteArray bytes;
+    QString erro;
+    if (!textfile::readBytes(path, &bytes, &erro)) {
+        t.log().log(QStringLiteral("Não foi possível ler o arquivo de pedidos %1: %2").arg(path, erro));
+        return true;
+    }
+    const QByteArray texto = textfile::encodeCp1252(TextoVenda(feita, venda.pedidos));
+    const qsizetype at = bytes.indexOf(texto);
+    if (at < 0) {
+        t.log().log(QStringLiteral("Pedido Nº %1 não encontrado no arquivo de pedidos %2.").arg(feita.numero).arg(path));
+        return true;
+    }
+    bytes.remove(at, texto.size());
+    if (!textfile::writeAtomic(path, bytes, &erro))
+        t.log().log(QStringLiteral("Não foi possível gravar o arquivo de pedidos %1: %2").arg(path, erro));
+    return true;
 }
 
 bool History::contains(int position, const SaleSnapshot &venda) const
@@ -337,10 +363,10 @@ HistoryRead History::readHistory(QByteArray bytes)
             const auto &h = r.campos(i, 6);
             HistorySale venda;
             venda.numero = HistoryReader::inteiro(h[0], i);
-            venda.total = HistoryReader::numero(h[1], i, true);
-            const double troco = HistoryReader::numero(h[2], i, true);
-            venda.desconto = HistoryReader::numero(h[3], i, true);
-            venda.acrescimo = HistoryReader::numero(h[4], i, true);
+            venda.total = Money::fromReais(HistoryReader::numero(h[1], i, true));
+            const Money troco = Money::fromReais(HistoryReader::numero(h[2], i, true));
+            venda.desconto = Money::fromReais(HistoryReader::numero(h[3], i, true));
+            venda.acrescimo = Money::fromReais(HistoryReader::numero(h[4], i, true));
             venda.pago = troco + venda.total;
             const int qtd = HistoryReader::inteiro(h[5], i);
             // The next order number must fit as well.
@@ -361,7 +387,7 @@ HistoryRead History::readHistory(QByteArray bytes)
                 p->FProduto.nome = r.texto(c[4]);
                 p->FCodigo = r.texto(c[5]);
                 p->Ftamanho = r.texto(c[6]);
-                p->Ftotal = HistoryReader::numero(c[7], i, false);
+                p->Ftotal = Money::fromReais(HistoryReader::numero(c[7], i, false));
                 const int frutas = HistoryReader::inteiro(c[8], i);
                 const int extras = HistoryReader::inteiro(c[9], i);
                 if (frutas < 0 || extras < 0)
@@ -431,13 +457,14 @@ void History::CarregarHistorico()
         return;
     }
     const HistoryRead lido = readHistory(std::move(bytes));
+    // The next order number follows the highest recorded: a late sale
+    // recorded out of order never lets a number come back.
     t.counters().NumeroPedido = 1;
     for (qsizetype n = 0; n < lido.vendas.size(); ++n) {
         const HistorySale &venda = lido.vendas[n];
-        t.counters().NumeroPedido = venda.numero;
         append(venda, lido.pedidos[n]);
         t.counters().QtdBatidos += int(lido.pedidos[n].size());
-        t.counters().NumeroPedido = venda.numero + 1;
+        t.counters().NumeroPedido = qMax(t.counters().NumeroPedido, venda.numero + 1);
     }
     if (lido.linhaErro >= 0)
         renameDamaged(path, lido.linhaErro);
@@ -483,9 +510,9 @@ HistoryPanelView History::panel(int position) const
     v.footer = QStringLiteral("Total: R$") + FormatMoney(venda.total);
     if (venda.pago > venda.total)
         v.footer += QStringLiteral("  Troco: R$") + FormatMoney(venda.pago - venda.total);
-    if (venda.desconto > 0)
+    if (venda.desconto > Money())
         v.footer2 = QStringLiteral("Desconto: R$ -") + FormatMoney(venda.desconto);
-    else if (venda.acrescimo > 0)
+    else if (venda.acrescimo > Money())
         v.footer2 = QStringLiteral("Acrescimo: R$ +") + FormatMoney(venda.acrescimo);
     return v;
 }

@@ -25,10 +25,10 @@ struct HistoryPanelView {
 // The figures of a sale as the history keeps them.
 struct HistorySale {
     int numero = 0;          // NumeroPedido at the time of the sale
-    double total = 0;        // TotalNota
-    double pago = 0;         // TotalPago
-    double desconto = 0;     // DescontoNota
-    double acrescimo = 0;    // AcrescimoNota
+    Money total;             // TotalNota
+    Money pago;              // TotalPago
+    Money desconto;          // DescontoNota
+    Money acrescimo;         // AcrescimoNota
 };
 
 // A sale as it was handed to the PDV: the figures and lines the history keeps,
@@ -44,7 +44,8 @@ struct SaleSnapshot {
     bool bENome = false;
     bool EDelivery = false;
     bool ImprimirCupom = true;
-    double promocional = 0;  // DescontoPromocional: the promotions' and line discounts' part
+    Money promocional;       // DescontoPromocional: the promotions' and line discounts' part
+    Money entrega;           // the delivery fee charged, 0 when not a delivery
     QDateTime quando;
 
     // The sale on screen now, numbered with the current order number.
@@ -74,6 +75,11 @@ public:
     // comes here. Raises QuorbitError, after the sale joined the list, when
     // the file cannot be written.
     void recordMadeSale(const SaleSnapshot &venda);
+    // Takes back a sale recorded at `position` that the PDV did not make
+    // after all (it was recorded from the PDV's counters): out of the list,
+    // the last-orders box, the history file and the journal. False when the
+    // sale is not at that position.
+    bool removeMadeSale(int position, const SaleSnapshot &venda);
     // True when the sale at that position is this sale, figure for figure.
     bool contains(int position, const SaleSnapshot &venda) const;
     // Reads the history file at start-up. A file that cannot be read is

@@ -110,7 +110,7 @@ std::atomic<int> g_conexoes{0};
 
 Cents toCents(double reais)
 {
-    return qRound64(RoundABNT(reais, 2, 0.00001) * 100.0);
+    return Money::fromReais(reais).cents();
 }
 
 QString formatCents(Cents c)
@@ -127,13 +127,13 @@ JournalSale JournalSaleOf(const Context &t, const SaleSnapshot &venda)
     JournalSale v;
     v.quando = venda.quando.isValid() ? venda.quando : t.clock();
     v.numero = h.numero;
-    v.total = toCents(h.total);
-    v.pago = toCents(h.pago);
+    v.total = h.total.cents();
+    v.pago = h.pago.cents();
     v.troco = h.pago > h.total ? std::max<Cents>(0, v.pago - v.total) : 0;
-    v.desconto = toCents(h.desconto);
-    v.acrescimo = toCents(h.acrescimo);
-    v.entrega = venda.EDelivery ? toCents(t.config().valorDelivery) : 0;
-    v.promocional = std::clamp<Cents>(toCents(venda.promocional), 0, std::max<Cents>(0, v.desconto));
+    v.desconto = h.desconto.cents();
+    v.acrescimo = h.acrescimo.cents();
+    v.entrega = venda.EDelivery ? venda.entrega.cents() : 0;
+    v.promocional = std::clamp<Cents>(venda.promocional.cents(), 0, std::max<Cents>(0, v.desconto));
     if (venda.iCodCliente != -1 && venda.iCodCliente != 99999999)
         v.clienteCodigo = venda.iCodCliente;
     v.clienteCpf = venda.sCliCPF;
@@ -142,7 +142,7 @@ JournalSale JournalSaleOf(const Context &t, const SaleSnapshot &venda)
     Cents trocoRestante = v.troco;
     for (const TPagamento &p : venda.pagamentos) {
         const TForma f = LocalizarForma(p.tipo, t.catalogue().ListaFormas);
-        JournalPayment jp{f.nome, p.tipo, f.tipo, toCents(p.valor), toCents(p.valor)};
+        JournalPayment jp{f.nome, p.tipo, f.tipo, p.valor.cents(), p.valor.cents()};
         if (trocoRestante > 0 && IsCashPayment(p, t.catalogue().ListaFormas)) {
             const Cents tirado = std::min(trocoRestante, jp.liquido);
             jp.liquido -= tirado;
@@ -156,8 +156,8 @@ JournalSale JournalSaleOf(const Context &t, const SaleSnapshot &venda)
         l.classe = p->FProduto.classe;
         l.nome = p->FProduto.nome;
         l.tamanho = p->Ftamanho;
-        l.valor = toCents(p->Ftotal);
-        l.desconto = toCents(p->Fdesconto);
+        l.valor = p->Ftotal.cents();
+        l.desconto = p->Fdesconto.cents();
         for (const TInsumo &f : p->Ffrutas)
             if (!f.codigo.isEmpty())
                 l.frutas.append(f.codigo + QLatin1Char(' ') + f.nome);
@@ -488,6 +488,45 @@ bool Journal::recordSales(const QList<JournalSale> &vendas)
     }
     report(QStringLiteral("venda %1 não registrada: %2").arg(venda.numero).arg(m_ultimoErro));
     return false;
+}
+
+bool Journal::removeSale(const JournalSale &v)
+{
+    if (!m_aberto && !open(v.quando))
+        return false;
+    QSqlDatabase db = QSqlDatabase::database(m_conexao, false);
+    QSqlQuery q(db);
+    if (!db.transaction()) {
+        report(QStringLiteral("venda %1 não retirada: %2").arg(v.numero).arg(Texto(db.lastError())));
+        return false;
+    }
+    q.prepare(QStringLiteral("SELECT id FROM vendas WHERE dia = ? AND hora = ? AND numero = ? AND total = ?"));
+    q.addBindValue(Dia(v.quando.date()));
+    q.addBindValue(v.quando.time().toString(QStringLiteral("HH:mm:ss")));
+    q.addBindValue(v.numero);
+    q.addBindValue(v.total);
+    QList<qint64> ids;
+    bool ok = q.exec();
+    while (ok && q.next())
+        ids.append(q.value(0).toLongLong());
+    q.finish();
+    for (qint64 id : ids) {
+        for (const char *sql : {"DELETE FROM itens WHERE venda = ?", "DELETE FROM pagamentos WHERE venda = ?",
+                                "DELETE FROM vendas WHERE id = ?"}) {
+            if (!ok)
+                break;
+            q.prepare(QLatin1String(sql));
+            q.addBindValue(id);
+            ok = q.exec();
+        }
+    }
+    if (!ok || !db.commit()) {
+        const QString erro = Texto(ok ? db.lastError() : q.lastError());
+        db.rollback();
+        report(QStringLiteral("venda %1 não retirada: %2").arg(v.numero).arg(erro));
+        return false;
+    }
+    return !ids.isEmpty();
 }
 
 bool Journal::recordEvent(const JournalEvent &evento)

@@ -142,6 +142,10 @@ public:
     // Several sales in one transaction (bulk loads).
     bool recordSales(const QList<JournalSale> &vendas);
     bool recordEvent(const JournalEvent &evento);
+    // Takes a recorded sale out again (the PDV did not make it after all):
+    // the sale with this moment, number and total, with its lines and
+    // payments, in one transaction. False when it could not be removed.
+    bool removeSale(const JournalSale &venda);
 
     DaySummary summary(const QDate &dia);
     // The day the journal began.

@@ -59,9 +59,10 @@ QString conteudo(const SaleSnapshot &v)
     h.numero = 0;
     QString s = History::TextoVenda(h, v.pedidos);
     for (const TPagamento &p : v.pagamentos)
-        s += QString::number(p.tipo) + kSep + FormatCleanAmount(p.valor) + kSep;
+        s += QString::number(p.tipo) + kSep + FormatAmount(p.valor) + kSep;
     s += QString::number(v.iCodCliente) + kSep + bool01(v.bCliSomenteCPF) + kSep + v.sCliCPF + kSep + v.sCliNome
-        + kSep + bool01(v.bENome) + kSep + bool01(v.EDelivery) + kSep + FormatCleanAmount(v.venda.pago);
+        + kSep + bool01(v.bENome) + kSep + bool01(v.EDelivery) + kSep + FormatAmount(v.venda.pago) + kSep
+        + FormatAmount(v.entrega);
     return s;
 }
 
@@ -84,14 +85,15 @@ QByteArray SaleRecords::toBytes(const SaleRecord &r)
     s += QStringLiteral("VENDA") + kSep + QString::number(r.id) + kSep + escapar(r.texto) + kSep
         + v.quando.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")) + kSep + QString::number(r.historico) + kSep
         + QString::number(r.gravando) + kSep + kCRLF;
-    s += QStringLiteral("TOTAIS") + kSep + QString::number(v.venda.numero) + kSep + FormatCleanAmount(v.venda.total)
-        + kSep + FormatCleanAmount(v.venda.pago) + kSep + FormatCleanAmount(v.venda.desconto) + kSep
-        + FormatCleanAmount(v.venda.acrescimo) + kSep + FormatCleanAmount(v.promocional) + kSep + kCRLF;
+    s += QStringLiteral("TOTAIS") + kSep + QString::number(v.venda.numero) + kSep + FormatAmount(v.venda.total)
+        + kSep + FormatAmount(v.venda.pago) + kSep + FormatAmount(v.venda.desconto) + kSep
+        + FormatAmount(v.venda.acrescimo) + kSep + FormatAmount(v.promocional) + kSep + kCRLF;
     s += QStringLiteral("CLIENTE") + kSep + QString::number(v.iCodCliente) + kSep + bool01(v.bCliSomenteCPF) + kSep
         + escapar(v.sCliCPF) + kSep + escapar(v.sCliNome) + kSep + bool01(v.bENome) + kSep + kCRLF;
-    s += QStringLiteral("CONFIG") + kSep + bool01(v.EDelivery) + kSep + bool01(v.ImprimirCupom) + kSep + kCRLF;
+    s += QStringLiteral("CONFIG") + kSep + bool01(v.EDelivery) + kSep + bool01(v.ImprimirCupom) + kSep
+        + FormatAmount(v.entrega) + kSep + kCRLF;
     for (const TPagamento &p : v.pagamentos)
-        s += QStringLiteral("PAGAMENTO") + kSep + QString::number(p.tipo) + kSep + FormatCleanAmount(p.valor) + kSep
+        s += QStringLiteral("PAGAMENTO") + kSep + QString::number(p.tipo) + kSep + FormatAmount(p.valor) + kSep
             + kCRLF;
     s += QStringLiteral("HISTORICO") + kSep + kCRLF;
     s += History::TextoVenda(v.venda, v.pedidos);
@@ -103,7 +105,7 @@ bool SaleRecords::fromBytes(const QByteArray &bytes, SaleRecord *out, QString *e
     const QString text = textfile::decode(bytes);
     const QStringList linhas = text.split(kCRLF);
     SaleRecord r;
-    bool venda = false, totais = false, historico = false;
+    bool venda = false, totais = false, historico = false, entrega = false;
     int i = 0;
     auto falha = [&](const QString &m) {
         if (erro)
@@ -122,7 +124,7 @@ bool SaleRecords::fromBytes(const QByteArray &bytes, SaleRecord *out, QString *e
         auto numero = [&](int k) {
             double d = 0;
             ok = ok && lerNumero(f.value(k), &d);
-            return d;
+            return Money::fromReais(d);
         };
         if (tag == QLatin1String("VENDA") && f.size() >= 6) {
             r.id = inteiro(1);
@@ -149,6 +151,10 @@ bool SaleRecords::fromBytes(const QByteArray &bytes, SaleRecord *out, QString *e
         } else if (tag == QLatin1String("CONFIG") && f.size() >= 3) {
             r.venda.EDelivery = inteiro(1) != 0;
             r.venda.ImprimirCupom = inteiro(2) != 0;
+            if (f.size() >= 5 && !f[3].isEmpty()) {
+                r.venda.entrega = numero(3);
+                entrega = true;
+            }
         } else if (tag == QLatin1String("PAGAMENTO") && f.size() >= 3) {
             TPagamento p;
             p.tipo = inteiro(1);
@@ -173,6 +179,14 @@ bool SaleRecords::fromBytes(const QByteArray &bytes, SaleRecord *out, QString *e
     if (h.vendas.size() != 1)
         return falha(QStringLiteral("o registro deve conter uma venda"));
     r.venda.pedidos = h.pedidos[0];
+    if (!entrega && r.venda.EDelivery) {
+        // Written before the fee was kept: what the total holds beyond the lines.
+        Money bruto;
+        for (const PedidoPtr &p : r.venda.pedidos)
+            bruto += p->Ftotal;
+        const Money fee = r.venda.venda.total - (bruto - r.venda.venda.desconto + r.venda.venda.acrescimo);
+        r.venda.entrega = fee > Money() ? fee : Money();
+    }
     *out = r;
     return true;
 }
@@ -206,6 +220,14 @@ SaleRecord &SaleRecords::write(int id, const QString &texto)
     return m_registros.last();
 }
 
+const SaleRecord *SaleRecords::find(int id) const
+{
+    for (const SaleRecord &r : m_registros)
+        if (r.id == id)
+            return &r;
+    return nullptr;
+}
+
 SaleRecord *SaleRecords::find(int id)
 {
     for (SaleRecord &r : m_registros)
@@ -235,15 +257,41 @@ bool SaleRecords::isRecorded(const SaleRecord &r) const
     return r.gravando >= 0 && m_history.contains(r.gravando, r.venda);
 }
 
+bool SaleRecords::retract(SaleRecord &r)
+{
+    const int posicao = r.gravando;
+    if (!m_history.removeMadeSale(posicao, r.venda))
+        return false;
+    r.gravando = -1;
+    for (SaleRecord &o : m_registros) {
+        if (o.gravando > posicao) {
+            --o.gravando;
+            QString erro;
+            if (!save(o, &erro))
+                t.log().log(QStringLiteral("Não foi possível atualizar o registro da venda %1: %2")
+                              .arg(QDir::toNativeSeparators(fileName(o.id)), erro));
+        }
+    }
+    return true;
+}
+
 int SaleRecords::record(SaleRecord &r)
 {
     if (isRecorded(r))
         return r.venda.venda.numero;
     History &h = m_history;
+    // A number no sale recorded since it was sent has: moved past each
+    // until none is left, whatever order they stand in.
     int numero = r.venda.venda.numero;
-    for (int p = qMax(0, r.historico); p < h.count(); ++p)
-        if (h.vendas()[p].numero == numero)
-            ++numero;
+    for (bool livre = false; !livre;) {
+        livre = true;
+        for (int p = qMax(0, r.historico); p < h.count(); ++p) {
+            if (h.vendas()[p].numero == numero) {
+                ++numero;
+                livre = false;
+            }
+        }
+    }
     r.venda.venda.numero = numero;
     // Marked first: should the terminal stop between the two writes, the
     // next start finds the sale in the history at this position and does not
@@ -300,9 +348,9 @@ void SaleRecords::settleAtStartup()
                                          "histórico; aguardando só a resposta do PDV.")
                               .arg(rec.venda.venda.numero)
                               .arg(rec.id));
-                const int id = rec.id;
-                remove(id);
-                m_exchange.watch(TComandoQuorbit{Command::Sale, id});
+                // The record stays: a refusal that comes later takes the sale
+                // out of the history again.
+                m_exchange.watch(TComandoQuorbit{Command::Sale, rec.id});
                 continue;
             }
             t.log().log(QStringLiteral("Venda do pedido Nº %1 (comando %2) da execução anterior ainda aguarda o PDV.")
@@ -332,6 +380,20 @@ void SaleRecords::settleAtStartup()
             } catch (const QuorbitError &e) {
                 t.log().log(QStringLiteral("Erro ao adicionar batidos na lista: ") + e.message());
             }
+        } else if ((r99 == QLatin1String("ERRO") || r99 == QLatin1String("CANCELA")) && isRecorded(rec)) {
+            // Recorded from the PDV's counters before the stop, then not made.
+            const bool retirada = retract(rec);
+            t.counters().QtdBatidos = qMax(0, t.counters().QtdBatidos - int(rec.venda.pedidos.size()));
+            t.log().log(QStringLiteral("Venda do pedido Nº %1 (comando %2) da execução anterior registrada pelos "
+                                     "contadores e depois não realizada pelo PDV (%3 %4): %5")
+                          .arg(rec.venda.venda.numero)
+                          .arg(id)
+                          .arg(a.resposta, a.mensagem,
+                               retirada ? QStringLiteral("retirada do histórico e do diário.")
+                                        : QStringLiteral("não encontrada no histórico.")));
+            t.op().notice(QStringLiteral("O PDV não realizou o pedido Nº %1, que foi retirado do histórico: "
+                                         "confira o PDV.")
+                            .arg(rec.venda.venda.numero));
         } else if (r99 == QLatin1String("ERRO")) {
             t.log().log(QStringLiteral("Venda do pedido Nº %1 (comando %2) da execução anterior recusada pelo PDV: %3")
                           .arg(rec.venda.venda.numero)

@@ -53,6 +53,7 @@ public:
     // Raises QuorbitError, naming the file, when it cannot be written.
     SaleRecord &write(int id, const QString &texto);
     SaleRecord *find(int id);
+    const SaleRecord *find(int id) const;
     const QList<SaleRecord> &all() const { return m_registros; }
     // Forgets the record and removes its file.
     void remove(int id);
@@ -65,6 +66,10 @@ public:
     // them). Returns the order number; raises what recording raises.
     int record(SaleRecord &r);
     bool isRecorded(const SaleRecord &r) const;
+    // Takes a recorded sale back out of the history and the journal (the PDV
+    // did not make it after all); the records recorded after it keep
+    // pointing at their own sales. False when it was not found there.
+    bool retract(SaleRecord &r);
 
     // True when the two sales carry the same lines, payments, totals and
     // customer (order number and time aside).

@@ -79,10 +79,7 @@ bool Terminal::FormCreate(const QStringList &arguments)
         if (quitting())
             return false;
 
-        m_sale.ListaPedidos = ListaDePedidos();
-        m_sale.TotalNota = 0;
-        m_sale.DescontoNota = 0;
-        m_sale.AcrescimoNota = 0;
+        startNewSale(SalePhase::Cancelled);
         return true;
     } catch (const QuorbitError &e) {
         reportError(e.message());

@@ -132,12 +132,14 @@ void TstCheckout::keypad()
     TerminalFixture f;
     SaleState &s = f.t->sale();
     s.valorDigitado = start;
-    ParseAmount(start, &s.PagamentoAtual.valor);
+    double inicial = 0;
+    ParseAmount(start, &inicial);
+    s.PagamentoAtual.valor = Money::fromReais(inicial);
     s.PagamentoAtual.tipo = 3;
     if (total > 0)
         f.venda({total});
     if (paid > 0)
-        f.pagar({{paid, 0}});
+        f.pagar({{R(paid), 0}});
     for (const QString &k : keys.split(QLatin1Char(' ')))
         f.t->checkout().AdicionarNumeroCalcFin(QStringLiteral("btncalc") + k);
     QCOMPARE(s.valorDigitado, text);
@@ -276,12 +278,12 @@ void TstCheckout::openAndLeaveCheckout()
     TerminalFixture f;
     SaleState &s = f.t->sale();
     s.ListaPedidos = {saleLine(12, QStringLiteral("M"), 2)};
-    s.AcrescimoNota = 3;
-    s.DescontoNota = 1;
+    s.AcrescimoNota = Money::fromReais(3);
+    s.DescontoNota = Money::fromReais(1);
     f.pagar(pagamentos("5:0"));
     s.valorDigitado = QStringLiteral("4");
-    s.PagamentoAtual = {4, 2};
-    s.DescontoPromocional = 2;
+    s.PagamentoAtual = {R(4), 2};
+    s.DescontoPromocional = Money::fromReais(2);
     f.t->checkout().btnFinalizarNotaAuxClick();
     QCOMPARE(f.op.orderPages.last(), OrderPage::PedidoWait2);
     QCOMPARE(f.op.mainPages.last(), MainPage::Finalizacao);
@@ -409,12 +411,17 @@ void TstCheckout::deliveryPaidByCard_data()
     QTest::addColumn<QString>("pays");
     QTest::addColumn<int>("delivery");   // the answer to "É delivery?"
     QTest::addColumn<QString>("notice"); // empty: the sale is made
+    QTest::addColumn<bool>("givenUp");   // a delivery closing of this sale was sent and given up before
     const QString card = QStringLiteral("Valor de pagamentos em cartões devem ser iguais ao total da nota.");
-    QTest::newRow("debit: total and fee, a delivery") << "21.5:4" << int(mrYes) << "";
-    QTest::newRow("credit + debit: total and fee, a delivery") << "10:2,11.5:4" << int(mrYes) << "";
-    QTest::newRow("debit: total and fee, no delivery") << "21.5:4" << int(mrNo) << card;
-    QTest::newRow("debit: the total alone, a delivery") << "16.5:4" << int(mrYes) << card;
-    QTest::newRow("cash with change, a delivery") << "25:0" << int(mrYes) << "";
+    QTest::newRow("debit: total and fee, a delivery") << "21.5:4" << int(mrYes) << "" << false;
+    QTest::newRow("credit + debit: total and fee, a delivery") << "10:2,11.5:4" << int(mrYes) << "" << false;
+    QTest::newRow("debit: total and fee, no delivery") << "21.5:4" << int(mrNo) << card << false;
+    QTest::newRow("debit: the total alone, a delivery") << "16.5:4" << int(mrYes) << card << false;
+    QTest::newRow("cash with change, a delivery") << "25:0" << int(mrYes) << "" << false;
+    // The fee of the given-up closing does not stay: "Não" refuses the card
+    // payment of total and fee instead of handing out the fee as change.
+    QTest::newRow("debit: total and fee, given up, then no delivery") << "21.5:4" << int(mrNo) << card << true;
+    QTest::newRow("debit: total and fee, given up, then a delivery") << "21.5:4" << int(mrYes) << "" << true;
 }
 
 // A delivery paid exactly by card (the total plus the fee) closes; payments
@@ -424,19 +431,31 @@ void TstCheckout::deliveryPaidByCard()
     QFETCH(QString, pays);
     QFETCH(int, delivery);
     QFETCH(QString, notice);
+    QFETCH(bool, givenUp);
     TerminalFixture f({"usaDelivery=1", "valorDelivery=5,00", "modoTeste=1"});
     QDir().mkpath(f.t->paths().commandsDir);
     f.venda({16.5});
     f.pagar(pagamentos(pays));
     f.t->sale().iCodCliente = 1;  // identified before the closing
     f.op.confirmAnswers = {mrYes, delivery};
+    if (givenUp) {
+        // What a delivery closing whose wait was given up leaves on screen.
+        f.t->sale().EDelivery = true;
+        f.t->setSalePhase(SalePhase::GivenUp);
+        f.t->refreshTotals();
+        QCOMPARE(f.t->sale().TotalNota, 21.5);
+        f.op.confirmAnswers.prepend(mrYes);  // send it again, told it may have been made
+    }
     f.t->checkout().btnFinalizarNotaClick();
-    QCOMPARE(f.op.confirmations.value(1), QStringLiteral("É delivery?"));
+    QCOMPARE(f.op.confirmations.value(givenUp ? 2 : 1), QStringLiteral("É delivery?"));
     if (notice.isEmpty()) {
         QCOMPARE(f.t->history().count(), 1);
         QCOMPARE(f.t->history().vendas().first().total, 21.5);
         QVERIFY(f.t->sale().ListaPedidos.isEmpty());
         QVERIFY(!f.op.notices.contains(QStringLiteral("Valor total do pagamento menor que total da nota.")));
+        // Change only from cash: a card sale hands nothing back.
+        if (!pays.endsWith(QLatin1String(":0")))
+            QVERIFY(!f.t->checkout().lastNotice().change);
     } else {
         QCOMPARE(f.op.notices, QStringList{notice});
         QCOMPARE(f.t->history().count(), 0);
@@ -480,7 +499,7 @@ void TstCheckout::answerOkLocalNumberingAndHistoryFailure()
 {
     TerminalFixture f;
     f.t->setLocalNumbering(true);
-    f.t->setRandom([](int bound) { return bound == 9 ? 7 : 0; });
+    f.t->setRandom([](int bound) { return bound == 8 ? 6 : 0; });  // a step of 7
     f.t->counters().NumeroPedido = 10;
     f.venda({30});
     f.pagar(pagamentos("10:1,20:2"));
@@ -502,7 +521,7 @@ void TstCheckout::answerCancela()
     SaleState &s = f.t->sale();
     f.venda({30});
     f.pagar(pagamentos("30:0"));
-    s.DescontoNota = 2;
+    s.DescontoNota = Money::fromReais(2);
     s.iCodCliente = 3;
     f.t->counters().NumeroPedido = 5;
     f.t->checkout().handleSaleAnswer(QStringLiteral("CANCELA"), QString());
@@ -630,7 +649,7 @@ void TstCheckout::discountFigures()
     SaleState &s = f.t->sale();
     // Base 50.00 with a promotional discount of 2.00 already in the sale discount.
     s.ListaPedidos = {saleLine(30, QStringLiteral("M"), 2), saleLine(20)};
-    s.DescontoNota = 2;
+    s.DescontoNota = Money::fromReais(2);
     f.totais();
     f.pagar(pagamentos("48:0"));
     s.valorDigitado = QStringLiteral("3");
@@ -705,7 +724,7 @@ void TstCheckout::discountRefusedAtConfirmation()
     TerminalFixture f;
     SaleState &s = f.t->sale();
     s.ListaPedidos = {saleLine(30, QStringLiteral("M"), 2), saleLine(secondLine)};
-    s.DescontoNota = 2;
+    s.DescontoNota = Money::fromReais(2);
     f.totais();
     int calls = 0;
     QList<int> tiposAtStart;
@@ -743,7 +762,7 @@ void TstCheckout::discountWithoutLinesOrCancelled()
 
     f.op.notices.clear();
     f.venda({20});
-    s.AcrescimoNota = 1;
+    s.AcrescimoNota = Money::fromReais(1);
     f.totais();
     f.t->checkout().btnAcresDescontoNotaClick();
     QCOMPARE(calls, 1);

@@ -1,6 +1,7 @@
 // The sales journal: what a made sale and a confirmed till event leave in it,
 // the figures of a day worked out by hand, the CSV export, and a journal that
 // cannot be used never standing in the way of a sale.
+#include "core/textfile.h"
 #include "pdv/exchange.h"
 #include "pdv/journal.h"
 #include "pdv/history.h"
@@ -116,6 +117,7 @@ private Q_SLOTS:
     void fixtureDay();
     void fixtureDayCsvAndExport();
     void saleRecordedOnceWithItsPayments();
+    void figuresAgreeToTheCent();
     void eventsOnlyWhenAnsweredOk();
     void unusableJournal_data();
     void unusableJournal();
@@ -237,10 +239,48 @@ void TstJournal::saleRecordedOnceWithItsPayments()
     // The same sale settled again (its write-ahead record outlived the
     // history write when the terminal stopped) stays one sale.
     SaleSnapshot again;
-    again.venda = HistorySale{40, 30, 35, 0, 0};
+    again.venda = HistorySale{40, R(30), R(35), Money(), Money()};
     again.quando = QDateTime(QDate(2026, 3, 2), QTime(15, 30, 12));
     QVERIFY(f.t->journal().recordSale(JournalSaleOf(*f.t, again)));
     QCOMPARE(r.rows(QStringLiteral("SELECT count(*) FROM vendas")), (QList<QVariantList>{{1}}));
+}
+
+// 25 % of a snack of 7,90 is 1,975: the discount is rounded once, to 1,98,
+// and every figure follows from it. The screen, the sale document, the
+// history and the journal all say total 16,92 (gross 18,90); the journal's
+// net is its gross less the discount to the cent.
+void TstJournal::figuresAgreeToTheCent()
+{
+    TerminalFixture f(QStringList{QStringLiteral("modoTeste=1"), QStringLiteral("promo2=1")});
+    f.t->setClock([] { return QDateTime(QDate(2026, 3, 2), QTime(10, 0)); });
+    SaleState &s = f.t->sale();
+    s.ListaPedidos = {orderLine(QStringLiteral("CSB001"), 1, QStringLiteral("G"), 11.0),
+                      orderLine(QStringLiteral("CSB090"), 8, QStringLiteral("X"), 7.90)};
+    f.t->checkout().btnFinalizarNotaAuxClick();
+    QCOMPARE(s.DescontoNota, 1.98);
+    QCOMPARE(s.TotalNota, 16.92);
+    QCOMPARE(f.t->order().view().valorReais, QStringLiteral("16"));
+    QCOMPARE(f.t->order().view().valorCentavos, QStringLiteral("92"));
+    f.pagar(pagamentos("20:0"));
+    f.t->counters().NumeroPedido = 7;
+    f.t->checkout().btnFinalizarNotaClick();
+    QCOMPARE(f.t->history().count(), 1);
+    QCOMPARE(f.t->checkout().lastNotice().change, std::optional<Money>(R(3.08)));
+
+    QByteArray bytes;
+    QVERIFY(textfile::readBytes(f.t->paths().command(QStringLiteral("ENV%1.xml").arg(f.t->exchange().lastSaleId())), &bytes));
+    const QString env = QString::fromUtf8(bytes);
+    QVERIFY2(env.contains(QLatin1String("<Desconto>1,98</Desconto>")), qPrintable(env));
+    const HistorySale &h = f.t->history().vendas().first();
+    QCOMPARE(h.total, 16.92);
+    QCOMPARE(h.desconto, 1.98);
+    QVERIFY(f.historyText().contains(QLatin1String("7;16,92;3,08;1,98;0,00;2;")));
+    Reader r(Journal::defaultFile(f.t->paths().dataDir));
+    QCOMPARE(r.rows(QStringLiteral("SELECT bruto, desconto, promocional, acrescimo, entrega, total, troco FROM vendas")),
+             (QList<QVariantList>{{1890, 198, 198, 0, 0, 1692, 308}}));
+    const DaySummary d = f.t->journal().summary(QDate(2026, 3, 2));
+    QCOMPARE(d.liquido, d.bruto - d.descontos + d.acrescimos + d.entregas);
+    QCOMPARE(d.liquido, Cents(1692));
 }
 
 void TstJournal::eventsOnlyWhenAnsweredOk()

@@ -36,6 +36,10 @@ private Q_SLOTS:
     void reprint();
     void lateAnswer_data();
     void lateAnswer();
+    void countedThenAnswered_data();
+    void countedThenAnswered();
+    void endedSaleLeavesNothing_data();
+    void endedSaleLeavesNothing();
     void restartWithPendingSale_data();
     void restartWithPendingSale();
 
@@ -159,7 +163,8 @@ void TstSaleFlow::unknownAnswer()
     QCOMPARE(f->t->history().count(), cleared ? 1 : 0);
     if (cleared)
         QCOMPARE(f->t->history().vendas()[0].numero, 30);
-    QCOMPARE(f->t->counters().NumeroPedido, 30 + numberStep);
+    // The PDV's counters, and never a number the recorded sale already has.
+    QCOMPARE(f->t->counters().NumeroPedido, cleared ? qMax(30 + numberStep, 31) : 30 + numberStep);
     QCOMPARE(f->t->counters().QtdBatidos, 100 + drinksStep);
     QVERIFY(f->op.notices.isEmpty());
     QCOMPARE(f->t->sale().iCodCliente, cleared ? -1 : 1);
@@ -205,7 +210,10 @@ void TstSaleFlow::deliveryAndPrintQuestions()
     f->t->checkout().btnFinalizarNotaClick();
     QCOMPARE(f->op.confirmations.value(1), QStringLiteral("É delivery?"));
     QCOMPARE(f->op.confirmations.value(2), QStringLiteral("Deseja Imprimir o cupom?"));
-    QVERIFY(!f->t->sale().ImprimirCupom);
+    const QByteArray env = fileBytes(
+        f->t->paths().command(QStringLiteral("ENV%1.xml").arg(f->t->exchange().lastSaleId())));
+    QVERIFY2(env.contains("<ImprimirCupom>0</ImprimirCupom>"), env.constData());
+    QVERIFY(env.contains("<EDelivery>0</EDelivery>"));
     QVERIFY(!f->t->sale().EDelivery);
     QCOMPARE(pdv().log(), QStringList{"99 REALIZAR"});
     QCOMPARE(f->t->history().count(), 1);
@@ -241,6 +249,12 @@ void TstSaleFlow::lateAnswer_data()
     QTest::newRow("after give-up, untouched")
         << "untouched" << QStringList{tarde.arg(20) + QStringLiteral("\r\n") + troco} << 0 << QList<int>{20};
     QTest::newRow("after give-up, changed") << "changed" << QStringList{tarde.arg(20)} << 1 << QList<int>{20};
+    // The answer comes while the same sale is being closed again: the
+    // closing stops, nothing is sent a second time, the screen is cleared.
+    QTest::newRow("after give-up, while the counters are asked")
+        << "during the counters" << QStringList{tarde.arg(20) + QStringLiteral("\r\n") + troco} << 0 << QList<int>{20};
+    QTest::newRow("after give-up, while the closing asks again")
+        << "during the question" << QStringList{tarde.arg(20) + QStringLiteral("\r\n") + troco} << 0 << QList<int>{20};
     QTest::newRow("after give-up, sent again")
         << "sent again"
         << QStringList{troco, tarde.arg(21)
@@ -260,10 +274,20 @@ void TstSaleFlow::lateAnswer()
     f->t->counters().NumeroPedido = 20;
     f->t->counters().QtdBatidos = 3;
     const bool late = when != QLatin1String("in time") && when != QLatin1String("during the choice")
-        && when != QLatin1String("there at the give-up");
+        && when != QLatin1String("there at the give-up") && when != QLatin1String("during the counters");
     if (when != QLatin1String("in time"))
         pdv().queue(99, "REALIZAR", PdvReply::silent());
     int id = 0;
+    if (when == QLatin1String("during the counters")) {
+        // The PDV made it: its counters say so, and its answer comes as the
+        // closing asks for them.
+        pdv().queue(2, PdvReply::ok(QStringLiteral("21")));
+        pdv().queue(3, PdvReply::ok(QStringLiteral("5")));
+        pdv().onCommand = [&](const PdvCommand &c) {
+            if (c.tipo == 2)
+                pdv().answer(id, 99, PdvReply::ok());
+        };
+    }
     f->op.onWaitTimedOut = [&](WaitDialog &) {
         id = f->t->exchange().lastSaleId();
         if (when == QLatin1String("during the choice")) {
@@ -281,15 +305,38 @@ void TstSaleFlow::lateAnswer()
         QCOMPARE(f->t->sale().ListaPedidos.size(), 2);
         QVERIFY(QFile::exists(recordFile(id)));
         if (when == QLatin1String("changed")) {
+            // Every row taken away ends that sale; a new one is composed.
+            while (!f->t->sale().ListaPedidos.isEmpty())
+                f->t->order().btnPedidoRemoveTudo(QStringLiteral("btnremovebatido_0"));
             f->venda({12});
             f->pagar(pagamentos("12:0"));
+        } else if (when == QLatin1String("during the question")) {
+            // Sent again after the give-up: the operator is told first; the
+            // PDV's answer to the first sending comes while the closing asks.
+            f->op.onConfirm = [&](const QString &q) {
+                if (!q.startsWith(QStringLiteral("Confirma finalização")))
+                    return;
+                pdv().answer(id, PdvReply::ok());
+                QTRY_COMPARE(f->t->history().count(), 1);
+            };
+            f->t->checkout().btnFinalizarNotaClick();
+            f->op.onConfirm = nullptr;
+            QVERIFY(f->op.confirmations.contains(QStringLiteral(
+                "Esta venda já foi enviada ao PDV e a resposta não veio. Confira no PDV se o cupom foi emitido. "
+                "Enviar a venda de novo?")));
         } else if (when == QLatin1String("sent again")) {
             f->t->checkout().btnFinalizarNotaClick();
             QCOMPARE(f->t->history().count(), 1);
         }
-        pdv().answer(id, PdvReply::ok());
+        if (f->t->history().count() < numbers.size())
+            pdv().answer(id, PdvReply::ok());
         QTRY_COMPARE(f->t->history().count(), int(numbers.size()));
     }
+    // The PDV received each sale as often as the operator sent it.
+    int sent = 0;
+    for (const PdvCommand &c : pdv().commandFiles())
+        sent += c.tipo == 99 ? 1 : 0;
+    QCOMPARE(sent, int(numbers.size()));
     QCOMPARE(f->op.notices, notices);
     QCOMPARE(int(f->t->sale().ListaPedidos.size()), linesOnScreen);
     QCOMPARE(f->t->history().count(), int(numbers.size()));
@@ -307,6 +354,120 @@ void TstSaleFlow::lateAnswer()
     QVERIFY(f->t->exchange().givenUp().isEmpty());
     QVERIFY(QDir(f->t->paths().dataDir).entryList({QStringLiteral("VendaPendente*")}).isEmpty());
     QVERIFY(QDir(f->t->paths().commandsDir).entryList({QStringLiteral("RESPOSTA*")}).isEmpty());
+}
+
+// A given-up sale that the PDV's counters showed made is recorded at once;
+// the PDV's own answer, when it comes, has the last word: "OK" keeps it
+// once, "ERRO" or "CANCELA" takes it out of the history and the journal
+// again and tells the operator.
+void TstSaleFlow::countedThenAnswered_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("OK") << "OK" << true;
+    QTest::newRow("ERRO") << "ERRO" << false;
+    QTest::newRow("CANCELA") << "CANCELA" << false;
+}
+
+void TstSaleFlow::countedThenAnswered()
+{
+    QFETCH(QString, answer);
+    QFETCH(bool, kept);
+    f->t->config().timeOut = 300;
+    f->venda({12, 18});
+    f->pagar(pagamentos("50:0"));
+    f->t->counters().NumeroPedido = 20;
+    f->t->counters().QtdBatidos = 3;
+    pdv().queue(99, "REALIZAR", PdvReply::silent());
+    pdv().queue(2, PdvReply::ok(QStringLiteral("21")));
+    pdv().queue(3, PdvReply::ok(QStringLiteral("5")));
+    int id = 0;
+    f->op.onWaitTimedOut = [&](WaitDialog &) {
+        id = f->t->exchange().lastSaleId();
+        return ScriptedOperator::WaitChoice::GiveUp;
+    };
+    f->t->checkout().btnFinalizarNotaClick();
+    QCOMPARE(f->t->history().count(), 1);
+    QVERIFY(f->t->sale().ListaPedidos.isEmpty());
+    const QDate today = f->t->clock().date();
+    QCOMPARE(f->t->journal().summary(today).vendas, 1);
+
+    pdv().answer(id, answer == QLatin1String("ERRO") ? PdvReply::erro(QStringLiteral("Rejeição 204"))
+                                                    : PdvReply::with(answer));
+    QTRY_VERIFY(f->t->exchange().givenUp().isEmpty());
+    QCOMPARE(f->t->history().count(), kept ? 1 : 0);
+    QCOMPARE(History::readHistory(fileBytes(f->t->history().fileName())).vendas.size(), kept ? 1 : 0);
+    QCOMPARE(f->t->journal().summary(today).vendas, kept ? 1 : 0);
+    QStringList avisos{QStringLiteral("Valor total: R$30,00\r\nTroco: R$ 20,00")};
+    if (!kept)
+        avisos << QStringLiteral("O PDV não realizou o pedido Nº 20, que foi retirado do histórico: confira o PDV.");
+    QCOMPARE(f->op.notices, avisos);
+    QVERIFY(f->t->exchange().saleRecords().all().isEmpty());
+    QVERIFY(QDir(f->t->paths().dataDir).entryList({QStringLiteral("VendaPendente*")}).isEmpty());
+}
+
+// However a sale ends, nothing of it reaches the next one: the next walk-in
+// sale goes out without the customer, the delivery fee or the payments.
+void TstSaleFlow::endedSaleLeavesNothing_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("X of the last row") << "X";
+    QTest::newRow("- of the last unit") << "-";
+    QTest::newRow("Voltar with no lines") << "Voltar";
+    QTest::newRow("given-up delivery, then X") << "given up";
+}
+
+void TstSaleFlow::endedSaleLeavesNothing()
+{
+    QFETCH(QString, how);
+    f = std::make_unique<TerminalFixture>(QStringList{"timeOut=300", "usaDelivery=1", "valorDelivery=5,00"});
+    f->pdv();
+    f->venda({16.5});
+    f->pagar(pagamentos("21.5:4"));
+    SaleState &s = f->t->sale();
+    s.iCodCliente = 101;
+    s.bCliSomenteCPF = true;
+    s.sCliCPF = QStringLiteral("12345678909");
+    if (how == QLatin1String("given up")) {
+        pdv().queue(99, "REALIZAR", PdvReply::silent());
+        f->op.confirmAnswers = {mrYes, mrYes};  // confirm, a delivery
+        f->op.onWaitTimedOut = [](WaitDialog &) { return ScriptedOperator::WaitChoice::GiveUp; };
+        f->t->checkout().btnFinalizarNotaClick();
+        QCOMPARE(f->t->sale().phase, SalePhase::GivenUp);
+        QVERIFY(f->t->sale().EDelivery);
+        f->op.onWaitTimedOut = nullptr;
+    } else {
+        s.EDelivery = true;
+        f->t->refreshTotals();
+    }
+    const quint64 serial = f->t->sale().serial;
+    if (how == QLatin1String("-"))
+        f->t->order().btnPedidoDiminuiqtd(QStringLiteral("btndimibatido_0"));
+    else
+        f->t->order().btnPedidoRemoveTudo(QStringLiteral("btnremovebatido_0"));
+    if (how == QLatin1String("Voltar"))
+        f->t->checkout().btnNotaVoltarClick();
+    QVERIFY(f->t->sale().serial > serial);
+    QCOMPARE(f->t->sale().iCodCliente, -1);
+    QVERIFY(f->t->sale().sCliCPF.isEmpty());
+    QVERIFY(!f->t->sale().EDelivery);
+    QVERIFY(f->t->sale().ListaPagamentos.isEmpty());
+
+    // The next sale: a walk-in drink paid by card, not a delivery.
+    f->op.confirmAnswers = {mrYes, mrNo};
+    f->venda({16.5});
+    f->pagar(pagamentos("16.5:4"));
+    f->t->checkout().btnFinalizarNotaClick();
+    QVERIFY(f->t->sale().ListaPedidos.isEmpty());
+    const QString env = QString::fromUtf8(
+        fileBytes(f->t->paths().command(QStringLiteral("ENV%1.xml").arg(f->t->exchange().lastSaleId()))));
+    QVERIFY2(env.contains(QLatin1String("<CodCliente>-1</CodCliente>")), qPrintable(env));
+    QVERIFY(env.contains(QLatin1String("<CPFCliente>SEMCPF</CPFCliente>")));
+    QVERIFY(env.contains(QLatin1String("<EDelivery>0</EDelivery>")));
+    QCOMPARE(env.count(QLatin1String("<pagamento>")), 1);
+    QCOMPARE(f->t->history().vendas().last().total, 16.5);
+    QCOMPARE(f->t->history().vendas().last().pago, 16.5);
+    QVERIFY(!f->t->checkout().lastNotice().change);
 }
 
 // The terminal stops while the PDV has the sale and starts again: an answer

@@ -6,6 +6,7 @@
 #include "core/numbers.h"
 #include "core/textfile.h"
 #include "core/theme.h"
+#include "tests/support/moneycompare.h"
 #include "tests/support/testdata.h"
 
 #include <QFile>

@@ -1,6 +1,7 @@
 // The demo data folder shipped with the terminal: it must load with every
 // catalogue loader and hold every code and class the menu, the dialogs, the
 // order rules and the promotions are wired to.
+#include "tests/support/moneycompare.h"
 #include "core/catalogue.h"
 #include "core/config.h"
 #include "core/lookups.h"

@@ -100,7 +100,7 @@ void TstOrder::inclusion()
     QCOMPARE(f.sale().ListaPedidos.size(), 1);
     QCOMPARE(f.sale().ListaPedidos.first(), p);
     QTEST(p->Ftamanho, "tamanho");
-    QTEST(p->Ftotal, "total");
+    QTEST_REAIS(p->Ftotal, "total");
     QTEST(extraCodes(*p), "extras");
     QTEST(p->FProduto.nome, "nome");
     for (const TExtra &e : p->Fextras)
@@ -221,8 +221,8 @@ void TstOrder::daysSpecial()
     if (lines) {
         const TPedido &p = *f.sale().ListaPedidos.first();
         QTEST(p.FProduto.nome, "nome");
-        QTEST(p.Ftotal, "total");
-        QTEST(p.Fdesconto, "desconto");
+        QTEST_REAIS(p.Ftotal, "total");
+        QTEST_REAIS(p.Fdesconto, "desconto");
     }
 }
 
@@ -428,7 +428,7 @@ void TstOrder::waffle()
     const TPedido &p = *f.sale().ListaPedidos.first();
     QTEST(p.FProduto.nome, "nome");
     QTEST(p.Ftamanho, "tamanho");
-    QTEST(p.Ftotal, "total");
+    QTEST_REAIS(p.Ftotal, "total");
     QCOMPARE(f.op.confirmations, QStringList{"Deseja adicionar um extra?"});
 }
 
@@ -642,8 +642,8 @@ void TstOrder::grouping()
     const PedidoPtr a = orderLine("CSB001", 1, "M", 12, {"FRUTA001", "FRUTA002"}, {"CSE001"});
     PedidoPtr b = std::make_shared<TPedido>(*a);
     b->FCodigo = QStringLiteral("9");
-    b->Ftotal = 99;
-    b->Fdesconto = 2;
+    b->Ftotal = Money::fromReais(99);
+    b->Fdesconto = Money::fromReais(2);
     b->Ffrutas[0].nome = QStringLiteral("outro nome");
     b->Fextras[0].showbtn = false;
     b->FProduto.precoT = 7;

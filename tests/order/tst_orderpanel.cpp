@@ -112,7 +112,7 @@ void TstOrderPanel::promotionsInRedraw()
     f.t->config().promo1 = true;
     f.t->config().promo3 = true;
     f.sale().ListaPedidos = parseSale(QStringLiteral("CSB045/1/M/12 CSB045/1/M/12"));
-    f.sale().ListaPedidos[1]->Fdesconto = 2.0;
+    f.sale().ListaPedidos[1]->Fdesconto = Money::fromReais(2.0);
     f.t->AtualizarTela();
     QCOMPARE(f.sale().DescontoPromocional, 12.0);
     QCOMPARE(f.order().Promocoes(), 10.0);
@@ -141,18 +141,18 @@ void TstOrderPanel::totals()
     QFETCH(double, acrescimo);
     QFETCH(bool, delivery);
     OrderFixture f;
-    f.t->config().valorDelivery = 5.0;
+    f.t->config().valorDelivery = Money::fromReais(5.0);
     f.sale().ListaPedidos = parseSale(QStringLiteral("CSB001/1/M/12 CSB002/1/M/8.5"));
-    f.sale().DescontoNota = desconto;
-    f.sale().AcrescimoNota = acrescimo;
+    f.sale().DescontoNota = Money::fromReais(desconto);
+    f.sale().AcrescimoNota = Money::fromReais(acrescimo);
     f.sale().EDelivery = delivery;
     f.t->AtualizarTela();
-    QTEST(f.sale().TotalNota, "total");
+    QTEST_REAIS(f.sale().TotalNota, "total");
 
     // While a line is open the total keeps its value.
-    const double before = f.sale().TotalNota;
+    const Money before = f.sale().TotalNota;
     f.order().CarregarBatidoProc(0);
-    f.sale().ListaPedidos[0]->Ftotal = 50;
+    f.sale().ListaPedidos[0]->Ftotal = Money::fromReais(50);
     f.t->AtualizarTela();
     QCOMPARE(f.sale().TotalNota, before);
     QCOMPARE(f.order().view().valorReais, QStringLiteral("50"));
@@ -175,8 +175,8 @@ void TstOrderPanel::emptySaleClearsDiscounts()
 {
     OrderFixture f;
     f.sale().ListaPedidos = parseSale(QStringLiteral("CSB001/1/M/12"));
-    f.sale().DescontoNota = 2;
-    f.sale().AcrescimoNota = 1;
+    f.sale().DescontoNota = Money::fromReais(2);
+    f.sale().AcrescimoNota = Money::fromReais(1);
     f.t->AtualizarTela();
     QCOMPARE(f.sale().DescontoNota, 2.0);
     f.order().btnPedidoRemoveTudo(QStringLiteral("btnremovebatido_0"));
@@ -208,7 +208,7 @@ void TstOrderPanel::valueDisplay()
     QFETCH(double, amount);
     OrderFixture f;
     f.sale().ListaPedidos = parseSale(QStringLiteral("CSB001/1/M/0"));
-    f.sale().ListaPedidos[0]->Ftotal = amount;
+    f.sale().ListaPedidos[0]->Ftotal = Money::fromReais(amount);
     f.t->AtualizarTela();
     QTEST(f.order().view().valorReais, "reais");
     QTEST(f.order().view().valorCentavos, "centavos");
@@ -256,11 +256,11 @@ void TstOrderPanel::payments()
     QFETCH(double, acrescimo);
     OrderFixture f;
     f.sale().ListaPedidos = parseSale(QStringLiteral("CSB001/1/M/12 CSB002/1/M/8"));
-    f.sale().DescontoNota = desconto;
-    f.sale().AcrescimoNota = acrescimo;
+    f.sale().DescontoNota = Money::fromReais(desconto);
+    f.sale().AcrescimoNota = Money::fromReais(acrescimo);
     for (int i = 0; i < valores.size(); ++i)
-        f.sale().ListaPagamentos.append(TPagamento{valores[i], i == 0 ? 0 : 4});
-    f.sale().PagamentoAtual = TPagamento{7.5, 2};
+        f.sale().ListaPagamentos.append(TPagamento{R(valores[i]), i == 0 ? 0 : 4});
+    f.sale().PagamentoAtual = TPagamento{R(7.5), 2};
     f.t->AtualizarTela();
     const OrderPanelView &v = f.order().view();
     QVERIFY(v.paymentBlockDrawn);

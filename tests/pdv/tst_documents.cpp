@@ -60,9 +60,9 @@ PedidoPtr line(const QString &codigo, int classe, const QString &nome, const QSt
     p->FProduto.nome = nome;
     p->FCodigo = seq;
     p->Ftamanho = QStringLiteral("G");
-    p->Ftotal = total;
-    p->Fdesconto = 1;
-    p->Facrescimo = 1;
+    p->Ftotal = Money::fromReais(total);
+    p->Fdesconto = Money::fromReais(1);
+    p->Facrescimo = Money::fromReais(1);
     for (const QString &f : frutas)
         p->Ffrutas.append(TInsumo{f, QString()});
     for (const auto &e : extras) {
@@ -115,11 +115,11 @@ void TstDocuments::saleDocument()
     SaleState &s = f.t->sale();
     s.ImprimirCupom = true;
     s.EDelivery = false;
-    s.DescontoNota = 2.675;
-    s.AcrescimoNota = 10;
-    f.t->config().valorDelivery = 2.675;
+    s.DescontoNota = Money::fromReais(2.675);
+    s.AcrescimoNota = Money::fromReais(10);
+    f.t->config().valorDelivery = Money::fromReais(2.675);
     f.t->config().forcaOffline = true;
-    s.ListaPagamentos = {TPagamento{20.0, 2}, TPagamento{7.05, 0}};
+    s.ListaPagamentos = {TPagamento{R(20.0), 2}, TPagamento{R(7.05), 0}};
     auto mix = line("CSB001", 1, "Mix Tropical", "1", 12.5, {"FRUTA003", "", "FRUTA999"},
                     {{"CSE001", "Granola"}, {"", "vazio"}, {"CSEB01", "Leite & <mel>"}});
     auto funcional = line("CSB006", 2, "Detox", "2", 14, {}, {});
@@ -142,7 +142,7 @@ void TstDocuments::saleDocument()
                          "QUORBIT/Config/Acrescimo=10",
                          "QUORBIT/Config/CodCliente=-1",
                          "QUORBIT/Config/CPFCliente=SEMCPF",
-                         "QUORBIT/Config/ValorDelivery=2,675",
+                         "QUORBIT/Config/ValorDelivery=2,68",  // the fee is money: read to the cent
                          "QUORBIT/Config/ENome=0",
                          "QUORBIT/pagamentos",
                          "QUORBIT/pagamentos/pagamento",
@@ -228,7 +228,7 @@ void TstDocuments::toppingAndEmptySlots()
 void TstDocuments::orderDocument()
 {
     TerminalFixture f;
-    f.t->sale().ListaPagamentos = {TPagamento{20.0, 2}};
+    f.t->sale().ListaPagamentos = {TPagamento{R(20.0), 2}};
     auto vitamina = line("CSB053", 19, "Vitamina de Banana", "4", 13, {"FRUTA001", "", "FRUTA003", "FRUTA004"},
                          {{"", ""}, {"CSE003", "Mel extra"}});
     vitamina->FProduto.classe = 10;  // checked below with 19 as well

@@ -533,6 +533,9 @@ void TstExchange::idRedrawnWhileInUse_data()
     QTest::newRow("RESPOSTA") << "RESPOSTA";
     QTest::newRow("ENV") << "ENV";
     QTest::newRow("PED") << "PED";
+    // Still watched after a give-up, or named by a sale's write-ahead record.
+    QTest::newRow("given up") << "given up";
+    QTest::newRow("sale record") << "VendaPendente";
 }
 
 void TstExchange::idRedrawnWhileInUse()
@@ -541,10 +544,15 @@ void TstExchange::idRedrawnWhileInUse()
     TerminalFixture f;
     QList<int> draws{40, 40, 0, 41};
     f.t->setRandom([&](int) { return draws.isEmpty() ? 99 : draws.takeFirst(); });
-    if (existing.isEmpty())
+    if (existing.isEmpty()) {
         f.ex().EnviarComando(13, QString());  // pending under 40
-    else
+    } else if (existing == QLatin1String("given up")) {
+        f.ex().watch(TComandoQuorbit{Command::Withdrawal, 40, QString()});
+    } else if (existing == QLatin1String("VendaPendente")) {
+        textfile::writeAtomic(f.ex().saleRecords().fileName(40), "VENDA;");
+    } else {
         textfile::writeAtomic(f.t->paths().command(existing + QStringLiteral("40.xml")), "<QUORBIT/>");
+    }
     f.ex().EnviarComando(8, QString());
     QCOMPARE(f.ex().ListaComandos().last().id, 41);
     QCOMPARE(f.ex().ListaComandos().last().nr, 8);

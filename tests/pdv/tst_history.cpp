@@ -32,7 +32,7 @@ static PedidoPtr workedLine()
     p->FProduto = TProduto{QStringLiteral("CSB006"), 2, 14, 17, 0, QStringLiteral("Funcional Açaí")};
     p->FCodigo = QStringLiteral("CSB006");
     p->Ftamanho = QStringLiteral("G");
-    p->Ftotal = 1234.5;
+    p->Ftotal = Money::fromReais(1234.5);
     p->Ffrutas = {{QStringLiteral("FRUTA008"), QStringLiteral("Limão")}, {}, {QStringLiteral("FRUTA004"), QStringLiteral("Caju")},
                   {}, {}, {QStringLiteral("FRUTA017"), QStringLiteral("Açaí")}, {}, {}};
     p->Fextras = {{QStringLiteral("CSE001"), 0, QStringLiteral("Granola"), 2, true},
@@ -56,8 +56,8 @@ void TstHistory::workedExampleRoundTrip()
     TerminalFixture f;
     SaleState &s = f.t->sale();
     s.ListaPedidos = {workedLine()};
-    s.TotalNota = 1234.5;
-    s.TotalPago = 1300;
+    s.TotalNota = Money::fromReais(1234.5);
+    s.TotalPago = Money::fromReais(1300);
     f.t->counters().NumeroPedido = 152;
     QSignalSpy changed(f.t.get(), &Terminal::historyChanged);
     f.t->history().AdicionaNaListagemdeUltimosBatidos(true);
@@ -119,7 +119,7 @@ void TstHistory::twoSalesNewestOnTop()
     const QByteArray first = fileBytes(f.t->history().fileName());
     f.t->counters().NumeroPedido = 42;
     f.venda({20});
-    s.DescontoNota = 1.5;
+    s.DescontoNota = Money::fromReais(1.5);
     f.totais();
     f.pagar(pagamentos("18.5:4"));
     f.t->history().AdicionaNaListagemdeUltimosBatidos(true);
@@ -237,7 +237,7 @@ void TstHistory::panelsAndDetails()
     line->Fextras = {{QStringLiteral("CSE001"), 0, QStringLiteral("Granola"), 2, true},
                      {QStringLiteral("CSE003"), 0, QStringLiteral("Mel extra"), 1.5, true}};
     s.ListaPedidos = {line, saleLine(1234.5, QStringLiteral("G"))};
-    s.AcrescimoNota = 2;
+    s.AcrescimoNota = Money::fromReais(2);
     f.totais();
     f.pagar(pagamentos("1248.5:0"));
     f.t->counters().NumeroPedido = 99;
@@ -293,33 +293,35 @@ void TstHistory::awkwardAmountsReadBack()
     p->FProduto.precoM = amount;
     p->FProduto.precoG = amount;
     p->Fextras = {{QStringLiteral("CSE001"), 0, QStringLiteral("Granola"), amount, true}};
-    const HistorySale venda{3, amount, amount, amount, amount};
+    const HistorySale venda{3, R(amount), R(amount), R(amount), R(amount)};
     const QString text = History::TextoVenda(venda, {p});
     QVERIFY2(!text.contains(QLatin1String("E-")), qPrintable(text));
     const HistoryRead r = History::readHistory(textfile::encodeCp1252(text));
     QCOMPARE(r.linhaErro, -1);
     QCOMPARE(r.vendas.size(), 1);
     const TPedido &lido = *r.pedidos[0][0];
-    for (double v : {lido.Ftotal, lido.FProduto.precoM, lido.FProduto.precoG, lido.Fextras[0].preco})
+    // The catalogue's prices as they were; the amounts of the sale in cents.
+    for (double v : {lido.FProduto.precoM, lido.FProduto.precoG, lido.Fextras[0].preco})
         QVERIFY2(qFuzzyCompare(v + 1, expected + 1) || v == expected, qPrintable(QString::number(v, 'g', 17)));
-    if (std::isfinite(amount) && std::fabs(amount) < 1e15)
-        QCOMPARE(r.vendas[0].total, RoundABNT(amount, 2));
+    QCOMPARE(lido.Ftotal, R(amount));
+    QCOMPARE(r.vendas[0].total, R(amount));
     // Read and written again, the text is the same.
     QCOMPARE(History::TextoVenda(r.vendas[0], r.pedidos[0]), text);
 }
 
-// A zero-priced line whose extras were added and removed: its total is noise,
-// yet the sale is read back at the next start and the box is not empty.
+// A zero-priced line whose extras were added and removed is zero again, and
+// the sale is read back at the next start; so is a file another writer left
+// with binary noise in the exponent form.
 void TstHistory::zeroPricedLineReadsBack()
 {
     TerminalFixture f;
     auto p = saleLine(0);
-    p->Ftotal = 0.0;
+    p->Ftotal = Money();
     for (double preco : {0.1, 0.2, 3.5})
-        p->Ftotal += preco;
+        p->Ftotal += Money::fromReais(preco);
     for (double preco : {0.1, 0.2, 3.5})
-        p->Ftotal -= preco;
-    QVERIFY(p->Ftotal != 0);  // the noise this is about
+        p->Ftotal -= Money::fromReais(preco);
+    QCOMPARE(p->Ftotal, Money());  // in cents there is no noise to leave
     f.t->sale().ListaPedidos = {p};
     f.t->counters().NumeroPedido = 9;
     f.t->history().AdicionaNaListagemdeUltimosBatidos(true);
@@ -335,7 +337,7 @@ void TstHistory::zeroPricedLineReadsBack()
                                     "4;0,00;0,00;0,00;0,00;1;"});
     const HistoryRead r = History::readHistory(antigo);
     QCOMPARE(r.linhaErro, -1);
-    QCOMPARE(r.pedidos[0][0]->Ftotal, 2.77555756156289e-17);
+    QCOMPARE(r.pedidos[0][0]->Ftotal, Money());
 }
 
 // The write-ahead record of a sale reads back as the sale that was sent.
@@ -345,9 +347,9 @@ void TstHistory::saleRecordReadsBack()
     SaleState &s = f.t->sale();
     s.ListaPedidos = {workedLine(), saleLine(10)};
     s.ListaPagamentos = pagamentos("1200:0,100.5:2");
-    s.TotalNota = 1244.5;
-    s.TotalPago = 1300.5;
-    s.DescontoNota = 0.1 + 0.2;
+    s.TotalNota = Money::fromReais(1244.5);
+    s.TotalPago = Money::fromReais(1300.5);
+    s.DescontoNota = Money::fromReais(0.1 + 0.2);
     s.iCodCliente = -1;
     s.bCliSomenteCPF = true;
     s.bENome = true;

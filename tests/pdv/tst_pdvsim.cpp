@@ -75,12 +75,12 @@ void TstPdvSim::terminalAgainstSimulator()
     bowl->FProduto.classe = 10;
     bowl->FCodigo = QStringLiteral("1");
     bowl->Ftamanho = QStringLiteral("M");
-    bowl->Ftotal = 12.5;
+    bowl->Ftotal = Money::fromReais(12.5);
     bowl->Ffrutas = {TInsumo{"FRUTA001", ""}, TInsumo{"", ""}, TInsumo{"FRUTA002", ""}, TInsumo{"FRUTA003", ""}};
     bowl->Fextras = {TExtra{"CSE001", 0, "Granola", 2, true}, TExtra{"", 0, "", 0, false}};
     t.sale().ListaPedidos = {bowl, bowl};
-    t.sale().ListaPagamentos = {TPagamento{25.0, 0}};
-    t.sale().DescontoNota = 0.1;
+    t.sale().ListaPagamentos = {TPagamento{R(25.0), 0}};
+    t.sale().DescontoNota = Money::fromReais(0.1);
     t.exchange().EnviarComando(99, QStringLiteral("REALIZAR"));
     t.exchange().EnviarComando(2, QString());
     t.exchange().EnviarComando(3, QString());

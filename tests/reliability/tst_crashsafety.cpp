@@ -30,7 +30,7 @@ PedidoPtr sampleLine(int i)
     p->FProduto = TProduto{QStringLiteral("CSB001"), 1, 12.0, 15.0, 0, QStringLiteral("Mix de Frutas")};
     p->FCodigo = QStringLiteral("1");
     p->Ftamanho = (i % 2) ? QStringLiteral("M") : QStringLiteral("G");
-    p->Ftotal = 12.0 + i % 7;
+    p->Ftotal = Money::fromReais(12.0 + i % 7);
     p->Ffrutas = {{QStringLiteral("FRUTA003"), QStringLiteral("Banana")}, {}, {}, {}, {}, {}, {}, {}};
     p->Fextras = {{QStringLiteral("CSE004"), 0, QStringLiteral("Fruta extra"), 3.0, true}};
     return p;
@@ -172,7 +172,7 @@ int runWriter(const QString &kind, const QString &base)
         for (int i = t.counters().NumeroPedido;; ++i) {
             t.counters().NumeroPedido = i;
             t.sale().ListaPedidos = {sampleLine(i), sampleLine(i + 1)};
-            t.sale().ListaPagamentos = {TPagamento{50.0, 0}};
+            t.sale().ListaPagamentos = {TPagamento{Money::fromCents(5000), 0}};
             t.refreshTotals();
             t.history().AdicionaNaListagemdeUltimosBatidos(true);
         }

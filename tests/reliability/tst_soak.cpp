@@ -177,7 +177,7 @@ int runTerminal(const QString &base, unsigned seed, int sales)
                 const int kind = pick(4);
                 if (kind == 0 && chance(40)) {
                     t.checkout().AdicionarNumeroCalcFin(QStringLiteral("btncalccl"));
-                    for (QChar c : QString::number(int(s.TotalNota) + 1 + pick(50)))
+                    for (QChar c : QString::number(int(s.TotalNota.cents() / 100) + 1 + pick(50)))
                         t.checkout().AdicionarNumeroCalcFin(QStringLiteral("btncalc") + c);
                 }
                 t.checkout().MudaformaPagto(QStringLiteral("btnforma_%1").arg(kind + 1));
@@ -345,7 +345,7 @@ void TstSoak::sales()
     for (int i = 0; i < h.vendas.size(); ++i) {
         qint64 cents = 0;
         for (const PedidoPtr &p : h.pedidos[i])
-            cents += qRound64(RoundABNT(p->Ftotal, 2) * 100);
+            cents += p->Ftotal.cents();
         inHistory.append({int(h.pedidos[i].size()),
                           QStringLiteral("%1,%2").arg(cents / 100).arg(qAbs(cents % 100), 2, 10, QLatin1Char('0'))});
         QVERIFY2(!historyNumbers.contains(h.vendas[i].numero), "one order number twice in the history");

@@ -5,6 +5,7 @@
 #include "terminal/terminal.h"
 #include "core/textfile.h"
 #include "pdv/history.h"
+#include "tests/support/moneycompare.h"
 #include "tests/support/scriptedoperator.h"
 #include "tests/support/testdata.h"
 
@@ -39,7 +40,7 @@ PedidoPtr linha(const QString &codigo)
     p->FProduto = TProduto{codigo, 1, 12, 15, 0, QStringLiteral("Mix de Frutas")};
     p->FCodigo = QStringLiteral("1");
     p->Ftamanho = QStringLiteral("M");
-    p->Ftotal = 12;
+    p->Ftotal = Money::fromReais(12);
     p->Ffrutas = {{QStringLiteral("FRUTA003"), QStringLiteral("Banana")}, {}};
     return p;
 }
@@ -116,8 +117,8 @@ void TstBadFiles::historyCut()
     d.writeDefaults();
     d.writeConfig({QStringLiteral("tema=lunabela"), QStringLiteral("modoTeste=1")});
     const QByteArray whole =
-        textfile::encodeCp1252(History::TextoVenda(HistorySale{8, 24, 30, 0, 0}, {linha("CSB001"), linha("CSB002")})
-                               + History::TextoVenda(HistorySale{7, 12, 12, 0, 0}, {linha("CSB001")}));
+        textfile::encodeCp1252(History::TextoVenda(HistorySale{8, R(24), R(30), Money(), Money()}, {linha("CSB001"), linha("CSB002")})
+                               + History::TextoVenda(HistorySale{7, R(12), R(12), Money(), Money()}, {linha("CSB001")}));
     const QByteArray cut = whole.left(whole.size() - 30);
     QVERIFY(textfile::writeAtomic(d.paths().data(QStringLiteral("Peds.txt")), cut));
     QMap<QString, QByteArray> before = snapshot(d.paths().dataDir);

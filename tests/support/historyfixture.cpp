@@ -24,7 +24,7 @@ ListaDePedidos SampleSale(unsigned seed)
         p->FProduto = TProduto{QString::fromUtf8(prod[0]), int(1 + r % 4), 12, 15, 0, QString::fromUtf8(prod[1])};
         p->FCodigo = p->FProduto.codigo;
         p->Ftamanho = (r >> 3) % 2 ? QStringLiteral("G") : QStringLiteral("M");
-        p->Ftotal = p->Ftamanho == QLatin1String("G") ? 15 : 12.5;
+        p->Ftotal = Money::fromReais(p->Ftamanho == QLatin1String("G") ? 15 : 12.5);
         const int frutas = 3 + (r >> 5) % 6;
         for (int f = 0; f < frutas; ++f) {
             if (f < 3) {
@@ -48,10 +48,11 @@ void WriteSampleHistory(const QString &path, int n)
     QByteArray bytes;
     for (int i = n - 1; i >= 0; --i) {
         const ListaDePedidos pedidos = SampleSale(unsigned(i));
-        double total = 0;
+        Money total;
         for (const auto &p : pedidos)
             total += p->Ftotal;
-        bytes += textfile::encodeCp1252(History::TextoVenda({1000 + i, total, total + 5, 0, 0}, pedidos));
+        bytes += textfile::encodeCp1252(
+            History::TextoVenda({1000 + i, total, total + Money::fromCents(500), Money(), Money()}, pedidos));
     }
     textfile::writeAtomic(path, bytes);
 }

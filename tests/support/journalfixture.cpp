@@ -12,8 +12,8 @@ PedidoPtr Linha(const char *codigo, int classe, const char *nome, const char *ta
     p->FProduto = TProduto{QString::fromUtf8(codigo), classe, preco, preco, 0, QString::fromUtf8(nome)};
     p->FCodigo = p->FProduto.codigo;
     p->Ftamanho = QString::fromUtf8(tamanho);
-    p->Ftotal = preco;
-    p->Fdesconto = desconto;
+    p->Ftotal = Money::fromReais(preco);
+    p->Fdesconto = Money::fromReais(desconto);
     p->Ffrutas = {TInsumo{QStringLiteral("FRUTA001"), QStringLiteral("Abacaxi")}, TInsumo{}};
     return p;
 }
@@ -22,7 +22,7 @@ struct Venda {
     QTime hora;
     int numero = 0;
     ListaDePedidos linhas;
-    QList<TPagamento> pagamentos;  // tipo: the method's position in Formas.txt
+    QList<QPair<double, int>> pagamentos;  // reais, and the method's position in Formas.txt
     double desconto = 0;           // sale discount typed (promotions come from the lines)
     double acrescimo = 0;
     bool entrega = false;
@@ -37,13 +37,15 @@ void Fazer(Terminal &t, const QDate &dia, const Venda &v)
     t.setClock([quando] { return quando; });
     SaleState &s = t.sale();
     s.ListaPedidos = v.linhas;
-    s.ListaPagamentos = v.pagamentos;
+    s.ListaPagamentos.clear();
+    for (const auto &[reais, tipo] : v.pagamentos)
+        s.ListaPagamentos.append(TPagamento{Money::fromReais(reais), tipo});
     s.EDelivery = v.entrega;
     // The discount and surcharge as the discount dialog leaves them (the
     // promotional discount counts in the discount); the totals by the logic.
     t.refreshTotals();
-    s.DescontoNota = v.acrescimo > 0 ? 0 : s.DescontoPromocional + v.desconto;
-    s.AcrescimoNota = v.acrescimo;
+    s.DescontoNota = v.acrescimo > 0 ? Money() : s.DescontoPromocional + Money::fromReais(v.desconto);
+    s.AcrescimoNota = Money::fromReais(v.acrescimo);
     t.refreshTotals();
     s.iCodCliente = v.cliente;
     s.bCliSomenteCPF = !v.cpf.isEmpty();
@@ -63,7 +65,7 @@ QDate FixtureDay()
 void RecordFixtureDay(Terminal &t)
 {
     const QDate d = FixtureDay();
-    t.config().valorDelivery = 5;
+    t.config().valorDelivery = Money::fromReais(5);
     // Methods: 0 Dinheiro, 1 Cheque, 2 Visa Crédito, 3 Master Crédito, 4 Cartão Débito.
     const PedidoPtr mix = Linha("CSB001", 1, "Mix Tropical", "M", 12);
     Fazer(t, d, {QTime(0, 2), 100, {Linha("CSB049", 11, "Água de Coco", "M", 6)}, {{6, 0}}});

@@ -7,6 +7,8 @@
 int ScriptedOperator::confirm(const QString &message)
 {
     confirmations.append(message);
+    if (onConfirm)
+        onConfirm(message);
     return confirmAnswers.isEmpty() ? defaultConfirm : confirmAnswers.takeFirst();
 }
 

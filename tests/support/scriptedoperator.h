@@ -12,6 +12,9 @@ public:
     QList<int> confirmAnswers;
     int defaultConfirm = mrYes;
     QStringList confirmations;  // every question asked
+    // Called while a question is open, before it is answered: what happens
+    // meanwhile (an answer of the PDV read by the poller) happens here.
+    std::function<void(const QString &)> onConfirm;
     QStringList notices;        // every notice shown
 
     // Dialog handlers; each returns the modal result. Defaults cancel.

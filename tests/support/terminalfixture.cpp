@@ -150,8 +150,8 @@ PedidoPtr saleLine(double preco, const QString &tamanho, double desconto)
     p->FProduto = TProduto{QStringLiteral("CSB001"), 1, 12, 15, 0, QStringLiteral("Mix Tropical")};
     p->FCodigo = QStringLiteral("CSB001");
     p->Ftamanho = tamanho;
-    p->Ftotal = preco;
-    p->Fdesconto = desconto;
+    p->Ftotal = Money::fromReais(preco);
+    p->Fdesconto = Money::fromReais(desconto);
     return p;
 }
 
@@ -163,7 +163,7 @@ PedidoPtr orderLine(const QString &codigo, int classe, const QString &tamanho, d
     p->FProduto.classe = classe;
     p->FProduto.nome = codigo;
     p->Ftamanho = tamanho;
-    p->Ftotal = total;
+    p->Ftotal = Money::fromReais(total);
     for (const QString &f : frutas)
         p->Ffrutas.append(TInsumo{f, QString()});
     for (const QString &e : extras)
@@ -192,7 +192,7 @@ QList<TPagamento> pagamentos(const QString &list)
     QList<TPagamento> out;
     for (const QString &p : list.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
         const QStringList vt = p.split(QLatin1Char(':'));
-        out.append(TPagamento{vt[0].toDouble(), vt[1].toInt()});
+        out.append(TPagamento{Money::fromReais(vt[0].toDouble()), vt[1].toInt()});
     }
     return out;
 }

@@ -19,6 +19,7 @@
 #include "till/till.h"
 #include "tests/support/pdvstandin.h"
 #include "tests/support/scriptedoperator.h"
+#include "tests/support/moneycompare.h"
 #include "tests/support/testdata.h"
 
 #include <QPair>

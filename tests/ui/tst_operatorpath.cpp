@@ -124,7 +124,7 @@ void addLine(Terminal &t, double preco = 12.0)
     auto p = std::make_shared<TPedido>();
     p->FProduto = TProduto{QStringLiteral("CSB001"), 1, 12, 15, 0, QStringLiteral("Batido")};
     p->Ftamanho = QStringLiteral("M");
-    p->Ftotal = preco;
+    p->Ftotal = Money::fromReais(preco);
     t.sale().ListaPedidos.append(p);
     p->FCodigo = QString::number(t.sale().ListaPedidos.size());
     t.showOrderPage(OrderPage::PedidoLista);
@@ -132,13 +132,13 @@ void addLine(Terminal &t, double preco = 12.0)
     t.AtualizarTela();
 }
 
-struct SaleFigures {
+struct SaleOnScreen {
     int lines, payments, cliente;
-    double desconto, acrescimo;
-    bool operator==(const SaleFigures &) const = default;
+    Money desconto, acrescimo;
+    bool operator==(const SaleOnScreen &) const = default;
 };
 
-SaleFigures snapshot(const Terminal &t)
+SaleOnScreen snapshot(const Terminal &t)
 {
     const SaleState &s = t.sale();
     return {int(s.ListaPedidos.size()), int(s.ListaPagamentos.size()), s.iCodCliente, s.DescontoNota, s.AcrescimoNota};
@@ -183,6 +183,7 @@ private Q_SLOTS:
     void formsCancelOnEveryWayOut();
     void waitingFormCannotBeEscaped();
     void daySpecialStraightToCheckout();
+    void givenUpDeliveryLeavesNothing();
     void startupFailureEnds();
 };
 
@@ -274,7 +275,7 @@ void TstOperatorPath::formsCancelOnEveryWayOut()
     }
     // What the sale and the commands folder held when the form showed.
     QList<int> before;
-    SaleFigures sale{};
+    SaleOnScreen sale{};
     FormDriver driver;
     bool reached = false;
     driver.handlers.insert(form, [&](QDialog *w) {
@@ -316,7 +317,7 @@ void TstOperatorPath::formsCancelOnEveryWayOut()
     for (int c : before)
         written.removeOne(c);
     QCOMPARE(written, commands);
-    SaleFigures expected = sale;
+    SaleOnScreen expected = sale;
     if (cliente != -1)
         expected.cliente = cliente;
     QVERIFY(snapshot(*f.t) == expected);
@@ -393,6 +394,68 @@ void TstOperatorPath::daySpecialStraightToCheckout()
              qPrintable(driver.texts.join(" | ")));
     QCOMPARE(f.t->history().count(), 1);
     QCOMPARE(f.t->history().vendas().first().total, 10.0);
+}
+
+// A delivery paid by debit card, its wait given up, and the row taken away
+// with its "X": through the real forms, the next walk-in sale goes to the
+// PDV without the customer, the fee or any change.
+void TstOperatorPath::givenUpDeliveryLeavesNothing()
+{
+    ScreenFixture f({"usaDelivery=1", "valorDelivery=5,00", "timeOut=300"}, 1416, 788);
+    QVERIFY(f.started);
+    f.t->config().modoTeste = false;  // the answers come from the folder from now on
+    addLine(*f.t, 16.5);
+    f.t->sale().iCodCliente = 101;  // identified
+    tap(f.w.get(), QStringLiteral("btnFinalizarNotaAux"));
+    for (const char *k : {"btncalc2", "btncalc1", "btncalcv", "btncalc5", "btnforma_4"})
+        tap(f.w.get(), QLatin1String(k));
+    QCOMPARE(f.t->sale().ListaPagamentos.size(), 1);
+
+    PdvStandIn pdv(*f.t);
+    pdv.silence();  // nothing is answered: every wait is given up
+    FormDriver driver;
+    bool delivery = true;
+    driver.handlers.insert(QStringLiteral("TfrmQuorbitMessage"), [&](QDialog *w) {
+        const auto *l = w->findChild<QLabel *>(QStringLiteral("lblMensagem"));
+        if (l && l->text().contains(QLatin1String("delivery")) && !delivery)
+            pressEscape(w);
+        else
+            tap(w, QStringLiteral("btnSim"));
+    });
+    driver.handlers.insert(QStringLiteral("TfrmQuorbitMessageEspera"),
+                           [](QDialog *w) { tap(w, QStringLiteral("btnDesistir")); });
+    tap(f.w.get(), QStringLiteral("btnFinalizarNota"));
+    QTRY_COMPARE(f.t->sale().phase, SalePhase::GivenUp);
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+    QVERIFY(f.t->sale().EDelivery);
+
+    tap(f.w.get(), QStringLiteral("btnforma_voltar"));
+    tap(f.w.get(), QStringLiteral("btnremovebatido_0"));
+    QVERIFY(f.t->sale().ListaPedidos.isEmpty());
+    QCOMPARE(f.t->sale().iCodCliente, -1);
+    QVERIFY(!f.t->sale().EDelivery);
+
+    // The next customer: one drink of 16,50 by debit card, no delivery,
+    // answered at once.
+    driver.handlers.remove(QStringLiteral("TfrmQuorbitMessageEspera"));
+    pdv.rule = nullptr;
+    delivery = false;
+    addLine(*f.t, 16.5);
+    tap(f.w.get(), QStringLiteral("btnFinalizarNotaAux"));
+    for (const char *k : {"btncalc1", "btncalc6", "btncalcv", "btncalc5", "btnforma_4"})
+        tap(f.w.get(), QLatin1String(k));
+    tap(f.w.get(), QStringLiteral("btnFinalizarNota"));
+    QTRY_COMPARE(f.t->history().count(), 1);
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+    const HistorySale &feita = f.t->history().vendas().first();
+    QCOMPARE(feita.total, 16.5);
+    QCOMPARE(feita.pago, 16.5);
+    QByteArray env;
+    QVERIFY(textfile::readBytes(f.t->paths().command(QStringLiteral("ENV%1.xml").arg(f.t->exchange().lastSaleId())), &env));
+    QVERIFY2(env.contains("<CodCliente>-1</CodCliente>"), env.constData());
+    QVERIFY(env.contains("<EDelivery>0</EDelivery>"));
+    for (const QString &t : std::as_const(driver.texts))
+        QVERIFY2(!t.contains(QLatin1String("Troco")), qPrintable(t));
 }
 
 // The PDV cannot collect the master data: the application shows the two
