@@ -522,7 +522,7 @@ void Checkout::btnFinalizarNotaClick()
                   .arg(t.counters().NumeroPedido)
                   .arg(t.counters().QtdBatidos));
     if (semResposta)
-        registros.remove(idVenda);
+        settleRecord(idVenda);
     // The PDV's counters are already the new ones.
     const int n = t.counters().NumeroPedido, q = t.counters().QtdBatidos;
     SaleSnapshot feita = venda;
@@ -534,14 +534,32 @@ void Checkout::btnFinalizarNotaClick()
 
 int Checkout::recordSettledSale(SaleRecord &r)
 {
+    QString erro;
     try {
         return m_exchange.saleRecords().record(r);
     } catch (const QuorbitError &e) {
-        t.log().log(QStringLiteral("Erro ao adicionar batidos na lista: ") + e.message());
+        erro = e.message();
     } catch (const std::exception &e) {
-        t.log().log(QStringLiteral("Erro ao adicionar batidos na lista: ") + QString::fromStdString(e.what()));
+        erro = QString::fromStdString(e.what());
+    }
+    t.log().log(QStringLiteral("Erro ao adicionar batidos na lista: ") + erro);
+    if (r.naoGravada) {
+        // Made, in the last orders and the journal, not in the history file:
+        // its record keeps it until the file takes it.
+        t.op().notice(QStringLiteral("O pedido Nº %1 não pôde ser gravado no arquivo de pedidos; ele fica guardado "
+                                     "e será gravado na próxima venda.")
+                          .arg(r.venda.venda.numero));
     }
     return r.venda.venda.numero;
+}
+
+void Checkout::settleRecord(int id)
+{
+    SaleRecords &registros = m_exchange.saleRecords();
+    if (const SaleRecord *r = registros.find(id); r && !r->naoGravada)
+        registros.remove(id);
+    // A made sale whose writing failed before goes into the file now.
+    registros.retryHistory();
 }
 
 void Checkout::finishSaleOnScreen(const SaleSnapshot &venda, const QString &aviso)
@@ -585,7 +603,7 @@ void Checkout::handleSaleAnswer(const QString &respostaLida, const QString &mens
         SaleSnapshot venda = r ? r->venda : SaleSnapshot::fromSale(t);
         if (r) {
             venda.venda.numero = recordSettledSale(*r);
-            registros.remove(id);
+            settleRecord(id);
         } else {
             try {
                 m_history.recordMadeSale(venda);
@@ -649,7 +667,7 @@ void Checkout::handleLateSaleAnswer(int id, const QString &respostaLida, const Q
         const SaleSnapshot venda = r->venda;
         const bool reenviada = r->reenviadaComo != 0;
         const int numero = recordSettledSale(*r);
-        registros.remove(id);
+        settleRecord(id);
         if (jaRegistrada) {
             // Recorded from the PDV's counters: the answer confirms it, once.
             t.log().log(QStringLiteral("Venda do pedido Nº %1 (comando %2) confirmada pelo PDV depois da desistência: "

@@ -91,6 +91,9 @@ private:
     // A made sale from its record into the history; errors are logged.
     // Returns the order number it was recorded under.
     int recordSettledSale(SaleRecord &r);
+    // The record of a settled sale goes, unless its sale still waits for the
+    // history file; made sales that waited are written now.
+    void settleRecord(int id);
     // The completion of a made sale on screen: change notice (after
     // `aviso`, when given), sale and customer cleared, next order number.
     void finishSaleOnScreen(const SaleSnapshot &venda, const QString &aviso);

@@ -246,15 +246,52 @@ void Exchange::checkGivenUp()
                 break;
             }
         }
-        if (c.nr == Command::Sale) {
+        if (c.nr == Command::Sale)
             Q_EMIT lateSaleAnswered(c.id, r.resposta, r.mensagem);
-        } else {
-            t.log().log(QStringLiteral("Resposta tardia do comando %1 (id %2) descartada: %3 %4")
-                          .arg(c.nr)
-                          .arg(c.id)
-                          .arg(r.resposta, r.mensagem));
-        }
+        else
+            settleLateAnswer(c, r.resposta, r.mensagem);
         QFile::remove(arquivo);
+    }
+}
+
+// What a late answer of a till command did at the PDV, for the operator:
+// "a sangria", "o suprimento", "o cancelamento do cupom"; empty for commands
+// whose late outcome changes nothing the terminal keeps.
+static QString lateOperationName(int tipo)
+{
+    switch (tipo) {
+    case Command::Withdrawal:
+        return QStringLiteral("a sangria");
+    case Command::Supply:
+        return QStringLiteral("o suprimento");
+    case Command::CancelLastReceipt:
+        return QStringLiteral("o cancelamento do último cupom");
+    case Command::CancelReceipt:
+        return QStringLiteral("o cancelamento do cupom");
+    default:
+        return QString();
+    }
+}
+
+void Exchange::settleLateAnswer(const TComandoQuorbit &c, const QString &resposta, const QString &mensagem)
+{
+    const QString operacao = lateOperationName(c.nr);
+    const bool ok = resposta == kOK;
+    t.log().log(QStringLiteral("Resposta tardia do comando %1 (id %2)%3: %4 %5")
+                  .arg(c.nr)
+                  .arg(c.id)
+                  .arg(operacao.isEmpty() || !ok ? QStringLiteral(" descartada") : QStringLiteral(" registrada"),
+                       resposta, mensagem));
+    if (operacao.isEmpty())
+        return;
+    // Carried out at the PDV: kept as if answered in time, and the operator
+    // knows not to do it again.
+    if (JournalEvent evento; ok && eventOfCommand(c.nr, c.texto, t.clock(), &evento)) {
+        m_journal.recordEvent(evento);
+        t.op().notice(QStringLiteral("O PDV realizou %1 depois que a espera foi abandonada.").arg(operacao));
+    } else if (resposta == QLatin1String("ERRO")) {
+        t.op().notice(QStringLiteral("O PDV recusou %1 depois que a espera foi abandonada:\r\n").arg(operacao)
+                      + mensagem);
     }
 }
 

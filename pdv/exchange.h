@@ -126,6 +126,9 @@ private:
     void closeDialog();
     void ensureWatching();
     void checkGivenUp();
+    // The late answer of a command other than a sale: a withdrawal, supply
+    // or receipt cancellation the PDV carried out goes into the journal.
+    void settleLateAnswer(const TComandoQuorbit &c, const QString &resposta, const QString &mensagem);
     void rearm();
 
     Context &t;

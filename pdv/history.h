@@ -80,6 +80,9 @@ public:
     // the last-orders box, the history file and the journal. False when the
     // sale is not at that position.
     bool removeMadeSale(int position, const SaleSnapshot &venda);
+    // Writes a made sale that is already in the list (its first writing
+    // failed) into the history file. Raises QuorbitError when it cannot.
+    void writeMadeSale(const SaleSnapshot &venda) { write(venda.venda, venda.pedidos); }
     // True when the sale at that position is this sale, figure for figure.
     bool contains(int position, const SaleSnapshot &venda) const;
     // Reads the history file at start-up. A file that cannot be read is

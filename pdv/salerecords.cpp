@@ -84,7 +84,7 @@ QByteArray SaleRecords::toBytes(const SaleRecord &r)
     QString s;
     s += QStringLiteral("VENDA") + kSep + QString::number(r.id) + kSep + escapar(r.texto) + kSep
         + v.quando.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")) + kSep + QString::number(r.historico) + kSep
-        + QString::number(r.gravando) + kSep + kCRLF;
+        + QString::number(r.gravando) + kSep + bool01(r.feita) + kSep + kCRLF;
     s += QStringLiteral("TOTAIS") + kSep + QString::number(v.venda.numero) + kSep + FormatAmount(v.venda.total)
         + kSep + FormatAmount(v.venda.pago) + kSep + FormatAmount(v.venda.desconto) + kSep
         + FormatAmount(v.venda.acrescimo) + kSep + FormatAmount(v.promocional) + kSep + kCRLF;
@@ -132,6 +132,8 @@ bool SaleRecords::fromBytes(const QByteArray &bytes, SaleRecord *out, QString *e
             r.venda.quando = QDateTime::fromString(f[3], QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
             r.historico = inteiro(4);
             r.gravando = inteiro(5);
+            if (f.size() >= 8 && !f[6].isEmpty())
+                r.feita = inteiro(6) != 0;
             venda = true;
         } else if (tag == QLatin1String("TOTAIS") && f.size() >= 6) {
             r.venda.venda.numero = inteiro(1);
@@ -297,12 +299,36 @@ int SaleRecords::record(SaleRecord &r)
     // next start finds the sale in the history at this position and does not
     // record it again.
     r.gravando = h.count();
+    // Made by the PDV whatever becomes of the history file: should it not be
+    // written, the record keeps the sale until it is.
+    r.feita = true;
     QString erro;
     if (!save(r, &erro))
         t.log().log(QStringLiteral("Não foi possível atualizar o registro da venda %1: %2")
                       .arg(QDir::toNativeSeparators(fileName(r.id)), erro));
+    r.naoGravada = true;
     h.recordMadeSale(r.venda);
+    r.naoGravada = false;
     return numero;
+}
+
+void SaleRecords::retryHistory(int exceto)
+{
+    const QList<SaleRecord> lista = m_registros;
+    for (const SaleRecord &o : lista) {
+        if (o.id == exceto || !o.naoGravada)
+            continue;
+        try {
+            m_history.writeMadeSale(o.venda);
+        } catch (const QuorbitError &e) {
+            t.log().log(e.message());
+            return;  // the file still cannot be written: the others wait too
+        }
+        t.log().log(QStringLiteral("Venda do pedido Nº %1 (comando %2) gravada no arquivo de pedidos.")
+                      .arg(o.venda.venda.numero)
+                      .arg(o.id));
+        remove(o.id);
+    }
 }
 
 void SaleRecords::settleAtStartup()
@@ -340,7 +366,11 @@ void SaleRecords::settleAtStartup()
         const QString resposta = m_exchange.answerFile(rec.id);
         const RespostaPDV a = QFile::exists(resposta) ? Exchange::readAnswer(resposta) : RespostaPDV{};
         int tipo = -1;
-        if (!ParseInteger(a.tipo.trimmed(), &tipo) || tipo != 99) {
+        const bool respondida = ParseInteger(a.tipo.trimmed(), &tipo) && tipo == 99;
+        // Made by the PDV, and its writing into the history file failed:
+        // written now, as for its answer.
+        const bool soFaltaGravar = !respondida && rec.feita && !isRecorded(rec);
+        if (!respondida && !soFaltaGravar) {
             if (isRecorded(rec)) {
                 // Recorded from the PDV's counters before the stop: only its
                 // answer is still to come.
@@ -361,7 +391,7 @@ void SaleRecords::settleAtStartup()
             m_exchange.watch(TComandoQuorbit{Command::Sale, rec.id});
             continue;
         }
-        const QString r99 = a.resposta == QLatin1String("REALIZADA") ? QStringLiteral("OK") : a.resposta;
+        const QString r99 = soFaltaGravar || a.resposta == QLatin1String("REALIZADA") ? QStringLiteral("OK") : a.resposta;
         const int id = rec.id;
         if (r99 == QLatin1String("OK")) {
             const bool antes = isRecorded(rec);
@@ -379,6 +409,13 @@ void SaleRecords::settleAtStartup()
                                          : QStringLiteral("registrada no histórico.")));
             } catch (const QuorbitError &e) {
                 t.log().log(QStringLiteral("Erro ao adicionar batidos na lista: ") + e.message());
+                if (rec.naoGravada) {
+                    // Still no history file to write to: the record stays.
+                    t.op().notice(QStringLiteral("O pedido Nº %1 não pôde ser gravado no arquivo de pedidos; ele fica "
+                                                 "guardado e será gravado na próxima venda.")
+                                    .arg(rec.venda.venda.numero));
+                    continue;
+                }
             }
         } else if ((r99 == QLatin1String("ERRO") || r99 == QLatin1String("CANCELA")) && isRecorded(rec)) {
             // Recorded from the PDV's counters before the stop, then not made.

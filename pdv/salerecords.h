@@ -11,7 +11,7 @@
 //
 // File: Windows-1252, CR LF, fields followed by ";". Texts have "%", ";" and
 // line breaks written as %25, %3B, %0D, %0A.
-//   VENDA;<id>;<texto>;<yyyy-MM-ddTHH:mm:ss.zzz>;<sales in the history>;<recorded at, or -1>;
+//   VENDA;<id>;<texto>;<yyyy-MM-ddTHH:mm:ss.zzz>;<sales in the history>;<recorded at, or -1>;<made: -1 or 0>;
 //   TOTAIS;<order>;<total>;<paid>;<discount>;<surcharge>;
 //   CLIENTE;<code>;<only CPF/name>;<CPF>;<name>;<is a name>;
 //   CONFIG;<delivery>;<print receipt>;
@@ -41,6 +41,11 @@ struct SaleRecord {
     bool desistida = false;    // the operator gave up waiting for the answer
     bool semDesfecho = false;  // its answer was read and said neither made nor refused
     int reenviadaComo = 0;     // id of the same sale sent again after the give-up
+    // Made by the PDV (kept in the record file): once it is also in the
+    // history file the record goes. A record whose sale is made but could
+    // not be written to the history file stays until it is.
+    bool feita = false;
+    bool naoGravada = false;   // of this run: in the list and the journal, not yet in the file
 };
 
 class SaleRecords {
@@ -66,6 +71,10 @@ public:
     // them). Returns the order number; raises what recording raises.
     int record(SaleRecord &r);
     bool isRecorded(const SaleRecord &r) const;
+    // Writes into the history file the made sales whose writing failed
+    // (all records marked naoGravada but `except`); each one written loses
+    // its record. Stops at the first that still fails.
+    void retryHistory(int except = 0);
     // Takes a recorded sale back out of the history and the journal (the PDV
     // did not make it after all); the records recorded after it keep
     // pointing at their own sales. False when it was not found there.

@@ -40,6 +40,8 @@ private Q_SLOTS:
     void countedThenAnswered();
     void endedSaleLeavesNothing_data();
     void endedSaleLeavesNothing();
+    void historyUnwritable_data();
+    void historyUnwritable();
     void restartWithPendingSale_data();
     void restartWithPendingSale();
 
@@ -468,6 +470,54 @@ void TstSaleFlow::endedSaleLeavesNothing()
     QCOMPARE(f->t->history().vendas().last().total, 16.5);
     QCOMPARE(f->t->history().vendas().last().pago, 16.5);
     QVERIFY(!f->t->checkout().lastNotice().change);
+}
+
+// The history file cannot be written while a sale is made: the operator is
+// told, the sale's record stays, and the sale reaches the file at the next
+// sale or at the next start-up; the journal has it once throughout.
+void TstSaleFlow::historyUnwritable_data()
+{
+    QTest::addColumn<bool>("restart");
+    QTest::newRow("written at the next sale") << false;
+    QTest::newRow("written at the next start-up") << true;
+}
+
+void TstSaleFlow::historyUnwritable()
+{
+    QFETCH(bool, restart);
+    const QString peds = f->t->paths().dataDir + QStringLiteral("Peds.txt");
+    QVERIFY(QDir().mkpath(peds));  // a folder stands where the file goes
+    f->venda({12, 18});
+    f->pagar(pagamentos("30:0"));
+    f->t->counters().NumeroPedido = 20;
+    f->t->checkout().btnFinalizarNotaClick();
+    const int id = f->t->exchange().lastSaleId();
+    QCOMPARE(f->op.notices, QStringList{QStringLiteral("O pedido Nº 20 não pôde ser gravado no arquivo de pedidos; "
+                                                       "ele fica guardado e será gravado na próxima venda.")});
+    QVERIFY(f->t->sale().ListaPedidos.isEmpty());
+    QVERIFY(QFile::exists(recordFile(id)));
+    const QDate today = f->t->clock().date();
+    QCOMPARE(f->t->journal().summary(today).vendas, 1);
+
+    QVERIFY(QDir(peds).removeRecursively());
+    int esperadas = 1;
+    if (restart) {
+        f->restart();
+        QVERIFY(f->t->FormCreate());
+    } else {
+        f->venda({10});
+        f->pagar(pagamentos("10:0"));
+        f->t->checkout().btnFinalizarNotaClick();
+        esperadas = 2;
+    }
+    const HistoryRead lido = History::readHistory(fileBytes(peds));
+    QCOMPARE(lido.vendas.size(), esperadas);
+    bool tem20 = false;
+    for (const HistorySale &v : lido.vendas)
+        tem20 = tem20 || (v.numero == 20 && v.total == 30.0);
+    QVERIFY(tem20);
+    QVERIFY(!QFile::exists(recordFile(id)));
+    QCOMPARE(f->t->journal().summary(today).vendas, esperadas);
 }
 
 // The terminal stops while the PDV has the sale and starts again: an answer

@@ -4,6 +4,7 @@
 
 #include "core/textfile.h"
 #include "pdv/exchange.h"
+#include "pdv/journal.h"
 #include "pdv/waitdialog.h"
 
 #include "core/config.h"
@@ -58,6 +59,8 @@ private Q_SLOTS:
     void testModeKeepsCounters();
     void timeOutGivesUp_data();
     void timeOutGivesUp();
+    void lateTillAnswerKept_data();
+    void lateTillAnswerKept();
     void timeOutKeepWaiting();
     void timeOutConditions_data();
     void timeOutConditions();
@@ -387,6 +390,55 @@ void TstExchange::timeOutGivesUp()
         QVERIFY(f.t->exchange().saleRecords().all().isEmpty());
     else
         QVERIFY(f.logEntries().contains(QStringLiteral("Resposta tardia do comando 1 (id %1) descartada: ERRO tarde").arg(id)));
+}
+
+// A withdrawal, a supply or a receipt cancellation given up after the
+// time-out and carried out by the PDV later is in the day as if answered in
+// time, and the operator is told so it is not done twice; a late refusal is
+// told too.
+void TstExchange::lateTillAnswerKept_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QString>("notice");
+    QTest::addColumn<int>("withdrawals");
+    QTest::addColumn<int>("supplies");
+    QTest::addColumn<int>("cancellations");
+    const QString feito = QStringLiteral("O PDV realizou %1 depois que a espera foi abandonada.");
+    QTest::newRow("withdrawal, OK") << 9 << "50,00;Troco;" << "OK" << feito.arg("a sangria") << 1 << 0 << 0;
+    QTest::newRow("supply, OK") << 10 << "80,00;Fundo;" << "OK" << feito.arg("o suprimento") << 0 << 1 << 0;
+    QTest::newRow("receipt cancellation, OK") << 11 << "123" << "OK" << feito.arg("o cancelamento do cupom") << 0 << 0
+                                              << 1;
+    QTest::newRow("withdrawal, ERRO")
+        << 9 << "50,00;Troco;" << "ERRO"
+        << QStringLiteral("O PDV recusou a sangria depois que a espera foi abandonada:\r\nCaixa fechado") << 0 << 0 << 0;
+}
+
+void TstExchange::lateTillAnswerKept()
+{
+    QFETCH(int, type);
+    QFETCH(QString, text);
+    QFETCH(QString, answer);
+    QFETCH(QString, notice);
+    QFETCH(int, withdrawals);
+    QFETCH(int, supplies);
+    QFETCH(int, cancellations);
+    TerminalFixture f;
+    f.pdv().silence();  // answered by hand below
+    f.t->config().timeOut = 300;
+    f.op.onWaitTimedOut = [](WaitDialog &) { return ScriptedOperator::WaitChoice::GiveUp; };
+    f.ex().EnviarComando(type, text);
+    QCOMPARE(f.ex().givenUp().size(), 1);
+    const int id = f.ex().givenUp().at(0).id;
+    f.op.notices.clear();
+    f.pdv().answer(id, answer == QLatin1String("OK") ? PdvReply::ok() : PdvReply::erro(QStringLiteral("Caixa fechado")));
+    QTRY_VERIFY(f.ex().givenUp().isEmpty());
+    QCOMPARE(f.op.notices, QStringList{notice});
+    const DaySummary d = f.t->journal().summary(f.t->clock().date());
+    QCOMPARE(d.sangrias, withdrawals);
+    QCOMPARE(d.suprimentos, supplies);
+    QCOMPARE(d.cancelamentos, cancellations);
 }
 
 void TstExchange::timeOutKeepWaiting()
