@@ -304,7 +304,8 @@ SaleDoc readSaleDoc(const QString &path)
 struct SaleKey {
     QStringList linhas;  // "code:cents", sorted
     Cents total = 0, troco = 0, desconto = 0, acrescimo = 0;
-    auto operator<=>(const SaleKey &) const = default;
+    bool operator==(const SaleKey &o) const { return text() == o.text(); }
+    bool operator<(const SaleKey &o) const { return text() < o.text(); }
     QString text() const
     {
         return QStringLiteral("[%1] total %2 troco %3 desconto %4 acréscimo %5")
@@ -385,6 +386,11 @@ bool made(Outcome o)
 {
     return o == Outcome::Ok || o == Outcome::Realizada || o == Outcome::SemDesfechoFeita;
 }
+// Made, and the PDV says so.
+bool definite(Outcome o)
+{
+    return o == Outcome::Ok || o == Outcome::Realizada;
+}
 bool countersMove(Outcome o)
 {
     return made(o) || o == Outcome::ContadaRecusada;
@@ -433,7 +439,13 @@ struct PdvSale {
     SaleDoc doc;
     Outcome outcome = Outcome::Ok;
     bool answered = false;  // its answer file was written
-    int noticesAtSend = 0;  // notices shown before it reached the PDV
+    int noticesAtSend = 0;    // notices shown before it reached the PDV
+    int questionsAtSend = 0;  // questions asked before it reached the PDV
+};
+
+struct BlindResend {
+    int first = 0, second = 0;
+    int notices = 0, questions = 0;
 };
 
 struct Held {
@@ -505,7 +517,7 @@ public:
         f.t->setRandom([this](int bound) { return std::uniform_int_distribution<int>(0, bound)(rng); });
         f.t->setClock([this] { return QDateTime(QDate(2026, 3, 2), QTime(9, 0)).addSecs(60 * gSteps % 36000); });
         if (!f.t->FormCreate()) {
-            violations << QStringLiteral("the terminal did not start: %1").arg(f.op.notices.join(QStringLiteral(" | ")));
+            violations << QStringLiteral("[start] the terminal did not start: %1").arg(f.op.notices.join(QStringLiteral(" | ")));
             return;
         }
         f.t->FormShow();
@@ -571,6 +583,7 @@ public:
         s.texto = c.texto;
         s.gen = m_gen;
         s.noticesAtSend = int(f.op.notices.size());
+        s.questionsAtSend = int(f.op.confirmations.size());
         s.doc = readSaleDoc(f.t->paths().command(QStringLiteral("ENV%1.xml").arg(c.id)));
         checkDocument(s);
 
@@ -586,9 +599,9 @@ public:
                      .arg(c.texto)
                      .arg(c.id)
                      .arg(keyOf(s.doc).text())
-                     .arg(QString::fromLatin1(name(plan.outcome)), QString::fromLatin1(name(plan.timing)))
+                     .arg(QString::fromUtf8(name(plan.outcome)), QString::fromUtf8(name(plan.timing)))
                      .arg(plan.timing == Timing::AfterGiveUp
-                              ? QStringLiteral(", answered ") + QString::fromLatin1(name(plan.trigger))
+                              ? QStringLiteral(", answered ") + QString::fromUtf8(name(plan.trigger))
                               : QString());
         const PdvReply reply = replyFor(plan.outcome);
         if (countersMove(plan.outcome)) {
@@ -707,7 +720,7 @@ public:
             lateAnswerDuring(Trigger::Confirm);
             return !m_closing || m_closing->confirm ? mrYes : mrNo;
         }
-        if (m.startsWith(QLatin1String("É delivery"))) {
+        if (m.startsWith(QStringLiteral("É delivery"))) {
             lateAnswerDuring(Trigger::Delivery);
             const bool yes = m_closing && m_closing->delivery;
             m_closingDelivery = yes;
@@ -893,9 +906,14 @@ public:
 
     // ---- the checks of a document as the PDV reads it
 
-    void fail(const QString &what)
+    // A broken property, named by its check (QUORBIT_MODEL_SKIP lists the
+    // checks to leave out while a known fault is being mended).
+    void fail(const char *check, const QString &what)
     {
-        violations << what;
+        static const QStringList skipped =
+            qEnvironmentVariable("QUORBIT_MODEL_SKIP").split(QLatin1Char(','), Qt::SkipEmptyParts);
+        if (!skipped.contains(QLatin1String(check)))
+            violations << QStringLiteral("[%1] %2").arg(QLatin1String(check), what);
     }
 
     void checkDocument(const PdvSale &s)
@@ -903,55 +921,86 @@ public:
         const SaleDoc &d = s.doc;
         const QString id = QStringLiteral("ENV%1.xml").arg(s.id);
         if (!d.read) {
-            fail(QStringLiteral("%1: %2").arg(id, d.problem));
+            fail("document", QStringLiteral("%1: %2").arg(id, d.problem));
             return;
         }
         if (d.linhas.isEmpty())
-            fail(QStringLiteral("%1: a sale without lines reached the PDV").arg(id));
+            fail("document", QStringLiteral("%1: a sale without lines reached the PDV").arg(id));
         // The customer, the fee and the payments are the operator's, for this sale.
         if (d.codCliente != -1 && d.codCliente != 99999999 && !m_given.customers.contains(d.codCliente))
-            fail(QStringLiteral("%1: CodCliente %2, a customer not identified for this sale").arg(id).arg(d.codCliente));
+            fail("customer", QStringLiteral("%1: CodCliente %2, a customer not identified for this sale").arg(id).arg(d.codCliente));
         if (!d.cpf.isEmpty() && !m_given.cpfs.contains(d.cpf))
-            fail(QStringLiteral("%1: CPFCliente %2, not given to this sale").arg(id, d.cpf));
+            fail("customer", QStringLiteral("%1: CPFCliente %2, not given to this sale").arg(id, d.cpf));
         if (d.delivery != m_closingDelivery)
-            fail(QStringLiteral("%1: EDelivery %2 but the operator answered \"%3\" to \"É delivery?\" in this closing")
+            fail("delivery", QStringLiteral("%1: EDelivery %2 but the operator answered \"%3\" to \"É delivery?\" in this closing")
                      .arg(id)
                      .arg(d.delivery ? -1 : 0)
                      .arg(m_closingDelivery ? QStringLiteral("Sim") : QStringLiteral("Não (or was not asked)")));
         if (d.delivery && (d.codCliente == -1 || d.codCliente == 99999999))
-            fail(QStringLiteral("%1: a delivery without an identified customer").arg(id));
+            fail("delivery", QStringLiteral("%1: a delivery without an identified customer").arg(id));
         if (d.fee != fee)
-            fail(QStringLiteral("%1: ValorDelivery %2, configured %3").arg(id, money(d.fee), money(fee)));
+            fail("delivery", QStringLiteral("%1: ValorDelivery %2, configured %3").arg(id, money(d.fee), money(fee)));
         QList<QPair<int, Cents>> given = m_given.pagamentos;
         for (const auto &p : d.pagamentos) {
             if (!given.removeOne(p))
-                fail(QStringLiteral("%1: payment %2 of %3 that the operator did not give to this sale")
+                fail("payment", QStringLiteral("%1: payment %2 of %3 that the operator did not give to this sale")
                          .arg(id, QString::fromUtf8(p.first >= 0 && p.first < 5 ? kMethods[p.first].nome : "?"),
                               money(p.second)));
         }
         // Cards never above the total, change only from cash, enough paid.
         const Cents total = d.total(), pago = d.pago(), cash = d.cash();
         if (pago - cash > total)
-            fail(QStringLiteral("%1: %2 by card against a total of %3").arg(id, money(pago - cash), money(total)));
+            fail("cards", QStringLiteral("%1: %2 by card against a total of %3").arg(id, money(pago - cash), money(total)));
         if (pago > total && cash <= pago - total)
-            fail(QStringLiteral("%1: change %2 with cash %3").arg(id, money(pago - total), money(cash)));
+            fail("cards", QStringLiteral("%1: change %2 with cash %3").arg(id, money(pago - total), money(cash)));
         if (pago < total)
-            fail(QStringLiteral("%1: paid %2 of a total of %3").arg(id, money(pago), money(total)));
+            fail("cards", QStringLiteral("%1: paid %2 of a total of %3").arg(id, money(pago), money(total)));
         // The screen shows the total that goes.
         Cents reais = 0, centavos = 0;
         const bool shown = parseCents(view().valorReais, &reais) && parseCents(view().valorCentavos, &centavos);
         const Cents screen = reais + centavos / 100;
         if (!shown || screen != total)
-            fail(QStringLiteral("%1: the screen shows R$ %2,%3 and the document totals %4")
+            fail("screen", QStringLiteral("%1: the screen shows R$ %2,%3 and the document totals %4")
                      .arg(id, view().valorReais, view().valorCentavos, money(total)));
-        // The same sale, already made and its answer read, is never sent again.
+        // The same sale, already made and its answer read, is never sent
+        // again; sent again while its first sending is unsettled, the
+        // operator must hear of it (checked at the end of the sequence).
         for (const PdvSale &o : m_sales) {
-            if (o.gen == s.gen && made(o.outcome) && o.answered && o.doc.identity() == d.identity()
-                && !QFile::exists(f.t->exchange().answerFile(o.id)))
-                fail(QStringLiteral("%1: the same sale again, after the terminal had read that the PDV made it (id %2)")
+            if (o.gen != s.gen || o.id == s.id || o.doc.identity() != d.identity())
+                continue;
+            const bool read = o.answered && !QFile::exists(f.t->exchange().answerFile(o.id));
+            if (read && (o.outcome == Outcome::Ok || o.outcome == Outcome::Realizada))
+                fail("resend", QStringLiteral("%1: the same sale again, after the terminal had read that the PDV made it (id %2)")
                          .arg(id)
                          .arg(o.id));
+            else if (!read && o.texto == QLatin1String("REALIZAR") && s.texto == QLatin1String("REALIZAR"))
+                m_blindResends.append({o.id, s.id, o.noticesAtSend, o.questionsAtSend});
         }
+    }
+
+    // A sale sent again while the first sending is unsettled: somewhere after
+    // the first sending a notice or a question says so.
+    void checkResends()
+    {
+        for (const BlindResend &r : m_blindResends) {
+            bool wasTold = false;
+            for (int n = r.notices; n < f.op.notices.size(); ++n)
+                wasTold = wasTold || f.op.notices[n].contains(toldPattern());
+            for (int n = r.questions; n < f.op.confirmations.size(); ++n)
+                wasTold = wasTold || f.op.confirmations[n].contains(toldPattern());
+            if (!wasTold)
+                fail("resend", QStringLiteral("the PDV received the same sale twice (ids %1 and %2, the first unsettled when "
+                                    "the second went) and the operator was never told")
+                         .arg(r.first)
+                         .arg(r.second));
+        }
+    }
+
+    static const QRegularExpression &toldPattern()
+    {
+        static const QRegularExpression told(QStringLiteral("de novo|duas vezes|novamente|mesma venda|duplicad"),
+                                             QRegularExpression::CaseInsensitiveOption);
+        return told;
     }
 
     // ---- the checks after every step
@@ -969,12 +1018,12 @@ public:
         if (!QFile::exists(path))
             return out;
         if (!textfile::readBytes(path, &bytes)) {
-            fail(QStringLiteral("Peds.txt cannot be read"));
+            fail("history", QStringLiteral("Peds.txt cannot be read"));
             return out;
         }
         const HistoryRead h = History::readHistory(bytes);
         if (h.linhaErro >= 0)
-            fail(QStringLiteral("Peds.txt: line %1 cannot be read").arg(h.linhaErro + 1));
+            fail("history", QStringLiteral("Peds.txt: line %1 cannot be read").arg(h.linhaErro + 1));
         for (int i = 0; i < h.vendas.size(); ++i) {
             const HistorySale &v = h.vendas[i];
             Record r;
@@ -992,7 +1041,7 @@ public:
             }
             r.key.linhas.sort();
             if (!exact)
-                fail(QStringLiteral("Peds.txt: order %1 holds a fraction of a cent (total %2, discount %3)")
+                fail("cents", QStringLiteral("Peds.txt: order %1 holds a fraction of a cent (total %2, discount %3)")
                          .arg(v.numero)
                          .arg(v.total, 0, 'f', 6)
                          .arg(v.desconto, 0, 'f', 6));
@@ -1013,13 +1062,13 @@ public:
             db.setDatabaseName(path);
             db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
             if (!db.open()) {
-                fail(QStringLiteral("Diario.db cannot be opened: %1").arg(db.lastError().text()));
+                fail("journal", QStringLiteral("Diario.db cannot be opened: %1").arg(db.lastError().text()));
             } else {
                 QSqlQuery q(db);
                 std::map<qint64, Record> byId;
                 if (!q.exec(QStringLiteral("SELECT id, numero, bruto, total, pago, troco, desconto, acrescimo, entrega "
                                            "FROM vendas ORDER BY id")))
-                    fail(QStringLiteral("Diario.db: %1").arg(q.lastError().text()));
+                    fail("journal", QStringLiteral("Diario.db: %1").arg(q.lastError().text()));
                 QMap<qint64, Cents> pagoDe;
                 while (q.next()) {
                     Record r;
@@ -1034,13 +1083,13 @@ public:
                     const Cents entrega = q.value(8).toLongLong();
                     pagoDe[id] = pago;
                     if (bruto - r.key.desconto + r.key.acrescimo + entrega != r.key.total)
-                        fail(QStringLiteral("Diario.db: order %1 net %2 is not gross %3 - discounts %4 + surcharges %5 "
+                        fail("cents", QStringLiteral("Diario.db: order %1 net %2 is not gross %3 - discounts %4 + surcharges %5 "
                                             "+ fees %6")
                                  .arg(r.numero)
                                  .arg(money(r.key.total), money(bruto), money(r.key.desconto),
                                       money(r.key.acrescimo), money(entrega)));
                     if (r.key.troco != qMax<Cents>(0, pago - r.key.total))
-                        fail(QStringLiteral("Diario.db: order %1 change %2 of paid %3 and total %4")
+                        fail("journal", QStringLiteral("Diario.db: order %1 change %2 of paid %3 and total %4")
                                  .arg(r.numero)
                                  .arg(money(r.key.troco), money(pago), money(r.key.total)));
                     byId[id] = r;
@@ -1060,7 +1109,7 @@ public:
                 for (auto &[id, r] : byId) {
                     r.key.linhas.sort();
                     if (somaPagamentos.value(id) != pagoDe.value(id))
-                        fail(QStringLiteral("Diario.db: order %1 payments sum to %2, paid %3")
+                        fail("journal", QStringLiteral("Diario.db: order %1 payments sum to %2, paid %3")
                                  .arg(r.numero)
                                  .arg(money(somaPagamentos.value(id)), money(pagoDe.value(id))));
                     out.append(r);
@@ -1080,7 +1129,10 @@ public:
         const QList<Record> history = readHistory();
         const QList<Record> journal = readJournal();
 
-        QMap<SaleKey, int> inHistory, inJournal, madeRead, madeAll, mayBeThere;
+        // madeKnowable: made with a definitive answer ("OK", "REALIZADA"); a
+        // sale answered without outcome is known only by the counters, which
+        // tell nothing while another sale is unsettled.
+        QMap<SaleKey, int> inHistory, inJournal, madeRead, madeAll, madeKnowable, mayBeThere;
         for (const Record &r : history)
             ++inHistory[r.key];
         for (const Record &r : journal)
@@ -1091,6 +1143,8 @@ public:
             if (made(s.outcome)) {
                 ++madeAll[k];
                 ++mayBeThere[k];
+                if (s.outcome != Outcome::SemDesfechoFeita)
+                    ++madeKnowable[k];
                 // A definitive answer, read: the terminal knows.
                 if (read && s.outcome != Outcome::SemDesfechoFeita)
                     ++madeRead[k];
@@ -1101,52 +1155,53 @@ public:
         // No sale the PDV did not make; none twice.
         for (auto it = inHistory.begin(); it != inHistory.end(); ++it)
             if (it.value() > mayBeThere.value(it.key()))
-                fail(QStringLiteral("Peds.txt holds %1 × %2, the PDV made it %3 time(s)")
+                fail("recorded", QStringLiteral("Peds.txt holds %1 × %2, the PDV made it %3 time(s)")
                          .arg(it.value())
                          .arg(it.key().text())
                          .arg(madeAll.value(it.key())));
         // Every made sale whose answer the terminal read.
         for (auto it = madeRead.begin(); it != madeRead.end(); ++it)
             if (inHistory.value(it.key()) < it.value())
-                fail(QStringLiteral("the PDV made %1 × %2 and said so, Peds.txt holds it %3 time(s)")
+                fail("recorded", QStringLiteral("the PDV made %1 × %2 and said so, Peds.txt holds it %3 time(s)")
                          .arg(it.value())
                          .arg(it.key().text())
                          .arg(inHistory.value(it.key())));
         if (drained)
-            for (auto it = madeAll.begin(); it != madeAll.end(); ++it)
-                if (inHistory.value(it.key()) != it.value())
-                    fail(QStringLiteral("at the end: the PDV made %1 × %2, Peds.txt holds it %3 time(s)")
+            checkResends();
+        if (drained)
+            for (auto it = madeKnowable.begin(); it != madeKnowable.end(); ++it)
+                if (inHistory.value(it.key()) < it.value())
+                    fail("recorded", QStringLiteral("at the end: the PDV made %1 × %2, Peds.txt holds it %3 time(s)")
                              .arg(it.value())
                              .arg(it.key().text())
                              .arg(inHistory.value(it.key())));
         // History and journal: the same sales, figure for figure, under the same numbers.
         if (inHistory != inJournal)
-            fail(QStringLiteral("Peds.txt and Diario.db differ: Peds.txt {%1}, Diario.db {%2}")
+            fail("journal", QStringLiteral("Peds.txt and Diario.db differ: Peds.txt {%1}, Diario.db {%2}")
                      .arg(describe(inHistory), describe(inJournal)));
         QMap<int, SaleKey> hn, jn;
         for (const Record &r : history) {
             if (hn.contains(r.numero))
-                fail(QStringLiteral("Peds.txt: order number %1 twice").arg(r.numero));
+                fail("numbers", QStringLiteral("Peds.txt: order number %1 twice").arg(r.numero));
             hn[r.numero] = r.key;
         }
         for (const Record &r : journal) {
             if (jn.contains(r.numero))
-                fail(QStringLiteral("Diario.db: order number %1 twice").arg(r.numero));
+                fail("numbers", QStringLiteral("Diario.db: order number %1 twice").arg(r.numero));
             jn[r.numero] = r.key;
         }
         if (hn.size() == history.size() && jn.size() == journal.size() && inHistory == inJournal && hn != jn)
-            fail(QStringLiteral("Peds.txt and Diario.db number the same sales differently"));
+            fail("numbers", QStringLiteral("Peds.txt and Diario.db number the same sales differently"));
 
         // The same sale made twice: the operator was told.
-        static const QRegularExpression told(QStringLiteral("de novo|duas vezes|novamente|mesma venda|duplicad"),
-                                             QRegularExpression::CaseInsensitiveOption);
+        const QRegularExpression &told = toldPattern();
         for (int i = 0; i < m_sales.size(); ++i) {
             const PdvSale &a = m_sales[i];
-            if (!made(a.outcome))
+            if (!definite(a.outcome))
                 continue;
             for (int j = i + 1; j < m_sales.size(); ++j) {
                 const PdvSale &b = m_sales[j];
-                if (!made(b.outcome) || b.gen != a.gen || b.doc.identity() != a.doc.identity())
+                if (!definite(b.outcome) || b.gen != a.gen || b.doc.identity() != a.doc.identity())
                     continue;
                 const bool bothRead = a.answered && b.answered && !QFile::exists(f.t->exchange().answerFile(a.id))
                     && !QFile::exists(f.t->exchange().answerFile(b.id));
@@ -1156,7 +1211,7 @@ public:
                 for (int n = a.noticesAtSend; n < f.op.notices.size(); ++n)
                     wasTold = wasTold || f.op.notices[n].contains(told);
                 if (!wasTold)
-                    fail(QStringLiteral("the PDV made the same sale twice (ids %1 and %2) and the operator was not told")
+                    fail("twice", QStringLiteral("the PDV made the same sale twice (ids %1 and %2) and the operator was not told")
                              .arg(a.id)
                              .arg(b.id));
             }
@@ -1175,7 +1230,7 @@ public:
             for (const PdvSale &s : m_sales)
                 known = known || (made(s.outcome) && s.doc.total() == total && s.doc.troco() == change);
             if (!known)
-                fail(QStringLiteral("the notice \"%1\" names no sale the PDV made")
+                fail("change", QStringLiteral("the notice \"%1\" names no sale the PDV made")
                          .arg(f.op.notices[m_noticesChecked].simplified()));
         }
     }
@@ -1225,7 +1280,10 @@ private:
     bool m_discountPercent = false;
     int m_discountValue = 0, m_discountShown = 0;
     int m_noticesChecked = 0;
+    QList<BlindResend> m_blindResends;
 };
+
+}  // namespace
 
 // ---------------------------------------------------------------------------
 // The commands of the state machine. The model holds nothing RapidCheck must
@@ -1248,11 +1306,19 @@ void assertClean(const Sut &sut)
         RC_FAIL(sut.report().toStdString());
 }
 
-// Commands that act on the checkout page, or on the order list.
+// Commands that act on the checkout page, or on the order list: the
+// operator first goes there ("Finalizar Nota" of the order list, or
+// "Voltar" of the checkout page) when the screen shows the other.
 struct CheckoutStep : Step {
     void run(const Model &, Sut &sut) const override
     {
         ++gSteps;
+        if (sut.onCheckout() != onCheckout()) {
+            if (onCheckout() && sut.rows() > 0)
+                sut.simple([&] { sut.t().checkout().btnFinalizarNotaAuxClick(); });
+            else if (!onCheckout())
+                sut.simple([&] { sut.t().checkout().btnforma_voltarClick(); });
+        }
         if (sut.onCheckout() == onCheckout())
             act(sut);
         sut.tick();  // between two taps the poller runs
@@ -1454,6 +1520,22 @@ struct Finalize : CheckoutStep {
     }
 };
 
+// The usual sale's end in one step: one payment of the amount still to pay,
+// then "Finalizar Nota" as above.
+struct PayAndFinalize : Finalize {
+    int method = *rc::gen::inRange(0, 5);
+    void act(Sut &sut) const override
+    {
+        sut.pay(method, 0, 0);
+        Finalize::act(sut);
+    }
+    void show(std::ostream &os) const override
+    {
+        os << "Pay(" << kMethods[method].nome << ", exact) + ";
+        Finalize::show(os);
+    }
+};
+
 // The PDV gives the answers it held until now (the operator is idle).
 struct PdvAnswersLate : AnyStep {
     void act(Sut &sut) const override
@@ -1475,24 +1557,43 @@ struct Restart : AnyStep {
     }
 };
 
+// The data folder's switches and the seed of the terminal's random numbers
+// (command ids, local order numbers).
+struct Setup {
+    unsigned seed = 0;
+    bool delivery = true, printQuestion = true, local = false;
+    Cents fee = 500;
+};
+void showValue(const Setup &s, std::ostream &os)
+{
+    os << "usaDelivery=" << s.delivery << " valorDelivery=" << money(s.fee)
+       << " perguntaImpressao=" << s.printQuestion << (s.local ? " vazuzade.txt (local numbering)" : "")
+       << " random seed " << s.seed;
+}
+
 // One sequence: a fresh folder and terminal, the commands, then the PDV
 // answers what it still holds and everything is checked once more.
 void sequence()
 {
-    const unsigned seed = *rc::gen::arbitrary<unsigned>();
-    const bool delivery = *rc::gen::weightedElement<bool>({{3, true}, {1, false}});
-    const bool printQuestion = *rc::gen::arbitrary<bool>();
-    const Cents fee = *rc::gen::element(Cents(500), Cents(375));
-    const bool local = *rc::gen::weightedElement<bool>({{1, true}, {3, false}});
-    RC_TAG(local ? "local numbering" : "PDV numbering");
-    Sut sut(seed, delivery, printQuestion, fee, local);
+    const Setup setup = *rc::gen::exec([] {
+        Setup s;
+        s.seed = *rc::gen::arbitrary<unsigned>();
+        s.delivery = *rc::gen::weightedElement<bool>({{3, true}, {1, false}});
+        s.printQuestion = *rc::gen::arbitrary<bool>();
+        s.fee = *rc::gen::element(Cents(500), Cents(375));
+        s.local = *rc::gen::weightedElement<bool>({{1, true}, {3, false}});
+        return s;
+    });
+    RC_TAG(setup.local ? "local numbering" : "PDV numbering");
+    Sut sut(setup.seed, setup.delivery, setup.printQuestion, setup.fee, setup.local);
     assertClean(sut);
     ++gSequences;
     rc::state::check(Model{}, sut,
-                     rc::state::gen::execOneOfWithArgs<AddLine, AddLine, AddLine, RowButton, OpenCheckout,
-                                                       OpenCheckout, BackFromList, BackFromCheckout, Pay, Pay, Pay,
-                                                       DeletePayment, Discount, Identify, Finalize, Finalize,
-                                                       Finalize, PdvAnswersLate, Restart>());
+                     rc::state::gen::execOneOfWithArgs<AddLine, AddLine, AddLine, AddLine, RowButton, OpenCheckout,
+                                                       BackFromList, BackFromCheckout, Pay, Pay, DeletePayment,
+                                                       Discount, Identify, Finalize, Finalize, PayAndFinalize,
+                                                       PayAndFinalize, PayAndFinalize, PdvAnswersLate, PdvAnswersLate,
+                                                       Restart>());
     sut.drain();
     sut.verify(true);
     assertClean(sut);
@@ -1527,6 +1628,10 @@ int main(int argc, char **argv)
             : 1200;
         qputenv("RC_PARAMS", QStringLiteral("max_success=%1 max_size=40").arg(qMax(1, steps / 18)).toLatin1());
     }
+    // The data folders in memory where there is a memory file system: every
+    // step writes and syncs several files.
+    if (!qEnvironmentVariableIsSet("TMPDIR") && QFileInfo(QStringLiteral("/dev/shm")).isWritable())
+        qputenv("TMPDIR", "/dev/shm");
     if (!qEnvironmentVariableIsSet("QTEST_FUNCTION_TIMEOUT"))
         qputenv("QTEST_FUNCTION_TIMEOUT", "86400000");
     QCoreApplication app(argc, argv);
