@@ -18,9 +18,12 @@
 //  - screen, document, history and journal agree to the cent; order numbers
 //    never repeat.
 //
-// A failure prints RapidCheck's seed and the shortest sequence found. More
-// sequences: QUORBIT_MODEL_STEPS=100000 (steps in all), or RC_PARAMS as
-// RapidCheck reads it ("seed=123 max_success=500 max_size=60").
+// A failure prints RapidCheck's seed, the shortest sequence found, what the
+// PDV and the operator saw, and the string that replays it (RC_PARAMS=
+// "reproduce=..."). More sequences: QUORBIT_MODEL_STEPS=100000 (steps in
+// all), or RC_PARAMS as RapidCheck reads it ("seed=123 max_success=500
+// max_size=60"). QUORBIT_MODEL_SKIP=customer,numbers leaves those checks out;
+// QUORBIT_MODEL_STRICT=0 reports a failure without failing.
 #include "checkout/checkout.h"
 #include "checkout/discountdialog.h"
 #include "core/textfile.h"
@@ -97,6 +100,25 @@ bool centsOfDouble(double v, Cents *out)
     const qint64 r = qRound64(x);
     *out = r;
     return qAbs(x - double(r)) < 1e-6;
+}
+
+// The same for any amount type of the logic: a double in reais, or an exact
+// type that tells its cents.
+template <class T>
+bool centsOf(const T &v, Cents *out)
+{
+    if constexpr (std::is_arithmetic_v<T>) {
+        return centsOfDouble(double(v), out);
+    } else if constexpr (requires { v.cents(); }) {
+        *out = Cents(v.cents());
+        return true;
+    } else if constexpr (requires { v.centavos(); }) {
+        *out = Cents(v.centavos());
+        return true;
+    } else {
+        static_assert(std::is_arithmetic_v<T>, "tell centsOf() how this amount type gives its cents");
+        return false;
+    }
 }
 
 QString money(Cents c)
@@ -1028,23 +1050,20 @@ public:
             const HistorySale &v = h.vendas[i];
             Record r;
             r.numero = v.numero;
-            bool exact = centsOfDouble(v.total, &r.key.total);
+            bool exact = centsOf(v.total, &r.key.total);
             Cents pago = 0;
-            exact = centsOfDouble(v.pago, &pago) && exact;
-            exact = centsOfDouble(v.desconto, &r.key.desconto) && exact;
-            exact = centsOfDouble(v.acrescimo, &r.key.acrescimo) && exact;
+            exact = centsOf(v.pago, &pago) && exact;
+            exact = centsOf(v.desconto, &r.key.desconto) && exact;
+            exact = centsOf(v.acrescimo, &r.key.acrescimo) && exact;
             r.key.troco = qMax<Cents>(0, pago - r.key.total);
             for (const PedidoPtr &p : h.pedidos[i]) {
                 Cents c = 0;
-                exact = centsOfDouble(p->Ftotal, &c) && exact;
+                exact = centsOf(p->Ftotal, &c) && exact;
                 r.key.linhas << p->FProduto.codigo + QLatin1Char(':') + money(c);
             }
             r.key.linhas.sort();
             if (!exact)
-                fail("cents", QStringLiteral("Peds.txt: order %1 holds a fraction of a cent (total %2, discount %3)")
-                         .arg(v.numero)
-                         .arg(v.total, 0, 'f', 6)
-                         .arg(v.desconto, 0, 'f', 6));
+                fail("cents", QStringLiteral("Peds.txt: order %1 holds a fraction of a cent").arg(v.numero));
             out.append(r);
         }
         return out;
@@ -1615,18 +1634,23 @@ void TstSaleModel::lifecycle()
     const bool ok = rc::check("the sale's lifecycle against the model", [] { sequence(); });
     qInfo("model: %d sequences, %d steps, %d sales made by the PDV, %d waits given up, %d late answers, %d restarts",
           gSequences, gSteps, gMade, gGivenUp, gLate, gRestarts);
+    // QUORBIT_MODEL_STRICT=0: a failure is printed and the test skipped,
+    // not failed (while a fault the model found is being mended).
+    if (!ok && qEnvironmentVariableIsSet("QUORBIT_MODEL_STRICT") && qEnvironmentVariableIntValue("QUORBIT_MODEL_STRICT") == 0)
+        QSKIP("a property of the sale failed (printed above); QUORBIT_MODEL_STRICT=0 reports it without failing");
     QVERIFY2(ok, "a property of the sale failed: the seed and the shortest sequence are printed above");
 }
 
 int main(int argc, char **argv)
 {
-    // RC_PARAMS wins; otherwise QUORBIT_MODEL_STEPS (steps in all) sets the
-    // number of sequences, about 18 steps each on average.
+    // RC_PARAMS wins; otherwise QUORBIT_MODEL_STEPS (steps in all, about
+    // 3,000 by default) sets the number of sequences of up to 60 steps,
+    // about 15 on average.
     if (!qEnvironmentVariableIsSet("RC_PARAMS")) {
         const int steps = qEnvironmentVariableIsSet("QUORBIT_MODEL_STEPS")
             ? qEnvironmentVariableIntValue("QUORBIT_MODEL_STEPS")
-            : 1200;
-        qputenv("RC_PARAMS", QStringLiteral("max_success=%1 max_size=40").arg(qMax(1, steps / 18)).toLatin1());
+            : 3000;
+        qputenv("RC_PARAMS", QStringLiteral("max_success=%1 max_size=60").arg(qMax(1, steps / 15)).toLatin1());
     }
     // The data folders in memory where there is a memory file system: every
     // step writes and syncs several files.
