@@ -6,8 +6,8 @@
 // the catalogue no longer has (the main page leaves them out). Each change
 // is checked by the rules that refuse a Cardapio.txt, so whatever it saves is
 // a file the terminal reads back at the next start-up; a refused change
-// leaves the menu as it was and gives the reason in the operator's words. A group whose last
-// button leaves it is gone, as it would be from the file.
+// leaves the menu as it was and gives the reason in the operator's words. A
+// group whose last button leaves it is gone, as it would be from the file.
 //
 // Saving writes Cardapio.txt whole and atomically, after copying the file it
 // replaces to Cardapio-anterior.txt; only then the terminal takes the menu
