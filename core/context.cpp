@@ -71,6 +71,11 @@ void Context::setMenu(const Menu &m)
     Q_EMIT menuChanged();
 }
 
+Menu Context::screenMenu() const
+{
+    return m_menuFromFile ? menu::available(m_menu, productCodes()) : m_menu;
+}
+
 QSet<QString> Context::productCodes() const
 {
     QSet<QString> codes;

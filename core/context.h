@@ -81,7 +81,11 @@ public:
 
     // The product menu: Cardapio.txt of the data folder when there is one
     // (read at start-up after the catalogue), the built-in menu otherwise.
+    // It keeps the file's buttons whose product the catalogue lacks.
     const Menu &menu() const { return m_menu; }
+    // The menu as the main page shows it: the file's buttons whose product
+    // the catalogue lacks are left out (the built-in menu is shown whole).
+    Menu screenMenu() const;
     bool menuFromFile() const { return m_menuFromFile; }
     // Puts a menu in use (read at start-up, or just saved to Cardapio.txt):
     // the main page is rebuilt at once (menuChanged).
@@ -107,6 +111,9 @@ Q_SIGNALS:
     void historyChanged();  // a sale was added to the last-orders box
     void quitRequested();
     void menuChanged();     // the product menu was replaced (setMenu)
+    // The theme was read (TemaAtual): the screen takes its colours before
+    // start-up can show its first notice.
+    void themeChanged();
 
 protected:
     Config m_config;

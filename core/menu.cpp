@@ -103,16 +103,13 @@ QString textProblem(const QString &text, const QString &what)
 }
 
 // What is wrong with one button, given the codes seen before it, or empty.
-QString buttonProblem(const QString &heading, const MenuButton &b, const QSet<QString> &products,
-                      const QSet<QString> &seen)
+QString buttonProblem(const QString &heading, const MenuButton &b, const QSet<QString> &seen)
 {
     QString why = textProblem(heading, QStringLiteral("o nome do grupo"));
     if (!why.isEmpty())
         return why;
     if (b.code.isEmpty())
         return QStringLiteral("o código do botão está vazio");
-    if (kindOf(b.code) == MenuButtonKind::Product && !products.contains(b.code))
-        return QStringLiteral("o código %1 não existe no cadastro de produtos (Batidos.txt)").arg(b.code);
     if (seen.contains(b.code))
         return QStringLiteral("o código %1 aparece mais de uma vez no cardápio").arg(b.code);
     return textProblem(b.caption, QStringLiteral("a legenda do botão %1").arg(b.code));
@@ -154,7 +151,8 @@ MenuButtonKind kindOf(const QString &code)
     return MenuButtonKind::Coffee;
 }
 
-Menu parse(const QStringList &lines, const QString &fileName, const QSet<QString> &products)
+Menu parse(const QStringList &lines, const QString &fileName, const QSet<QString> &products,
+           QList<MissingButton> *missing)
 {
     auto fail = [&](int line, const QString &why) {
         throw QuorbitError(QStringLiteral("Erro no arquivo %1, linha %2: %3.").arg(fileName).arg(line).arg(why));
@@ -173,10 +171,12 @@ Menu parse(const QStringList &lines, const QString &fileName, const QSet<QString
                                 .arg(f[3]));
             b.hidden = true;
         }
-        const QString why = buttonProblem(f[0], b, products, seen);
+        const QString why = buttonProblem(f[0], b, seen);
         if (!why.isEmpty())
             fail(i + 1, why);
         seen.insert(b.code);
+        if (missing && isMissing(b.code, products))
+            missing->append(MissingButton{b.code, i + 1});
         auto it = groupIndex.constFind(f[0]);
         if (it == groupIndex.constEnd()) {
             it = groupIndex.insert(f[0], int(m.groups.size()));
@@ -190,12 +190,26 @@ Menu parse(const QStringList &lines, const QString &fileName, const QSet<QString
     return m;
 }
 
-bool load(const QString &dataDir, const QSet<QString> &products, Menu *out)
+bool load(const QString &dataDir, const QSet<QString> &products, Menu *out, QList<MissingButton> *missing)
 {
     if (!QFile::exists(dataDir + kFileName))
         return false;
-    *out = parse(ReadCatalogueFile(dataDir, kFileName), kFileName, products);
+    *out = parse(ReadCatalogueFile(dataDir, kFileName), kFileName, products, missing);
     return true;
+}
+
+bool isMissing(const QString &code, const QSet<QString> &products)
+{
+    return kindOf(code) == MenuButtonKind::Product && !products.contains(code);
+}
+
+Menu available(const Menu &m, const QSet<QString> &products)
+{
+    Menu out = m;
+    for (MenuGroup &g : out.groups)
+        g.buttons.removeIf([&](const MenuButton &b) { return isMissing(b.code, products); });
+    out.groups.removeIf([](const MenuGroup &g) { return g.buttons.isEmpty(); });
+    return out;
 }
 
 QByteArray write(const Menu &m)
@@ -214,7 +228,7 @@ QByteArray write(const Menu &m)
     return QByteArrayLiteral("\xEF\xBB\xBF") + text.toUtf8();
 }
 
-QString problem(const Menu &m, const QSet<QString> &products)
+QString problem(const Menu &m)
 {
     QSet<QString> seen;
     for (const MenuGroup &g : m.groups) {
@@ -224,7 +238,7 @@ QString problem(const Menu &m, const QSet<QString> &products)
                 return capitalised(why) + QLatin1Char('.');
         }
         for (const MenuButton &b : g.buttons) {
-            const QString why = buttonProblem(g.heading, b, products, seen);
+            const QString why = buttonProblem(g.heading, b, seen);
             if (!why.isEmpty())
                 return capitalised(why) + QLatin1Char('.');
             seen.insert(b.code);

@@ -19,9 +19,12 @@
 //   oculto   optional: the word "oculto" hides the button for now, keeping its
 //            place and caption in the file; empty (or a trailing ";") shows it
 //
-// Fields after the fourth are ignored. A line that breaks these rules, a code
-// the catalogue lacks or a code written twice stops start-up with the file
-// and the line.
+// Fields after the fourth are ignored. A line that breaks these rules or a
+// code written twice stops start-up with the file and the line. A product
+// code the catalogue lacks does not: the PDV rewrites the catalogue at every
+// start-up and may drop a product the menu still names. Such a button stays
+// in the menu (and in the file "Editar Cardápio" writes) but is left off the
+// main page until the product comes back or the supervisor removes it.
 
 #include <QByteArray>
 #include <QList>
@@ -49,6 +52,13 @@ struct MenuGroup {
     bool operator==(const MenuGroup &) const = default;
 };
 
+// A button of Cardapio.txt whose product the catalogue lacks, with its line.
+struct MissingButton {
+    QString code;
+    int line = 0;
+    bool operator==(const MissingButton &) const = default;
+};
+
 struct Menu {
     QList<MenuGroup> groups;
     bool operator==(const Menu &) const = default;
@@ -71,11 +81,20 @@ MenuButtonKind kindOf(const QString &code);
 const QStringList &fixedButtonCodes();
 
 // Reads the lines of Cardapio.txt; products are the codes of the catalogue.
-// Throws QuorbitError naming the file and the line.
-Menu parse(const QStringList &lines, const QString &fileName, const QSet<QString> &products);
+// The buttons whose product it lacks stay in the menu and are listed in
+// *missing, in file order. Throws QuorbitError naming the file and the line.
+Menu parse(const QStringList &lines, const QString &fileName, const QSet<QString> &products,
+           QList<MissingButton> *missing = nullptr);
 // Reads dataDir + Cardapio.txt into *out. Returns false, leaving *out alone,
 // when the folder has no such file. Throws QuorbitError on a bad file.
-bool load(const QString &dataDir, const QSet<QString> &products, Menu *out);
+bool load(const QString &dataDir, const QSet<QString> &products, Menu *out,
+          QList<MissingButton> *missing = nullptr);
+
+// A product button whose product the catalogue lacks.
+bool isMissing(const QString &code, const QSet<QString> &products);
+// The menu less its missing buttons, as the main page shows it: a group
+// left without buttons is gone, the others keep their keys.
+Menu available(const Menu &m, const QSet<QString> &products);
 
 // The bytes of Cardapio.txt for a menu, which parse reads back to the same
 // menu: Windows-1252 with CR LF, or UTF-8 with a byte-order mark when a text
@@ -83,8 +102,9 @@ bool load(const QString &dataDir, const QSet<QString> &products, Menu *out);
 QByteArray write(const Menu &m);
 
 // Why a menu cannot be used, in the operator's words ("A legenda do botão
-// CSB001 está vazia."); empty when it can. The same rules refuse a file.
-QString problem(const Menu &m, const QSet<QString> &products);
+// CSB001 está vazia."); empty when it can. The same rules refuse a file; a
+// missing product is no reason (see above).
+QString problem(const Menu &m);
 
 // Why a caption or a group heading cannot be used, in the operator's words,
 // by the rules that refuse a file; empty when it can.

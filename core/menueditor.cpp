@@ -12,10 +12,28 @@ void MenuEditor::open()
 {
     m_products = t.productCodes();
     m_opening = t.menu();
-    m_leftOut = dropUnknown(&m_opening);
+    // The bar's own buttons stay, missing products included, for the
+    // supervisor to decide; the built-in menu is the system's, offered as
+    // restoreDefault offers it.
+    m_leftOut = t.menuFromFile() ? QStringList() : dropUnknown(&m_opening);
     m_menu = m_opening;
     settle();
     m_opening = m_menu;
+}
+
+QStringList MenuEditor::missing() const
+{
+    QStringList codes;
+    for (const MenuGroup &g : m_menu.groups)
+        for (const MenuButton &b : g.buttons)
+            if (menu::isMissing(b.code, m_products))
+                codes << b.code;
+    return codes;
+}
+
+bool MenuEditor::isMissing(const QString &code) const
+{
+    return m_menu.find(code) && menu::isMissing(code, m_products);
 }
 
 QStringList MenuEditor::dropUnknown(Menu *m) const
@@ -23,8 +41,7 @@ QStringList MenuEditor::dropUnknown(Menu *m) const
     QStringList dropped;
     for (MenuGroup &g : m->groups)
         for (qsizetype i = g.buttons.size() - 1; i >= 0; --i)
-            if (menu::kindOf(g.buttons[i].code) == MenuButtonKind::Product
-                && !m_products.contains(g.buttons[i].code)) {
+            if (menu::isMissing(g.buttons[i].code, m_products)) {
                 dropped.prepend(g.buttons[i].code);
                 g.buttons.removeAt(i);
             }
@@ -122,7 +139,7 @@ QString MenuEditor::addButton(const QString &code, int group)
 {
     if (m_menu.find(code))
         return QStringLiteral("O código %1 já está no cardápio.").arg(code);
-    if (menu::kindOf(code) == MenuButtonKind::Product && !m_products.contains(code))
+    if (menu::isMissing(code, m_products))
         return QStringLiteral("O código %1 não existe no cadastro de produtos (Batidos.txt).").arg(code);
     if (m_menu.groups.isEmpty()) {
         m_menu.groups.append(MenuGroup{QStringLiteral("Cardápio"), {}, QString()});
@@ -220,7 +237,7 @@ QList<MenuEditor::Candidate> MenuEditor::candidates() const
 
 QString MenuEditor::problem() const
 {
-    return menu::problem(m_menu, m_products);
+    return menu::problem(m_menu);
 }
 
 bool MenuEditor::save(QString *error)

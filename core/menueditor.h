@@ -2,11 +2,12 @@
 // "Editar Cardápio": the supervisor's changes to the product menu, kept apart
 // from the menu in use until they are saved.
 //
-// The editor starts from the terminal's menu. Each change is checked by the
-// rules that refuse a Cardapio.txt, so whatever it saves is a file the
-// terminal reads back at the next start-up; a refused change leaves the menu
-// as it was and gives the reason in the operator's words. A group whose last
-// button leaves it is gone, as it would be from the file.
+// The editor starts from the terminal's menu, with the buttons whose product
+// the catalogue no longer has (the main page leaves them out). Each change
+// is checked by the rules that refuse a Cardapio.txt, so whatever it saves is
+// a file the terminal reads back at the next start-up; a refused change
+// leaves the menu as it was and gives the reason in the operator's words. A
+// group whose last button leaves it is gone, as it would be from the file.
 //
 // Saving writes Cardapio.txt whole and atomically, after copying the file it
 // replaces to Cardapio-anterior.txt; only then the terminal takes the menu
@@ -35,8 +36,13 @@ public:
     // The menu differs from the one the page opened with.
     bool changed() const { return m_menu != m_opening; }
     // Buttons of the built-in menu left out because the catalogue lacks their
-    // product (a file with them would be refused), set by open and restoreDefault.
+    // product, set by open (without Cardapio.txt) and restoreDefault.
     const QStringList &leftOut() const { return m_leftOut; }
+    // The buttons of the bar's own menu whose product the catalogue no longer
+    // has: kept (and saved) unless the supervisor removes them; the main
+    // page leaves them out. In screen order.
+    QStringList missing() const;
+    bool isMissing(const QString &code) const;
 
     // The group of a button (its index), or -1.
     int groupOf(const QString &code) const;

@@ -30,6 +30,40 @@ bool Danificado(const QSqlError &e)
     return ok && (code == 11 /* SQLITE_CORRUPT */ || code == 26 /* SQLITE_NOTADB */);
 }
 
+// What an error of the driver means, in the operator's words: the clause
+// after "não pôde ser aberto: ". The driver's own text goes to the log only.
+QString Motivo(const QSqlError &e, const QString &path)
+{
+    bool ok = false;
+    const int code = e.nativeErrorCode().toInt(&ok) & 0xff;
+    if (!ok)
+        return QStringLiteral("erro no banco de dados");
+    switch (code) {
+    case 5:  // SQLITE_BUSY
+    case 6:  // SQLITE_LOCKED
+        return QStringLiteral("o arquivo está em uso por outro programa");
+    case 8:  // SQLITE_READONLY
+        return QStringLiteral("o arquivo ou a pasta não permite gravação");
+    case 10:  // SQLITE_IOERR
+        return QStringLiteral("houve um erro de leitura ou gravação no disco");
+    case 11:  // SQLITE_CORRUPT
+    case 26:  // SQLITE_NOTADB
+        return QStringLiteral("o arquivo está danificado");
+    case 13:  // SQLITE_FULL
+        return QStringLiteral("o disco está cheio");
+    case 14: {  // SQLITE_CANTOPEN
+        const QFileInfo info(path);
+        if (info.isDir())
+            return QStringLiteral("há uma pasta com o nome do arquivo");
+        if (!info.exists() && !QFileInfo(info.absolutePath()).isWritable())
+            return QStringLiteral("a pasta de dados não permite gravação");
+        return QStringLiteral("o arquivo não pôde ser aberto pelo sistema");
+    }
+    default:
+        return QStringLiteral("erro %1 no banco de dados").arg(code);
+    }
+}
+
 QString Texto(const QSqlError &e)
 {
     QString s = e.driverText();
@@ -229,9 +263,10 @@ void Journal::close()
     m_aberto = false;
 }
 
-void Journal::report(const QString &texto)
+void Journal::report(const QString &frase, const QString &texto)
 {
     m_ultimoErro = texto;
+    m_ultimoMotivo = frase;
     if (m_log)
         m_log(kPrefixo + texto);
     if (!m_notificado) {
@@ -239,7 +274,7 @@ void Journal::report(const QString &texto)
         if (m_notify)
             m_notify(QStringLiteral("Diário de vendas indisponível: as vendas seguem normalmente, "
                                     "mas não entram no Resumo do Dia.\r\n")
-                     + texto);
+                     + frase);
     }
 }
 
@@ -259,7 +294,9 @@ bool Journal::open(const QDateTime &agora)
                 return true;
         }
     }
-    report(QStringLiteral("não foi possível abrir %1: %2").arg(QDir::toNativeSeparators(m_path), erro));
+    report(QStringLiteral("O arquivo %1 não pôde ser usado: %2.")
+               .arg(QFileInfo(m_path).fileName(), m_motivo.isEmpty() ? QStringLiteral("erro no banco de dados") : m_motivo),
+           QStringLiteral("não foi possível abrir %1: %2").arg(QDir::toNativeSeparators(m_path), erro));
     return false;
 }
 
@@ -267,9 +304,16 @@ QString Journal::openOnce(const QDateTime &agora, bool *danificado)
 {
     close();
     *danificado = false;
-    if (!QSqlDatabase::isDriverAvailable(kDriver))
+    m_motivo.clear();
+    if (!QSqlDatabase::isDriverAvailable(kDriver)) {
+        m_motivo = QStringLiteral("falta o componente SQLite do Qt");
         return QStringLiteral("o driver SQLite do Qt não está instalado");
-    QString erro;
+    }
+    // A journal of a newer program is not ours to change, not even its
+    // journal mode: its version is read before anything is set.
+    QString erro = checkVersion(danificado);
+    if (!erro.isEmpty())
+        return erro;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(kDriver, m_conexao);
         db.setDatabaseName(m_path);
@@ -277,16 +321,20 @@ QString Journal::openOnce(const QDateTime &agora, bool *danificado)
         db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=200"));
         if (!db.open()) {
             erro = Texto(db.lastError());
+            m_motivo = Motivo(db.lastError(), m_path);
             *danificado = Danificado(db.lastError());
         } else {
             QSqlQuery q(db);
             if (!q.exec(QStringLiteral("PRAGMA journal_mode=WAL")) || !q.next()) {
                 erro = Texto(q.lastError());
+                m_motivo = Motivo(q.lastError(), m_path);
                 *danificado = Danificado(q.lastError());
             } else if (q.value(0).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0) {
                 erro = QStringLiteral("o modo WAL não pôde ser ativado");
+                m_motivo = QStringLiteral("o modo de gravação segura (WAL) não pôde ser ativado");
             } else if (!q.exec(QStringLiteral("PRAGMA synchronous=FULL"))) {
                 erro = Texto(q.lastError());
+                m_motivo = Motivo(q.lastError(), m_path);
             }
         }
     }
@@ -306,6 +354,7 @@ QString Journal::migrate(const QDateTime &agora, bool *danificado)
     QSqlQuery q(db);
     auto falha = [&](const QSqlError &e) {
         *danificado = Danificado(e);
+        m_motivo = Motivo(e, m_path);
         db.rollback();
         return Texto(e);
     };
@@ -317,7 +366,7 @@ QString Journal::migrate(const QDateTime &agora, bool *danificado)
     const int versao = temLinha ? q.value(0).toInt() : 0;
     q.finish();
     if (versao > SchemaVersion)
-        return QStringLiteral("o arquivo foi gravado por uma versão mais nova do programa (esquema %1)").arg(versao);
+        return newerVersion(versao);
     if (versao < SchemaVersion) {
         if (!db.transaction())
             return falha(db.lastError());
@@ -343,6 +392,49 @@ QString Journal::migrate(const QDateTime &agora, bool *danificado)
         return falha(q.lastError());
     m_inicio = q.next() ? QDateTime::fromString(q.value(0).toString(), Qt::ISODate).date() : QDate();
     return QString();
+}
+
+QString Journal::newerVersion(int versao)
+{
+    m_motivo = QStringLiteral("foi gravado por uma versão mais nova do programa e fica como está");
+    return QStringLiteral("o arquivo foi gravado por uma versão mais nova do programa (esquema %1); não foi alterado")
+        .arg(versao);
+}
+
+QString Journal::checkVersion(bool *danificado)
+{
+    const QFileInfo info(m_path);
+    if (!info.isFile() || info.size() == 0)
+        return QString();  // a journal to start
+    // Read-only: the file and its journal mode stay as they are. What this
+    // connection cannot read is left to the opening that follows, which
+    // reports it.
+    const QString nome = m_conexao + QStringLiteral("-versao");
+    QString erro;
+    int versao = 0;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(kDriver, nome);
+        db.setDatabaseName(m_path);
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=200"));
+        if (db.open()) {
+            QSqlQuery q(db);
+            const bool lida = q.exec(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'esquema'"));
+            if (!lida) {
+                if (Danificado(q.lastError())) {
+                    *danificado = true;
+                    erro = Texto(q.lastError());
+                    m_motivo = Motivo(q.lastError(), m_path);
+                }
+            } else if (q.next() && q.exec(QStringLiteral("SELECT MAX(versao) FROM esquema")) && q.next()) {
+                versao = q.value(0).toInt();
+            }
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(nome);
+    if (erro.isEmpty() && versao > SchemaVersion)
+        erro = newerVersion(versao);
+    return erro;
 }
 
 int Journal::schemaVersion()
@@ -387,6 +479,7 @@ bool Journal::writeSales(const QList<JournalSale> &vendas, bool *danificado)
     auto falha = [&](const QSqlError &e) {
         *danificado = Danificado(e);
         m_ultimoErro = Texto(e);
+        m_motivo = Motivo(e, m_path);
         db.rollback();
         return false;
     };
@@ -486,7 +579,8 @@ bool Journal::recordSales(const QList<JournalSale> &vendas)
         if (!m_renomeado.isEmpty() && open(venda.quando) && writeSales(vendas, &danificado))
             return true;
     }
-    report(QStringLiteral("venda %1 não registrada: %2").arg(venda.numero).arg(m_ultimoErro));
+    report(QStringLiteral("A venda %1 não foi registrada no diário: %2.").arg(venda.numero).arg(m_motivo),
+           QStringLiteral("venda %1 não registrada: %2").arg(venda.numero).arg(m_ultimoErro));
     return false;
 }
 
@@ -550,7 +644,14 @@ bool Journal::recordEvent(const JournalEvent &evento)
     q.addBindValue(valor >= 0 ? QVariant(valor) : QVariant());
     q.addBindValue(evento.razao);
     if (!q.exec()) {
-        report(QStringLiteral("%1 não registrada: %2").arg(NomeEvento(evento.tipo), Texto(q.lastError())));
+        QString oQue;
+        switch (evento.tipo) {
+        case JournalEventKind::Cancelamento: oQue = QStringLiteral("O cancelamento do cupom não foi registrado"); break;
+        case JournalEventKind::Sangria: oQue = QStringLiteral("A sangria não foi registrada"); break;
+        case JournalEventKind::Suprimento: oQue = QStringLiteral("O suprimento não foi registrado"); break;
+        }
+        report(QStringLiteral("%1 no diário: %2.").arg(oQue, Motivo(q.lastError(), m_path)),
+               QStringLiteral("%1 não registrada: %2").arg(NomeEvento(evento.tipo), Texto(q.lastError())));
         return false;
     }
     return true;
@@ -585,8 +686,9 @@ DaySummary Journal::summary(const QDate &dia)
         if (q.exec())
             return true;
         s.disponivel = false;
-        report(QStringLiteral("não foi possível ler o dia %1: %2").arg(dia.toString(QStringLiteral("dd/MM/yyyy")),
-                                                                          Texto(q.lastError())));
+        const QString diaTexto = dia.toString(QStringLiteral("dd/MM/yyyy"));
+        report(QStringLiteral("O resumo de %1 não pôde ser lido: %2.").arg(diaTexto, Motivo(q.lastError(), m_path)),
+               QStringLiteral("não foi possível ler o dia %1: %2").arg(diaTexto, Texto(q.lastError())));
         return false;
     };
 
@@ -722,10 +824,47 @@ QByteArray summaryCsv(const DaySummary &s)
     return QByteArray("\xEF\xBB\xBF") + (l.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8();
 }
 
+namespace {
+
+// The sales of a CSV this terminal exported ("Vendas;6"), or -1.
+int SalesInCsv(const QString &path)
+{
+    QByteArray bytes;
+    if (!QFileInfo::exists(path) || !textfile::readBytes(path, &bytes))
+        return -1;
+    for (const QString &line : textfile::splitLines(textfile::decode(bytes)))
+        if (line.startsWith(QLatin1String("Vendas;"))) {
+            bool ok = false;
+            const int n = line.mid(7).toInt(&ok);
+            return ok ? n : -1;
+        }
+    return -1;
+}
+
+}  // namespace
+
 QString exportDaySummary(Context &t, const DaySummary &s)
 {
     const QString pasta = t.paths().dataDir + QStringLiteral("Relatorios/");
     const QString path = pasta + summaryFileName(s.dia);
+    const QString dia = s.dia.toString(QStringLiteral("dd/MM/yyyy"));
+    // Figures that could not be read are never exported, and a file exported
+    // before with more sales (the journal never loses one) is kept.
+    QString recusa;
+    if (!s.disponivel) {
+        recusa = QStringLiteral("O resumo de %1 não foi exportado: o diário de vendas não pôde ser lido.").arg(dia);
+    } else if (const int antes = SalesInCsv(path); antes > s.vendas) {
+        recusa = QStringLiteral("O resumo de %1 não foi exportado: o diário de vendas tem %2 venda(s) deste dia e o "
+                                "resumo exportado antes tem %3. O arquivo anterior foi mantido.")
+                     .arg(dia)
+                     .arg(s.vendas)
+                     .arg(antes);
+    }
+    if (!recusa.isEmpty()) {
+        t.log().log(recusa + QStringLiteral(" (") + QDir::toNativeSeparators(path) + QLatin1Char(')'));
+        t.op().notice(recusa);
+        return QString();
+    }
     QString erro;
     if (!QDir().mkpath(pasta))
         erro = QStringLiteral("a pasta não pôde ser criada");

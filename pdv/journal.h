@@ -154,6 +154,9 @@ public:
 
     QString path() const { return m_path; }
     QString lastError() const { return m_ultimoErro; }
+    // The last failure as told to the operator: a Portuguese sentence
+    // ("O arquivo Diario.db não pôde ser usado: o disco está cheio.").
+    QString lastReason() const { return m_ultimoMotivo; }
     // The name the last damaged file was renamed to, or empty.
     QString renamedTo() const { return m_renomeado; }
 
@@ -162,7 +165,12 @@ private:
     QString openOnce(const QDateTime &agora, bool *danificado);
     QString migrate(const QDateTime &agora, bool *danificado);
     void renameDamaged(const QDateTime &agora);
-    void report(const QString &texto);
+    // Reading the version first, read-only: the error of a journal of a
+    // newer program (or a damaged one), empty otherwise.
+    QString checkVersion(bool *danificado);
+    QString newerVersion(int versao);
+    // frase: the operator's sentence (shown once); texto: the details, logged.
+    void report(const QString &frase, const QString &texto);
     bool writeSales(const QList<JournalSale> &vendas, bool *danificado);
 
     QString m_path;
@@ -172,9 +180,14 @@ private:
     bool m_notificado = false;
     QDate m_inicio;
     QString m_ultimoErro;
+    QString m_ultimoMotivo;
+    QString m_motivo;  // why the last step failed, in the operator's words
     QString m_renomeado;
 };
 
 // Writes the day's CSV into the data folder's "Relatorios" and names the file
-// in a notice; an error is logged and shown instead.
+// in a notice; an error is logged and shown instead. Nothing is written for
+// a day the journal could not read, nor over an earlier export of the day
+// that counted more sales; the operator is told why. Returns the path, or
+// empty when nothing was written.
 QString exportDaySummary(Context &t, const DaySummary &s);

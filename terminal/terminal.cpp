@@ -73,6 +73,7 @@ bool Terminal::FormCreate(const QStringList &arguments)
         m_localNumbering = QFile::exists(paths().flagFile);
 
         m_tema = CarregarTema(paths().themesDir, m_config.tema);
+        Q_EMIT themeChanged();
         showHomePage();
 
         ExecutarSetup();
@@ -122,11 +123,13 @@ void Terminal::ExecutarSetup()
     log().log(QStringLiteral("Formas inicializadas."));
     m_catalogue.CarregarSenhasSup(d);
     log().log(QStringLiteral("Senha SUP inicializados."));
-    if (menu::load(d, productCodes(), &m_menu)) {
+    QList<MissingButton> missing;
+    if (menu::load(d, productCodes(), &m_menu, &missing)) {
         m_menuFromFile = true;
         log().log(QStringLiteral("Cardápio inicializado: %1 botões em %2 grupos.")
                     .arg(m_menu.buttonCount())
                     .arg(m_menu.groups.size()));
+        reportMissingButtons(missing);
     }
     history().CarregarHistorico();
     log().log(QStringLiteral("Historico inicializados."));
@@ -135,6 +138,31 @@ void Terminal::ExecutarSetup()
     m_catalogue.CarregaClientes(d);
     log().log(QStringLiteral("Clientes inicializados."));
     m_tmrAtualizaTela.start();
+}
+
+// The PDV rewrites the catalogue at every start-up and may drop a product the
+// menu names: the terminal still starts and sells, without those buttons.
+void Terminal::reportMissingButtons(const QList<MissingButton> &missing)
+{
+    if (missing.isEmpty())
+        return;
+    QStringList codes;
+    for (const MissingButton &b : missing) {
+        codes << b.code;
+        log().log(QStringLiteral("Arquivo %1, linha %2: o código %3 não existe no cadastro de produtos "
+                                 "(Batidos.txt, Waffles.txt); o botão fica fora da tela.")
+                      .arg(menu::kFileName)
+                      .arg(b.line)
+                      .arg(b.code));
+    }
+    const QString list = codes.join(QStringLiteral(", "));
+    op().notice(codes.size() == 1
+                    ? QStringLiteral("O produto %1, de um botão do cardápio, não existe mais no cadastro: o botão "
+                                     "ficou fora da tela. Para tirá-lo do cardápio, use \"Editar Cardápio\".")
+                          .arg(list)
+                    : QStringLiteral("Os produtos %1, de botões do cardápio, não existem mais no cadastro: os botões "
+                                     "ficaram fora da tela. Para tirá-los do cardápio, use \"Editar Cardápio\".")
+                          .arg(list));
 }
 
 void Terminal::FormShow()

@@ -74,6 +74,8 @@ public:
     Journal &journal() { return *m_journal; }
 
 private:
+    void reportMissingButtons(const QList<MissingButton> &missing);
+
     QStringList m_arguments;
     QTimer m_tmrAtualizaTela;
     ArrowDirection m_arrow = ArrowDirection::Left;

@@ -39,7 +39,6 @@ int runApplication(int argc, char **argv, const AppOptions &options)
     // master data) ends here, after its notices, and never sells.
     if (!terminal.FormCreate(args) || terminal.quitting())
         return terminal.exitCode() != 0 ? terminal.exitCode() : 1;
-    window.applyTheme();
     window.firstShow();
     terminal.FormShow();
     terminal.AtualizarTela();

@@ -128,6 +128,9 @@ void TfrmQuorbit::buildUi()
     connect(m_summary, &SummaryPage::backRequested, this, [this] { TabControl->setCurrentWidget(m_functions); });
     connect(m_menuEditor, &MenuEditorPage::backRequested, this, [this] { TabControl->setCurrentWidget(m_functions); });
     connect(&t, &Terminal::menuChanged, this, &TfrmQuorbit::buildMenus);
+    // Start-up reads the theme before it talks to the PDV and reads the data
+    // files: every notice it may show already has the theme's colours.
+    connect(&t, &Terminal::themeChanged, this, &TfrmQuorbit::applyTheme);
     middle->addWidget(TabControl, 1);
     m_orderPanel = new OrderPanel(t, central);
     middle->addWidget(m_orderPanel);
@@ -369,10 +372,10 @@ void TfrmQuorbit::buildMenus()
     compact->setAnimationsEnabled(m_animations);
     if (reduced && t.menuFromFile()) {
         full->clear();
-        compact->setMenu(t.menu());
+        compact->setMenu(t.screenMenu());
     } else {
         compact->clear();
-        full->setMenu(t.menu());
+        full->setMenu(t.screenMenu());
     }
     m_reducedPage->showMenuOrIdle();
     renderPanelMenus();

@@ -31,7 +31,8 @@ public:
     TfrmQuorbit(Terminal &t, QWidget *parent = nullptr);
     ~TfrmQuorbit() override;
 
-    // Theme painting and layout choice; called after start-up has read the theme.
+    // Theme painting and layout choice; runs as soon as start-up has read the
+    // theme (Terminal::themeChanged), before its first notice.
     void applyTheme();
     // First showing: price labels, pictures of the fruits, first render.
     void firstShow();

@@ -346,7 +346,7 @@ bool MenuEditorPage::open()
     m_side->setCurrentIndex(0);
     m_status = m_editor.leftOut().isEmpty()
         ? QString()
-        : QStringLiteral("Ficaram de fora botões sem produto no cadastro (Batidos.txt): %1.")
+        : QStringLiteral("Ficaram de fora botões do cardápio padrão sem produto no cadastro: %1.")
               .arg(m_editor.leftOut().join(QStringLiteral(", ")));
     refresh();
     return true;
@@ -416,19 +416,25 @@ void MenuEditorPage::refresh()
             if (!key)
                 continue;
             QString css;
-            if (b.hidden)
+            const bool missing = m_editor.isMissing(b.code);
+            if (missing)
+                css += QStringLiteral("color: #F08A8A; border: 2px dashed #E05A5A;");
+            else if (b.hidden)
                 css += QStringLiteral("color: #8A8A90; border: 2px dashed #8A8A90;");
             if (b.code == m_code)
                 css += QStringLiteral("border: 4px solid %1;").arg(accent);
             key->setProperty("cardapioOculto", b.hidden);
+            key->setProperty("cardapioSemProduto", missing);
             if (key->styleSheet() != css)
                 key->setStyleSheet(css.isEmpty() ? QString() : QStringLiteral("QPushButton { %1 }").arg(css));
         }
 
     if (chosen) {
-        m_buttonLabel->setText(QStringLiteral("Botão: %1 (%2)%3")
+        m_buttonLabel->setText(QStringLiteral("Botão: %1 (%2)%3%4")
                                    .arg(chosen->caption, chosen->code,
-                                        chosen->hidden ? QStringLiteral(" · oculto") : QString()));
+                                        chosen->hidden ? QStringLiteral(" · oculto") : QString(),
+                                        m_editor.isMissing(chosen->code) ? QStringLiteral(" · sem produto no cadastro")
+                                                                         : QString()));
     } else {
         m_buttonLabel->setText(QStringLiteral("Toque um botão do cardápio para alterá-lo."));
     }
@@ -452,9 +458,20 @@ void MenuEditorPage::refresh()
     m_side->setVisible(idle);  // the keyboard takes the room
     m_undo->setEnabled(idle && m_editor.changed());
     m_save->setEnabled(idle);
-    m_statusLabel->setText(!m_status.isEmpty()   ? m_status
-                           : m_editor.changed() ? QStringLiteral("Alterações não salvas: a tela principal muda ao salvar.")
-                                                : QString());
+    QStringList status;
+    if (!m_status.isEmpty()) {
+        status << m_status;
+    } else {
+        // The buttons the main page leaves out, for as long as they are here.
+        const QStringList missing = m_editor.missing();
+        if (!missing.isEmpty())
+            status << QStringLiteral("Sem produto no cadastro, fora da tela principal: %1. Remova-os, ou mantenha-os "
+                                     "para quando o produto voltar.")
+                          .arg(missing.join(QStringLiteral(", ")));
+        if (m_editor.changed())
+            status << QStringLiteral("Alterações não salvas: a tela principal muda ao salvar.");
+    }
+    m_statusLabel->setText(status.join(QLatin1Char(' ')));
 }
 
 void MenuEditorPage::beginRename(Renaming what)

@@ -1,9 +1,9 @@
 #pragma once
 // "Editar Cardápio": the page where the supervisor changes the product menu
 // on the touch screen. The menu is shown with the widget of the main page
-// (hidden buttons dimmed, the chosen one framed); the keys beside it act on
-// the chosen button and its group through MenuEditor, which holds the
-// changes until "Salvar".
+// (hidden buttons dimmed, those whose product the catalogue lacks in red, the
+// chosen one framed); the keys beside it act on the chosen button and its
+// group through MenuEditor, which holds the changes until "Salvar".
 
 #include "core/menueditor.h"
 

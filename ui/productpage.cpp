@@ -36,7 +36,7 @@ ProductPage::ProductPage(Terminal &term, Layout layout, QWidget *parent) : QWidg
     if (reduced)
         m_menuView->hide();
     else
-        m_menuView->setMenu(t.menu());
+        m_menuView->setMenu(t.screenMenu());
     // The menu keeps a key's distance from the order panel at its right,
     // whose rows start with the delete key.
     auto *menuRow = new QHBoxLayout;

@@ -296,7 +296,8 @@ void SummaryPage::render()
 
     QString aviso;
     if (!s.disponivel)
-        aviso = QStringLiteral("O diário de vendas não pôde ser lido: ") + t.journal().lastError();
+        aviso = QStringLiteral("O diário de vendas não pôde ser lido: os números abaixo podem estar incompletos. ")
+            + t.journal().lastReason();
     else if (s.antesDoDiario)
         aviso = QStringLiteral("O diário de vendas começou em %1: as vendas de dias anteriores não estão nele.")
                     .arg(s.inicioDiario.toString(QStringLiteral("dd/MM/yyyy")));

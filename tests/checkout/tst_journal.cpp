@@ -308,19 +308,28 @@ void TstJournal::eventsOnlyWhenAnsweredOk()
 void TstJournal::unusableJournal_data()
 {
     QTest::addColumn<QString>("caso");
-    QTest::newRow("uma pasta no lugar do arquivo") << "pasta";
-    QTest::newRow("pasta somente leitura") << "somente-leitura";
-    QTest::newRow("arquivo danificado") << "danificado";
-    QTest::newRow("bloqueado por outro programa") << "bloqueado";
+    QTest::addColumn<QString>("motivo");  // the notice's last line: the operator's sentence, never the driver's text
+    QTest::newRow("uma pasta no lugar do arquivo")
+        << "pasta" << "O arquivo Diario.db não pôde ser usado: há uma pasta com o nome do arquivo.";
+    QTest::newRow("pasta somente leitura")
+        << "somente-leitura" << "O arquivo Diario.db não pôde ser usado: a pasta de dados não permite gravação.";
+    QTest::newRow("arquivo danificado") << "danificado" << "";
+    QTest::newRow("bloqueado por outro programa")
+        << "bloqueado" << "A venda 70 não foi registrada no diário: o arquivo está em uso por outro programa.";
+    QTest::newRow("gravado por uma versão mais nova, sem WAL")
+        << "mais-nova"
+        << "O arquivo Diario.db não pôde ser usado: foi gravado por uma versão mais nova do programa e fica como está.";
 }
 
 void TstJournal::unusableJournal()
 {
     QFETCH(QString, caso);
+    QFETCH(QString, motivo);
     TerminalFixture f;
     const QString path = Journal::defaultFile(f.t->paths().dataDir);
     const QByteArray lixo = QByteArray("isto não é um banco de dados").repeated(200);
     std::unique_ptr<Reader> outro;
+    QByteArray novo;  // the bytes of the newer program's journal
     if (caso == QLatin1String("pasta")) {
         QVERIFY(QDir().mkpath(path));
     } else if (caso == QLatin1String("somente-leitura")) {
@@ -332,6 +341,15 @@ void TstJournal::unusableJournal()
         }
     } else if (caso == QLatin1String("danificado")) {
         QVERIFY(textfile::writeAtomic(path, lixo));
+    } else if (caso == QLatin1String("mais-nova")) {
+        {
+            Reader r(path);  // a rollback journal, SQLite's default
+            QSqlQuery q(r.db());
+            QVERIFY(q.exec(QStringLiteral("CREATE TABLE esquema(versao INTEGER NOT NULL)")));
+            QVERIFY(q.exec(QStringLiteral("INSERT INTO esquema(versao) VALUES(99)")));
+            QVERIFY(q.exec(QStringLiteral("CREATE TABLE vendas(id INTEGER PRIMARY KEY, outra_coluna TEXT)")));
+        }
+        QVERIFY(textfile::readBytes(path, &novo));
     } else {
         // Another program holds the journal with a write transaction open.
         QVERIFY(f.t->journal().open());
@@ -366,9 +384,20 @@ void TstJournal::unusableJournal()
         QCOMPARE(f.t->journal().summary(f.t->clock().date()).vendas, 2);
         return;
     }
-    // Reported once, logged for each sale.
-    QCOMPARE(noticesAbout(f.op, QStringLiteral("Diário de vendas indisponível")), 1);
+    // Reported once, in the operator's words, logged for each sale.
+    const QStringList avisos = f.op.notices.filter(QStringLiteral("Diário de vendas indisponível"));
+    QCOMPARE(avisos.size(), 1);
+    QCOMPARE(avisos.first().split(QStringLiteral("\r\n")).last(), motivo);
     QCOMPARE(logText(*f.t).count(QStringLiteral("Diário de vendas: ")) >= 2, true);
+    if (caso == QLatin1String("mais-nova")) {
+        // Left alone: the same bytes, still a rollback journal.
+        QByteArray agora;
+        QVERIFY(textfile::readBytes(path, &agora));
+        QCOMPARE(agora, novo);
+        QVERIFY(!QFile::exists(path + QStringLiteral("-wal")));
+        QVERIFY(logText(*f.t).contains(QStringLiteral("versão mais nova do programa (esquema 99)")));
+        return;
+    }
     if (outro) {
         QSqlQuery(outro->db()).exec(QStringLiteral("ROLLBACK"));
         outro.reset();

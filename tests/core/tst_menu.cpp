@@ -1,5 +1,6 @@
 // The product menu as data: the built-in menu, Cardapio.txt read and written
-// back, and the reasons a menu is refused.
+// back, the reasons a menu is refused, and the buttons whose product the
+// catalogue no longer has, kept but left off the main page.
 #include "core/lookups.h"
 #include "core/menu.h"
 #include "core/textfile.h"
@@ -65,7 +66,7 @@ void TstMenu::builtinHoldsTheButtonsOfTheScreen()
     QCOMPARE(codes, expected);
     QCOMPARE(hidden, (QStringList{"CSB030", "CSB029"}));
     QCOMPARE(m.find("BOA006")->caption, QStringLiteral("Sábado"));
-    QCOMPARE(menu::problem(m, products()), QString());
+    QCOMPARE(menu::problem(m), QString());
     QCOMPARE(menu::kindOf("BOA007"), MenuButtonKind::DaySpecial);
     QCOMPARE(menu::kindOf("btn_wa_mix2"), MenuButtonKind::Waffle);
     QCOMPARE(menu::kindOf("btn_coffee"), MenuButtonKind::Coffee);
@@ -112,6 +113,21 @@ void TstMenu::fileRules()
     QCOMPARE(m.groups[1].buttons, (QList<MenuButton>{{"CSB001", "Mix da Casa", true}}));
     QCOMPARE(m.groups[0].key, QStringLiteral("coffees"));
     QCOMPARE(m.groups[1].key, QStringLiteral("fruitMixes"));
+
+    // Products the catalogue no longer has (the PDV rewrote it): the buttons
+    // stay in the menu with their lines; the main page's menu leaves them
+    // out, and a group left empty with them, keeping the others' roles.
+    QList<MissingButton> missing;
+    const Menu withMissing = menu::parse({"Mix;CSB001;Mix da Casa", "Mix;CSB099;Sumido", "Novos;CSB098;Também",
+                                          "Promo;CSB038;Laranja;oculto", "Mix;BOA001;Segunda"},
+                                         menu::kFileName, products() - QSet<QString>{"CSB038"}, &missing);
+    QCOMPARE(missing, (QList<MissingButton>{{"CSB099", 2}, {"CSB098", 3}, {"CSB038", 4}}));
+    QCOMPARE(withMissing.buttonCount(), 5);
+    const Menu shown = menu::available(withMissing, products());
+    QCOMPARE(shown.groups.size(), 2);
+    QCOMPARE(shown.groups[0].buttons, (QList<MenuButton>{{"CSB001", "Mix da Casa", false}, {"BOA001", "Segunda", false}}));
+    QCOMPARE(shown.groups[1].key, QStringLiteral("middayPromotion"));
+    QVERIFY(!menu::available(withMissing, products() - QSet<QString>{"CSB038"}).find("CSB038"));
 }
 
 void TstMenu::refusedLines_data()
@@ -122,8 +138,8 @@ void TstMenu::refusedLines_data()
     QTest::newRow("too few fields") << good + QStringList{"Mix;CSB002"}
                                     << "Erro no arquivo Cardapio.txt, linha 2: a linha tem 2 campo(s), são necessários 3";
     QTest::newRow("blank line") << QStringList{"", "Mix;CSB002;Tropical"} << "linha 1: a linha tem 1 campo(s)";
-    QTest::newRow("unknown code") << good + QStringList{"Mix;CSB099;Novo"}
-                                  << "linha 2: o código CSB099 não existe no cadastro de produtos (Batidos.txt).";
+    // The PDV may drop a product at any start-up: the terminal still starts.
+    QTest::newRow("a product the catalogue lacks is no reason") << good + QStringList{"Mix;CSB099;Novo"} << "";
     QTest::newRow("code written twice") << good + QStringList{"Outros;CSB001;De novo"}
                                         << "linha 2: o código CSB001 aparece mais de uma vez no cardápio.";
     QTest::newRow("empty caption") << good + QStringList{"Mix;CSB002;  "}
@@ -141,6 +157,8 @@ void TstMenu::refusedLines()
     QFETCH(QStringList, lines);
     QFETCH(QString, message);
     const QString error = parseError(lines);
+    if (message.isEmpty())
+        QCOMPARE(error, QString());
     QVERIFY2(error.contains(message), qPrintable(error));
 }
 
@@ -154,8 +172,8 @@ void TstMenu::editorReasons_data()
                            << "A legenda do botão CSB002 tem \";\", que separa os campos do cardápio.";
     QTest::newRow("line break") << "CSB002" << "Mix\ngrande" << "A legenda do botão CSB002 tem uma quebra de linha.";
     QTest::newRow("same code twice") << "CSB001" << "Outro" << "O código CSB001 aparece mais de uma vez no cardápio.";
-    QTest::newRow("not in the catalogue") << "CSB099" << "Novo"
-                                          << "O código CSB099 não existe no cadastro de produtos (Batidos.txt).";
+    // Kept as the supervisor decided, to come back with its product.
+    QTest::newRow("not in the catalogue") << "CSB099" << "Novo" << "";
     QTest::newRow("a fine button") << "BOA001" << "Segunda" << "";
 }
 
@@ -167,10 +185,10 @@ void TstMenu::editorReasons()
     QFETCH(QString, reason);
     Menu m;
     m.groups = {MenuGroup{"Mix", {{"CSB001", "Mix da Casa", false}, {code, caption, false}}, {}}};
-    QCOMPARE(menu::problem(m, products()), reason);
+    QCOMPARE(menu::problem(m), reason);
     // Two groups under one heading would be read back as one.
     m.groups = {MenuGroup{"Mix", {{"CSB001", "A", false}}, {}}, MenuGroup{"Mix", {{"CSB002", "B", false}}, {}}};
-    QCOMPARE(menu::problem(m, products()), QStringLiteral("Há dois grupos com o nome \"Mix\"."));
+    QCOMPARE(menu::problem(m), QStringLiteral("Há dois grupos com o nome \"Mix\"."));
 }
 
 void TstMenu::groupsKeepTheirRoleWhenRenamed()

@@ -69,8 +69,8 @@ void TstBadFiles::catalogue_data()
         << false << "linha 3";
     QTest::newRow("letter in an extra's price")
         << "Extras.txt" << QStringList{"CSE001;0;Granola;2,00", "CSE002;0;Leite em pó;2,5x"} << false << "linha 2";
-    QTest::newRow("menu button for a product the catalogue lacks")
-        << "Cardapio.txt" << QStringList{"Mix;CSB001;Mix da Casa", "Mix;CSB099;Mix Novo"} << false << "linha 2";
+    QTest::newRow("menu code written twice")
+        << "Cardapio.txt" << QStringList{"Mix;CSB001;Mix da Casa", "Outros;CSB001;De novo"} << false << "linha 2";
     QTest::newRow("\";\" inside a menu caption")
         << "Cardapio.txt" << QStringList{"Mix;CSB001;Mix da Casa", "Mix;CSB002;Mix; Tropical"} << false << "linha 2";
     QTest::newRow("missing file") << "Frutas.txt" << QStringList{} << true << "Frutas.txt";

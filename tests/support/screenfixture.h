@@ -35,8 +35,7 @@ struct ScreenFixture : BasicTerminalFixture<QtOperator> {
         w->show();
         started = t->FormCreate({});
         if (started) {
-            w->applyTheme();
-            w->firstShow();
+            w->firstShow();  // the theme is on since start-up read it
             if (showFully) {
                 t->FormShow();
                 t->AtualizarTela();

@@ -2,13 +2,15 @@
 // changes made with taps on the page, nothing on the main page before
 // "Salvar", then the main page's buttons, a sale named by the new caption and
 // the file's bytes; undo, the built-in menu, a refused caption, leaving with
-// changes, and a save that cannot be written.
+// changes, a save that cannot be written, and the buttons whose product the
+// catalogue no longer has.
 #include "tests/support/modalscript.h"
 #include "core/menu.h"
 #include "core/menueditor.h"
 #include "terminal/terminal.h"
 #include "order/order.h"
 #include "tests/support/screenfixture.h"
+#include "ui/style.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -117,6 +119,8 @@ private Q_SLOTS:
     void refusedCaption();
     void saveThatCannotBeWritten();
     void chosenKeyComesIntoSight();
+    void buttonsWithoutProduct_data();
+    void buttonsWithoutProduct();
 };
 
 void TstMenuEditorPage::supervisorGuard()
@@ -345,6 +349,86 @@ void TstMenuEditorPage::chosenKeyComesIntoSight()
     QTRY_VERIFY(!key->visibleRegion().isEmpty());
     const QRect onView(key->mapTo(area->viewport(), QPoint(0, 0)), key->size());
     QVERIFY(area->viewport()->rect().contains(onView));
+}
+
+void TstMenuEditorPage::buttonsWithoutProduct_data()
+{
+    QTest::addColumn<QString>("theme");
+    QTest::addColumn<bool>("remove");
+    QTest::newRow("removed by the supervisor") << "lunabela" << true;
+    QTest::newRow("kept for when the product comes back") << "claro" << false;
+}
+
+void TstMenuEditorPage::buttonsWithoutProduct()
+{
+    // The PDV rewrote the catalogue at start-up without CSB099 and CSB098.
+    QFETCH(QString, theme);
+    QFETCH(bool, remove);
+    QString notice, styleAtNotice;
+    qApp->setStyleSheet(ui::builtinStyleSheet(TTheme{}));  // as the application starts
+    onDialog(QStringLiteral("TfrmQuorbitMessageAviso"), [&](QDialog *d) {
+        notice = d->findChild<QLabel *>(QStringLiteral("lblMensagem"))->text();
+        styleAtNotice = qApp->styleSheet();
+        tap(d, QStringLiteral("btnSim"));
+    });
+    EditorScreen e(kCardapio + QStringList{"Prontos;CSB099;Sumido", "Novos;CSB098;Também"}, theme);
+    QVERIFY(e.s->started);
+    // One notice for both, in the theme's colours; a log line for each.
+    QCOMPARE(notice, QStringLiteral("Os produtos CSB099, CSB098, de botões do cardápio, não existem mais no cadastro: "
+                                    "os botões ficaram fora da tela. Para tirá-los do cardápio, use \"Editar Cardápio\"."));
+    QCOMPARE(styleAtNotice, qApp->styleSheet());
+    if (theme != QLatin1String("lunabela"))  // the test data's lunabela has the built-in colours
+        QVERIFY(styleAtNotice != ui::builtinStyleSheet(TTheme{}));
+    auto *form = e.s->w->findChild<QDialog *>(QStringLiteral("TfrmQuorbitMessageAviso"));
+    QVERIFY(form);
+    QCOMPARE(form->property("vezesExibido").toInt(), 1);
+    QByteArray log;
+    textfile::readBytes(e.s->t->paths().logFile, &log);
+    QVERIFY(textfile::decode(log).contains(QStringLiteral("Arquivo Cardapio.txt, linha 6: o código CSB099 não existe")));
+    QVERIFY(textfile::decode(log).contains(QStringLiteral("Arquivo Cardapio.txt, linha 7: o código CSB098 não existe")));
+
+    // The main page goes without them, and sells.
+    QVERIFY(!e.mainKey("CSB099") && !e.mainKey("CSB098"));
+    QVERIFY(e.mainKey("CSB049")->isVisible());
+    answer("btnNao");
+    tap(e.s->w.get(), "CSB049");
+    QTRY_COMPARE(e.s->t->sale().ListaPedidos.size(), 1);
+
+    // The editor shows them, marked, for the supervisor to decide.
+    const QByteArray before = e.file(menu::kFileName);
+    e.open();
+    QWidget *page = e.page();
+    for (const char *code : {"CSB099", "CSB098"}) {
+        auto *key = page->findChild<QPushButton *>(QLatin1String(code));
+        QVERIFY2(key && key->isVisible(), code);
+        QCOMPARE(key->property("cardapioSemProduto").toBool(), true);
+    }
+    QCOMPARE(page->findChild<QPushButton *>("CSB049")->property("cardapioSemProduto").toBool(), false);
+    QVERIFY(page->findChild<QLabel *>("lblCardapioAviso")->text().contains(QStringLiteral("CSB099, CSB098")));
+    e.choose("CSB099");
+    QVERIFY(page->findChild<QLabel *>("lblCardapioBotao")->text().contains(QStringLiteral("sem produto no cadastro")));
+    if (remove) {
+        tap(page, "btnRemoverBotao");
+        e.choose("CSB098");
+        tap(page, "btnRemoverBotao");
+    } else {
+        tap(page, "btnOcultarBotao");  // any change: the missing ones are saved as they are
+    }
+    answer("btnSim");
+    tap(page, "btnSalvarCardapio");
+    QTRY_COMPARE(page->findChild<QLabel *>("lblCardapioAviso")->text().startsWith(QStringLiteral("Cardápio salvo.")),
+                 true);
+    const QByteArray saved = e.file(menu::kFileName);
+    QCOMPARE(e.file(MenuEditor::kPreviousFileName), before);
+    if (remove) {
+        QVERIFY(!saved.contains("CSB099") && !saved.contains("CSB098"));
+        QVERIFY(!e.s->t->menu().find("CSB099"));
+    } else {
+        QVERIFY(saved.contains("\r\nProntos;CSB099;Sumido;oculto\r\nNovos;CSB098;Tamb\xE9m\r\n"));
+        QVERIFY(e.s->t->menu().find("CSB098"));
+    }
+    QVERIFY(!e.mainKey("CSB099") && !e.mainKey("CSB098"));
+    QVERIFY(e.mainKey("CSB049"));
 }
 
 QTEST_MAIN(TstMenuEditorPage)

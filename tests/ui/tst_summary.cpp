@@ -1,6 +1,7 @@
 // "Resumo do Dia" on the real window, offscreen: the supervisor guard, the
 // figures of the hand-worked fixture day read by objectName, the hour chart,
-// the day keys, the export and the fit at 1366 x 768.
+// the day keys, the export (never over figures the journal could not give)
+// and the fit at 1366 x 768.
 #include "tests/support/modalscript.h"
 #include "terminal/terminal.h"
 #include "pdv/journal.h"
@@ -16,6 +17,7 @@
 #include <QChart>
 #include <QChartView>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLayout>
@@ -74,6 +76,8 @@ private Q_SLOTS:
     void supervisorGuard();
     void figuresOfTheFixtureDay();
     void dayKeysAndExport();
+    void exportNeverOverMissingFigures_data();
+    void exportNeverOverMissingFigures();
     void fitsWithoutScrolling_data();
     void fitsWithoutScrolling();
 };
@@ -206,6 +210,71 @@ void TstSummary::dayKeysAndExport()
     QVERIFY(csv.contains("\r\nLíquido;128,50\r\n"));
     QVERIFY(csv.contains("\r\nDinheiro;3;52,00\r\n"));
     QVERIFY(csv.contains("\r\n12h;2;48,50\r\n"));
+}
+
+void TstSummary::exportNeverOverMissingFigures_data()
+{
+    QTest::addColumn<bool>("unreadable");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("journal that cannot be read")
+        << true << "O resumo de 05/01/2026 não foi exportado: o diário de vendas não pôde ser lido.";
+    QTest::newRow("journal started again without the day's sales")
+        << false
+        << "O resumo de 05/01/2026 não foi exportado: o diário de vendas tem 0 venda(s) deste dia e o resumo "
+           "exportado antes tem 6. O arquivo anterior foi mantido.";
+}
+
+void TstSummary::exportNeverOverMissingFigures()
+{
+    QFETCH(bool, unreadable);
+    QFETCH(QString, reason);
+    SummaryScreen sc({QStringLiteral("bSenhaResumo=0")});
+    sc.open();
+    auto *page = static_cast<SummaryPage *>(sc.page());
+    QString shown;
+    auto readNotice = [&shown] {
+        shown.clear();
+        onDialog(QStringLiteral("TfrmQuorbitMessageAviso"), [&shown](QDialog *d) {
+            shown = d->findChild<QLabel *>(QStringLiteral("lblMensagem"))->text();
+            tap(d, QStringLiteral("btnSim"));
+        });
+    };
+    readNotice();
+    tap(page, QStringLiteral("btnExportarResumo"));
+    QVERIFY(shown.startsWith(QStringLiteral("Resumo do dia exportado para:")));
+    const QString csv = sc.s->t->paths().dataDir + QStringLiteral("Relatorios/Resumo-2026-01-05.csv");
+    QByteArray good;
+    QVERIFY(textfile::readBytes(csv, &good));
+
+    // The journal goes: a folder takes its place, or a new one starts empty.
+    const QString path = Journal::defaultFile(sc.s->t->paths().dataDir);
+    sc.s->t->journal().close();
+    for (const char *suffix : {"", "-wal", "-shm"})
+        QFile::remove(path + QLatin1String(suffix));
+    if (unreadable) {
+        QVERIFY(QDir().mkpath(path));
+        readNotice();  // the journal's own notice, once
+    }
+    page->showDay(FixtureDay());
+    if (unreadable) {
+        QCOMPARE(shown.split(QStringLiteral("\r\n")).last(),
+                 QStringLiteral("O arquivo Diario.db não pôde ser usado: há uma pasta com o nome do arquivo."));
+        QCOMPARE(sc.text(QStringLiteral("lblResumoAviso")),
+                 QStringLiteral("O diário de vendas não pôde ser lido: os números abaixo podem estar incompletos. "
+                                "O arquivo Diario.db não pôde ser usado: há uma pasta com o nome do arquivo."));
+    }
+    QCOMPARE(sc.text(QStringLiteral("lblResumoVendas")), QStringLiteral("0"));
+
+    // "Exportar" says why and keeps the good file.
+    readNotice();
+    tap(page, QStringLiteral("btnExportarResumo"));
+    QCOMPARE(shown, reason);
+    QByteArray after;
+    QVERIFY(textfile::readBytes(csv, &after));
+    QCOMPARE(after, good);
+    QByteArray log;
+    QVERIFY(textfile::readBytes(sc.s->t->paths().logFile, &log));
+    QVERIFY(textfile::decode(log).contains(reason));
 }
 
 void TstSummary::fitsWithoutScrolling_data()
