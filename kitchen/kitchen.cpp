@@ -5,6 +5,7 @@
 #include <QLoggingCategory>
 
 #include <algorithm>
+#include <iterator>
 
 Q_LOGGING_CATEGORY(lcKitchen, "quorbit.kitchen", QtWarningMsg)
 
@@ -18,8 +19,14 @@ Kitchen::Kitchen(const QString &dataDir, const KitchenSettings &settings, Clock 
 {
     m_poll.setInterval(kPollMs);
     connect(&m_poll, &QTimer::timeout, this, &Kitchen::refresh);
-    connect(&m_watcher, &QFileSystemWatcher::fileChanged, this, &Kitchen::scheduleRefresh);
-    connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, &Kitchen::scheduleRefresh);
+    connect(&m_watcher, &QFileSystemWatcher::fileChanged, this, &Kitchen::watched);
+    connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, [this] {
+        // Files came or went (a -wal file, a journal started anew): watch them afresh.
+        m_pastaMudou = true;
+        watched();
+    });
+    m_seguir.setSingleShot(true);
+    connect(&m_seguir, &QTimer::timeout, this, &Kitchen::refresh);
 }
 
 Kitchen::~Kitchen() = default;
@@ -28,6 +35,17 @@ void Kitchen::start()
 {
     refresh();
     m_poll.start();
+}
+
+void Kitchen::watched()
+{
+    // SQLite writes a transaction's pages to the -wal file (which the
+    // watcher reports) before its fsync and before it publishes them: a read
+    // at once may not see them yet. A few reads follow shortly after, until
+    // one finds something new.
+    m_tentativas = 0;
+    m_seguindo = true;
+    scheduleRefresh();
 }
 
 void Kitchen::scheduleRefresh()
@@ -45,7 +63,10 @@ void Kitchen::rewatch()
 {
     // Files that were replaced or created since drop out of (or never were
     // in) the watch list; the folder tells of the -wal files coming and going.
-    QStringList querer{m_dataDir};
+    if (m_pastaMudou && !m_watcher.files().isEmpty())
+        m_watcher.removePaths(m_watcher.files());
+    m_pastaMudou = false;
+    QStringList querer{QDir::cleanPath(m_dataDir)};
     for (const char *nome : {"Diario.db", "Diario.db-wal", "Preparo.db", "Preparo.db-wal"})
         if (QFileInfo::exists(m_dataDir + QLatin1String(nome)))
             querer << m_dataDir + QLatin1String(nome);
@@ -135,6 +156,14 @@ void Kitchen::refresh()
     }
     m_carregado = true;
     rewatch();
+    static constexpr int kSeguir[] = {5, 15, 30, 60, 120, 250};
+    if (m_seguindo) {
+        if (mudou || m_tentativas >= int(std::size(kSeguir))) {
+            m_seguindo = false;
+        } else {
+            m_seguir.start(kSeguir[m_tentativas++]);
+        }
+    }
     if (mudou)
         Q_EMIT changed();
 }
@@ -213,7 +242,7 @@ QList<int> Kitchen::boardReady() const
     const QDateTime limite = m_clock().addSecs(-60 * qint64(m_settings.painelPronto));
     QList<int> n;
     for (const ReadyOrder &r : lastReady(1000))
-        if (r.prontoEm >= limite)
+        if (r.prontoEm > limite)
             n.append(r.numero);
     return n;
 }

@@ -85,6 +85,7 @@ Q_SIGNALS:
     void orderReady(int numero);
 
 private:
+    void watched();
     void scheduleRefresh();
     void rewatch();
     void applyState(const PrepSnapshot &s, bool announce);
@@ -98,6 +99,10 @@ private:
     QFileSystemWatcher m_watcher;
     QTimer m_poll;
     bool m_pendente = false;
+    bool m_pastaMudou = false;
+    QTimer m_seguir;        // the reads that follow a change seen by the watcher
+    int m_tentativas = 0;
+    bool m_seguindo = false;
     bool m_carregado = false;
 
     QHash<QString, KitchenOrder> m_pedidos;  // every order of the window, ready or not

@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace preparo {
@@ -10,6 +11,13 @@ namespace preparo {
 void TapLabel::mouseReleaseEvent(QMouseEvent *e)
 {
     QLabel::mouseReleaseEvent(e);
+    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()))
+        Q_EMIT tapped();
+}
+
+void TapArea::mouseReleaseEvent(QMouseEvent *e)
+{
+    QWidget::mouseReleaseEvent(e);
     if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()))
         Q_EMIT tapped();
 }
@@ -63,7 +71,8 @@ OrderCard::OrderCard(const KitchenCard &card, QWidget *parent) : QFrame(parent),
     v->setContentsMargins(0, 0, 0, 8);
     v->setSpacing(4);
 
-    m_cabecalho = new TapLabel(this);
+    m_cabecalho = new TapArea(this);
+    m_cabecalho->setAttribute(Qt::WA_StyledBackground);
     m_cabecalho->setObjectName(QStringLiteral("cabecalhoPedido_%1").arg(n));
     m_cabecalho->setProperty("papel", QStringLiteral("cabecalho"));
     auto *h = new QHBoxLayout(m_cabecalho);
@@ -92,7 +101,7 @@ OrderCard::OrderCard(const KitchenCard &card, QWidget *parent) : QFrame(parent),
     h->addLayout(direita);
     for (QLabel *l : {m_posicaoLbl, m_numero, m_tempo, m_cliente})
         l->setAttribute(Qt::WA_TransparentForMouseEvents);
-    connect(m_cabecalho, &TapLabel::tapped, this, [this] { Q_EMIT readyRequested(m_card.pedido.chave); });
+    connect(m_cabecalho, &TapArea::tapped, this, [this] { Q_EMIT readyRequested(m_card.pedido.chave); });
     v->addWidget(m_cabecalho);
 
     m_unidades = new QVBoxLayout;

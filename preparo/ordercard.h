@@ -26,6 +26,18 @@ protected:
     void mouseReleaseEvent(QMouseEvent *e) override;
 };
 
+// An area (the card's header) that reports a tap.
+class TapArea : public QWidget {
+    Q_OBJECT
+public:
+    using QWidget::QWidget;
+Q_SIGNALS:
+    void tapped();
+
+protected:
+    void mouseReleaseEvent(QMouseEvent *e) override;
+};
+
 class OrderCard : public QFrame {
     Q_OBJECT
 public:
@@ -54,7 +66,7 @@ private:
     int m_posicao = 0;
     bool m_escolhido = false;
     bool m_pintado = false;
-    TapLabel *m_cabecalho = nullptr;
+    TapArea *m_cabecalho = nullptr;
     QLabel *m_posicaoLbl = nullptr;
     QLabel *m_numero = nullptr;
     QLabel *m_tempo = nullptr;

@@ -150,7 +150,13 @@ void PreparoWindow::rebuild()
         m_cards.insert(c.pedido.chave, card);
         m_ordem.append(card);
     }
-    qDeleteAll(antigos);
+    // Cards that left go at the next turn of the event loop: the tap that
+    // took one away is still being delivered to it.
+    for (OrderCard *card : std::as_const(antigos)) {
+        card->hide();
+        card->setObjectName(QString());
+        card->deleteLater();
+    }
 
     const QString saude = m_kitchen.health();
     m_banda->setText(saude);

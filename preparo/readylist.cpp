@@ -38,8 +38,16 @@ ReadyList::ReadyList(Kitchen &kitchen, QWidget *parent) : QDialog(parent), m_kit
 
 void ReadyList::rebuild()
 {
+    // Rows go at the next turn of the event loop: the tap on one of their
+    // keys may be the reason for this rebuild.
     while (QLayoutItem *item = m_layout->takeAt(0)) {
-        delete item->widget();
+        if (QWidget *w = item->widget()) {
+            w->hide();
+            for (QWidget *c : w->findChildren<QWidget *>())
+                c->setObjectName(QString());
+            w->setObjectName(QString());
+            w->deleteLater();
+        }
         delete item;
     }
     const QList<ReadyOrder> prontos = m_kitchen.lastReady(20);

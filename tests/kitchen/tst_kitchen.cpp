@@ -128,16 +128,16 @@ void TstKitchen::readyAndRecallSurviveRestart()
     QCOMPARE(numbers(k->cards()), QStringList({"3", "4"}));
     QCOMPARE(k->lastReady().size(), 2);
     QCOMPARE(k->lastReady()[0].numero, 2);
-    QCOMPARE(k->cards()[0].riscados, QSet<int>{1});
-    // Undo brings back the last one marked; the list brings back any.
+    // Undo brings back the last one marked, with what was crossed off; the list brings back any.
     QVERIFY(k->undoLastReady());
     QCOMPARE(numbers(k->cards()), QStringList({"2", "3", "4"}));
+    QCOMPARE(k->cards()[0].riscados, QSet<int>{1});
     QVERIFY(k->recall(k->lastReady()[0].chave));
     QCOMPARE(numbers(k->cards()), QStringList({"1", "2", "3", "4"}));
     QVERIFY(!k->undoLastReady());
     // Crossing off twice brings the unit back.
-    QVERIFY(k->toggleUnit(k->cards()[2].pedido.chave, 1));
-    QCOMPARE(k->cards()[2].riscados, QSet<int>{});
+    QVERIFY(k->toggleUnit(k->cards()[1].pedido.chave, 1));
+    QCOMPARE(k->cards()[1].riscados, QSet<int>{});
 }
 
 void TstKitchen::lastReadyKeepsTwenty()

@@ -10,6 +10,7 @@
 #include "checkout/checkout.h"
 #include "core/textfile.h"
 #include "kitchen/kitchen.h"
+#include "kitchen/prepstate.h"
 #include "order/drinkdialog.h"
 #include "order/order.h"
 #include "preparo/preparowindow.h"
@@ -55,6 +56,13 @@ void TstPreparoKill::killedAndRestarted()
     data.writeConfig({QStringLiteral("tema=lunabela"), QStringLiteral("timeOut=5000")});
     QDir().mkpath(data.paths().commandsDir);
     const QString pasta = data.paths().dataDir;
+    {
+        // The screen was installed before the day began: every sale of the
+        // run is after its first start, however long its first start-up takes.
+        PrepState estado(PrepState::defaultFile(pasta));
+        QString erro;
+        QVERIFY2(estado.open(QDateTime::currentDateTime().addSecs(-60), &erro), qPrintable(erro));
+    }
 
     QProcess sim;
     sim.start(kSim, {"--data", pasta, "--strict", "--poll", "20", "--quiet"});
