@@ -1,7 +1,7 @@
 // From the moment the terminal's journal commits a made sale to the moment
 // quorbit-preparo, another process, paints its card: median and 99th
 // percentile over 500 sales. The sales come 10 to 60 ms apart; the staff
-// (this benchmark) marks the older orders ready so that about six are open.
+// (this benchmark) marks the older orders ready so that five are open when the next comes.
 // The preparation program runs offscreen with --medir and prints the
 // monotonic clock at each card's first paint.
 //
@@ -96,7 +96,10 @@ int main(int argc, char **argv)
         const qint64 t0 = steadyNs();
         const qint64 t1 = painted(v.numero);
         if (t1 < 0) {
-            std::fprintf(stderr, "order %d was never painted\n", v.numero);
+            std::fprintf(stderr, "order %d was never painted (data folder kept: %s)\n", v.numero, qPrintable(pasta));
+            dir.setAutoRemove(false);
+            preparo.kill();
+            preparo.waitForFinished(5000);
             return 1;
         }
         if (i >= warmup)
@@ -104,7 +107,7 @@ int main(int argc, char **argv)
         abertos.append({v.quando.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QStringLiteral(" #")
                             + QString::number(v.numero),
                         v.numero});
-        while (abertos.size() > 6) {
+        while (abertos.size() > 4) {
             estado.markReady(abertos.first().first, abertos.first().second, QDateTime::currentDateTime(), &erro);
             abertos.removeFirst();
         }

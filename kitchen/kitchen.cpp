@@ -156,7 +156,7 @@ void Kitchen::refresh()
     }
     m_carregado = true;
     rewatch();
-    static constexpr int kSeguir[] = {5, 15, 30, 60, 120, 250};
+    static constexpr int kSeguir[] = {2, 4, 8, 15, 30, 60, 120, 250};
     if (m_seguindo) {
         if (mudou || m_tentativas >= int(std::size(kSeguir))) {
             m_seguindo = false;

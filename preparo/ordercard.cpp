@@ -50,22 +50,13 @@ QString unitHtml(const KitchenUnit &u, bool riscado)
     return h;
 }
 
-const char *borderColour(Ageing a)
-{
-    switch (a) {
-    case Ageing::Alert: return "#f2a516";
-    case Ageing::Late: return "#e5383b";
-    case Ageing::OnTime: break;
-    }
-    return "#4f8a5b";
-}
-
 }  // namespace
 
 OrderCard::OrderCard(const KitchenCard &card, QWidget *parent) : QFrame(parent), m_card(card)
 {
     const int n = card.pedido.numero;
     setObjectName(QStringLiteral("cardPedido_%1").arg(n));
+    setProperty("papel", QStringLiteral("cartao"));
     setAttribute(Qt::WA_StyledBackground);
     auto *v = new QVBoxLayout(this);
     v->setContentsMargins(0, 0, 0, 8);
@@ -196,15 +187,16 @@ void OrderCard::tick(qint64 segundos, Ageing idade)
 
 void OrderCard::applyStyle()
 {
+    // The colours are the window's style sheet's, chosen by these properties.
     const char *nome = m_card.idade == Ageing::Late ? "atraso" : m_card.idade == Ageing::Alert ? "alerta" : "normal";
     setProperty("idade", QLatin1String(nome));
-    const QString cor = QLatin1String(borderColour(m_card.idade));
-    setStyleSheet(QStringLiteral("#%1 { border: %2px solid %3; border-radius: 10px; background: %4; }"
-                                 "#%5 { background: %3; border-top-left-radius: 6px; border-top-right-radius: 6px; }")
-                      .arg(objectName())
-                      .arg(m_escolhido ? 7 : 5)
-                      .arg(cor, m_escolhido ? QStringLiteral("#3b4157") : QStringLiteral("#272a33"),
-                           m_cabecalho->objectName()));
+    setProperty("escolhido", m_escolhido);
+    m_cabecalho->setProperty("idade", QLatin1String(nome));
+    for (QWidget *w : {static_cast<QWidget *>(this), static_cast<QWidget *>(m_cabecalho)}) {
+        w->style()->unpolish(w);
+        w->style()->polish(w);
+    }
+    QFrame::update();
 }
 
 void OrderCard::paintEvent(QPaintEvent *e)

@@ -47,6 +47,13 @@ PreparoWindow::PreparoWindow(Kitchen &kitchen, QWidget *parent) : QWidget(parent
     setStyleSheet(QStringLiteral(
         "#TfrmPreparo, #frmUltimosProntos { background: #17181d; }"
         "QLabel { color: #f2f2f2; font-size: 15pt; }"
+        "QFrame[papel=\"cartao\"] { border: 5px solid #4f8a5b; border-radius: 10px; background: #272a33; }"
+        "QFrame[papel=\"cartao\"][idade=\"alerta\"] { border-color: #f2a516; }"
+        "QFrame[papel=\"cartao\"][idade=\"atraso\"] { border-color: #e5383b; }"
+        "QFrame[papel=\"cartao\"][escolhido=\"true\"] { border-width: 8px; background: #3b4157; }"
+        "QWidget[papel=\"cabecalho\"] { background: #4f8a5b; border-top-left-radius: 6px; border-top-right-radius: 6px; }"
+        "QWidget[papel=\"cabecalho\"][idade=\"alerta\"] { background: #f2a516; }"
+        "QWidget[papel=\"cabecalho\"][idade=\"atraso\"] { background: #e5383b; }"
         "QLabel[papel=\"numero\"] { font-size: 34pt; font-weight: bold; color: #101114; }"
         "QLabel[papel=\"posicao\"] { font-size: 13pt; font-weight: bold; color: #f2f2f2; background: #101114;"
         " border-radius: 13px; min-width: 26px; max-width: 26px; min-height: 26px; max-height: 26px; }"

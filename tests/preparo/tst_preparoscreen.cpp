@@ -155,7 +155,8 @@ void TstPreparoScreen::ageingColours()
     f.now = f.now.addSecs(2 * 60);
     QTRY_COMPARE(card->property("idade").toString(), QStringLiteral("atraso"));
     // The border is drawn in the colour of the age.
-    QVERIFY(card->styleSheet().contains(QStringLiteral("#e5383b")));
+    const QImage img = card->grab().toImage();
+    QCOMPARE(img.pixelColor(2, img.height() / 2).name(), QStringLiteral("#e5383b"));
 }
 
 void TstPreparoScreen::crossOffReadyUndoAndList()

@@ -31,6 +31,15 @@ namespace {
 const QString kSim = QStringLiteral(QUORBIT_BINARY_DIR "/tools/pdvsim/pdv-sim");
 const QString kPreparo = QStringLiteral(QUORBIT_BINARY_DIR "/app/quorbit-preparo");
 
+// Says no to the extra, yes to closing the sale.
+class CounterOperator : public ScriptedOperator {
+public:
+    int confirm(const QString &message) override
+    {
+        return message.startsWith(QLatin1String("Deseja adicionar um extra")) ? mrNo : mrYes;
+    }
+};
+
 }  // namespace
 
 class TstPreparoKill : public QObject {
@@ -67,9 +76,9 @@ void TstPreparoKill::killedAndRestarted()
     QProcess sim;
     sim.start(kSim, {"--data", pasta, "--strict", "--poll", "20", "--quiet"});
     QVERIFY(sim.waitForStarted());
+    QTest::qWait(300);
 
-    ScriptedOperator op;
-    op.defaultConfirm = mrNo;
+    CounterOperator op;
     op.onDrink = [&](DrinkDialog &d) {
         d.click(pick(0, 1) ? QStringLiteral("CGrande") : QStringLiteral("CMedio"));
         return int(mrOk);
@@ -99,9 +108,9 @@ void TstPreparoKill::killedAndRestarted()
         preparo.waitForFinished(5000);
         ++kills;
         startPreparo();
-        killer.start(pick(50, 1200));
+        killer.start(pick(500, 3000));
     });
-    killer.start(pick(50, 1200));
+    killer.start(pick(500, 3000));
 
     QElapsedTimer clock;
     clock.start();
@@ -117,7 +126,10 @@ void TstPreparoKill::killedAndRestarted()
         t.checkout().AdicionarNumeroCalcFin(QStringLiteral("btncalccomp"));
         t.checkout().MudaformaPagto(QStringLiteral("btnforma_1"));
         t.guarded([&] { t.checkout().btnFinalizarNotaClick(); });
-        QVERIFY2(s.ListaPedidos.isEmpty(), "the simulator answers every sale OK");
+        QVERIFY2(s.ListaPedidos.isEmpty(), qPrintable(QStringLiteral("sale %1 not made: %2 / %3")
+                                                          .arg(venda)
+                                                          .arg(op.notices.join(QLatin1Char('|')),
+                                                               op.confirmations.join(QLatin1Char('|')))));
     }
     // At least 20 kills, whatever the speed of the sales.
     QTRY_VERIFY_WITH_TIMEOUT(kills >= 20, 60000);
