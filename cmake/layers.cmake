@@ -1,6 +1,7 @@
 # The logic is built as one static library per folder, in layers:
 #
 #   core  <-  pdv  <-  order, customers, till  <-  checkout  <-  terminal
+#                         order  <-  kitchen (the preparation screen's logic)
 #
 # A layer compiles against an include root that holds only its own folder and
 # the folders below it (links in build/layers/<name>), so an include that runs
@@ -61,7 +62,9 @@ function(quorbit_layer_tests)
     "order checkout/checkout.h blind"
     "customers till/till.h blind"
     "till customers/customers.h blind"
-    "checkout terminal/terminal.h blind")
+    "checkout terminal/terminal.h blind"
+    "kitchen pdv/journal.h sees"
+    "kitchen checkout/checkout.h blind")
   foreach(c ${cases})
     separate_arguments(c)
     list(GET c 0 layer)

@@ -147,5 +147,8 @@ Config Config::fromIni(const IniFile &ini)
     c.att_waffle = ini.readBool(S, QStringLiteral("att_waffle"), c.att_waffle);
     c.timeOut = ini.readInteger(S, QStringLiteral("timeOut"), c.timeOut);
     c.tema = ini.readString(S, QStringLiteral("tema"), c.tema);
+    c.preparoAlerta = ini.readInteger(S, QStringLiteral("preparoAlerta"), c.preparoAlerta);
+    c.preparoAtraso = ini.readInteger(S, QStringLiteral("preparoAtraso"), c.preparoAtraso);
+    c.painelPronto = ini.readInteger(S, QStringLiteral("painelPronto"), c.painelPronto);
     return c;
 }

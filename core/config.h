@@ -54,6 +54,11 @@ struct Config {
     bool att_waffle = false;
     int timeOut = 10000;
     QString tema = QStringLiteral("lunabela");
+    // The preparation screen: minutes until a card turns amber and red, and
+    // minutes a ready number stays on the order-ready board.
+    int preparoAlerta = 3;
+    int preparoAtraso = 6;
+    int painelPronto = 5;
 
     static Config fromIni(const IniFile &ini);
     static Config load(const QString &path) { return fromIni(IniFile::load(path)); }

@@ -211,8 +211,6 @@ QStringList DrinkDialog::buttons()
 // ---------------------------------------------------------------------------
 // Waffle and coffee dialogs
 
-namespace {
-
 // Fillings and coffees have no names in the catalogue; the buttons carry these.
 QString friendlyCaption(const QString &codigo)
 {
@@ -242,6 +240,8 @@ QString friendlyCaption(const QString &codigo)
     };
     return captions.value(codigo);
 }
+
+namespace {
 
 QString productCaption(const Context &t, const QString &codigo)
 {

@@ -11,6 +11,11 @@
 class Context;
 class Order;
 
+// The name of a waffle's filling or of a coffee (CSW001 "Nutella com
+// Morango", CSC003 "Cappuccino"): the catalogue names neither. Empty for
+// any other code.
+QString friendlyCaption(const QString &codigo);
+
 // Which sections the drink dialog shows, where, and how tall it is.
 struct DrinkDialogLayout {
     bool sizeVisible = true;       // circles CMedio/CGrande and heading lblMensagem

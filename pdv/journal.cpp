@@ -108,6 +108,10 @@ const QList<QStringList> &Passos()
                            " tipo TEXT NOT NULL, comando INTEGER NOT NULL, cupom TEXT, valor INTEGER, razao TEXT)"),
             QStringLiteral("CREATE INDEX eventos_dia ON eventos(dia)"),
         },
+        {
+            // A delivery whose fee is zero is still a delivery (the preparation screen says so).
+            QStringLiteral("ALTER TABLE vendas ADD COLUMN delivery INTEGER NOT NULL DEFAULT 0"),
+        },
     };
     return passos;
 }
@@ -167,6 +171,7 @@ JournalSale JournalSaleOf(const Context &t, const SaleSnapshot &venda)
     v.desconto = h.desconto.cents();
     v.acrescimo = h.acrescimo.cents();
     v.entrega = venda.EDelivery ? venda.entrega.cents() : 0;
+    v.delivery = venda.EDelivery;
     v.promocional = std::clamp<Cents>(venda.promocional.cents(), 0, std::max<Cents>(0, v.desconto));
     if (venda.iCodCliente != -1 && venda.iCodCliente != 99999999)
         v.clienteCodigo = venda.iCodCliente;
@@ -499,8 +504,8 @@ bool Journal::writeSales(const QList<JournalSale> &vendas, bool *danificado)
             continue;
         q.finish();
         q.prepare(QStringLiteral("INSERT INTO vendas(dia, hora, numero, bruto, total, pago, troco, desconto, acrescimo,"
-                                 " entrega, promocional, cliente_codigo, cliente_cpf, cliente_nome)"
-                                 " VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,?)"));
+                                 " entrega, promocional, cliente_codigo, cliente_cpf, cliente_nome, delivery)"
+                                 " VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"));
         q.addBindValue(Dia(v.quando.date()));
         q.addBindValue(v.quando.time().toString(QStringLiteral("HH:mm:ss")));
         q.addBindValue(v.numero);
@@ -509,6 +514,7 @@ bool Journal::writeSales(const QList<JournalSale> &vendas, bool *danificado)
         q.addBindValue(v.clienteCodigo >= 0 ? QVariant(v.clienteCodigo) : QVariant());
         q.addBindValue(v.clienteCpf);
         q.addBindValue(v.clienteNome);
+        q.addBindValue(v.delivery || v.entrega > 0 ? 1 : 0);
         if (!q.exec())
             return falha(q.lastError());
         const qint64 id = q.lastInsertId().toLongLong();

@@ -51,6 +51,7 @@ struct JournalSale {
     Cents desconto = 0;     // sale discount, promotional part included
     Cents acrescimo = 0;
     Cents entrega = 0;      // delivery fee, 0 when not a delivery
+    bool delivery = false;  // a delivery, whatever its fee (free deliveries too)
     Cents promocional = 0;  // the part of the discount that came from promotions
     int clienteCodigo = -1;    // -1: no registered customer
     QString clienteCpf;
@@ -127,7 +128,7 @@ public:
     Journal &operator=(const Journal &) = delete;
 
     static QString defaultFile(const QString &dataDir) { return dataDir + QStringLiteral("Diario.db"); }
-    static constexpr int SchemaVersion = 1;
+    static constexpr int SchemaVersion = 2;
 
     // Opens (or creates) the database. A file that is not a database, or a
     // damaged one, is renamed aside and a new one started. False when the

@@ -122,6 +122,7 @@ private Q_SLOTS:
     void unusableJournal_data();
     void unusableJournal();
     void schemaVersion();
+    void deliveryColumnAdded();
     void lineWithoutTexts();
 };
 
@@ -439,6 +440,44 @@ void TstJournal::schemaVersion()
     QVERIFY(notices.first().contains(QStringLiteral("versão mais nova")));
     QVERIFY(QFile::exists(path));
     QCOMPARE(QDir(dir.path()).entryList({QStringLiteral("*danificado*")}).size(), 0);
+}
+
+// A journal of schema 1 (before the delivery flag) keeps its sales and
+// takes the flag; a free delivery is recorded as a delivery.
+void TstJournal::deliveryColumnAdded()
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + QStringLiteral("/Diario.db");
+    {
+        Reader r(path);
+        QSqlQuery q(r.db());
+        QVERIFY(q.exec(QStringLiteral("CREATE TABLE esquema(versao INTEGER NOT NULL)")));
+        QVERIFY(q.exec(QStringLiteral("INSERT INTO esquema(versao) VALUES(1)")));
+        QVERIFY(q.exec(QStringLiteral("CREATE TABLE meta(chave TEXT PRIMARY KEY, valor TEXT NOT NULL)")));
+        QVERIFY(q.exec(QStringLiteral(
+            "CREATE TABLE vendas(id INTEGER PRIMARY KEY, dia TEXT NOT NULL, hora TEXT NOT NULL,"
+            " numero INTEGER NOT NULL, bruto INTEGER NOT NULL, total INTEGER NOT NULL, pago INTEGER NOT NULL,"
+            " troco INTEGER NOT NULL, desconto INTEGER NOT NULL, acrescimo INTEGER NOT NULL, entrega INTEGER NOT NULL,"
+            " promocional INTEGER NOT NULL, cliente_codigo INTEGER, cliente_cpf TEXT, cliente_nome TEXT)")));
+        QVERIFY(q.exec(QStringLiteral("INSERT INTO vendas VALUES(1, '2026-02-01', '09:00:00', 7, 500, 1000, 1000, 0,"
+                                      " 0, 0, 500, 0, 3, '', 'Ana')")));
+    }
+    Journal j(path, {}, {});
+    QVERIFY(j.open(QDateTime(QDate(2026, 2, 1), QTime(10, 0))));
+    QCOMPARE(j.schemaVersion(), 2);
+    JournalSale v;
+    v.quando = QDateTime(QDate(2026, 2, 1), QTime(10, 5));
+    v.numero = 8;
+    v.delivery = true;  // no fee
+    QVERIFY(j.recordSale(v));
+    v.quando = v.quando.addSecs(60);
+    v.numero = 9;
+    v.delivery = false;
+    QVERIFY(j.recordSale(v));
+    j.close();
+    Reader r(path);
+    QCOMPARE(r.rows(QStringLiteral("SELECT numero, entrega, delivery FROM vendas ORDER BY id")),
+             (QList<QVariantList>{{7, 500, 0}, {8, 0, 1}, {9, 0, 0}}));
 }
 
 // A line whose product has no name, no size, no fruits (texts never set)

@@ -24,6 +24,11 @@
 #include "tests/support/screenfixture.h"
 #include "tests/support/journalfixture.h"
 #include "tests/support/testdata.h"
+#include "tests/support/kitchenfixture.h"
+#include "kitchen/kitchen.h"
+#include "preparo/boardwindow.h"
+#include "preparo/chime.h"
+#include "preparo/preparowindow.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -315,6 +320,67 @@ void menuEditor(const QString &name)
     save(s.w.get(), name + QStringLiteral("_legenda"));
 }
 
+// The preparation screen and the order-ready board on a busy moment: ten
+// open orders of every kind, from just made to late, one unit crossed off,
+// and four orders ready.
+void preparation()
+{
+    KitchenFixture f;
+    const QStringList vendas[] = {
+        {"CSB001;1;Mix de Frutas;G;FRUTA001 Morango|FRUTA005 Banana|FRUTA011 Manga;CSE001 Granola 2,00",
+         "CSB050;8;Salgados;M;;"},
+        {"CSB016;3;Vitamina da Manhã;M;FRUTA005 Banana|FRUTA019 Mamão;CSEB02 Água 0,00|CSEB09 Sem Complemento 0,00|"
+         "CSEB06 Sem Açúcar 0,00"},
+        {"CSB023;4;Milkshakes;G;;CSEB07 Baunilha 0,00|CSEB08 Canela 0,00|CSEB04 Açúcar 0,00",
+         "CSW001;30;Waffle Tradicional;TR;;"},
+        {"CSB036;7;Salada de Frutas;P;FRUTA001 Morango|FRUTA011 Manga|FRUTA015 Kiwi;CSEB10 Mel 0,00"},
+        {"CSB006;2;Funcional Detox;G;FRUTA021 Couve|FRUTA025 Limão|FRUTA029 Gengibre;CSE004 Fruta extra 3,00|"
+         "CSEB05 Adoçante 0,00"},
+        {"CSC003;43;Cappuccino;M;;", "CSW008;30;Waffle Mix 1;M1;;", "CSB060;11;Água de Coco;X;;"},
+        {"CSB021;4;Milkshakes;M;;CSEB01 Leite 0,00|CSEB14 Sorvete 0,00|CSEB04 Açúcar 0,00|CSEB11 Mais Açúcar 0,00"},
+        {"CSB030;10;Açaí na Tigela;G;FRUTA005 Banana|FRUTA001 Morango|FRUTA031 Granola|FRUTA033 Leite em Pó;"},
+        {"CSB002;1;Mix de Frutas;M;FRUTA041 Abacaxi|FRUTA043 Hortelã;", "CSB002;1;Mix de Frutas;M;FRUTA041 Abacaxi;"},
+        {"CSB053;19;Vitaminas;G;FRUTA045 Abacate;CSEB01 Leite 0,00|CSEB10 Mel 0,00"},
+    };
+    const char *clientes[] = {"Mariana Souza", "", "Delivery", "Pedro", "", "Luiza Alves", "", "Rafael", "", "Bia"};
+    const int idades[] = {460, 400, 290, 250, 200, 150, 95, 60, 25, 5};
+    for (int i = 0; i < 10; ++i) {
+        const QString c = QString::fromUtf8(clientes[i]);
+        f.record(f.sale(231 + i, idades[i], vendas[i], c == QLatin1String("Delivery") ? QStringLiteral("Carla") : c,
+                        c == QLatin1String("Delivery")));
+    }
+    for (int i = 0; i < 4; ++i)
+        f.record(f.sale(227 + i, 600 - i * 20, {"CSB001;1;Mix de Frutas;M;;"}));
+    Kitchen k(f.dataDir(), {}, [&f] { return f.now; });
+    k.start();
+    for (int i = 0; i < 4; ++i)
+        k.markReady(k.cards().first().pedido.chave);
+    k.toggleUnit(k.cards().at(2).pedido.chave, 0);
+    for (const auto &[w, h] : QList<QPair<int, int>>{{1366, 768}, {1920, 1080}}) {
+        preparo::PreparoWindow tela(k);
+        tela.resize(w, h);
+        tela.show();
+        settle();
+        save(&tela, QStringLiteral("preparo_%1x%2").arg(w).arg(h));
+        if (w == 1366) {
+            QTest::keyClick(&tela, Qt::Key_3);
+            settle();
+            save(&tela, QStringLiteral("preparo_%1x%2_escolhido").arg(w).arg(h));
+            QTest::keyClick(&tela, Qt::Key_Escape);
+            tela.findChild<QPushButton *>(QStringLiteral("btnUltimosProntos"))->click();
+            settle();
+            if (auto *lista = tela.findChild<QWidget *>(QStringLiteral("frmUltimosProntos")))
+                save(lista, QStringLiteral("preparo_ultimos_prontos"));
+        }
+    }
+    preparo::Chime chime;
+    preparo::BoardWindow painel(k, chime);
+    painel.resize(1366, 768);
+    painel.show();
+    settle();
+    save(&painel, QStringLiteral("painel_1366x768"));
+}
+
 int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -349,6 +415,8 @@ int main(int argc, char **argv)
     summary(QStringLiteral("lunabela"), QStringLiteral("lunabela_1366x768_resumo"));
     summary(QStringLiteral("claro"), QStringLiteral("reduzido_1366x768_resumo"));
     menuEditor(QStringLiteral("lunabela_1366x768_editar_cardapio"));
+    qputenv("QUORBIT_SEM_SOM", "1");
+    preparation();
     qInfo("%d images written to %s", written, qPrintable(outDir));
     return written > 0 ? 0 : 1;
 }

@@ -1,0 +1,308 @@
+#include "kitchen/kitchen.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLoggingCategory>
+
+#include <algorithm>
+#include <iterator>
+
+Q_LOGGING_CATEGORY(lcKitchen, "quorbit.kitchen", QtWarningMsg)
+
+Kitchen::Kitchen(const QString &dataDir, const KitchenSettings &settings, Clock clock, QObject *parent)
+    : QObject(parent),
+      m_dataDir(dataDir),
+      m_settings(settings),
+      m_clock(clock ? std::move(clock) : Clock([] { return QDateTime::currentDateTime(); })),
+      m_reader(dataDir + QStringLiteral("Diario.db")),
+      m_state(PrepState::defaultFile(dataDir))
+{
+    m_poll.setInterval(kPollMs);
+    connect(&m_poll, &QTimer::timeout, this, &Kitchen::refresh);
+    connect(&m_watcher, &QFileSystemWatcher::fileChanged, this, &Kitchen::watched);
+    connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, [this] {
+        // Files came or went (a -wal file, a journal started anew): watch them afresh.
+        m_pastaMudou = true;
+        watched();
+    });
+    m_seguir.setSingleShot(true);
+    connect(&m_seguir, &QTimer::timeout, this, &Kitchen::refresh);
+}
+
+Kitchen::~Kitchen() = default;
+
+void Kitchen::start()
+{
+    refresh();
+    m_poll.start();
+}
+
+void Kitchen::watched()
+{
+    // SQLite writes a transaction's pages to the -wal file (which the
+    // watcher reports) before its fsync and before it publishes them: a read
+    // at once may not see them yet. A few reads follow shortly after, until
+    // one finds something new.
+    m_tentativas = 0;
+    m_seguindo = true;
+    scheduleRefresh();
+}
+
+void Kitchen::scheduleRefresh()
+{
+    if (m_pendente)
+        return;
+    m_pendente = true;
+    QTimer::singleShot(0, this, [this] {
+        m_pendente = false;
+        refresh();
+    });
+}
+
+void Kitchen::rewatch()
+{
+    // Files that were replaced or created since drop out of (or never were
+    // in) the watch list; the folder tells of the -wal files coming and going.
+    if (m_pastaMudou && !m_watcher.files().isEmpty())
+        m_watcher.removePaths(m_watcher.files());
+    m_pastaMudou = false;
+    QStringList querer{QDir::cleanPath(m_dataDir)};
+    for (const char *nome : {"Diario.db", "Diario.db-wal", "Preparo.db", "Preparo.db-wal"})
+        if (QFileInfo::exists(m_dataDir + QLatin1String(nome)))
+            querer << m_dataDir + QLatin1String(nome);
+    QStringList faltam;
+    const QStringList ja = m_watcher.files() + m_watcher.directories();
+    for (const QString &p : querer)
+        if (!ja.contains(p))
+            faltam << p;
+    if (!faltam.isEmpty())
+        m_watcher.addPaths(faltam);
+}
+
+void Kitchen::refresh()
+{
+    const QDateTime agora = m_clock();
+    QString erro;
+    if (!m_state.isOpen()) {
+        if (!m_state.open(agora, &erro)) {
+            m_erroEstado = QStringLiteral("Não foi possível abrir %1: %2.")
+                               .arg(QDir::toNativeSeparators(m_state.path()), erro);
+            qCWarning(lcKitchen).noquote() << m_erroEstado;
+        } else {
+            m_erroEstado.clear();
+            QString e;
+            m_state.prune(agora.addDays(-1), &e);
+        }
+    }
+    bool mudou = false;
+    if (m_state.isOpen()) {
+        PrepSnapshot s;
+        if (m_state.load(&s, &erro)) {
+            if (!m_erroEstado.isEmpty())
+                mudou = true;
+            m_erroEstado.clear();
+            if (s.prontos.size() != m_estado.prontos.size() || s.riscados != m_estado.riscados || !m_carregado
+                || std::any_of(s.prontos.cbegin(), s.prontos.cend(), [this](const ReadyOrder &r) {
+                       const auto o = m_estado.prontos.constFind(r.chave);
+                       return o == m_estado.prontos.cend() || o->seq != r.seq;
+                   })) {
+                applyState(s, m_carregado);
+                mudou = true;
+            }
+        } else {
+            const QString e = QStringLiteral("Não foi possível ler %1: %2.")
+                                  .arg(QDir::toNativeSeparators(m_state.path()), erro);
+            mudou = mudou || e != m_erroEstado;
+            m_erroEstado = e;
+        }
+    }
+
+    // The journal: sales made since the screen's first start, within the window.
+    QDateTime desde = agora.addSecs(-3600 * kWindowHours);
+    if (m_estado.inicio.isValid() && m_estado.inicio > desde)
+        desde = m_estado.inicio;
+    desde = QDateTime(desde.date(), QTime(desde.time().hour(), desde.time().minute(), desde.time().second()));
+    QList<KitchenOrder> novos;
+    if (m_reader.readNew(desde, &novos, &erro)) {
+        if (!m_erroDiario.isEmpty())
+            mudou = true;
+        m_erroDiario.clear();
+        for (const KitchenOrder &o : novos) {
+            if (!m_pedidos.contains(o.chave)) {
+                m_pedidos.insert(o.chave, o);
+                mudou = true;
+            }
+        }
+    } else {
+        const QString e = QStringLiteral("Diário de vendas ilegível (%1): %2. Os pedidos novos não aparecem.")
+                              .arg(QDir::toNativeSeparators(m_reader.path()), erro);
+        if (e != m_erroDiario) {
+            qCWarning(lcKitchen).noquote() << e;
+            mudou = true;
+        }
+        m_erroDiario = e;
+        // Read again from the start once it can be read.
+        m_reader.rewind();
+    }
+    // Orders older than the window leave the screen.
+    const QDateTime limite = agora.addSecs(-3600 * kWindowHours);
+    for (auto it = m_pedidos.begin(); it != m_pedidos.end();) {
+        if (it->quando < limite) {
+            it = m_pedidos.erase(it);
+            mudou = true;
+        } else {
+            ++it;
+        }
+    }
+    m_carregado = true;
+    rewatch();
+    static constexpr int kSeguir[] = {2, 4, 8, 15, 30, 60, 120, 250};
+    if (m_seguindo) {
+        if (mudou || m_tentativas >= int(std::size(kSeguir))) {
+            m_seguindo = false;
+        } else {
+            m_seguir.start(kSeguir[m_tentativas++]);
+        }
+    }
+    if (mudou)
+        Q_EMIT changed();
+}
+
+void Kitchen::applyState(const PrepSnapshot &s, bool announce)
+{
+    if (announce) {
+        QList<ReadyOrder> novos;
+        for (const ReadyOrder &r : s.prontos) {
+            const auto o = m_estado.prontos.constFind(r.chave);
+            if (o == m_estado.prontos.cend() || o->seq != r.seq)
+                novos.append(r);
+        }
+        std::sort(novos.begin(), novos.end(), [](const ReadyOrder &a, const ReadyOrder &b) { return a.seq < b.seq; });
+        m_estado = s;
+        for (const ReadyOrder &r : novos)
+            Q_EMIT orderReady(r.numero);
+        return;
+    }
+    m_estado = s;
+}
+
+Ageing Kitchen::ageing(qint64 segundos) const
+{
+    if (segundos >= qint64(m_settings.preparoAtraso) * 60)
+        return Ageing::Late;
+    if (segundos >= qint64(m_settings.preparoAlerta) * 60)
+        return Ageing::Alert;
+    return Ageing::OnTime;
+}
+
+QList<KitchenCard> Kitchen::cards() const
+{
+    const QDateTime agora = m_clock();
+    QList<KitchenCard> c;
+    for (const KitchenOrder &o : m_pedidos) {
+        if (m_estado.prontos.contains(o.chave))
+            continue;
+        KitchenCard k;
+        k.pedido = o;
+        k.riscados = m_estado.riscados.value(o.chave);
+        k.segundos = std::max<qint64>(0, o.quando.secsTo(agora));
+        k.idade = ageing(k.segundos);
+        c.append(k);
+    }
+    std::sort(c.begin(), c.end(), [](const KitchenCard &a, const KitchenCard &b) {
+        if (a.pedido.quando != b.pedido.quando)
+            return a.pedido.quando < b.pedido.quando;
+        return a.pedido.chave < b.pedido.chave;
+    });
+    return c;
+}
+
+QList<ReadyOrder> Kitchen::lastReady(int n) const
+{
+    QList<ReadyOrder> r;
+    for (const ReadyOrder &p : m_estado.prontos)
+        if (m_pedidos.contains(p.chave))
+            r.append(p);
+    std::sort(r.begin(), r.end(), [](const ReadyOrder &a, const ReadyOrder &b) { return a.seq > b.seq; });
+    if (r.size() > n)
+        r.resize(n);
+    return r;
+}
+
+QList<int> Kitchen::boardPreparing() const
+{
+    QList<int> n;
+    for (const KitchenCard &c : cards())
+        n.append(c.pedido.numero);
+    return n;
+}
+
+QList<int> Kitchen::boardReady() const
+{
+    const QDateTime limite = m_clock().addSecs(-60 * qint64(m_settings.painelPronto));
+    QList<int> n;
+    for (const ReadyOrder &r : lastReady(1000))
+        if (r.prontoEm > limite)
+            n.append(r.numero);
+    return n;
+}
+
+QString Kitchen::health() const
+{
+    QStringList s;
+    if (!m_erroDiario.isEmpty())
+        s << m_erroDiario;
+    if (!m_erroEstado.isEmpty())
+        s << m_erroEstado;
+    return s.join(QLatin1Char(' '));
+}
+
+bool Kitchen::act(const std::function<bool(QString *)> &write)
+{
+    QString erro;
+    if (!m_state.isOpen() && !m_state.open(m_clock(), &erro)) {
+        m_erroEstado = QStringLiteral("Não foi possível gravar em %1: %2.")
+                           .arg(QDir::toNativeSeparators(m_state.path()), erro);
+        Q_EMIT changed();
+        return false;
+    }
+    if (!write(&erro)) {
+        m_erroEstado = QStringLiteral("Não foi possível gravar em %1: %2.")
+                           .arg(QDir::toNativeSeparators(m_state.path()), erro);
+        qCWarning(lcKitchen).noquote() << m_erroEstado;
+        Q_EMIT changed();
+        return false;
+    }
+    refresh();
+    return true;
+}
+
+bool Kitchen::markReady(const QString &chave)
+{
+    const auto o = m_pedidos.constFind(chave);
+    if (o == m_pedidos.cend() || m_estado.prontos.contains(chave))
+        return false;
+    const int numero = o->numero;
+    return act([&](QString *e) { return m_state.markReady(chave, numero, m_clock(), e); });
+}
+
+bool Kitchen::undoLastReady()
+{
+    const QList<ReadyOrder> r = lastReady(1);
+    return !r.isEmpty() && recall(r.first().chave);
+}
+
+bool Kitchen::recall(const QString &chave)
+{
+    if (!m_estado.prontos.contains(chave))
+        return false;
+    return act([&](QString *e) { return m_state.recall(chave, e); });
+}
+
+bool Kitchen::toggleUnit(const QString &chave, int ordem)
+{
+    if (!m_pedidos.contains(chave))
+        return false;
+    const bool riscar = !m_estado.riscados.value(chave).contains(ordem);
+    return act([&](QString *e) { return m_state.setStruck(chave, ordem, riscar, m_clock(), e); });
+}

@@ -1,0 +1,111 @@
+#pragma once
+// The preparation screen's logic: the open orders read from the terminal's
+// sales journal, what was crossed off and marked ready, the ageing of each
+// card, and the order-ready board's two lists. The journal is watched
+// (its files and folder) with a short poll behind the watcher, so a sale
+// appears as soon as the terminal commits it; nothing here ever writes the
+// terminal's files.
+
+#include "kitchen/journalreader.h"
+#include "kitchen/prepstate.h"
+#include "kitchen/ticket.h"
+
+#include <QDateTime>
+#include <QFileSystemWatcher>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QSet>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+struct KitchenSettings {
+    int preparoAlerta = 3;  // minutes until the card's border turns amber
+    int preparoAtraso = 6;  // minutes until it turns red
+    int painelPronto = 5;   // minutes a ready number stays on the board
+};
+
+enum class Ageing { OnTime, Alert, Late };
+
+// One open order as the screen shows it.
+struct KitchenCard {
+    KitchenOrder pedido;
+    QSet<int> riscados;  // units crossed off, by their position in the sale
+    qint64 segundos = 0; // since the sale was made
+    Ageing idade = Ageing::OnTime;
+};
+
+class Kitchen : public QObject {
+    Q_OBJECT
+public:
+    using Clock = std::function<QDateTime()>;
+    // dataDir ends with a separator.
+    Kitchen(const QString &dataDir, const KitchenSettings &settings, Clock clock = {}, QObject *parent = nullptr);
+    ~Kitchen() override;
+
+    // Opens the state, reads the journal and starts watching. The screen
+    // starts even when the journal cannot be read: health() says why.
+    void start();
+    // Reads what changed in the journal and in the state (the watcher and
+    // the poll call it; tests may call it directly).
+    void refresh();
+
+    // Open orders, oldest first.
+    QList<KitchenCard> cards() const;
+    // The last ready orders, most recent first.
+    QList<ReadyOrder> lastReady(int n = 20) const;
+    // The board: numbers being prepared (oldest first) and those ready for
+    // less than painelPronto minutes (most recent first).
+    QList<int> boardPreparing() const;
+    QList<int> boardReady() const;
+
+    // Empty when the journal and the state are read and written as they
+    // should; otherwise the text of the band across the top of the screen.
+    QString health() const;
+    Ageing ageing(qint64 segundos) const;
+    QDateTime now() const { return m_clock(); }
+    const KitchenSettings &settings() const { return m_settings; }
+
+    // The operator's actions; false (and health() says why) when the state
+    // could not be written: nothing changes on the screen then.
+    bool markReady(const QString &chave);
+    bool undoLastReady();
+    bool recall(const QString &chave);
+    bool toggleUnit(const QString &chave, int ordem);
+
+    // How long a sale stays a card when nobody marks it ready.
+    static constexpr int kWindowHours = 12;
+    static constexpr int kPollMs = 1000;
+
+Q_SIGNALS:
+    void changed();
+    // An order became ready since the last refresh (for the board's chime).
+    void orderReady(int numero);
+
+private:
+    void watched();
+    void scheduleRefresh();
+    void rewatch();
+    void applyState(const PrepSnapshot &s, bool announce);
+    bool act(const std::function<bool(QString *)> &write);
+
+    QString m_dataDir;
+    KitchenSettings m_settings;
+    Clock m_clock;
+    JournalReader m_reader;
+    PrepState m_state;
+    QFileSystemWatcher m_watcher;
+    QTimer m_poll;
+    bool m_pendente = false;
+    bool m_pastaMudou = false;
+    QTimer m_seguir;        // the reads that follow a change seen by the watcher
+    int m_tentativas = 0;
+    bool m_seguindo = false;
+    bool m_carregado = false;
+
+    QHash<QString, KitchenOrder> m_pedidos;  // every order of the window, ready or not
+    PrepSnapshot m_estado;
+    QString m_erroDiario, m_erroEstado;
+};

@@ -1,0 +1,56 @@
+#pragma once
+// The preparation screen's own state, "Preparo.db" in the data folder (SQLite,
+// WAL): which orders were marked ready and when, and which units were
+// crossed off. Each change is one transaction, so a crash leaves the state
+// as it was before or after it, never half. Several screens (the preparation
+// window, the order-ready board) may use the same file at once.
+
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QString>
+
+struct ReadyOrder {
+    QString chave;
+    int numero = 0;
+    QDateTime prontoEm;
+    qint64 seq = 0;  // the order of the markings, most recent highest
+};
+
+struct PrepSnapshot {
+    QDateTime inicio;                     // the first start of a preparation screen on this folder
+    QHash<QString, ReadyOrder> prontos;   // by order key
+    QHash<QString, QSet<int>> riscados;   // order key -> units crossed off (the journal's positions)
+};
+
+class PrepState {
+public:
+    explicit PrepState(QString path);
+    ~PrepState();
+    PrepState(const PrepState &) = delete;
+    PrepState &operator=(const PrepState &) = delete;
+
+    static QString defaultFile(const QString &dataDir) { return dataDir + QStringLiteral("Preparo.db"); }
+
+    // Opens (or creates) the file; the first opening records `agora` as the
+    // start: sales made before it never become cards. False with the reason.
+    bool open(const QDateTime &agora, QString *erro);
+    bool isOpen() const { return m_aberto; }
+    bool load(PrepSnapshot *out, QString *erro);
+
+    bool markReady(const QString &chave, int numero, const QDateTime &quando, QString *erro);
+    bool recall(const QString &chave, QString *erro);
+    bool setStruck(const QString &chave, int ordem, bool riscado, const QDateTime &quando, QString *erro);
+    // Forgets what is older than `limite` (orders long gone).
+    bool prune(const QDateTime &limite, QString *erro);
+
+    QString path() const { return m_path; }
+
+private:
+    bool exec(const QString &sql, const QVariantList &valores, QString *erro);
+
+    QString m_path;
+    QString m_conexao;
+    bool m_aberto = false;
+};

@@ -1,0 +1,45 @@
+#pragma once
+// What the blender staff read: one made sale of the journal as a card of
+// units to prepare. Pure values, built from the journal's rows.
+
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+struct KitchenUnit {
+    int ordem = 0;         // the unit's position in the sale, as the journal keeps it
+    QString codigo;
+    int classe = 0;
+    QString tamanho;       // "M", "G" or empty (one size only)
+    QString produto;       // "Morango com Leite", "Waffle Tradicional", "Cappuccino"
+    QString escolha;       // a waffle's filling, a coffee's kind; empty for the rest
+    QStringList frutas;    // names
+    QStringList extras;    // names of the extras chosen (granola, extra fruit...)
+    QStringList opcoes;    // the drink form's options: base, complement, sweetening, honey, milkshake
+    bool preparo = true;   // false: handed over as it is (snacks, ready drinks)
+};
+
+struct KitchenOrder {
+    QString chave;          // the sale's identity: "yyyy-MM-dd HH:mm:ss #numero"
+    qint64 id = 0;          // its journal row (a reading position, not an identity)
+    int numero = 0;
+    QDateTime quando;
+    QString cliente;        // first name, "Delivery", or empty
+    QList<KitchenUnit> unidades;  // to prepare first, then the rest, each in sale order
+};
+
+// The classes handed over without preparation.
+bool needsPreparation(int classe);
+// "Maria da Silva" -> "Maria".
+QString firstName(const QString &nome);
+QString orderKey(const QDateTime &quando, int numero);
+
+// One unit of the journal's "itens" table. frutas: "FRUTA001 Morango|...";
+// extras: "CSE004 Fruta extra 3,00|CSEB01 Leite 0,00|...".
+KitchenUnit unitOfLine(int ordem, const QString &codigo, int classe, const QString &nome, const QString &tamanho,
+                       const QString &frutas, const QString &extras);
+// The units in reading order: those to prepare first, then the others.
+void sortUnits(QList<KitchenUnit> &unidades);
+// The unit as one line of text, for logs and lists: "G Morango com Leite: Morango, Banana; + Granola; Leite, Açúcar".
+QString unitText(const KitchenUnit &u);

@@ -1,0 +1,92 @@
+#include "preparo/boardwindow.h"
+#include "kitchen/kitchen.h"
+#include "preparo/chime.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace preparo {
+
+namespace {
+
+QString numbers(const QList<int> &n)
+{
+    QStringList s;
+    for (int x : n)
+        s << QString::number(x);
+    return s.join(QStringLiteral("   "));
+}
+
+}  // namespace
+
+BoardWindow::BoardWindow(Kitchen &kitchen, Chime &chime, QWidget *parent)
+    : QWidget(parent), m_kitchen(kitchen), m_chime(chime)
+{
+    setObjectName(QStringLiteral("TfrmPainel"));
+    setWindowTitle(QStringLiteral("Quorbit - Painel de Pedidos"));
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(QStringLiteral(
+        "#TfrmPainel { background: #111216; }"
+        "QLabel { color: #f2f2f2; }"
+        "QLabel[papel=\"titulo\"] { font-size: 34pt; font-weight: bold; padding: 12px; border-radius: 10px; }"
+        "#lblTituloPreparando { background: #3a3d48; }"
+        "#lblTituloPronto { background: #2e7d32; }"
+        "#painelPreparando { font-size: 44pt; font-weight: bold; color: #c9c9c9; }"
+        "#painelPronto { font-size: 64pt; font-weight: bold; color: #7ee787; }"
+        "#lblSaude { background: #b3261e; color: white; font-size: 14pt; padding: 6px; }"));
+    auto *v = new QVBoxLayout(this);
+    v->setContentsMargins(0, 0, 0, 0);
+    m_banda = new QLabel(this);
+    m_banda->setObjectName(QStringLiteral("lblSaude"));
+    m_banda->setWordWrap(true);
+    m_banda->hide();
+    v->addWidget(m_banda);
+    auto *colunas = new QHBoxLayout;
+    colunas->setContentsMargins(24, 24, 24, 24);
+    colunas->setSpacing(24);
+    auto coluna = [&](const QString &titulo, const QString &nomeTitulo, const QString &nome) {
+        auto *c = new QVBoxLayout;
+        auto *t = new QLabel(titulo, this);
+        t->setObjectName(nomeTitulo);
+        t->setProperty("papel", QStringLiteral("titulo"));
+        t->setAlignment(Qt::AlignCenter);
+        auto *n = new QLabel(this);
+        n->setObjectName(nome);
+        n->setWordWrap(true);
+        n->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        c->addWidget(t);
+        c->addWidget(n, 1);
+        colunas->addLayout(c, 1);
+        return n;
+    };
+    m_preparando = coluna(QStringLiteral("Preparando"), QStringLiteral("lblTituloPreparando"),
+                          QStringLiteral("painelPreparando"));
+    m_pronto = coluna(QStringLiteral("Pronto"), QStringLiteral("lblTituloPronto"), QStringLiteral("painelPronto"));
+    v->addLayout(colunas, 1);
+
+    connect(&m_kitchen, &Kitchen::changed, this, &BoardWindow::rebuild);
+    connect(&m_kitchen, &Kitchen::orderReady, this, [this](int) { m_chime.play(); });
+    // Ready numbers leave the board on time even when nothing else changes.
+    m_relogio = new QTimer(this);
+    m_relogio->setInterval(1000);
+    connect(m_relogio, &QTimer::timeout, this, &BoardWindow::rebuild);
+    m_relogio->start();
+    rebuild();
+}
+
+void BoardWindow::rebuild()
+{
+    const QString preparando = numbers(m_kitchen.boardPreparing());
+    const QString pronto = numbers(m_kitchen.boardReady());
+    if (m_preparando->text() != preparando)
+        m_preparando->setText(preparando);
+    if (m_pronto->text() != pronto)
+        m_pronto->setText(pronto);
+    const QString saude = m_kitchen.health();
+    m_banda->setText(saude);
+    m_banda->setVisible(!saude.isEmpty());
+}
+
+}  // namespace preparo

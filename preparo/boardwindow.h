@@ -1,0 +1,31 @@
+#pragma once
+// TfrmPainel: the order-ready board the customers see. Two large columns,
+// "Preparando" and "Pronto", with the order numbers; a number that moves to
+// "Pronto" sounds the chime, and leaves the board painelPronto minutes later.
+
+#include <QWidget>
+
+class Kitchen;
+class QLabel;
+class QTimer;
+
+namespace preparo {
+
+class Chime;
+
+class BoardWindow : public QWidget {
+    Q_OBJECT
+public:
+    BoardWindow(Kitchen &kitchen, Chime &chime, QWidget *parent = nullptr);
+    void rebuild();
+
+private:
+    Kitchen &m_kitchen;
+    Chime &m_chime;
+    QLabel *m_banda = nullptr;
+    QLabel *m_preparando = nullptr;
+    QLabel *m_pronto = nullptr;
+    QTimer *m_relogio = nullptr;
+};
+
+}  // namespace preparo

@@ -1,0 +1,38 @@
+#include "preparo/chime.h"
+
+#ifdef QUORBIT_HAS_MULTIMEDIA
+#include <QAudioDevice>
+#include <QMediaDevices>
+#include <QSoundEffect>
+#include <QUrl>
+#endif
+
+namespace preparo {
+
+Chime::Chime(QObject *parent) : QObject(parent)
+{
+#ifdef QUORBIT_HAS_MULTIMEDIA
+    // QUORBIT_SEM_SOM=1 keeps the board silent (tests, a shop that wants no sound).
+    if (!qEnvironmentVariableIsSet("QUORBIT_SEM_SOM") && !QMediaDevices::audioOutputs().isEmpty()) {
+        m_efeito = new QSoundEffect(this);
+        m_efeito->setSource(QUrl(QStringLiteral("qrc:/preparo/chime.wav")));
+        m_efeito->setVolume(0.8f);
+    }
+#endif
+}
+
+bool Chime::audible() const
+{
+    return m_efeito != nullptr;
+}
+
+void Chime::play()
+{
+    ++m_plays;
+#ifdef QUORBIT_HAS_MULTIMEDIA
+    if (m_efeito)
+        m_efeito->play();
+#endif
+}
+
+}  // namespace preparo

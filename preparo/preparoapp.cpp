@@ -1,0 +1,106 @@
+#include "preparo/preparoapp.h"
+#include "core/config.h"
+#include "kitchen/kitchen.h"
+#include "preparo/boardwindow.h"
+#include "preparo/chime.h"
+#include "preparo/preparowindow.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QScreen>
+#include <QTimer>
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+
+namespace preparo {
+
+namespace {
+
+qint64 steadyNanoseconds()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+}  // namespace
+
+int runApplication(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("quorbit-preparo"));
+
+    QCommandLineParser p;
+    p.setApplicationDescription(QStringLiteral("Tela de preparo e painel de pedidos prontos."));
+    p.addHelpOption();
+    const QCommandLineOption data(QStringLiteral("data"), QStringLiteral("Pasta de dados (quorbit_module)."),
+                                  QStringLiteral("pasta"));
+    const QCommandLineOption painel(QStringLiteral("painel"), QStringLiteral("Mostra o painel de pedidos prontos."));
+    const QCommandLineOption ambos(QStringLiteral("ambos"),
+                                   QStringLiteral("Mostra a tela de preparo e o painel (na segunda tela, se houver)."));
+    const QCommandLineOption telaCheia(QStringLiteral("tela-cheia"), QStringLiteral("Janelas em tela cheia."));
+    const QCommandLineOption medir(QStringLiteral("medir"),
+                                   QStringLiteral("Escreve \"PINTADO <pedido> <ns>\" quando um cartão é desenhado."));
+    const QCommandLineOption autoPronto(QStringLiteral("auto-pronto"),
+                                        QStringLiteral("Marca o pedido mais antigo como pronto a cada <ms> (testes)."),
+                                        QStringLiteral("ms"));
+    p.addOptions({data, painel, ambos, telaCheia, medir, autoPronto});
+    p.process(app);
+
+    QString pasta = p.isSet(data) ? p.value(data)
+                                  : QCoreApplication::applicationDirPath() + QStringLiteral("/quorbit_module");
+    pasta = QDir::fromNativeSeparators(QDir(pasta).absolutePath());
+    if (!pasta.endsWith(QLatin1Char('/')))
+        pasta += QLatin1Char('/');
+
+    const Config cfg = Config::load(pasta + QStringLiteral("QuorbitConfig.ini"));
+    KitchenSettings s;
+    s.preparoAlerta = cfg.preparoAlerta;
+    s.preparoAtraso = cfg.preparoAtraso;
+    s.painelPronto = cfg.painelPronto;
+    Kitchen kitchen(pasta, s);
+    kitchen.start();
+
+    Chime chime;
+    std::unique_ptr<PreparoWindow> tela;
+    std::unique_ptr<BoardWindow> quadro;
+    auto mostrar = [&](QWidget *w, int screenIndex, QSize tamanho) {
+        const QList<QScreen *> telas = QGuiApplication::screens();
+        if (screenIndex < telas.size() && screenIndex > 0)
+            w->move(telas[screenIndex]->geometry().topLeft());
+        w->resize(tamanho);
+        if (p.isSet(telaCheia))
+            w->showFullScreen();
+        else
+            w->show();
+    };
+    if (!p.isSet(painel) || p.isSet(ambos)) {
+        tela = std::make_unique<PreparoWindow>(kitchen);
+        if (p.isSet(medir))
+            QObject::connect(tela.get(), &PreparoWindow::cardPainted, [](int numero) {
+                std::printf("PINTADO %d %lld\n", numero, static_cast<long long>(steadyNanoseconds()));
+                std::fflush(stdout);
+            });
+        mostrar(tela.get(), 0, QSize(1280, 720));
+    }
+    if (p.isSet(painel) || p.isSet(ambos)) {
+        quadro = std::make_unique<BoardWindow>(kitchen, chime);
+        mostrar(quadro.get(), p.isSet(ambos) ? 1 : 0, QSize(1024, 640));
+    }
+
+    QTimer automatico;
+    if (p.isSet(autoPronto)) {
+        automatico.setInterval(std::max(10, p.value(autoPronto).toInt()));
+        QObject::connect(&automatico, &QTimer::timeout, &kitchen, [&kitchen] {
+            const QList<KitchenCard> c = kitchen.cards();
+            if (!c.isEmpty())
+                kitchen.markReady(c.first().pedido.chave);
+        });
+        automatico.start();
+    }
+    return app.exec();
+}
+
+}  // namespace preparo

@@ -1,0 +1,81 @@
+#include "preparo/readylist.h"
+#include "kitchen/kitchen.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace preparo {
+
+ReadyList::ReadyList(Kitchen &kitchen, QWidget *parent) : QDialog(parent), m_kitchen(kitchen)
+{
+    setObjectName(QStringLiteral("frmUltimosProntos"));
+    setWindowTitle(QStringLiteral("Últimos prontos"));
+    auto *v = new QVBoxLayout(this);
+    auto *titulo = new QLabel(QStringLiteral("Últimos pedidos prontos"), this);
+    titulo->setProperty("papel", QStringLiteral("titulo"));
+    v->addWidget(titulo);
+    auto *rolagem = new QScrollArea(this);
+    rolagem->setWidgetResizable(true);
+    rolagem->setFrameShape(QFrame::NoFrame);
+    m_linhas = new QWidget(rolagem);
+    m_layout = new QVBoxLayout(m_linhas);
+    m_layout->setSpacing(6);
+    rolagem->setWidget(m_linhas);
+    v->addWidget(rolagem, 1);
+    auto *fechar = new QPushButton(QStringLiteral("Fechar"), this);
+    fechar->setObjectName(QStringLiteral("btnFecharProntos"));
+    fechar->setFocusPolicy(Qt::NoFocus);
+    fechar->setMinimumHeight(48);
+    connect(fechar, &QPushButton::clicked, this, &QDialog::reject);
+    v->addWidget(fechar);
+    resize(520, 640);
+    connect(&m_kitchen, &Kitchen::changed, this, &ReadyList::rebuild);
+    rebuild();
+}
+
+void ReadyList::rebuild()
+{
+    // Rows go at the next turn of the event loop: the tap on one of their
+    // keys may be the reason for this rebuild.
+    while (QLayoutItem *item = m_layout->takeAt(0)) {
+        if (QWidget *w = item->widget()) {
+            w->hide();
+            for (QWidget *c : w->findChildren<QWidget *>())
+                c->setObjectName(QString());
+            w->setObjectName(QString());
+            w->deleteLater();
+        }
+        delete item;
+    }
+    const QList<ReadyOrder> prontos = m_kitchen.lastReady(20);
+    if (prontos.isEmpty()) {
+        auto *vazio = new QLabel(QStringLiteral("Nenhum pedido pronto ainda."), m_linhas);
+        vazio->setObjectName(QStringLiteral("lblSemProntos"));
+        m_layout->addWidget(vazio);
+    }
+    for (const ReadyOrder &r : prontos) {
+        auto *linha = new QWidget(m_linhas);
+        auto *h = new QHBoxLayout(linha);
+        h->setContentsMargins(0, 0, 0, 0);
+        auto *texto = new QLabel(QStringLiteral("<b style='font-size:22pt'>%1</b>&nbsp;&nbsp;pronto às %2")
+                                     .arg(r.numero)
+                                     .arg(r.prontoEm.toString(QStringLiteral("HH:mm"))),
+                                 linha);
+        texto->setObjectName(QStringLiteral("lblPronto_%1").arg(r.numero));
+        auto *voltar = new QPushButton(QStringLiteral("Voltar ao preparo"), linha);
+        voltar->setObjectName(QStringLiteral("btnRecuperar_%1").arg(r.numero));
+        voltar->setFocusPolicy(Qt::NoFocus);
+        voltar->setMinimumHeight(48);
+        const QString chave = r.chave;
+        connect(voltar, &QPushButton::clicked, this, [this, chave] { m_kitchen.recall(chave); });
+        h->addWidget(texto, 1);
+        h->addWidget(voltar);
+        m_layout->addWidget(linha);
+    }
+    m_layout->addStretch(1);
+}
+
+}  // namespace preparo

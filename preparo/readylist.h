@@ -1,0 +1,24 @@
+#pragma once
+// "Últimos prontos": the last ready orders, most recent first, each with a
+// key that brings it back to the preparation screen.
+
+#include <QDialog>
+
+class Kitchen;
+class QVBoxLayout;
+
+namespace preparo {
+
+class ReadyList : public QDialog {
+    Q_OBJECT
+public:
+    ReadyList(Kitchen &kitchen, QWidget *parent);
+    void rebuild();
+
+private:
+    Kitchen &m_kitchen;
+    QWidget *m_linhas = nullptr;
+    QVBoxLayout *m_layout = nullptr;
+};
+
+}  // namespace preparo

@@ -1,0 +1,264 @@
+// The preparation screen's logic: the journal's units as the staff read
+// them, the cards of the open orders, ready and recall surviving a restart,
+// the ageing, the board's lists and the health band's text.
+#include "kitchen/kitchen.h"
+#include "kitchen/ticket.h"
+#include "tests/support/kitchenfixture.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QTest>
+
+class TstKitchen : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void units_data();
+    void units();
+    void cards();
+    void readyAndRecallSurviveRestart();
+    void lastReadyKeepsTwenty();
+    void ageing_data();
+    void ageing();
+    void board();
+    void journalUnreadable();
+    void journalStartedAnew();
+};
+
+namespace {
+
+std::unique_ptr<Kitchen> startKitchen(KitchenFixture &f, KitchenSettings s = {})
+{
+    auto k = std::make_unique<Kitchen>(f.dataDir(), s, [&f] { return f.now; });
+    k->refresh();
+    return k;
+}
+
+QStringList numbers(const QList<KitchenCard> &c)
+{
+    QStringList n;
+    for (const KitchenCard &k : c)
+        n << QString::number(k.pedido.numero);
+    return n;
+}
+
+}  // namespace
+
+void TstKitchen::units_data()
+{
+    QTest::addColumn<QString>("linha");  // code;class;name;size;fruits;extras
+    QTest::addColumn<QString>("texto");
+    QTest::addColumn<bool>("preparo");
+    QTest::newRow("mix with fruits and extras")
+        << "CSB001;1;Mix de Frutas;G;FRUTA001 Morango|FRUTA005 Banana;CSE001 Granola 2,00|CSE004 Fruta extra 3,00"
+        << "G Mix de Frutas: Morango, Banana; + Granola, + Fruta extra" << true;
+    // The drink form's options in the order the staff work, whatever order the form added them in.
+    QTest::newRow("drink form options")
+        << "CSB021;4;Milkshakes;M;;CSEB13 Prova 0,00|CSEB04 Açúcar 0,00|CSEB12 Menos Açúcar 0,00|CSEB01 Leite 0,00|"
+           "CSEB14 Sorvete 0,00|CSEB07 Baunilha 0,00|CSEB10 Mel 0,00"
+        << "M Milkshakes: Leite, Sorvete, Açúcar, Menos Açúcar, Mel, Baunilha, Prova" << true;
+    QTest::newRow("fruit salad, one size") << "CSB036;7;Salada de Frutas;P;FRUTA011 Manga;CSEB10 Mel 0,00"
+                                           << "Salada de Frutas: Manga; Mel" << true;
+    QTest::newRow("waffle and its filling") << "CSW001;30;Waffle Tradicional;TR;;"
+                                            << "Waffle Tradicional - Nutella com Morango" << true;
+    QTest::newRow("coffee named by its class") << "CSC003;43;Cappuccino;M;;" << "M Cappuccino" << true;
+    QTest::newRow("snack: no preparation") << "CSB050;8;Salgados;M;;" << "M Salgados" << false;
+    QTest::newRow("ready drink: no preparation") << "CSB060;11;Água de Coco;X;;" << "Água de Coco" << false;
+    QTest::newRow("no name, no price in an extra") << "CSB070;1;;G;FRUTA099;CSE009 Aveia"
+                                                   << "G CSB070: FRUTA099; + Aveia" << true;
+}
+
+void TstKitchen::units()
+{
+    QFETCH(QString, linha);
+    QFETCH(QString, texto);
+    QFETCH(bool, preparo);
+    const QStringList c = linha.split(QLatin1Char(';'));
+    const KitchenUnit u = unitOfLine(0, c[0], c[1].toInt(), c[2], c[3], c[4], c[5]);
+    QCOMPARE(unitText(u), texto);
+    QCOMPARE(u.preparo, preparo);
+}
+
+void TstKitchen::cards()
+{
+    KitchenFixture f;
+    f.record(f.sale(12, 120, {"CSB050;8;Salgados;M;;", "CSB001;1;Mix de Frutas;G;FRUTA001 Morango;"},
+                    QStringLiteral("  Maria  da Silva")));
+    f.record(f.sale(11, 300, {"CSB002;1;Mix de Frutas;M;;"}));
+    // A delivery whose fee is zero is still a delivery.
+    f.record(f.sale(13, 30, {"CSB002;1;Mix de Frutas;M;;"}, QStringLiteral("João"), true));
+    // Made before the screen's first start: never a card.
+    f.record(f.sale(9, 7200, {"CSB002;1;Mix de Frutas;M;;"}));
+    auto k = startKitchen(f);
+    const QList<KitchenCard> c = k->cards();
+    QCOMPARE(numbers(c), QStringList({"11", "12", "13"}));
+    QCOMPARE(c[0].pedido.cliente, QString());
+    QCOMPARE(c[1].pedido.cliente, QStringLiteral("Maria"));
+    QCOMPARE(c[2].pedido.cliente, QStringLiteral("Delivery"));
+    // To prepare first, the snack apart; each keeps its place in the sale.
+    QCOMPARE(c[1].pedido.unidades.size(), 2);
+    QCOMPARE(c[1].pedido.unidades[0].produto, QStringLiteral("Mix de Frutas"));
+    QCOMPARE(c[1].pedido.unidades[0].ordem, 1);
+    QVERIFY(!c[1].pedido.unidades[1].preparo);
+    QCOMPARE(c[1].segundos, 120);
+    QVERIFY(k->health().isEmpty());
+
+    // A sale recorded later is read once, however often the journal is read.
+    f.record(f.sale(14, 0, {"CSB001;1;Mix de Frutas;M;;"}));
+    k->refresh();
+    k->refresh();
+    QCOMPARE(numbers(k->cards()), QStringList({"11", "12", "13", "14"}));
+}
+
+void TstKitchen::readyAndRecallSurviveRestart()
+{
+    KitchenFixture f;
+    for (int n = 1; n <= 4; ++n)
+        f.record(f.sale(n, 400 - n * 60, {"CSB001;1;Mix de Frutas;M;;", "CSB002;1;Mix de Frutas;G;;"}));
+    {
+        auto k = startKitchen(f);
+        const QString um = k->cards()[0].pedido.chave;
+        QVERIFY(k->toggleUnit(k->cards()[1].pedido.chave, 1));
+        QVERIFY(k->markReady(um));
+        QVERIFY(!k->markReady(um));  // already ready
+        f.now = f.now.addSecs(5);
+        QVERIFY(k->markReady(k->cards()[0].pedido.chave));  // order 2
+        QCOMPARE(numbers(k->cards()), QStringList({"3", "4"}));
+    }
+    auto k = startKitchen(f);
+    QCOMPARE(numbers(k->cards()), QStringList({"3", "4"}));
+    QCOMPARE(k->lastReady().size(), 2);
+    QCOMPARE(k->lastReady()[0].numero, 2);
+    // Undo brings back the last one marked, with what was crossed off; the list brings back any.
+    QVERIFY(k->undoLastReady());
+    QCOMPARE(numbers(k->cards()), QStringList({"2", "3", "4"}));
+    QCOMPARE(k->cards()[0].riscados, QSet<int>{1});
+    QVERIFY(k->recall(k->lastReady()[0].chave));
+    QCOMPARE(numbers(k->cards()), QStringList({"1", "2", "3", "4"}));
+    QVERIFY(!k->undoLastReady());
+    // Crossing off twice brings the unit back.
+    QVERIFY(k->toggleUnit(k->cards()[1].pedido.chave, 1));
+    QCOMPARE(k->cards()[1].riscados, QSet<int>{});
+}
+
+void TstKitchen::lastReadyKeepsTwenty()
+{
+    KitchenFixture f;
+    for (int n = 1; n <= 25; ++n)
+        f.record(f.sale(n, 1500 - n * 10, {"CSB001;1;Mix de Frutas;M;;"}));
+    auto k = startKitchen(f);
+    while (!k->cards().isEmpty())
+        QVERIFY(k->markReady(k->cards()[0].pedido.chave));
+    const QList<ReadyOrder> r = k->lastReady();
+    QCOMPARE(r.size(), 20);
+    QCOMPARE(r.first().numero, 25);
+    QCOMPARE(r.last().numero, 6);
+}
+
+void TstKitchen::ageing_data()
+{
+    QTest::addColumn<int>("segundos");
+    QTest::addColumn<int>("idade");
+    QTest::newRow("just made") << 0 << int(Ageing::OnTime);
+    QTest::newRow("2:59") << 179 << int(Ageing::OnTime);
+    QTest::newRow("3:00 amber") << 180 << int(Ageing::Alert);
+    QTest::newRow("5:59 amber") << 359 << int(Ageing::Alert);
+    QTest::newRow("6:00 red") << 360 << int(Ageing::Late);
+}
+
+void TstKitchen::ageing()
+{
+    QFETCH(int, segundos);
+    QFETCH(int, idade);
+    KitchenFixture f;
+    f.record(f.sale(1, 0, {"CSB001;1;Mix de Frutas;M;;"}));
+    auto k = startKitchen(f);
+    f.now = f.now.addSecs(segundos);
+    QCOMPARE(int(k->cards()[0].idade), idade);
+    // Other limits from the configuration.
+    KitchenSettings s;
+    s.preparoAlerta = 1;
+    s.preparoAtraso = 2;
+    QCOMPARE(Kitchen(f.dataDir(), s).ageing(segundos), segundos >= 120 ? Ageing::Late
+                                                       : segundos >= 60 ? Ageing::Alert
+                                                                        : Ageing::OnTime);
+}
+
+void TstKitchen::board()
+{
+    KitchenFixture f;
+    for (int n = 1; n <= 3; ++n)
+        f.record(f.sale(40 + n, 100 - n, {"CSB001;1;Mix de Frutas;M;;"}));
+    auto painel = startKitchen(f);
+    auto tela = startKitchen(f);
+    QSignalSpy chamados(painel.get(), &Kitchen::orderReady);
+    QCOMPARE(painel->boardPreparing(), QList<int>({41, 42, 43}));
+    QVERIFY(tela->markReady(tela->cards()[1].pedido.chave));
+    // The board learns of it from the shared state (here read at once; the watcher does it live).
+    painel->refresh();
+    QCOMPARE(painel->boardPreparing(), QList<int>({41, 43}));
+    QCOMPARE(painel->boardReady(), QList<int>({42}));
+    QCOMPARE(chamados.size(), 1);
+    QCOMPARE(chamados[0][0].toInt(), 42);
+    painel->refresh();
+    QCOMPARE(chamados.size(), 1);  // called once
+    // After painelPronto minutes the number leaves the board.
+    f.now = f.now.addSecs(5 * 60 - 1);
+    QCOMPARE(painel->boardReady(), QList<int>({42}));
+    f.now = f.now.addSecs(1);
+    QCOMPARE(painel->boardReady(), QList<int>());
+    // Recalled: back to "Preparando"; ready again: called again.
+    QVERIFY(tela->recall(tela->lastReady()[0].chave));
+    painel->refresh();
+    QCOMPARE(painel->boardPreparing(), QList<int>({41, 42, 43}));
+    QVERIFY(tela->markReady(tela->cards()[1].pedido.chave));
+    painel->refresh();
+    QCOMPARE(chamados.size(), 2);
+}
+
+void TstKitchen::journalUnreadable()
+{
+    KitchenFixture f;
+    f.record(f.sale(7, 60, {"CSB001;1;Mix de Frutas;M;;"}));
+    auto k = startKitchen(f);
+    QCOMPARE(numbers(k->cards()), QStringList({"7"}));
+    f.journal.close();
+    // Replaced by something that is not a database: the cards stay, the band says why.
+    QVERIFY(QFile::remove(f.journalFile()));
+    QFile::remove(f.journalFile() + QStringLiteral("-wal"));
+    QFile::remove(f.journalFile() + QStringLiteral("-shm"));
+    {
+        QFile lixo(f.journalFile());
+        QVERIFY(lixo.open(QIODevice::WriteOnly));
+        lixo.write(QByteArray(4096, 'x'));
+    }
+    k->refresh();
+    QVERIFY(k->health().startsWith(QStringLiteral("Diário de vendas ilegível")));
+    QCOMPARE(numbers(k->cards()), QStringList({"7"}));
+    // Missing altogether.
+    QVERIFY(QFile::remove(f.journalFile()));
+    k->refresh();
+    QVERIFY(k->health().contains(QStringLiteral("não existe")));
+    QCOMPARE(numbers(k->cards()), QStringList({"7"}));
+}
+
+void TstKitchen::journalStartedAnew()
+{
+    // The terminal renames a damaged journal aside and starts a new one: its
+    // rows start again from 1; the cards already read are kept, not doubled.
+    KitchenFixture f;
+    for (int n = 1; n <= 3; ++n)
+        f.record(f.sale(n, 100 - n, {"CSB001;1;Mix de Frutas;M;;"}));
+    auto k = startKitchen(f);
+    f.journal.close();
+    for (const char *s : {"", "-wal", "-shm"})
+        QFile::remove(f.journalFile() + QLatin1String(s));
+    Journal novo(f.journalFile(), {}, {});
+    QVERIFY(novo.open(f.now));
+    novo.recordSale(f.sale(3, 97, {"CSB001;1;Mix de Frutas;M;;"}));  // the same sale again
+    novo.recordSale(f.sale(4, 10, {"CSB001;1;Mix de Frutas;M;;"}));
+    k->refresh();
+    QCOMPARE(numbers(k->cards()), QStringList({"1", "2", "3", "4"}));
+}
+
+QTEST_GUILESS_MAIN(TstKitchen)
+#include "tst_kitchen.moc"

@@ -1,0 +1,279 @@
+// The preparation screen and the order-ready board through their real
+// widgets, offscreen: the cards and what they say, the ageing colours with a
+// fake clock, crossing off, ready, undo, the list of the last ready orders,
+// the keyboard as a bump bar, the board's columns and chime, and the band
+// when the journal cannot be read.
+#include "kitchen/kitchen.h"
+#include "preparo/boardwindow.h"
+#include "preparo/chime.h"
+#include "preparo/preparowindow.h"
+#include "preparo/readylist.h"
+#include "tests/support/kitchenfixture.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QTextDocument>
+
+using preparo::BoardWindow;
+using preparo::Chime;
+using preparo::PreparoWindow;
+
+class TstPreparoScreen : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { qputenv("QUORBIT_SEM_SOM", "1"); }
+    void cardContents_data();
+    void cardContents();
+    void newSaleAppearsWithoutRefresh();
+    void ageingColours();
+    void crossOffReadyUndoAndList();
+    void keyboard();
+    void board();
+    void band();
+};
+
+namespace {
+
+struct Screen {
+    explicit Screen(KitchenFixture &f, KitchenSettings s = {})
+        : kitchen(f.dataDir(), s, [&f] { return f.now; }), window(kitchen)
+    {
+        kitchen.start();
+        window.resize(1280, 720);
+        window.show();
+    }
+    template <typename T = QWidget>
+    T *find(const QString &name) const { return window.findChild<T *>(name); }
+    QString itemText(int n, int i) const
+    {
+        auto *l = find<QLabel>(QStringLiteral("itemPedido_%1_%2").arg(n).arg(i));
+        if (!l)
+            return QString();
+        QTextDocument d;
+        d.setHtml(l->text());
+        return d.toPlainText().replace(QChar(0x2013), QLatin1Char('-')).replace(QLatin1Char('\n'), QStringLiteral(" / "));
+    }
+    Kitchen kitchen;
+    PreparoWindow window;
+};
+
+void tap(QWidget *w)
+{
+    QVERIFY2(w, "control not found");
+    QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+}
+
+QStringList words(const QString &s)
+{
+    return s.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+}
+
+}  // namespace
+
+void TstPreparoScreen::cardContents_data()
+{
+    QTest::addColumn<QStringList>("unidades");
+    QTest::addColumn<QString>("cliente");
+    QTest::addColumn<bool>("delivery");
+    QTest::addColumn<QStringList>("textos");  // each label, in screen order
+    QTest::addColumn<QString>("rotulo");
+    QTest::newRow("fruits, extras, customer")
+        << QStringList{"CSB001;1;Mix de Frutas;G;FRUTA001 Morango|FRUTA005 Banana;CSE001 Granola 2,00"}
+        << "Ana Paula" << false << QStringList{"G Mix de Frutas / Morango, Banana / + Granola"} << "Ana";
+    QTest::newRow("drink form options, delivery")
+        << QStringList{"CSB016;3;Vitamina da Manhã;M;FRUTA005 Banana;CSEB04 Açúcar 0,00|CSEB02 Água 0,00|CSEB09 Sem Complemento 0,00"}
+        << "Ana" << true << QStringList{"M Vitamina da Manhã / Banana / Água · Sem Complemento · Açúcar"} << "Delivery";
+    QTest::newRow("milkshake, honey, salad")
+        << QStringList{"CSB023;4;Milkshakes;G;;CSEB07 Baunilha 0,00|CSEB08 Canela 0,00",
+                       "CSB036;7;Salada de Frutas;P;FRUTA011 Manga;CSEB10 Mel 0,00"}
+        << "" << false << QStringList{"G Milkshakes / Baunilha · Canela", "Salada de Frutas / Manga / Mel"} << "";
+    QTest::newRow("waffle and coffee, snack apart")
+        << QStringList{"CSB050;8;Salgados;M;;", "CSW009;30;Waffle Mix 1;M1;;", "CSC003;43;Cappuccino;M;;",
+                       "CSB060;11;Água de Coco;X;;"}
+        << "" << false
+        << QStringList{"Waffle Mix 1 - Goiabada com Queijo", "M Cappuccino", "M Salgados", "Água de Coco"} << "";
+}
+
+void TstPreparoScreen::cardContents()
+{
+    QFETCH(QStringList, unidades);
+    QFETCH(QString, cliente);
+    QFETCH(bool, delivery);
+    QFETCH(QStringList, textos);
+    QFETCH(QString, rotulo);
+    KitchenFixture f;
+    f.record(f.sale(101, 65, unidades, cliente, delivery));
+    Screen s(f);
+    QTRY_VERIFY(s.find(QStringLiteral("cardPedido_101")));
+    QCOMPARE(s.find<QLabel>(QStringLiteral("lblNumero_101"))->text(), QStringLiteral("101"));
+    QCOMPARE(s.find<QLabel>(QStringLiteral("lblTempo_101"))->text(), QStringLiteral("1:05"));
+    QCOMPARE(s.find<QLabel>(QStringLiteral("lblCliente_101"))->text(), rotulo);
+    for (int i = 0; i < textos.size(); ++i)
+        QCOMPARE(s.itemText(101, i), textos[i]);
+    QVERIFY(!s.find(QStringLiteral("itemPedido_101_%1").arg(textos.size())));
+    QVERIFY(s.find<QPushButton>(QStringLiteral("btnPronto_101")));
+    // Units that need no preparation are listed apart, in the small style.
+    for (int i = 0; i < textos.size(); ++i) {
+        const bool simples = textos[i].contains(QStringLiteral("Salgados")) || textos[i].contains(QStringLiteral("Coco"));
+        QCOMPARE(s.find(QStringLiteral("itemPedido_101_%1").arg(i))->property("papel").toString(),
+                 simples ? QStringLiteral("itemSimples") : QStringLiteral("item"));
+    }
+}
+
+void TstPreparoScreen::newSaleAppearsWithoutRefresh()
+{
+    KitchenFixture f;
+    Screen s(f);
+    QTRY_VERIFY(s.find<QLabel>(QStringLiteral("lblSemPedidos"))->isVisible());
+    f.record(f.sale(7, 0, {"CSB001;1;Mix de Frutas;M;;"}));
+    f.record(f.sale(8, 0, {"CSB001;1;Mix de Frutas;M;;"}));
+    // The journal's files are watched: nobody calls for a refresh here.
+    QTRY_VERIFY(s.find(QStringLiteral("cardPedido_8")) && s.find(QStringLiteral("cardPedido_8"))->isVisible());
+    QVERIFY(s.find(QStringLiteral("cardPedido_7"))->isVisible());
+    QVERIFY(!s.find<QLabel>(QStringLiteral("lblSemPedidos"))->isVisible());
+    // Oldest first: order 7 stands left of order 8.
+    QVERIFY(s.find(QStringLiteral("cardPedido_7"))->x() < s.find(QStringLiteral("cardPedido_8"))->x());
+}
+
+void TstPreparoScreen::ageingColours()
+{
+    KitchenFixture f;
+    f.record(f.sale(5, 0, {"CSB001;1;Mix de Frutas;M;;"}));
+    KitchenSettings cfg;
+    cfg.preparoAlerta = 2;
+    cfg.preparoAtraso = 4;
+    Screen s(f, cfg);
+    QTRY_VERIFY(s.find(QStringLiteral("cardPedido_5")));
+    QWidget *card = s.find(QStringLiteral("cardPedido_5"));
+    QCOMPARE(card->property("idade").toString(), QStringLiteral("normal"));
+    f.now = f.now.addSecs(2 * 60);
+    QTRY_COMPARE(card->property("idade").toString(), QStringLiteral("alerta"));
+    QTRY_COMPARE(s.find<QLabel>(QStringLiteral("lblTempo_5"))->text(), QStringLiteral("2:00"));
+    f.now = f.now.addSecs(2 * 60);
+    QTRY_COMPARE(card->property("idade").toString(), QStringLiteral("atraso"));
+    // The border is drawn in the colour of the age.
+    const QImage img = card->grab().toImage();
+    QCOMPARE(img.pixelColor(2, img.height() / 2).name(), QStringLiteral("#e5383b"));
+}
+
+void TstPreparoScreen::crossOffReadyUndoAndList()
+{
+    KitchenFixture f;
+    for (int n = 1; n <= 3; ++n)
+        f.record(f.sale(n, 100 - n, {"CSB001;1;Mix de Frutas;M;;", "CSB002;1;Mix de Frutas;G;;"}));
+    Screen s(f);
+    QTRY_VERIFY(s.find(QStringLiteral("cardPedido_3")));
+    tap(s.find(QStringLiteral("itemPedido_1_1")));
+    QTRY_VERIFY(s.find(QStringLiteral("itemPedido_1_1"))->property("riscado").toBool());
+    QVERIFY(!s.find(QStringLiteral("itemPedido_1_0"))->property("riscado").toBool());
+
+    tap(s.find(QStringLiteral("btnPronto_1")));
+    QTRY_VERIFY(!s.find(QStringLiteral("cardPedido_1")));
+    // The header marks the whole order ready too.
+    tap(s.find(QStringLiteral("cabecalhoPedido_2")));
+    QTRY_VERIFY(!s.find(QStringLiteral("cardPedido_2")));
+
+    tap(s.find(QStringLiteral("btnDesfazerPronto")));
+    QTRY_VERIFY(s.find(QStringLiteral("cardPedido_2")));
+    QVERIFY(!s.find(QStringLiteral("cardPedido_1")));
+
+    tap(s.find(QStringLiteral("btnUltimosProntos")));
+    QTRY_VERIFY(s.find(QStringLiteral("frmUltimosProntos")) && s.find(QStringLiteral("frmUltimosProntos"))->isVisible());
+    QWidget *lista = s.find(QStringLiteral("frmUltimosProntos"));
+    QVERIFY(lista->findChild<QPushButton *>(QStringLiteral("btnRecuperar_1")));
+    QVERIFY(!lista->findChild<QPushButton *>(QStringLiteral("btnRecuperar_2")));
+    tap(lista->findChild<QPushButton *>(QStringLiteral("btnRecuperar_1")));
+    QTRY_VERIFY(s.find(QStringLiteral("cardPedido_1")));
+    // Back with what was crossed off.
+    QVERIFY(s.find(QStringLiteral("itemPedido_1_1"))->property("riscado").toBool());
+    QTRY_VERIFY(lista->findChild<QLabel *>(QStringLiteral("lblSemProntos")));
+    tap(lista->findChild<QPushButton *>(QStringLiteral("btnFecharProntos")));
+    QTRY_VERIFY(!s.find(QStringLiteral("frmUltimosProntos")));
+}
+
+void TstPreparoScreen::keyboard()
+{
+    KitchenFixture f;
+    for (int n = 1; n <= 3; ++n)
+        f.record(f.sale(20 + n, 100 - n, {"CSB001;1;Mix de Frutas;M;;"}));
+    Screen s(f);
+    QTRY_VERIFY(s.find(QStringLiteral("cardPedido_23")));
+    QCOMPARE(s.find<QLabel>(QStringLiteral("lblPosicao_22"))->text(), QStringLiteral("2"));
+    // 2 chooses the second card, Enter marks it ready.
+    QTest::keyClick(&s.window, Qt::Key_2);
+    QCOMPARE(s.window.chosen(), s.kitchen.cards()[1].pedido.chave);
+    QTest::keyClick(&s.window, Qt::Key_Return);
+    QTRY_VERIFY(!s.find(QStringLiteral("cardPedido_22")));
+    // Enter with no card chosen: the oldest.
+    QTest::keyClick(&s.window, Qt::Key_Enter);
+    QTRY_VERIFY(!s.find(QStringLiteral("cardPedido_21")));
+    QCOMPARE(s.find<QLabel>(QStringLiteral("lblPosicao_23"))->text(), QStringLiteral("1"));
+    // Backspace brings them back, the last first.
+    QTest::keyClick(&s.window, Qt::Key_Backspace);
+    QTRY_VERIFY(s.find(QStringLiteral("cardPedido_21")));
+    QVERIFY(!s.find(QStringLiteral("cardPedido_22")));
+    QTest::keyClick(&s.window, Qt::Key_Backspace);
+    QTRY_VERIFY(s.find(QStringLiteral("cardPedido_22")));
+    // A position without a card does nothing.
+    QTest::keyClick(&s.window, Qt::Key_9);
+    QVERIFY(s.window.chosen().isEmpty());
+}
+
+void TstPreparoScreen::board()
+{
+    KitchenFixture f;
+    for (int n = 1; n <= 3; ++n)
+        f.record(f.sale(30 + n, 100 - n, {"CSB001;1;Mix de Frutas;M;;"}));
+    Screen s(f);
+    // The board is another program: its own kitchen on the same folder.
+    Kitchen k(f.dataDir(), {}, [&f] { return f.now; });
+    k.start();
+    Chime chime;
+    BoardWindow painel(k, chime);
+    painel.show();
+    auto *preparando = painel.findChild<QLabel *>(QStringLiteral("painelPreparando"));
+    auto *pronto = painel.findChild<QLabel *>(QStringLiteral("painelPronto"));
+    QTRY_COMPARE(words(preparando->text()), QStringList({"31", "32", "33"}));
+    QCOMPARE(words(pronto->text()), QStringList());
+
+    QTRY_VERIFY(s.find(QStringLiteral("btnPronto_32")));
+    tap(s.find(QStringLiteral("btnPronto_32")));
+    QTRY_COMPARE(words(pronto->text()), QStringList({"32"}));
+    QCOMPARE(words(preparando->text()), QStringList({"31", "33"}));
+    QCOMPARE(chime.plays(), 1);
+    tap(s.find(QStringLiteral("btnPronto_31")));
+    QTRY_COMPARE(words(pronto->text()), QStringList({"31", "32"}));
+    QCOMPARE(chime.plays(), 2);
+    // painelPronto minutes later they leave the board.
+    f.now = f.now.addSecs(5 * 60);
+    QTRY_COMPARE(words(pronto->text()), QStringList());
+    QCOMPARE(words(preparando->text()), QStringList({"33"}));
+}
+
+void TstPreparoScreen::band()
+{
+    KitchenFixture f;
+    f.record(f.sale(9, 10, {"CSB001;1;Mix de Frutas;M;;"}));
+    Screen s(f);
+    QTRY_VERIFY(s.find(QStringLiteral("cardPedido_9")));
+    QVERIFY(!s.find(QStringLiteral("lblSaude"))->isVisible());
+    f.journal.close();
+    for (const char *x : {"", "-wal", "-shm"})
+        QFile::remove(f.journalFile() + QLatin1String(x));
+    // Within 3 s the band says so, and the cards stay.
+    QTRY_VERIFY_WITH_TIMEOUT(s.find(QStringLiteral("lblSaude"))->isVisible(), 3000);
+    QVERIFY(s.find<QLabel>(QStringLiteral("lblSaude"))->text().startsWith(QStringLiteral("Diário de vendas ilegível")));
+    QVERIFY(s.find(QStringLiteral("cardPedido_9"))->isVisible());
+    // Back: the band goes, the new sale comes.
+    QVERIFY(f.journal.open(f.now));
+    f.record(f.sale(10, 0, {"CSB001;1;Mix de Frutas;M;;"}));
+    QTRY_VERIFY(s.find(QStringLiteral("cardPedido_10")));
+    QTRY_VERIFY(!s.find(QStringLiteral("lblSaude"))->isVisible());
+    QVERIFY(s.find(QStringLiteral("cardPedido_9")));
+}
+
+QTEST_MAIN(TstPreparoScreen)
+#include "tst_preparoscreen.moc"
