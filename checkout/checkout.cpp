@@ -476,8 +476,9 @@ void Checkout::btnFinalizarNotaClick()
     // The PDV counted the sale: it is the sale that was sent, and it is
     // recorded like any made sale. A given-up sale's late answer then finds
     // no record and is only logged.
-    const SaleSnapshot venda = r->venda;
+    SaleSnapshot venda = r->venda;
     const int feito = recordSettledSale(*r);
+    venda.venda.numero = feito;
     t.log().log(QStringLiteral("Venda do pedido Nº %1 (comando %2) contada pelo PDV (pedido %3, batidos %4): "
                              "registrada no histórico.")
                   .arg(feito)
@@ -522,6 +523,7 @@ void Checkout::finishSaleOnScreen(const SaleSnapshot &venda, const QString &avis
     t.counters().NumeroPedido += t.localNumbering() ? t.random(9) : 1;
     t.showOrderPage(OrderPage::PedidoWait);
     t.showHomePage();
+    Q_EMIT t.saleFinished(venda.venda.numero);
     m_order.AtualizarTela();
 }
 

@@ -147,5 +147,10 @@ Config Config::fromIni(const IniFile &ini)
     c.att_waffle = ini.readBool(S, QStringLiteral("att_waffle"), c.att_waffle);
     c.timeOut = ini.readInteger(S, QStringLiteral("timeOut"), c.timeOut);
     c.tema = ini.readString(S, QStringLiteral("tema"), c.tema);
+    c.telaCliente = ini.readBool(S, QStringLiteral("telaCliente"), c.telaCliente);
+    c.telaClienteMonitor = ini.readInteger(S, QStringLiteral("telaClienteMonitor"), c.telaClienteMonitor);
+    c.chavePix = ini.readString(S, QStringLiteral("chavePix"), c.chavePix);
+    c.nomePix = ini.readString(S, QStringLiteral("nomePix"), c.nomePix);
+    c.cidadePix = ini.readString(S, QStringLiteral("cidadePix"), c.cidadePix);
     return c;
 }

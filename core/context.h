@@ -102,6 +102,7 @@ Q_SIGNALS:
     void historyChanged();  // a sale was added to the last-orders box
     void quitRequested();
     void menuChanged();     // the product menu was replaced (setMenu)
+    void saleFinished(int numero);  // a made sale left the screen under that order number
 
 protected:
     Config m_config;

@@ -174,7 +174,13 @@ void Order::redraw(OrderPanelView &v)
         const qint64 pago = qRound64(s.TotalPago * 100) + qRound64(s.PagamentoAtual.valor * 100);
         assignText(v.falta, QStringLiteral("R$ ") + FormatMoney(qMax<qint64>(0, devido - pago) / 100.0));
         assignText(v.troco, QStringLiteral("R$ ") + FormatMoney(qMax<qint64>(0, pago - devido) / 100.0));
+        assignText(v.pago, QStringLiteral("R$ ") + FormatMoney(pago / 100.0));
+        v.formaTipo = LocalizarForma(s.PagamentoAtual.tipo, t.catalogue().ListaFormas).tipo;
     }
+    v.pixCentavos = 0;
+    for (const TPagamento &p : s.ListaPagamentos)
+        if (LocalizarForma(p.tipo, t.catalogue().ListaFormas).tipo == PaymentKind::Pix)
+            v.pixCentavos = qRound64(p.valor * 100);
 
     // Value display and line editor.
     v.lineOpen = bool(s.PedidoAtual);
