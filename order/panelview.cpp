@@ -175,7 +175,6 @@ void Order::redraw(OrderPanelView &v)
         assignText(v.falta, QStringLiteral("R$ ") + FormatMoney(qMax<qint64>(0, devido - pago) / 100.0));
         assignText(v.troco, QStringLiteral("R$ ") + FormatMoney(qMax<qint64>(0, pago - devido) / 100.0));
         assignText(v.pago, QStringLiteral("R$ ") + FormatMoney(pago / 100.0));
-        v.formaTipo = LocalizarForma(s.PagamentoAtual.tipo, t.catalogue().ListaFormas).tipo;
     }
     v.pixCentavos = 0;
     for (const TPagamento &p : s.ListaPagamentos)

@@ -53,7 +53,6 @@ struct OrderPanelView {
     QString troco = QStringLiteral("R$ 0,00");     // lbl_troco: change to hand back
     // The same figures for the customer's screen.
     QString pago = QStringLiteral("R$ 0,00");      // payments made plus the amount typed
-    int formaTipo = 0;                             // kind of the method chosen for the amount typed
     qint64 pixCentavos = 0;                        // the last payment of the Pix kind, in cents; 0 none
 
     // Line editor.

@@ -40,8 +40,8 @@ void TstPix::crc_data()
 {
     QTest::addColumn<QString>("payload");
     QTest::addColumn<bool>("valid");
-    // A dynamic code issued by Banco do Brasil's Pix API (homologation), as
-    // quoted in github.com/renatomb/php_qrcode_pix/issues/19.
+    // A dynamic code issued by Banco do Brasil's Pix API (homologation), as a
+    // user of the GitHub project renatomb/php_qrcode_pix quoted it (thread 19).
     QTest::newRow("Banco do Brasil, dynamic")
         << QStringLiteral("00020101021226920014br.gov.bcb.pix2570qrcodepix-h.bb.com.br/pix/v2/cobv/"
                           "64622d78-4428-4be7-ae34-b5cfa52908c45204000053039865802BR5925EMPRORT AMBIENTAL        "

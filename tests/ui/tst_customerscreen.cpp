@@ -117,7 +117,9 @@ public:
         const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
         if (!platform.isEmpty() && platform != "offscreen")
             return;
-        const QString path = QDir::temp().filePath(QStringLiteral("quorbit-two-screens.json"));
+        // Read once, when the platform starts (initTestCase removes it).
+        screensFile() = QDir::temp().filePath(QStringLiteral("quorbit-two-screens-%1.json").arg(QCoreApplication::applicationPid()));
+        const QString &path = screensFile();
         QFile f(path);
         if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
             f.write(R"({"screens": [
@@ -128,7 +130,15 @@ public:
         qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(path));
     }
 
+private:
+    static QString &screensFile()
+    {
+        static QString path;
+        return path;
+    }
+
 private Q_SLOTS:
+    void initTestCase() { QFile::remove(screensFile()); }
     void chooseScreen_data();
     void chooseScreen();
     void onTheSecondScreenWithoutFocus();
