@@ -312,9 +312,12 @@ void TfrmCliente::place()
     const QList<QScreen *> screens = QGuiApplication::screens();
     QScreen *operatorScreen = m_operator ? m_operator->screen() : QGuiApplication::primaryScreen();
     const int configured = t.config().telaClienteMonitor;
-    if (configured >= screens.size())
-        qCWarning(lcUi) << "telaClienteMonitor" << configured << "names no screen;" << screens.size() << "screens";
     const int i = chooseScreen(int(screens.size()), int(screens.indexOf(operatorScreen)), configured);
+    if (configured >= screens.size())
+        t.log().log(QStringLiteral("Tela do cliente: a tela %1 (telaClienteMonitor) não existe; %2.")
+                        .arg(configured)
+                        .arg(i < 0 ? QStringLiteral("aberta numa janela comum")
+                                   : QStringLiteral("aberta na tela %1").arg(i)));
     if (i < 0 && m_waitingForScreen)
         return;  // its screen is gone: it never covers the operator's window
     m_waitingForScreen = false;

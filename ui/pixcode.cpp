@@ -49,6 +49,7 @@ PixCodeView::PixCodeView(QWidget *parent) : QWidget(parent)
     lblPixCopiaECola = new CodeTextLabel(this);
     lblPixCopiaECola->setObjectName(QStringLiteral("lblPixCopiaECola"));
     lblPixCopiaECola->setFont(ui::antipasto(10, false));
+    lblPixCopiaECola->setWordWrap(true);  // drawn broken anywhere (paintEvent)
     lblPixCopiaECola->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     lblPixCopiaECola->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
     v->addWidget(lblPixCopiaECola);
