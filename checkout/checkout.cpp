@@ -515,6 +515,7 @@ void Checkout::btnFinalizarNotaClick()
     const SaleSnapshot venda = r->venda;
     const bool semResposta = r->semDesfecho;
     const int feito = recordSettledSale(*r);
+    venda.venda.numero = feito;
     t.log().log(QStringLiteral("Venda do pedido Nº %1 (comando %2) contada pelo PDV (pedido %3, batidos %4): "
                              "registrada no histórico.")
                   .arg(feito)
@@ -584,6 +585,7 @@ void Checkout::finishSaleOnScreen(const SaleSnapshot &venda, const QString &avis
         + (t.localNumbering() ? 1 + t.random(8) : 1);
     t.showOrderPage(OrderPage::PedidoWait);
     t.showHomePage();
+    Q_EMIT t.saleFinished(venda.venda.numero);
     m_order.AtualizarTela();
 }
 

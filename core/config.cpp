@@ -150,5 +150,10 @@ Config Config::fromIni(const IniFile &ini)
     c.preparoAlerta = ini.readInteger(S, QStringLiteral("preparoAlerta"), c.preparoAlerta);
     c.preparoAtraso = ini.readInteger(S, QStringLiteral("preparoAtraso"), c.preparoAtraso);
     c.painelPronto = ini.readInteger(S, QStringLiteral("painelPronto"), c.painelPronto);
+    c.telaCliente = ini.readBool(S, QStringLiteral("telaCliente"), c.telaCliente);
+    c.telaClienteMonitor = ini.readInteger(S, QStringLiteral("telaClienteMonitor"), c.telaClienteMonitor);
+    c.chavePix = ini.readString(S, QStringLiteral("chavePix"), c.chavePix);
+    c.nomePix = ini.readString(S, QStringLiteral("nomePix"), c.nomePix);
+    c.cidadePix = ini.readString(S, QStringLiteral("cidadePix"), c.cidadePix);
     return c;
 }

@@ -59,6 +59,12 @@ struct Config {
     int preparoAlerta = 3;
     int preparoAtraso = 6;
     int painelPronto = 5;
+    // The customer's screen and the Pix codes it shows.
+    bool telaCliente = false;
+    int telaClienteMonitor = -1;  // index of the screen, from 0; -1: the first that is not the operator's
+    QString chavePix;             // the receiver's Pix key; empty: no code
+    QString nomePix;              // the receiver's name on the code
+    QString cidadePix;            // the receiver's city on the code
 
     static Config fromIni(const IniFile &ini);
     static Config load(const QString &path) { return fromIni(IniFile::load(path)); }

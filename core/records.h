@@ -148,6 +148,11 @@ inline constexpr int YogurtWithFruit = 21;
 inline constexpr int SeasonalDrink = 24;
 }  // namespace ProductClass
 
+// The payment kinds (the second field of Formas.txt) that rules test.
+namespace PaymentKind {
+inline constexpr int Pix = 10;  // a Pix code for the amount can be shown to the customer
+}  // namespace PaymentKind
+
 struct TComandoQuorbit {
     int nr = 0;
     int id = 0;

@@ -172,7 +172,12 @@ void Order::redraw(OrderPanelView &v)
         const Money pago = s.TotalPago + s.PagamentoAtual.valor;
         assignText(v.falta, QStringLiteral("R$ ") + FormatMoney(pago < devido ? devido - pago : Money()));
         assignText(v.troco, QStringLiteral("R$ ") + FormatMoney(pago > devido ? pago - devido : Money()));
+        assignText(v.pago, QStringLiteral("R$ ") + FormatMoney(pago));
     }
+    v.pixCentavos = 0;
+    for (const TPagamento &p : s.ListaPagamentos)
+        if (LocalizarForma(p.tipo, t.catalogue().ListaFormas).tipo == PaymentKind::Pix)
+            v.pixCentavos = p.valor.cents();
 
     // Value display and line editor.
     v.lineOpen = bool(s.PedidoAtual);

@@ -51,6 +51,9 @@ struct OrderPanelView {
     // against the sale's total.
     QString falta = QStringLiteral("R$ 0,00");     // lbl_falta: still to pay
     QString troco = QStringLiteral("R$ 0,00");     // lbl_troco: change to hand back
+    // The same figures for the customer's screen.
+    QString pago = QStringLiteral("R$ 0,00");      // payments made plus the amount typed
+    qint64 pixCentavos = 0;                        // the last payment of the Pix kind, in cents; 0 none
 
     // Line editor.
     bool lineOpen = false;

@@ -5,6 +5,7 @@
 #include "core/theme.h"
 
 #include "checkout/checkout.h"
+#include "checkout/customerdisplay.h"
 #include "customers/customers.h"
 #include "order/order.h"
 #include "pdv/exchange.h"
@@ -27,6 +28,7 @@ Terminal::Terminal(const Paths &p, Operator &o, QObject *parent) : Context(p, o,
     m_customers = std::make_unique<Customers>(*this, *m_exchange);
     m_till = std::make_unique<Till>(*this, *m_exchange);
     m_checkout = std::make_unique<Checkout>(*this, *m_order, *m_exchange, *m_history, *m_customers, *m_till);
+    m_customerDisplay = std::make_unique<CustomerDisplay>(*this, *m_order);
 
     m_history->setReprintSender(
         [this](int position) { m_exchange->EnviarComando(Command::ReprintReceipt, QString::number(position)); });

@@ -15,6 +15,7 @@ class Checkout;   // checkout/checkout.h
 class Customers;  // customers/customers.h
 class Till;       // till/till.h
 class Journal;    // pdv/journal.h
+class CustomerDisplay;  // checkout/customerdisplay.h
 
 enum class ArrowDirection { Left, Right };
 
@@ -72,6 +73,8 @@ public:
     Customers &customers() { return *m_customers; }
     Till &till() { return *m_till; }
     Journal &journal() { return *m_journal; }
+    // What the customer's screen shows (and the operator's Pix key).
+    CustomerDisplay &customerDisplay() { return *m_customerDisplay; }
 
 private:
     void reportMissingButtons(const QList<MissingButton> &missing);
@@ -86,4 +89,5 @@ private:
     std::unique_ptr<Customers> m_customers;
     std::unique_ptr<Till> m_till;
     std::unique_ptr<Checkout> m_checkout;
+    std::unique_ptr<CustomerDisplay> m_customerDisplay;
 };

@@ -3,6 +3,7 @@
 #include "ui/widgets.h"
 
 #include "checkout/checkout.h"
+#include "checkout/customerdisplay.h"
 #include "terminal/terminal.h"
 #include "customers/customers.h"
 #include "order/panelview.h"
@@ -122,6 +123,11 @@ CheckoutPage::CheckoutPage(Terminal &term, QWidget *parent) : QWidget(parent), t
     bottom->addWidget(desc);
     bottom->addWidget(acres);
     bottom->addStretch(1);
+    // Only while a payment of the Pix kind has a code (a key configured).
+    auto *qrPix = button(page, QStringLiteral("btnQrPix"), QStringLiteral("QR Pix"), 15, QStringLiteral("QuorbitButton1"),
+                         QSize(120, 64));
+    qrPix->hide();
+    bottom->addWidget(qrPix);
     bottom->addWidget(fin);
     v->addLayout(bottom);
     connect(voltar, &QPushButton::clicked, this, [this] { t.guarded([this] { t.checkout().btnforma_voltarClick(); }); });
@@ -129,6 +135,9 @@ CheckoutPage::CheckoutPage(Terminal &term, QWidget *parent) : QWidget(parent), t
     connect(desc, &QPushButton::clicked, this, [this] { t.guarded([this] { t.checkout().btnDarDescontoNotaClick(); }); });
     connect(acres, &QPushButton::clicked, this, [this] { t.guarded([this] { t.checkout().btnAcresDescontoNotaClick(); }); });
     connect(fin, &QPushButton::clicked, this, [this] { t.guarded([this] { t.checkout().btnFinalizarNotaClick(); }); });
+    connect(qrPix, &QPushButton::clicked, this, &CheckoutPage::qrPixRequested);
+    connect(&t.customerDisplay(), &CustomerDisplay::changed, qrPix,
+            [this, qrPix] { qrPix->setVisible(!t.customerDisplay().view().pixPayload.isEmpty()); });
 }
 
 void CheckoutPage::fillPaymentKinds()

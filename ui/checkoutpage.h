@@ -23,6 +23,10 @@ public:
     // (null the first time): the payment keys are rebuilt only when they changed.
     void render(const OrderPanelView &v, const OrderPanelView *last);
 
+Q_SIGNALS:
+    // "QR Pix": the Pix code of the payment, full screen.
+    void qrPixRequested();
+
 private:
     void renderPayments(const OrderPanelView &v);
 

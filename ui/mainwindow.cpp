@@ -1,11 +1,14 @@
 #include "ui/mainwindow.h"
 #include "ui/checkoutpage.h"
+#include "ui/customerwindow.h"
 #include "ui/dialogbase.h"
 #include "ui/fruitpictures.h"
+#include "ui/logo.h"
 #include "ui/functionspage.h"
 #include "ui/menueditorpage.h"
 #include "ui/menuview.h"
 #include "ui/orderpanel.h"
+#include "ui/pixoverlay.h"
 #include "ui/productpage.h"
 #include "ui/slidingpages.h"
 #include "ui/style.h"
@@ -13,6 +16,8 @@
 #include "ui/veil.h"
 #include "ui/widgets.h"
 
+#include "checkout/customerdisplay.h"
+#include "core/logging.h"
 #include "terminal/terminal.h"
 #include "core/theme.h"
 #include "order/order.h"
@@ -33,38 +38,6 @@
 using ui::button;
 using ui::card;
 using ui::label;
-
-namespace {
-
-// The built-in logo: a round fruit mark and the name.
-QPixmap builtinLogo(const QColor &accent, int height)
-{
-    const int w = height * 4;
-    QPixmap pm(w, height);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setBrush(accent);
-    p.setPen(Qt::NoPen);
-    p.drawEllipse(QRectF(4, 4, height - 8, height - 8));
-    p.setBrush(QColor(255, 255, 255, 230));
-    p.drawEllipse(QRectF(height * 0.32, height * 0.32, height * 0.36, height * 0.36));
-    p.setBrush(QColor(0x5B, 0xC2, 0x36));
-    QPainterPath leaf;
-    leaf.moveTo(height * 0.62, height * 0.16);
-    leaf.quadTo(height * 0.9, height * 0.02, height * 0.95, height * 0.2);
-    leaf.quadTo(height * 0.75, height * 0.3, height * 0.62, height * 0.16);
-    p.drawPath(leaf);
-    QFont f = ui::antipasto(10, true);
-    f.setPixelSize(int(height * 0.55));
-    p.setFont(f);
-    p.setPen(Qt::white);
-    p.drawText(QRect(height + 6, 0, w - height - 6, height), Qt::AlignVCenter | Qt::AlignLeft,
-               QStringLiteral("quorbit"));
-    return pm;
-}
-
-}  // namespace
 
 TfrmQuorbit::TfrmQuorbit(Terminal &term, QWidget *parent) : QMainWindow(parent), t(term)
 {
@@ -137,6 +110,17 @@ void TfrmQuorbit::buildUi()
     root->addLayout(middle, 1);
 
     m_veil = new Veil(central);
+    m_pixOverlay = new PixOverlay(this);
+    connect(m_checkout, &CheckoutPage::qrPixRequested, this, [this] {
+        const CustomerView &v = t.customerDisplay().view();
+        if (!v.pixPayload.isEmpty())
+            m_pixOverlay->showCode(v.pixPayload, v.pixValor);
+    });
+    // The code shown goes with the payment it was made for.
+    connect(&t.customerDisplay(), &CustomerDisplay::changed, this, [this] {
+        if (m_pixOverlay->isVisible() && m_pixOverlay->payload() != t.customerDisplay().view().pixPayload)
+            m_pixOverlay->hide();
+    });
 }
 
 QWidget *TfrmQuorbit::buildHeader()
@@ -148,7 +132,7 @@ QWidget *TfrmQuorbit::buildHeader()
     h->setSpacing(12);
     quorbit_logo = new QLabel(pCTop);
     quorbit_logo->setObjectName(QStringLiteral("quorbit_logo"));
-    quorbit_logo->setPixmap(builtinLogo(QColor(0xE3, 0x21, 0x55), 56));
+    quorbit_logo->setPixmap(ui::builtinLogo(QColor(0xE3, 0x21, 0x55), 56));
     h->addWidget(quorbit_logo);
     h->addStretch(1);
 
@@ -220,17 +204,7 @@ void TfrmQuorbit::applyTheme()
         if (auto *w = findChild<QWidget *>(QLatin1String(n)))
             ui::paintFill(w, th.backgroundColor, 14);
 
-    if (!th.logoImage.isEmpty() && QFile::exists(th.logoImage)) {
-        QPixmap logo(th.logoImage);
-        if (!logo.isNull())
-            quorbit_logo->setPixmap(logo.scaledToHeight(64, Qt::SmoothTransformation));
-    } else {
-        QColor accent = ui::toQColor(th.lightColor);
-        if (accent.alpha() == 0)
-            accent = QColor(0xE3, 0x21, 0x55);
-        accent.setAlpha(255);
-        quorbit_logo->setPixmap(builtinLogo(accent, 56));
-    }
+    quorbit_logo->setPixmap(ui::shopLogo(th, 56));
 
     if (!IsLunabela(th)) {
         ui::setStyleClass(findChild<QWidget *>(QStringLiteral("btnminimizar")), QStringLiteral("Quorbit_Btn_Rounded1"));
@@ -260,6 +234,17 @@ void TfrmQuorbit::firstShow()
     renderHistory();
     renderStatus();
     renderPanel();
+    // The customer's screen: any failure of it leaves the sale alone.
+    if (t.config().telaCliente && !m_cliente) {
+        try {
+            m_cliente = std::make_unique<TfrmCliente>(t, this);
+            m_cliente->applyTheme();
+            m_cliente->place();
+        } catch (const std::exception &e) {
+            qCWarning(lcUi) << "customer screen not opened:" << e.what();
+            m_cliente.reset();
+        }
+    }
 }
 
 // ---------------------------------------------------------------- screen operations

@@ -13,12 +13,16 @@
 #include <QPixmap>
 #include <QTimer>
 
+#include <memory>
+
 class QLabel;
 class QScreen;
 class CheckoutPage;
 class FunctionsPage;
 class MenuEditorPage;
 class OrderPanel;
+class PixOverlay;
+class TfrmCliente;
 class ProductPage;
 class SlidingPages;
 class SummaryPage;
@@ -58,6 +62,9 @@ public:
     void showSummary();
     // "Editar Cardápio": the menu editor, always behind the supervisor password.
     void showMenuEditor();
+
+    // The customer's screen, with telaCliente on (null otherwise).
+    TfrmCliente *customerWindow() const { return m_cliente.get(); }
 
     QPixmap fruitImage(int index) const;
     int panelWidth() const;
@@ -101,6 +108,8 @@ private:
     MenuEditorPage *m_menuEditor = nullptr;
     OrderPanel *m_orderPanel = nullptr;
     Veil *m_veil = nullptr;
+    PixOverlay *m_pixOverlay = nullptr;
+    std::unique_ptr<TfrmCliente> m_cliente;
 
     // Header controls the render writes.
     QLabel *lblvalor = nullptr, *lblvalordecimal = nullptr, *lblnumeropedido = nullptr;

@@ -6,6 +6,7 @@
 #include "core/config.h"
 #include "core/lookups.h"
 #include "core/menu.h"
+#include "core/pix.h"
 #include "core/textfile.h"
 #include "core/theme.h"
 
@@ -348,7 +349,8 @@ void TstDemo::config()
     for (const char *key : {"lunabela", "usaDelivery", "perguntaImpressao", "valorDelivery", "modoTeste",
                             "forcaOffline", "senhaDescAcres", "bSenhaGaveta", "bSenhaCancelaCupom", "bSenhaSangSup",
                             "bDirectX", "ativaBlur", "bbtnFecharOperacoes", "olddash", "promo1", "promo2", "promo3",
-                            "promo4", "promo5", "att_cafe", "att_waffle", "timeOut", "tema"})
+                            "promo4", "promo5", "att_cafe", "att_waffle", "timeOut", "tema", "telaCliente",
+                            "telaClienteMonitor", "chavePix", "nomePix", "cidadePix"})
         QVERIFY2(ini.has("CONFIG", key), key);
 
     const Config c = Config::load(kDemoDir + "QuorbitConfig.ini");
@@ -368,6 +370,12 @@ void TstDemo::config()
     QCOMPARE(c.bSenhaSangSup, true);
     QCOMPARE(c.ativaBlur, true);
     QCOMPARE(c.olddash, true);
+    // The customer's screen on, with a made-up key that makes a Pix code.
+    QCOMPARE(c.telaCliente, true);
+    QCOMPARE(c.telaClienteMonitor, -1);
+    const pix::Receiver pixReceiver = pix::Receiver::from(c.chavePix, c.nomePix, c.cidadePix);
+    QVERIFY2(pixReceiver.valid(), qPrintable(pixReceiver.problem()));
+    QCOMPARE(pixReceiver.city, QStringLiteral("Sao Paulo"));
 }
 
 void TstDemo::themes()

@@ -20,6 +20,8 @@
 #include "till/cashops.h"
 #include "till/stock.h"
 #include "till/supervisor.h"
+#include "checkout/customerdisplay.h"
+#include "ui/customerwindow.h"
 #include "ui/dialogbase.h"
 #include "ui/style.h"
 #include "ui/widgets.h"
@@ -248,6 +250,8 @@ private Q_SLOTS:
     void cancelLeftOfConfirm_data();
     void cancelLeftOfConfirm();
     void checkoutShowsWhatIsMissingAndTheChange();
+    void customerScreenNothingCut_data();
+    void customerScreenNothingCut();
     void changeIsTheLargestText();
     void everySymbolExists();
 };
@@ -443,6 +447,65 @@ void TstScreenReading::cancelLeftOfConfirm()
     }
     QVERIFY(seen);
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1Char('\n'))));
+}
+
+void TstScreenReading::customerScreenNothingCut_data()
+{
+    QTest::addColumn<QString>("theme");
+    QTest::addColumn<QSize>("size");
+    for (const char *theme : {"lunabela", "tropical"})
+        for (QSize size : {QSize(1024, 600), QSize(1920, 1080)})
+            QTest::newRow(qPrintable(QStringLiteral("%1 %2x%3").arg(QLatin1String(theme)).arg(size.width()).arg(size.height())))
+                << QString::fromLatin1(theme) << size;
+}
+
+// The customer's screen at the size of a small and of a large second
+// screen: welcome, a sale of long lines in checkout, a Pix code of a large
+// amount and the thanks, each whole.
+void TstScreenReading::customerScreenNothingCut()
+{
+    QFETCH(QString, theme);
+    QFETCH(QSize, size);
+    ScreenFixture s({QStringLiteral("tema=") + theme, "telaCliente=1", "chavePix=pix@sucosdapraia.com.br",
+                     "nomePix=Sucos da Praia", "cidadePix=Florianópolis"},
+                    1366, 768, {{theme, demoTheme(theme)}}, true,
+                    {{QStringLiteral("Formas.txt"), {"Dinheiro;0", "Pix;10"}}});
+    QVERIFY(s.started);
+    TfrmCliente *c = s.w->customerWindow();
+    QVERIFY(c);
+    c->resize(size);
+    QStringList cut;
+    auto look = [&](const QString &where) {
+        for (int i = 0; i < 3; ++i) {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+            QApplication::processEvents();
+        }
+        for (const QString &t : cutTexts(c))
+            cut << where + QStringLiteral(": ") + t;
+    };
+    look(QStringLiteral("welcome"));
+    for (const char *code : {"CSB049", "CSB037", "CSB049"}) {
+        onModal([](QDialog *) {});  // "Deseja adicionar um extra?"
+        s.t->guarded([&] {
+            s.t->order().AdicionarBatido(QLatin1String(code), QStringLiteral("Batido Tropical de Maracujá com Gengibre"));
+        });
+    }
+    s.t->sale().ListaPedidos.first()->Fextras.append(
+        {QStringLiteral("CSE002"), 0, QStringLiteral("Leite em pó"), 2.5, true});
+    s.t->checkout().btnFinalizarNotaAuxClick();
+    for (const char *k : {"btncalc9", "btncalc9", "btncalc9", "btncalc9", "btncalcv", "btncalc9", "btncalc9"})
+        s.t->checkout().AdicionarNumeroCalcFin(QLatin1String(k));
+    s.t->AtualizarTela();
+    look(QStringLiteral("checkout"));
+    s.t->checkout().MudaformaPagto(QStringLiteral("btnforma_11"));
+    QTRY_VERIFY(!s.t->customerDisplay().view().pixPayload.isEmpty());
+    look(QStringLiteral("pix"));
+    s.t->counters().NumeroPedido = 99999;
+    s.t->sale() = SaleState{};
+    Q_EMIT s.t->saleFinished(99999);
+    s.t->AtualizarTela();
+    look(QStringLiteral("thanks"));
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
 }
 
 void TstScreenReading::checkoutShowsWhatIsMissingAndTheChange()

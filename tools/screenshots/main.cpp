@@ -2,6 +2,7 @@
 // layouts and at several screen sizes, and every form of the screen, to PNG
 // files in <folder>. Runs on the offscreen platform; needs no PDV.
 
+#include "ui/customerwindow.h"
 #include "ui/mainwindow.h"
 #include "ui/qtoperator.h"
 #include "ui/style.h"
@@ -379,6 +380,53 @@ void preparation()
     painel.show();
     settle();
     save(&painel, QStringLiteral("painel_1366x768"));
+// The customer's screen (an ordinary 1024 x 600 window, as on a machine with
+// one screen): welcome, the order in checkout, and a Pix payment's code;
+// then the operator's "QR Pix".
+void customerScreen()
+{
+    ScreenFixture s({"tema=lunabela", "telaCliente=1", "chavePix=pix.demo@example.com", "nomePix=Quorbit Sucos Demo",
+                     "cidadePix=São Paulo"},
+                    1366, 768, {}, true, {{QStringLiteral("Formas.txt"), {"Dinheiro;0", "Cartão Débito;3", "Pix;10"}}});
+    TfrmCliente *c = s.w->customerWindow();
+    if (!s.started || !c)
+        return;
+    c->resize(1024, 600);
+    settle();
+    save(c, QStringLiteral("cliente_1024x600_boas_vindas"));
+    // Two drinks, answered as they open; extras declined.
+    QTimer answer;
+    answer.setInterval(20);
+    QObject::connect(&answer, &QTimer::timeout, [] {
+        QWidget *m = QApplication::activeModalWidget();
+        if (!m || !m->isVisible())
+            return;
+        if (auto *g = m->findChild<QPushButton *>(QStringLiteral("CGrande")))
+            g->click();
+        if (auto *b = m->findChild<QPushButton *>(QStringLiteral("btnConfirmar")))
+            b->click();
+        else if (auto *n = m->findChild<QPushButton *>(QStringLiteral("btnNao")))
+            n->click();
+    });
+    answer.start();
+    for (const char *code : {"CSB001", "CSB001", "CSB023"}) {
+        s.t->guarded([&] { s.t->order().AdicionarBatido(QLatin1String(code), QStringLiteral("Batido")); });
+        settle();
+    }
+    answer.stop();
+    auto tap = [&](const char *name) {
+        if (auto *b = s.w->findChild<QPushButton *>(QLatin1String(name)))
+            b->click();
+        settle();
+    };
+    for (const char *k : {"btnFinalizarNotaAux", "btncalc2", "btncalc0", "btnforma_1", "btncalc1", "btncalc5"})
+        tap(k);
+    save(c, QStringLiteral("cliente_1024x600_pedido"));
+    for (const char *k : {"btncalccl", "btncalccomp", "btnforma_11"})
+        tap(k);
+    save(c, QStringLiteral("cliente_1024x600_pix"));
+    tap("btnQrPix");
+    save(s.w.get(), QStringLiteral("lunabela_1366x768_qr_pix"));
 }
 
 int main(int argc, char **argv)
@@ -417,6 +465,7 @@ int main(int argc, char **argv)
     menuEditor(QStringLiteral("lunabela_1366x768_editar_cardapio"));
     qputenv("QUORBIT_SEM_SOM", "1");
     preparation();
+    customerScreen();
     qInfo("%d images written to %s", written, qPrintable(outDir));
     return written > 0 ? 0 : 1;
 }

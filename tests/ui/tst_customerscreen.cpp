@@ -1,0 +1,389 @@
+// The customer's screen through the real widgets: the real main window and
+// its customer window on a second offscreen screen, driven by taps. The
+// lines follow the sale, the checkout's figures, the Pix code only for a
+// payment of the Pix kind and only with a key (read back from its image by
+// zbarimg), the thanks, and a screen that goes away.
+#include "checkout/customerdisplay.h"
+#include "core/pix.h"
+#include "core/textfile.h"
+#include "tests/support/modalscript.h"
+#include "tests/support/screenfixture.h"
+#include "ui/customerwindow.h"
+#include "ui/qrcode.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QProcess>
+#include <QPushButton>
+#include <QScreen>
+#include <QStackedWidget>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+const QStringList kPixConfig = {"telaCliente=1", "chavePix=+55 (11) 98765-4321", "nomePix=Sucos Maracujá & Cia",
+                                "cidadePix=São José dos Campos"};
+const QList<QPair<QString, QStringList>> kFormas = {
+    {QStringLiteral("Formas.txt"), {"Dinheiro;0", "Cartão Débito;3", "Pix;10"}}};
+
+void tap(QWidget *root, const QString &name)
+{
+    auto visible = [&]() -> QWidget * {
+        for (QWidget *w : root->findChildren<QWidget *>(name))
+            if (w->isVisible())
+                return w;
+        return nullptr;
+    };
+    QTRY_VERIFY2(visible(), qPrintable("no visible control " + name));
+    QWidget *b = visible();
+    QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
+}
+
+struct Screen : ScreenFixture {
+    explicit Screen(const QStringList &config = kPixConfig)
+        : ScreenFixture(config, 1366, 768, {}, true, kFormas)
+    {
+        t->customerDisplay().setThanksDuration(300);
+    }
+    TfrmCliente *cliente() const { return w->customerWindow(); }
+    QString logText() const
+    {
+        QByteArray bytes;
+        textfile::readBytes(t->paths().logFile, &bytes);
+        return textfile::decode(bytes);
+    }
+    QString text(const QString &name) const
+    {
+        auto *l = cliente()->findChild<QLabel *>(name);
+        return l ? l->text() : QStringLiteral("<no %1>").arg(name);
+    }
+    QString page() const
+    {
+        return cliente()->findChild<QStackedWidget *>(QStringLiteral("stkCliente"))->currentWidget()->objectName();
+    }
+    // A drink through the real drink form, extras declined.
+    void addDrink(const QString &code, const QString &size)
+    {
+        onDialog(QStringLiteral("TfrmQuorbitMensagemBatido"), [size](QDialog *form) {
+            tap(form, size);
+            tap(form, QStringLiteral("btnConfirmar"));
+        });
+        onDialog(QStringLiteral("TfrmQuorbitMessage"), [](QDialog *form) { tap(form, QStringLiteral("btnNao")); });
+        tap(w.get(), code);
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+    }
+    void keys(const QStringList &names)
+    {
+        for (const QString &n : names)
+            tap(w.get(), n);
+    }
+};
+
+// The second offscreen screen (the platform lists the screens in its own order).
+QScreen *customerScreen()
+{
+    for (QScreen *screen : QGuiApplication::screens())
+        if (screen->name() == QLatin1String("cliente"))
+            return screen;
+    return nullptr;
+}
+
+// What zbarimg reads in an image; empty when it reads nothing.
+QString zbarRead(const QImage &image)
+{
+    QTemporaryDir dir;
+    const QString png = dir.filePath(QStringLiteral("pix.png"));
+    if (!image.save(png))
+        return QString();
+    QProcess z;
+    z.start(QStringLiteral("zbarimg"), {QStringLiteral("--raw"), QStringLiteral("-q"), png});
+    if (!z.waitForFinished(30000))
+        return QString();
+    return QString::fromUtf8(z.readAllStandardOutput()).trimmed();
+}
+
+}  // namespace
+
+class TstCustomerScreen : public QObject {
+    Q_OBJECT
+public:
+    // Two offscreen screens side by side: the operator's and the customer's.
+    static void initMain()
+    {
+        const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+        if (!platform.isEmpty() && platform != "offscreen")
+            return;
+        // Read once, when the platform starts (initTestCase removes it).
+        screensFile() = QDir::temp().filePath(QStringLiteral("quorbit-two-screens-%1.json").arg(QCoreApplication::applicationPid()));
+        const QString &path = screensFile();
+        QFile f(path);
+        if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            f.write(R"({"screens": [
+                {"name": "operador", "x": 0, "y": 0, "width": 1366, "height": 768, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1},
+                {"name": "cliente", "x": 1366, "y": 0, "width": 1024, "height": 600, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}
+            ]})");
+        f.close();
+        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(path));
+    }
+
+private:
+    static QString &screensFile()
+    {
+        static QString path;
+        return path;
+    }
+
+private Q_SLOTS:
+    void initTestCase() { QFile::remove(screensFile()); }
+    void chooseScreen_data();
+    void chooseScreen();
+    void onTheSecondScreenWithoutFocus();
+    void followsTheSale();
+    void pixOnlyForPixKindWithKey_data();
+    void pixOnlyForPixKindWithKey();
+    void codeReadsBack_data();
+    void codeReadsBack();
+    void screenUnplugged();
+};
+
+void TstCustomerScreen::chooseScreen_data()
+{
+    QTest::addColumn<int>("screens");
+    QTest::addColumn<int>("operatorScreen");
+    QTest::addColumn<int>("configured");
+    QTest::addColumn<int>("chosen");  // -1: an ordinary window
+    QTest::newRow("one screen") << 1 << 0 << -1 << -1;
+    QTest::newRow("two, operator on the first") << 2 << 0 << -1 << 1;
+    QTest::newRow("two, operator on the second") << 2 << 1 << -1 << 0;
+    QTest::newRow("three, the third configured") << 3 << 0 << 2 << 2;
+    QTest::newRow("configured screen missing") << 2 << 0 << 5 << 1;
+    QTest::newRow("configured screen missing, one screen") << 1 << 0 << 1 << -1;
+    QTest::newRow("the operator's screen configured") << 2 << 0 << 0 << -1;
+}
+
+void TstCustomerScreen::chooseScreen()
+{
+    QFETCH(int, screens);
+    QFETCH(int, operatorScreen);
+    QFETCH(int, configured);
+    QFETCH(int, chosen);
+    QCOMPARE(TfrmCliente::chooseScreen(screens, operatorScreen, configured), chosen);
+}
+
+// The window fills the screen that is not the operator's, frameless, and the
+// operator's window keeps the focus; with telaCliente off there is none.
+void TstCustomerScreen::onTheSecondScreenWithoutFocus()
+{
+    QCOMPARE(QGuiApplication::screens().size(), 2);
+    {
+        Screen off(QStringList{"chavePix=pix@bar.com.br", "nomePix=Bar", "cidadePix=Recife"});
+        QVERIFY(off.started);
+        QVERIFY(!off.cliente());
+    }
+    Screen s;
+    QVERIFY(s.started);
+    QApplication::setActiveWindow(s.w.get());
+    TfrmCliente *c = s.cliente();
+    QVERIFY(c);
+    QTRY_VERIFY(c->isVisible());
+    QScreen *second = customerScreen();
+    QVERIFY(second && s.w->screen() != second);
+    QCOMPARE(c->customerScreen(), second);
+    QTRY_COMPARE(c->geometry(), second->geometry());
+    QVERIFY(c->windowFlags() & Qt::FramelessWindowHint);
+    QVERIFY(c->windowFlags() & Qt::WindowDoesNotAcceptFocus);
+    QVERIFY(c->testAttribute(Qt::WA_ShowWithoutActivating));
+    QCOMPARE(s.page(), QStringLiteral("pgClienteBemVindo"));
+    // Taps on the operator's window: the focus never goes to the customer's.
+    s.addDrink(QStringLiteral("CSB001"), QStringLiteral("CMedio"));
+    QTRY_COMPARE(s.page(), QStringLiteral("pgClientePedido"));
+    QVERIFY(QApplication::activeWindow() != c);
+    QVERIFY(!c->isActiveWindow());
+    for (QWidget *child : c->findChildren<QWidget *>())
+        QVERIFY2(!child->hasFocus(), qPrintable(child->objectName()));
+}
+
+// Lines appear and change as the operator taps, then the checkout's figures,
+// the thanks with the order number and the welcome page again.
+void TstCustomerScreen::followsTheSale()
+{
+    Screen s;
+    QVERIFY(s.started);
+    s.addDrink(QStringLiteral("CSB001"), QStringLiteral("CGrande"));
+    QTRY_COMPARE(s.text("lblClienteLinha_0"), QStringLiteral("1x Mix de Frutas - Grande"));
+    QCOMPARE(s.text("lblClienteLinhaValor_0"), QStringLiteral("R$ 15,00"));
+    QCOMPARE(s.text("lblClienteLinhaDetalhe_0"), QStringLiteral("Banana, Morango, Mamão + Açúcar"));
+    QCOMPARE(s.text("lblClienteTotal"), QStringLiteral("R$ 15,00"));
+
+    s.keys({"btnsomabatido_0"});
+    QTRY_COMPARE(s.text("lblClienteLinha_0"), QStringLiteral("2x Mix de Frutas - Grande"));
+    QCOMPARE(s.text("lblClienteLinhaValor_0"), QStringLiteral("R$ 30,00"));
+    QCOMPARE(s.text("lblClienteTotal"), QStringLiteral("R$ 30,00"));
+
+    s.addDrink(QStringLiteral("CSB002"), QStringLiteral("CMedio"));
+    QTRY_COMPARE(s.text("lblClienteLinha_1"), QStringLiteral("1x Mix de Frutas - Médio"));
+    QCOMPARE(s.text("lblClienteLinhaValor_1"), QStringLiteral("R$ 9,50"));
+    QTRY_COMPARE(s.text("lblClienteTotal"), QStringLiteral("R$ 39,50"));
+
+    s.keys({"btndimibatido_0"});
+    QTRY_COMPARE(s.text("lblClienteLinha_0"), QStringLiteral("1x Mix de Frutas - Grande"));
+    QTRY_COMPARE(s.text("lblClienteTotal"), QStringLiteral("R$ 24,50"));
+    QVERIFY(!s.cliente()->findChild<QWidget *>(QStringLiteral("pClientePagamento"))->isVisible());
+
+    // Checkout: paid, missing and change as the amount is typed.
+    s.keys({"btnFinalizarNotaAux", "btncalc1", "btncalc0"});
+    QTRY_VERIFY(s.cliente()->findChild<QWidget *>(QStringLiteral("pClientePagamento"))->isVisible());
+    QTRY_COMPARE(s.text("lblClientePago"), QStringLiteral("R$ 10,00"));
+    QCOMPARE(s.text("lblClienteFalta"), QStringLiteral("R$ 14,50"));
+    QCOMPARE(s.text("lblClienteTroco"), QStringLiteral("R$ 0,00"));
+    s.keys({"btncalc0"});
+    QTRY_COMPARE(s.text("lblClientePago"), QStringLiteral("R$ 100,00"));
+    QCOMPARE(s.text("lblClienteFalta"), QStringLiteral("R$ 0,00"));
+    QCOMPARE(s.text("lblClienteTroco"), QStringLiteral("R$ 75,50"));
+    s.keys({"btnforma_1"});
+    QTRY_COMPARE(int(s.t->sale().ListaPagamentos.size()), 1);
+    QCOMPARE(s.page(), QStringLiteral("pgClientePedido"));  // cash: no Pix code
+
+    // The sale made: thanks with its number, then the welcome page.
+    s.t->counters().NumeroPedido = 152;  // as the PDV would have said
+    onDialog(QStringLiteral("TfrmQuorbitMessage"), [](QDialog *form) { tap(form, QStringLiteral("btnSim")); });
+    onDialog(QStringLiteral("TfrmQuorbitMessageAviso"), [](QDialog *form) { tap(form, QStringLiteral("btnSim")); });
+    s.keys({"btnFinalizarNota"});
+    QTRY_COMPARE(s.page(), QStringLiteral("pgClienteObrigado"));
+    QCOMPARE(s.text("lblClienteObrigado"), QStringLiteral("Obrigado!"));
+    QCOMPARE(s.text("lblClientePedido"), QStringLiteral("Pedido Nº 152"));
+    QCOMPARE(s.t->history().count(), 1);
+    QTRY_COMPARE(s.page(), QStringLiteral("pgClienteBemVindo"));
+}
+
+void TstCustomerScreen::pixOnlyForPixKindWithKey_data()
+{
+    QTest::addColumn<QStringList>("config");
+    QTest::addColumn<QString>("kindKey");  // the payment-kind key tapped
+    QTest::addColumn<bool>("code");        // a Pix code on both screens
+    QTest::addColumn<bool>("logged");      // "Código Pix desativado: ..." in the log
+    QTest::newRow("Pix with a key") << kPixConfig << "btnforma_11" << true << false;
+    QTest::newRow("debit card with a key") << kPixConfig << "btnforma_4" << false << false;
+    QTest::newRow("Pix without a key") << QStringList{"telaCliente=1"} << "btnforma_11" << false << false;
+    QTest::newRow("Pix with a telephone without +55")
+        << QStringList{"telaCliente=1", "chavePix=11987654321", "nomePix=Bar", "cidadePix=Recife"} << "btnforma_11"
+        << false << true;
+}
+
+// The Pix page and the operator's "QR Pix" only for a payment of the Pix
+// kind and only with a key: the code is for the amount paid, with the
+// configured key, name and city and the order number.
+void TstCustomerScreen::pixOnlyForPixKindWithKey()
+{
+    QFETCH(QStringList, config);
+    QFETCH(QString, kindKey);
+    QFETCH(bool, code);
+    QFETCH(bool, logged);
+    Screen s(config);
+    QVERIFY(s.started);
+    s.addDrink(QStringLiteral("CSB001"), QStringLiteral("CGrande"));
+    s.keys({"btnFinalizarNotaAux", "btncalccomp", kindKey});
+    QTRY_COMPARE(s.text("lblClientePago"), QStringLiteral("R$ 15,00"));
+    auto *btnQrPix = s.w->findChild<QPushButton *>(QStringLiteral("btnQrPix"));
+    QVERIFY(btnQrPix);
+    QCOMPARE(s.logText().contains(QStringLiteral("Código Pix desativado: Chave Pix inválida")), logged);
+    if (!code) {
+        QCOMPARE(s.page(), QStringLiteral("pgClientePedido"));
+        QVERIFY(!btnQrPix->isVisible());
+        return;
+    }
+    QTRY_COMPARE(s.page(), QStringLiteral("pgClientePix"));
+    QCOMPARE(s.text("lblPixValor"), QStringLiteral("R$ 15,00"));
+    const QString payload = s.text("lblPixCopiaECola");
+    QCOMPARE(payload, s.t->customerDisplay().view().pixPayload);
+    QVERIFY(pix::crcValid(payload));
+    QCOMPARE(pix::fieldValue(payload, "54"), QStringLiteral("15.00"));
+    QCOMPARE(pix::fieldValue(payload, "26/01"), QStringLiteral("+5511987654321"));
+    QCOMPARE(pix::fieldValue(payload, "59"), QStringLiteral("Sucos Maracuja & Cia"));
+    QCOMPARE(pix::fieldValue(payload, "60"), QStringLiteral("Sao Jose dos Ca"));
+    QCOMPARE(pix::fieldValue(payload, "62/05"), QString::number(s.t->counters().NumeroPedido));
+    QVERIFY(!s.cliente()->findChild<QLabel *>(QStringLiteral("imgPix"))->pixmap().isNull());
+
+    // The operator's key shows the same code over the whole window until a tap.
+    QTRY_VERIFY(btnQrPix->isVisible());
+    tap(s.w.get(), QStringLiteral("btnQrPix"));
+    auto *overlay = s.w->findChild<QWidget *>(QStringLiteral("pnlQrPix"));
+    QTRY_VERIFY(overlay && overlay->isVisible());
+    QCOMPARE(overlay->geometry(), s.w->rect());
+    QCOMPARE(overlay->findChild<QLabel *>(QStringLiteral("lblPixCopiaECola"))->text(), payload);
+    QTest::mouseClick(overlay, Qt::LeftButton, {}, overlay->rect().center());
+    QTRY_VERIFY(!overlay->isVisible());
+
+    // The payment taken back: no code on either screen.
+    s.keys({"btnformapgto_0"});
+    QTRY_COMPARE(s.page(), QStringLiteral("pgClientePedido"));
+    QTRY_VERIFY(!btnQrPix->isVisible());
+}
+
+void TstCustomerScreen::codeReadsBack_data()
+{
+    QTest::addColumn<QStringList>("amountKeys");
+    QTest::addColumn<QString>("amount");
+    QTest::newRow("one cent") << QStringList{"btncalc0", "btncalcv", "btncalc0", "btncalc1"} << "0.01";
+    QTest::newRow("ten reais") << QStringList{"btncalc1", "btncalc0"} << "10.00";
+    QTest::newRow("1.234,56") << QStringList{"btncalc1", "btncalc2", "btncalc3", "btncalc4", "btncalcv", "btncalc5",
+                                             "btncalc6"}
+                              << "1234.56";
+}
+
+// The QR image the customer's window shows, read back by a reader the
+// project does not contain (zbarimg of Debian's zbar-tools), is the payload.
+void TstCustomerScreen::codeReadsBack()
+{
+    QFETCH(QStringList, amountKeys);
+    QFETCH(QString, amount);
+    QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("zbarimg")).isEmpty(),
+             "zbarimg is missing: install zbar-tools (scripts/packages.txt)");
+    Screen s;
+    QVERIFY(s.started);
+    s.addDrink(QStringLiteral("CSB001"), QStringLiteral("CGrande"));
+    // The amount typed is the Pix payment's, whatever the total.
+    s.keys(QStringList{"btnFinalizarNotaAux"} + amountKeys + QStringList{"btnforma_11"});
+    QTRY_COMPARE(s.page(), QStringLiteral("pgClientePix"));
+    const QString payload = s.t->customerDisplay().view().pixPayload;
+    QCOMPARE(pix::fieldValue(payload, "54"), amount);
+    auto *img = s.cliente()->findChild<QLabel *>(QStringLiteral("imgPix"));
+    QTRY_VERIFY(!img->pixmap().isNull());
+    // At least four pixels a module on the 1024 x 600 screen.
+    const QImage shown = img->pixmap().toImage();
+    QVERIFY2(shown.width() >= 4 * ui::qrModules(payload), qPrintable(QString::number(shown.width())));
+    QCOMPARE(zbarRead(shown), payload);
+}
+
+// The customer's screen unplugged: the window hides at once, the sale goes
+// on on the operator's screen, and it comes back with the screen.
+void TstCustomerScreen::screenUnplugged()
+{
+    Screen s;
+    QVERIFY(s.started);
+    TfrmCliente *c = s.cliente();
+    QScreen *second = customerScreen();
+    QTRY_VERIFY(c->isVisible());
+    // What the platform sends before it takes a screen away.
+    Q_EMIT qApp->screenRemoved(second);
+    QVERIFY(!c->isVisible());
+    QVERIFY(c->waitingForScreen());
+    QVERIFY(s.logText().contains(QStringLiteral("Tela do cliente desconectada")));
+
+    s.addDrink(QStringLiteral("CSB001"), QStringLiteral("CMedio"));
+    s.keys({"btnFinalizarNotaAux", "btncalccomp", "btnforma_11"});
+    QTRY_COMPARE(int(s.t->sale().ListaPagamentos.size()), 1);
+    QVERIFY(!c->isVisible());
+
+    Q_EMIT qApp->screenAdded(second);
+    QTRY_VERIFY(c->isVisible());
+    QCOMPARE(c->customerScreen(), second);
+    QTRY_COMPARE(s.page(), QStringLiteral("pgClientePix"));
+}
+
+QTEST_MAIN(TstCustomerScreen)
+#include "tst_customerscreen.moc"
