@@ -247,6 +247,22 @@ bool Checkout::isCash(const TPagamento &pagamento) const
     return IsCashPayment(pagamento, t.catalogue().ListaFormas);
 }
 
+bool Checkout::countersCertain()
+{
+    if (!m_contadoresCertos) {
+        const Exchange::CounterReads r = m_exchange.counterReads();
+        m_contadoresCertos = r.orderNumber > m_leiturasNaDuvida.orderNumber && r.drinkCount > m_leiturasNaDuvida.drinkCount;
+    }
+    return m_contadoresCertos;
+}
+
+void Checkout::countersUncertain()
+{
+    ++m_duvidas;
+    m_contadoresCertos = false;
+    m_leiturasNaDuvida = m_exchange.counterReads();
+}
+
 bool Checkout::salePending() const
 {
     for (const TComandoQuorbit &c : m_exchange.ListaComandos())
@@ -441,6 +457,9 @@ void Checkout::btnFinalizarNotaClick()
     // 8. The sale goes to the PDV; the answer is handled while we wait.
     t.showOrderPage(OrderPage::PedidoWait2);
     m_order.refreshTotals();
+    // The PDV's counters tell about this sale only if they were certain as it went.
+    const bool contadoresCertos = countersCertain();
+    const int duvidas = m_duvidas;
     t.setSalePhase(SalePhase::Sent);
     m_exchange.EnviarComando(Command::Sale, QStringLiteral("REALIZAR"));
     const int idVenda = m_exchange.lastSaleId();
@@ -484,7 +503,8 @@ void Checkout::btnFinalizarNotaClick()
     // they evidence.
     const Exchange::CounterReads lidos = m_exchange.counterReads();
     const bool leuAmbos = lidos.orderNumber > lidosAntes.orderNumber && lidos.drinkCount > lidosAntes.drinkCount;
-    const bool moveu = leuAmbos && (numero != t.counters().NumeroPedido || batidos != t.counters().QtdBatidos);
+    // Nothing else since (a refusal and a retry) may have moved them.
+    const bool moveu = contadoresCertos && duvidas == m_duvidas && leuAmbos && (numero != t.counters().NumeroPedido || batidos != t.counters().QtdBatidos);
     if (moveu && (outraAntes || outraPendente())) {
         t.log().log(QStringLiteral("Contadores do PDV avançaram com outra venda pendente: a venda do comando %1 "
                                  "continua na tela%2.")
@@ -515,7 +535,6 @@ void Checkout::btnFinalizarNotaClick()
     const SaleSnapshot venda = r->venda;
     const bool semResposta = r->semDesfecho;
     const int feito = recordSettledSale(*r);
-    venda.venda.numero = feito;
     t.log().log(QStringLiteral("Venda do pedido Nº %1 (comando %2) contada pelo PDV (pedido %3, batidos %4): "
                              "registrada no histórico.")
                   .arg(feito)
@@ -623,6 +642,7 @@ void Checkout::handleSaleAnswer(const QString &respostaLida, const QString &mens
                 t.counters().NumeroPedido = venda.venda.numero + 1;
         }
     } else if (resposta == QLatin1String("ERRO")) {
+        countersUncertain();
         if (r) {
             t.log().log(QStringLiteral("Venda do comando %1 recusada pelo PDV: %2").arg(id).arg(mensagem));
             registros.remove(id);
@@ -634,6 +654,7 @@ void Checkout::handleSaleAnswer(const QString &respostaLida, const QString &mens
             t.setSalePhase(SalePhase::Sent);
         m_exchange.EnviarComando(Command::Sale, denovo ? QStringLiteral("CONTINUA") : QStringLiteral("CANCELA"));
     } else if (resposta == QLatin1String("CANCELA")) {
+        countersUncertain();
         if (r)
             registros.remove(id);
         if (naTela) {
@@ -700,6 +721,7 @@ void Checkout::handleLateSaleAnswer(int id, const QString &respostaLida, const Q
         return;
     }
 
+    countersUncertain();
     const bool definitiva = resposta == QLatin1String("ERRO") || resposta == QLatin1String("CANCELA");
     if (jaRegistrada && definitiva) {
         // Recorded from the PDV's counters, then refused: it was not made.

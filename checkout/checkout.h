@@ -8,6 +8,7 @@
 
 #include "core/records.h"
 #include "core/sale.h"
+#include "pdv/exchange.h"
 
 class Context;
 class Customers;
@@ -106,6 +107,16 @@ private:
     Till &m_till;
     QList<PaymentKindButton> m_botoes;
     QList<int> m_qtdFormasPorTipo;
+    // Whether the terminal's order and drink counters still follow the
+    // PDV's: an answer that may have moved the PDV's counters without the
+    // terminal following (ERRO, CANCELA, an answer without outcome, a late
+    // refusal) leaves them uncertain until both are read from the PDV again.
+    // Only counters certain when a sale went out tell whether the PDV made it.
+    bool countersCertain();
+    void countersUncertain();
     bool m_fechando = false;
+    bool m_contadoresCertos = true;
+    int m_duvidas = 0;  // times the counters became uncertain
+    Exchange::CounterReads m_leiturasNaDuvida;
     SaleNotice m_lastNotice;
 };

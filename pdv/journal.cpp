@@ -597,7 +597,8 @@ bool Journal::removeSale(const JournalSale &v)
     QSqlDatabase db = QSqlDatabase::database(m_conexao, false);
     QSqlQuery q(db);
     if (!db.transaction()) {
-        report(QStringLiteral("venda %1 não retirada: %2").arg(v.numero).arg(Texto(db.lastError())));
+        report(QStringLiteral("A venda %1 não pôde ser retirada do diário: %2.").arg(v.numero).arg(Motivo(db.lastError(), m_path)),
+               QStringLiteral("venda %1 não retirada: %2").arg(v.numero).arg(Texto(db.lastError())));
         return false;
     }
     q.prepare(QStringLiteral("SELECT id FROM vendas WHERE dia = ? AND hora = ? AND numero = ? AND total = ?"));
@@ -621,9 +622,10 @@ bool Journal::removeSale(const JournalSale &v)
         }
     }
     if (!ok || !db.commit()) {
-        const QString erro = Texto(ok ? db.lastError() : q.lastError());
+        const QSqlError e = ok ? db.lastError() : q.lastError();
         db.rollback();
-        report(QStringLiteral("venda %1 não retirada: %2").arg(v.numero).arg(erro));
+        report(QStringLiteral("A venda %1 não pôde ser retirada do diário: %2.").arg(v.numero).arg(Motivo(e, m_path)),
+               QStringLiteral("venda %1 não retirada: %2").arg(v.numero).arg(Texto(e)));
         return false;
     }
     return !ids.isEmpty();

@@ -67,8 +67,8 @@ void TstCustomerDisplay::figures()
     QFETCH(QStringList, figuras);
     Fixture f({"valorDelivery=5,00"});
     f.venda(precos);
-    f.sale().DescontoNota = desconto;
-    f.sale().AcrescimoNota = acrescimo;
+    f.sale().DescontoNota = R(desconto);
+    f.sale().AcrescimoNota = R(acrescimo);
     f.sale().EDelivery = entrega;
     const CustomerView &v = f.view();
     QCOMPARE(int(v.page), int(CustomerPage::Order));
@@ -87,7 +87,7 @@ void TstCustomerDisplay::totalWithTheLineEditorOpen()
     Fixture f;
     f.venda({12, 15});
     f.sale().PedidoAtual = f.sale().ListaPedidos.last();
-    f.sale().PedidoAtual->Ftotal = 17.5;
+    f.sale().PedidoAtual->Ftotal = R(17.5);
     const CustomerView &v = f.view();
     QCOMPARE(v.total, QStringLiteral("R$ 29,50"));
     QCOMPARE(v.linhas.first().valor, QStringLiteral("R$ 29,50"));
@@ -101,11 +101,11 @@ void TstCustomerDisplay::pixCode_data()
     QTest::addColumn<bool>("code");
     const QStringList withKey = {"chavePix=pix@bar.com.br", "nomePix=Bar do Suco", "cidadePix=Recife"};
     QTest::newRow("Pix for the rest after cash")
-        << withKey << QList<TPagamento>{{5, kDinheiro}, {10.5, kPix}} << "R$ 10,50" << true;
-    QTest::newRow("no Pix") << withKey << QList<TPagamento>{{5, kDinheiro}, {10.5, kDebito}} << "" << false;
-    QTest::newRow("Pix without a key") << QStringList{} << QList<TPagamento>{{15.5, kPix}} << "R$ 15,50" << false;
+        << withKey << QList<TPagamento>{{R(5), kDinheiro}, {R(10.5), kPix}} << "R$ 10,50" << true;
+    QTest::newRow("no Pix") << withKey << QList<TPagamento>{{R(5), kDinheiro}, {R(10.5), kDebito}} << "" << false;
+    QTest::newRow("Pix without a key") << QStringList{} << QList<TPagamento>{{R(15.5), kPix}} << "R$ 15,50" << false;
     QTest::newRow("Pix without a city") << QStringList{"chavePix=pix@bar.com.br", "nomePix=Bar do Suco"}
-                                        << QList<TPagamento>{{15.5, kPix}} << "R$ 15,50" << false;
+                                        << QList<TPagamento>{{R(15.5), kPix}} << "R$ 15,50" << false;
 }
 
 void TstCustomerDisplay::pixCode()

@@ -380,6 +380,8 @@ void preparation()
     painel.show();
     settle();
     save(&painel, QStringLiteral("painel_1366x768"));
+}
+
 // The customer's screen (an ordinary 1024 x 600 window, as on a machine with
 // one screen): welcome, the order in checkout, and a Pix payment's code;
 // then the operator's "QR Pix".
