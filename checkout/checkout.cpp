@@ -647,10 +647,15 @@ void Checkout::handleSaleAnswer(const QString &respostaLida, const QString &mens
             t.log().log(QStringLiteral("Venda do comando %1 recusada pelo PDV: %2").arg(id).arg(mensagem));
             registros.remove(id);
         }
+        const bool tinhaRegistro = r != nullptr;
         t.op().notice(QStringLiteral("Erro ao realizar venda: \r\n") + mensagem);
-        const bool denovo = t.op().confirm(QStringLiteral("Deseja tentar novamente?")) == mrYes;
+        // Retried only while the sale is still the one on screen: a late
+        // answer of an earlier sending may have settled it meanwhile.
+        const bool naTelaAinda = !tinhaRegistro || t.sale().sentWith(id);
+        const bool denovo =
+            naTelaAinda && t.op().confirm(QStringLiteral("Deseja tentar novamente?")) == mrYes;
         m_exchange.consumeHead();
-        if (naTela && t.sale().sentWith(id))
+        if (naTelaAinda && t.sale().sentWith(id))
             t.setSalePhase(SalePhase::Sent);
         m_exchange.EnviarComando(Command::Sale, denovo ? QStringLiteral("CONTINUA") : QStringLiteral("CANCELA"));
     } else if (resposta == QLatin1String("CANCELA")) {
@@ -684,6 +689,9 @@ void Checkout::handleLateSaleAnswer(int id, const QString &respostaLida, const Q
                       .arg(respostaLida));
         return;
     }
+    // Whatever it says, the PDV's counters moved (or not) at a moment the
+    // terminal did not follow.
+    countersUncertain();
     const int numeroEnviado = r->venda.venda.numero;
     const bool jaRegistrada = registros.isRecorded(*r);
     if (resposta == QLatin1String("OK")) {
@@ -721,7 +729,6 @@ void Checkout::handleLateSaleAnswer(int id, const QString &respostaLida, const Q
         return;
     }
 
-    countersUncertain();
     const bool definitiva = resposta == QLatin1String("ERRO") || resposta == QLatin1String("CANCELA");
     if (jaRegistrada && definitiva) {
         // Recorded from the PDV's counters, then refused: it was not made.

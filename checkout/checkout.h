@@ -107,15 +107,15 @@ private:
     Till &m_till;
     QList<PaymentKindButton> m_botoes;
     QList<int> m_qtdFormasPorTipo;
-    // Whether the terminal's order and drink counters still follow the
-    // PDV's: an answer that may have moved the PDV's counters without the
+    // Whether the terminal's order and drink counters follow the PDV's: not
+    // before both were read from it (start-up asks for them), and an answer that may have moved the PDV's counters without the
     // terminal following (ERRO, CANCELA, an answer without outcome, a late
     // refusal) leaves them uncertain until both are read from the PDV again.
     // Only counters certain when a sale went out tell whether the PDV made it.
     bool countersCertain();
     void countersUncertain();
     bool m_fechando = false;
-    bool m_contadoresCertos = true;
+    bool m_contadoresCertos = false;  // certain once both were read from the PDV
     int m_duvidas = 0;  // times the counters became uncertain
     Exchange::CounterReads m_leiturasNaDuvida;
     SaleNotice m_lastNotice;

@@ -63,8 +63,14 @@ QString SomenteDigitos(const QString &texto)
 
 IdentifyDialog::IdentifyDialog(Customers &customers) : m_customers(customers), t(customers.context())
 {
+    m_venda = t.sale().serial;
     t.sale().resetCustomer();
     Indexar();
+}
+
+bool IdentifyDialog::saleGone() const
+{
+    return t.sale().serial != m_venda;
 }
 
 void IdentifyDialog::Indexar()
@@ -135,6 +141,8 @@ void IdentifyDialog::imprimeclick(const QString &codigo)
 
 int IdentifyDialog::confirmaclick(const QString &codigo)
 {
+    if (saleGone())
+        return mrCancel;
     for (const TCliente &c : t.catalogue().ListaClientes) {
         if (c.codigo == codigo && c.cpf.isEmpty()) {
             t.op().notice(QStringLiteral("Impossível identificar cliente sem CPF/CNPJ"));
@@ -157,6 +165,8 @@ int IdentifyDialog::confirmaclick(const QString &codigo)
 
 int IdentifyDialog::btnApenasCPFClick()
 {
+    if (saleGone())
+        return mrCancel;
     const QString d = SomenteDigitos(edtcliente);
     if (d.size() == 14 || d.size() == 11) {
         t.sale().bCliSomenteCPF = true;
@@ -165,6 +175,8 @@ int IdentifyDialog::btnApenasCPFClick()
     }
     if (t.op().confirm(QStringLiteral("CPF/CNPJ Invalido, usar somente o nome ") + edtcliente + QStringLiteral("?")) ==
         mrYes) {
+        if (saleGone())
+            return mrCancel;
         t.sale().bCliSomenteCPF = true;
         t.sale().bENome = true;
         t.sale().sCliNome = edtcliente;
@@ -178,7 +190,8 @@ int IdentifyDialog::btnApenasCPFClick()
 int IdentifyDialog::btncancelaClick()
 {
     if (t.op().confirm(QStringLiteral("Deseja cancelar e retornar?")) == mrYes) {
-        t.sale().iCodCliente = 99999999;
+        if (!saleGone())
+            t.sale().iCodCliente = 99999999;
         return mrCancel;
     }
     t.op().backgroundEffect(true);
@@ -187,7 +200,8 @@ int IdentifyDialog::btncancelaClick()
 
 int IdentifyDialog::cancelar()
 {
-    t.sale().iCodCliente = 99999999;
+    if (!saleGone())
+        t.sale().iCodCliente = 99999999;
     return mrCancel;
 }
 

@@ -61,8 +61,12 @@ private:
         QString campos[6];  // nome, cpf, cep, telefone1..3, normalised and upper case
         Linha linha;
     };
+    // The sale the dialog was opened for: should the PDV's late answer end
+    // it while the dialog is open, nothing chosen here reaches the next sale.
+    bool saleGone() const;
     Customers &m_customers;
     Context &t;
+    quint64 m_venda = 0;
     QVector<Entrada> m_indice;
     QList<Linha> m_linhas;
 };

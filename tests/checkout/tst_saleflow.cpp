@@ -151,6 +151,10 @@ void TstSaleFlow::unknownAnswer()
     QFETCH(bool, cleared);
     f->t->counters().NumeroPedido = 30;
     f->t->counters().QtdBatidos = 100;
+    // The terminal's counters are the PDV's, read as start-up reads them.
+    f->t->exchange().EnviarComando(Command::OrderNumber, QString());
+    f->t->exchange().EnviarComando(Command::DrinkCount, QString());
+    pdv().received.clear();
     pdv().queue(99, "REALIZAR", PdvReply::with("PROCESSANDO"));
     pdv().queue(2, PdvReply::ok(QString::number(30 + numberStep)));
     pdv().queue(3, PdvReply::ok(QString::number(100 + drinksStep)));
@@ -380,6 +384,9 @@ void TstSaleFlow::countedThenAnswered()
     f->pagar(pagamentos("50:0"));
     f->t->counters().NumeroPedido = 20;
     f->t->counters().QtdBatidos = 3;
+    // The terminal's counters are the PDV's, read as start-up reads them.
+    f->t->exchange().EnviarComando(Command::OrderNumber, QString());
+    f->t->exchange().EnviarComando(Command::DrinkCount, QString());
     pdv().queue(99, "REALIZAR", PdvReply::silent());
     pdv().queue(2, PdvReply::ok(QStringLiteral("21")));
     pdv().queue(3, PdvReply::ok(QStringLiteral("5")));

@@ -758,6 +758,10 @@ public:
         }
         if (m.startsWith(QLatin1String("Deseja cancelar e retornar")))
             return mrYes;
+        // A given-up sale closed again: the operator is told it may have
+        // been made, and sends it again as the closing's plan says.
+        if (m.startsWith(QStringLiteral("Esta venda já foi enviada")))
+            return !m_closing || m_closing->confirm ? mrYes : mrNo;
         trace << QStringLiteral("question not known to the model, answered \"Não\": %1").arg(m);
         return mrNo;
     }
@@ -1229,6 +1233,8 @@ public:
                 bool wasTold = false;
                 for (int n = a.noticesAtSend; n < f.op.notices.size(); ++n)
                     wasTold = wasTold || f.op.notices[n].contains(told);
+                for (int n = a.questionsAtSend; n < f.op.confirmations.size(); ++n)
+                    wasTold = wasTold || f.op.confirmations[n].contains(told);
                 if (!wasTold)
                     fail("twice", QStringLiteral("the PDV made the same sale twice (ids %1 and %2) and the operator was not told")
                              .arg(a.id)
@@ -1245,12 +1251,32 @@ public:
             Cents total = 0, change = 0;
             parseCents(m.captured(1), &total);
             parseCents(m.captured(2), &change);
-            bool known = false;
-            for (const PdvSale &s : m_sales)
-                known = known || (made(s.outcome) && s.doc.total() == total && s.doc.troco() == change);
-            if (!known)
+            bool known = false, counted = false;
+            for (const PdvSale &s : m_sales) {
+                const bool same = s.doc.total() == total && s.doc.troco() == change;
+                known = known || (made(s.outcome) && same);
+                // A refused sale that moved the PDV's counters is recorded from
+                // them until its refusal comes; the operator must then be told.
+                counted = counted || (s.outcome == Outcome::ContadaRecusada && same);
+            }
+            if (!known && counted)
+                m_provisional.append(m_noticesChecked);
+            else if (!known)
                 fail("change", QStringLiteral("the notice \"%1\" names no sale the PDV made")
                          .arg(f.op.notices[m_noticesChecked].simplified()));
+        }
+        if (drained) {
+            // Every change notice of a sale the counters showed made and the
+            // PDV then refused is followed by the notice that takes it back.
+            for (int n : std::as_const(m_provisional)) {
+                bool told = false;
+                for (int k = n + 1; k < f.op.notices.size(); ++k)
+                    told = told || f.op.notices[k].contains(QStringLiteral("que foi retirado do histórico"));
+                if (!told)
+                    fail("change", QStringLiteral("the notice \"%1\" names a sale the PDV refused, and the operator "
+                                                  "was not told it was taken back")
+                             .arg(f.op.notices[n].simplified()));
+            }
         }
     }
 
@@ -1299,6 +1325,7 @@ private:
     bool m_discountPercent = false;
     int m_discountValue = 0, m_discountShown = 0;
     int m_noticesChecked = 0;
+    QList<int> m_provisional;  // change notices of sales recorded from the counters, then refused
     QList<BlindResend> m_blindResends;
 };
 
@@ -1650,7 +1677,14 @@ int main(int argc, char **argv)
         const int steps = qEnvironmentVariableIsSet("QUORBIT_MODEL_STEPS")
             ? qEnvironmentVariableIntValue("QUORBIT_MODEL_STEPS")
             : 3000;
-        qputenv("RC_PARAMS", QStringLiteral("max_success=%1 max_size=60").arg(qMax(1, steps / 15)).toLatin1());
+        // A fixed seed by default, so that ./test is the same on every
+        // machine; QUORBIT_MODEL_SEED picks another (any number).
+        const QByteArray seed = qEnvironmentVariableIsSet("QUORBIT_MODEL_SEED") ? qgetenv("QUORBIT_MODEL_SEED")
+                                                                                : QByteArray("20261214");
+        qputenv("RC_PARAMS", QStringLiteral("max_success=%1 max_size=60 seed=%2")
+                                 .arg(qMax(1, steps / 15))
+                                 .arg(QString::fromLatin1(seed))
+                                 .toLatin1());
     }
     // The data folders in memory where there is a memory file system: every
     // step writes and syncs several files.
