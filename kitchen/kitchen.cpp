@@ -164,6 +164,13 @@ void Kitchen::refresh()
             m_seguir.start(kSeguir[m_tentativas++]);
         }
     }
+    const QString saude = health();
+    if (saude != m_saudeRelatada) {
+        if (m_report)
+            m_report(saude.isEmpty() ? QStringLiteral("Preparo: diário de vendas e estado lidos normalmente.")
+                                     : QStringLiteral("Preparo: ") + saude);
+        m_saudeRelatada = saude;
+    }
     if (mudou)
         Q_EMIT changed();
 }

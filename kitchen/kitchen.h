@@ -75,6 +75,9 @@ public:
     bool recall(const QString &chave);
     bool toggleUnit(const QString &chave, int ordem);
 
+    // Receives each new problem and each recovery (the operator's log).
+    void setReport(std::function<void(const QString &)> report) { m_report = std::move(report); }
+
     // How long a sale stays a card when nobody marks it ready.
     static constexpr int kWindowHours = 12;
     static constexpr int kPollMs = 1000;
@@ -108,4 +111,6 @@ private:
     QHash<QString, KitchenOrder> m_pedidos;  // every order of the window, ready or not
     PrepSnapshot m_estado;
     QString m_erroDiario, m_erroEstado;
+    QString m_saudeRelatada;
+    std::function<void(const QString &)> m_report;
 };

@@ -1,5 +1,6 @@
 #include "preparo/preparoapp.h"
 #include "core/config.h"
+#include "core/log.h"
 #include "kitchen/kitchen.h"
 #include "preparo/boardwindow.h"
 #include "preparo/chime.h"
@@ -61,6 +62,9 @@ int runApplication(int argc, char **argv)
     s.preparoAtraso = cfg.preparoAtraso;
     s.painelPronto = cfg.painelPronto;
     Kitchen kitchen(pasta, s);
+    // Problems and recoveries go to the terminal's log, beside the data folder.
+    const Log log(QDir::cleanPath(pasta + QStringLiteral("..")) + QStringLiteral("/logQuorbitModule.txt"));
+    kitchen.setReport([&log](const QString &texto) { log.log(texto); });
     kitchen.start();
 
     Chime chime;

@@ -220,6 +220,8 @@ void TstKitchen::journalUnreadable()
     KitchenFixture f;
     f.record(f.sale(7, 60, {"CSB001;1;Mix de Frutas;M;;"}));
     auto k = startKitchen(f);
+    QStringList log;
+    k->setReport([&log](const QString &m) { log << m; });
     QCOMPARE(numbers(k->cards()), QStringList({"7"}));
     f.journal.close();
     // Replaced by something that is not a database: the cards stay, the band says why.
@@ -239,6 +241,14 @@ void TstKitchen::journalUnreadable()
     k->refresh();
     QVERIFY(k->health().contains(QStringLiteral("não existe")));
     QCOMPARE(numbers(k->cards()), QStringList({"7"}));
+    // Each problem goes to the log once, and so does the recovery.
+    k->refresh();
+    QVERIFY(f.journal.open(f.now));
+    k->refresh();
+    QVERIFY(k->health().isEmpty());
+    QCOMPARE(log.size(), 3);
+    QVERIFY(log[0].startsWith(QStringLiteral("Preparo: Diário de vendas ilegível")));
+    QCOMPARE(log[2], QStringLiteral("Preparo: diário de vendas e estado lidos normalmente."));
 }
 
 void TstKitchen::journalStartedAnew()
