@@ -220,6 +220,11 @@ void Exchange::watch(const TComandoQuorbit &c)
     tmrResposta.start();
 }
 
+void Exchange::forget(int id)
+{
+    m_abandonados.removeIf([id](const TComandoQuorbit &c) { return c.id == id; });
+}
+
 void Exchange::rearm()
 {
     if (!m_comandos.isEmpty() || !m_abandonados.isEmpty())

@@ -122,6 +122,8 @@ QString NomeEvento(JournalEventKind k)
     case JournalEventKind::Cancelamento: return QStringLiteral("cancelamento");
     case JournalEventKind::Sangria: return QStringLiteral("sangria");
     case JournalEventKind::Suprimento: return QStringLiteral("suprimento");
+    case JournalEventKind::PendenteRealizada: return QStringLiteral("pendente_realizada");
+    case JournalEventKind::PendenteNaoRealizada: return QStringLiteral("pendente_nao_realizada");
     }
     return QString();
 }
@@ -657,6 +659,10 @@ bool Journal::recordEvent(const JournalEvent &evento)
         case JournalEventKind::Cancelamento: oQue = QStringLiteral("O cancelamento do cupom não foi registrado"); break;
         case JournalEventKind::Sangria: oQue = QStringLiteral("A sangria não foi registrada"); break;
         case JournalEventKind::Suprimento: oQue = QStringLiteral("O suprimento não foi registrado"); break;
+        case JournalEventKind::PendenteRealizada:
+        case JournalEventKind::PendenteNaoRealizada:
+            oQue = QStringLiteral("A decisão sobre a venda pendente não foi registrada");
+            break;
         }
         report(QStringLiteral("%1 no diário: %2.").arg(oQue, Motivo(q.lastError(), m_path)),
                QStringLiteral("%1 não registrada: %2").arg(NomeEvento(evento.tipo), Texto(q.lastError())));
