@@ -267,6 +267,11 @@ void TstSaleFlow::lateAnswer_data()
         << "during the counters" << QStringList{tarde.arg(20) + QStringLiteral("\r\n") + troco} << 0 << QList<int>{20};
     QTest::newRow("after give-up, while the closing asks again")
         << "during the question" << QStringList{tarde.arg(20) + QStringLiteral("\r\n") + troco} << 0 << QList<int>{20};
+    // The closing read the PDV's counters (which had moved: the PDV made
+    // the sale) before the answer came: the next number stays the PDV's.
+    QTest::newRow("after give-up, while the closing asks again, counters read")
+        << "during the question, counters read" << QStringList{tarde.arg(20) + QStringLiteral("\r\n") + troco} << 0
+        << QList<int>{20};
     QTest::newRow("after give-up, sent again")
         << "sent again"
         << QStringList{troco, tarde.arg(21)
@@ -299,6 +304,12 @@ void TstSaleFlow::lateAnswer()
             if (c.tipo == 2)
                 pdv().answer(id, 99, PdvReply::ok());
         };
+    }
+    const bool countersRead = when == QLatin1String("during the question, counters read");
+    if (countersRead) {
+        when = QStringLiteral("during the question");
+        pdv().queue(2, PdvReply::ok(QStringLiteral("21")));
+        pdv().queue(3, PdvReply::ok(QStringLiteral("5")));
     }
     f->op.onWaitTimedOut = [&](WaitDialog &) {
         id = f->t->exchange().lastSaleId();
@@ -361,7 +372,8 @@ void TstSaleFlow::lateAnswer()
     }
     QCOMPARE(History::readHistory(fileBytes(f->t->history().fileName())).vendas.size(), numbers.size());
     QCOMPARE(f->t->counters().NumeroPedido, numbers.last() + 1);
-    QCOMPARE(f->t->counters().QtdBatidos, 3 + 2 * int(numbers.size()));
+    if (!countersRead)
+        QCOMPARE(f->t->counters().QtdBatidos, 3 + 2 * int(numbers.size()));
     QVERIFY(f->t->exchange().saleRecords().all().isEmpty());
     QVERIFY(f->t->exchange().givenUp().isEmpty());
     QVERIFY(QDir(f->t->paths().dataDir).entryList({QStringLiteral("VendaPendente*")}).isEmpty());
