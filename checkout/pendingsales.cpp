@@ -1,5 +1,6 @@
 // "Vendas pendentes": the sales the PDV never answered, settled by a supervisor.
 #include "checkout/checkout.h"
+#include "checkout/logging.h"
 #include "core/context.h"
 #include "pdv/exchange.h"
 #include "pdv/history.h"
@@ -60,6 +61,7 @@ bool Checkout::decidePendingSale(int id, bool made)
         t.op().notice(QStringLiteral("Esta venda já foi resolvida pela resposta do PDV."));
         return false;
     }
+    qCDebug(lcCheckout) << "pending sale" << id << (made ? "decided made" : "decided not made");
     m_exchange.forget(id);
     // Whatever the PDV did, its counters may have moved without the terminal.
     countersUncertain();

@@ -4,6 +4,7 @@
 #include "core/numbers.h"
 #include "core/context.h"
 #include "core/textfile.h"
+#include "pdv/logging.h"
 
 #include <QDir>
 #include <QFile>
@@ -580,12 +581,16 @@ bool Journal::recordSales(const QList<JournalSale> &vendas)
         return false;
     }
     bool danificado = false;
-    if (writeSales(vendas, &danificado))
+    if (writeSales(vendas, &danificado)) {
+        qCDebug(lcPdv) << "journal: recorded" << vendas.size() << "sale(s), first order" << venda.numero;
         return true;
+    }
     if (danificado) {
         renameDamaged(venda.quando);
-        if (!m_renomeado.isEmpty() && open(venda.quando) && writeSales(vendas, &danificado))
+        if (!m_renomeado.isEmpty() && open(venda.quando) && writeSales(vendas, &danificado)) {
+            qCDebug(lcPdv) << "journal: recorded" << vendas.size() << "sale(s) in a new journal";
             return true;
+        }
     }
     report(QStringLiteral("A venda %1 não foi registrada no diário: %2.").arg(venda.numero).arg(m_motivo),
            QStringLiteral("venda %1 não registrada: %2").arg(venda.numero).arg(m_ultimoErro));
@@ -668,6 +673,7 @@ bool Journal::recordEvent(const JournalEvent &evento)
                QStringLiteral("%1 não registrada: %2").arg(NomeEvento(evento.tipo), Texto(q.lastError())));
         return false;
     }
+    qCDebug(lcPdv) << "journal: event" << NomeEvento(evento.tipo) << evento.comando << evento.cupom << valor;
     return true;
 }
 

@@ -19,7 +19,7 @@
 
 #include "checkout/checkout.h"
 #include "checkout/customerdisplay.h"
-#include "core/logging.h"
+#include "ui/logging.h"
 #include "terminal/terminal.h"
 #include "core/theme.h"
 #include "order/order.h"
