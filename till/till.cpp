@@ -38,6 +38,16 @@ bool Till::Autorizar(bool switchOn)
     return false;
 }
 
+bool Till::authorizeSummary()
+{
+    return Autorizar(t.config().bSenhaResumo);
+}
+
+bool Till::authorizeMenuEditor()
+{
+    return Autorizar(true);
+}
+
 void Till::btnAbrirGavetaClick()
 {
     if (!Autorizar(t.config().bSenhaGaveta))

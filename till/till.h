@@ -19,6 +19,10 @@ public:
     // The guard rule: true when the switch is off or a supervisor authorised;
     // otherwise shows "Não autorizado." and returns false.
     bool Autorizar(bool switchOn);
+    // The pages of the functions menu that a supervisor opens: the day's
+    // summary (unless bSenhaResumo=0) and the menu editor (always).
+    bool authorizeSummary();
+    bool authorizeMenuEditor();
 
     // Functions menu.
     void btnAbrirGavetaClick();

@@ -257,7 +257,7 @@ void TfrmQuorbit::firstShow()
 
 void TfrmQuorbit::showSummary()
 {
-    if (!t.till().Autorizar(t.config().bSenhaResumo))
+    if (!t.till().authorizeSummary())
         return;
     m_summary->showDay(t.clock().date());
     t.collapsePanel();

@@ -325,7 +325,7 @@ QSize MenuEditorPage::minimumSizeHint() const
 
 bool MenuEditorPage::open()
 {
-    if (!t.till().Autorizar(true))
+    if (!t.till().authorizeMenuEditor())
         return false;
     m_editor.open();
     if (!m_view) {
