@@ -5,6 +5,7 @@
 #include "checkout/checkout.h"
 #include "terminal/terminal.h"
 #include "customers/customers.h"
+#include "till/backup.h"
 #include "till/till.h"
 
 #include <QGridLayout>
@@ -85,6 +86,8 @@ FunctionsPage::FunctionsPage(Terminal &term, QWidget *parent) : QWidget(parent),
              {QStringLiteral("btnResumoDia"), QStringLiteral("Resumo do Dia"), [this] { Q_EMIT summaryRequested(); }},
              {QStringLiteral("btnEditarCardapio"), QString::fromUtf8("Editar Cardápio"),
               [this] { Q_EMIT menuEditorRequested(); }},
+             {QStringLiteral("btnCopiaSeguranca"), QString::fromUtf8("Cópia de Segurança"),
+              [this] { backup::fromMenu(t, t.till()); }},
              {QString(), QString(), {}},
              {QStringLiteral("btnCancelarUltimoCupom"), QStringLiteral("Cancelar Cupom"),
               [this] { t.till().btnCancelarUltimoCupomClick(); }, true},
