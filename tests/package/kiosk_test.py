@@ -1,0 +1,264 @@
+#!/usr/bin/python3
+"""The kiosk for real, without systemd as PID 1: cage with its headless back
+end runs the terminal on Qt's Wayland platform against the PDV simulator,
+under a supervisor that does what the kiosk unit asks of systemd (its
+Restart=, RestartSec=, WatchdogSec= and start limit, read from the unit
+file): a NOTIFY_SOCKET of its own, READY=1 and WATCHDOG=1 from the terminal,
+a restart when the session ends, and the session killed when the pings stop.
+
+The terminal must reach its main page (READY=1), keep the watchdog fed while
+idle, and come back after SIGKILL and after SIGSTOP. Prints the times.
+
+  kiosk_test.py --quorbit BIN --pdv-sim BIN --demo DIR --unit FILE
+"""
+import argparse
+import os
+import shutil
+import signal
+import socket
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+
+def unit_settings(path):
+    s = {}
+    for line in open(path, encoding="utf-8"):
+        line = line.strip()
+        if "=" in line and not line.startswith("#"):
+            k, v = line.split("=", 1)
+            s[k] = v
+    return s
+
+
+def seconds(v):
+    return float(v.rstrip("s"))
+
+
+class Supervisor:
+    """Restart=always and WatchdogSec= for one command, as systemd does them."""
+
+    def __init__(self, cmd, env, workdir, restart_sec, watchdog_sec, burst, interval):
+        self.cmd, self.env, self.workdir = cmd, env, workdir
+        self.restart_sec, self.watchdog_sec = restart_sec, watchdog_sec
+        self.burst, self.interval = burst, interval
+        self.sock_path = os.path.join(workdir, "notify")
+        self.sock = socket.socket(socket.AF_UNIX, socket.SOCK_DGRAM)
+        self.sock.bind(self.sock_path)
+        self.sock.settimeout(0.05)
+        self.events = []  # (time, kind, detail)
+        self.lock = threading.Condition()
+        self.proc = None
+        self.stop = False
+        self.starts = []
+        self.thread = threading.Thread(target=self.run, daemon=True)
+
+    def event(self, kind, detail=""):
+        with self.lock:
+            self.events.append((time.monotonic(), kind, detail))
+            self.lock.notify_all()
+
+    def wait_for(self, kind, after, timeout):
+        """The first event of this kind after the given moment."""
+        end = time.monotonic() + timeout
+        with self.lock:
+            while True:
+                for e in self.events:
+                    if e[1] == kind and e[0] >= after:
+                        return e
+                left = end - time.monotonic()
+                if left <= 0:
+                    return None
+                self.lock.wait(left)
+
+    def spawn(self):
+        env = dict(self.env)
+        env["NOTIFY_SOCKET"] = self.sock_path
+        env["WATCHDOG_USEC"] = str(int(self.watchdog_sec * 1e6))
+
+        def child():
+            os.setsid()
+            os.environ["WATCHDOG_PID"] = str(os.getpid())
+
+        log = open(os.path.join(self.workdir, "session.log"), "ab")
+        self.proc = subprocess.Popen(self.cmd, env=env, preexec_fn=child, stdout=log, stderr=log,
+                                     cwd=self.workdir)
+        self.starts.append(time.monotonic())
+        self.event("start", self.proc.pid)
+
+    def kill_session(self):
+        try:
+            os.killpg(self.proc.pid, signal.SIGKILL)
+        except ProcessLookupError:
+            pass
+        self.proc.wait()
+
+    def run(self):
+        self.spawn()
+        deadline = time.monotonic() + self.watchdog_sec
+        while not self.stop:
+            try:
+                data = self.sock.recv(4096).decode()
+                for line in data.split("\n"):
+                    if line == "WATCHDOG=1":
+                        deadline = time.monotonic() + self.watchdog_sec
+                    elif line == "READY=1":
+                        self.event("ready", self.proc.pid)
+            except socket.timeout:
+                pass
+            now = time.monotonic()
+            ended = self.proc.poll() is not None
+            if not ended and now > deadline:
+                self.event("watchdog", self.proc.pid)
+                self.kill_session()
+                ended = True
+            if ended:
+                code = self.proc.wait()
+                self.event("exit", code)
+                try:  # what is left of the session's process group
+                    os.killpg(self.proc.pid, signal.SIGKILL)
+                except ProcessLookupError:
+                    pass
+                recent = [t for t in self.starts if now - t < self.interval]
+                if len(recent) >= self.burst:
+                    self.event("start-limit-hit")
+                    return
+                time.sleep(self.restart_sec)
+                if self.stop:
+                    return
+                self.spawn()
+                deadline = time.monotonic() + self.watchdog_sec
+
+    def shutdown(self):
+        self.stop = True
+        self.thread.join(10)
+        if self.proc and self.proc.poll() is None:
+            self.kill_session()
+
+
+def terminal_pid(cage_pid, name):
+    """The terminal: the child of the compositor."""
+    for _ in range(200):
+        try:
+            kids = open(f"/proc/{cage_pid}/task/{cage_pid}/children").read().split()
+        except FileNotFoundError:
+            return None
+        for k in kids:
+            try:
+                if os.path.basename(os.readlink(f"/proc/{k}/exe")) == name:
+                    return int(k)
+            except OSError:
+                pass
+        time.sleep(0.05)
+    return None
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--quorbit", required=True)
+    ap.add_argument("--pdv-sim", required=True)
+    ap.add_argument("--demo", required=True)
+    ap.add_argument("--unit", required=True)
+    a = ap.parse_args()
+
+    unit = unit_settings(a.unit)
+    assert unit.get("Restart") == "always", "the unit restarts always"
+    assert unit.get("Type") == "notify" and unit.get("NotifyAccess") == "all"
+    restart_sec = seconds(unit["RestartSec"])
+    watchdog_sec = seconds(unit["WatchdogSec"])
+    burst = int(unit["StartLimitBurst"])
+    interval = seconds(unit["StartLimitIntervalSec"])
+    if restart_sec + watchdog_sec > 5:
+        sys.exit(f"FAIL: RestartSec {restart_sec} + WatchdogSec {watchdog_sec} exceed 5 s")
+
+    cage = shutil.which("cage")
+    if not cage:
+        sys.exit("FAIL: cage is not installed")
+    work = tempfile.mkdtemp(prefix="quorbit-kiosk-")
+    sim = None
+    sup = None
+    failed = []
+    try:
+        data = os.path.join(work, "quorbit_module")
+        shutil.copytree(a.demo, data)
+        os.makedirs(os.path.join(data, "Comandos"), exist_ok=True)
+        runtime = os.path.join(work, "run")
+        os.mkdir(runtime, 0o700)
+        sim = subprocess.Popen([a.pdv_sim, "--data", data], stdout=subprocess.DEVNULL,
+                               stderr=open(os.path.join(work, "pdvsim.log"), "wb"))
+        env = {k: v for k, v in os.environ.items() if not k.startswith(("WAYLAND_", "DISPLAY", "QT_QPA"))}
+        env.update({
+            "XDG_RUNTIME_DIR": runtime,
+            "WLR_BACKENDS": "headless",
+            "WLR_RENDERER": "pixman",
+            "WLR_LIBINPUT_NO_DEVICES": "1",
+            "WLR_HEADLESS_OUTPUTS": "1",
+            "QT_QPA_PLATFORM": "wayland",
+            "QUORBIT_DATA": data,
+        })
+        sup = Supervisor([cage, "-d", "--", a.quorbit], env, work, restart_sec, watchdog_sec, burst, interval)
+        sup.thread.start()
+        t0 = time.monotonic()
+        ready = sup.wait_for("ready", t0, 90)
+        if not ready:
+            raise RuntimeError("the terminal never reached its main page under cage")
+        first = ready[0] - t0
+        print(f"first start: main page after {first:.2f} s", flush=True)
+
+        # Idle for twice the watchdog: the pings keep it alive.
+        idle_from = time.monotonic()
+        time.sleep(2 * watchdog_sec)
+        if sup.wait_for("watchdog", idle_from, 0) or sup.wait_for("exit", idle_from, 0):
+            raise RuntimeError("the session ended while the terminal was idle")
+
+        for how in (signal.SIGKILL, signal.SIGSTOP):
+            pid = terminal_pid(sup.proc.pid, os.path.basename(a.quorbit))
+            if not pid:
+                raise RuntimeError("the terminal is not a child of cage")
+            t = time.monotonic()
+            os.kill(pid, how)
+            name = signal.Signals(how).name
+            if how == signal.SIGSTOP:
+                fired = sup.wait_for("watchdog", t, watchdog_sec + 5)
+                if not fired:
+                    raise RuntimeError("a frozen terminal was not caught by the watchdog")
+                print(f"{name}: watchdog fired after {fired[0] - t:.2f} s", flush=True)
+                if fired[0] - t > watchdog_sec + 1:
+                    failed.append(f"{name}: the watchdog fired {fired[0] - t:.2f} s after the freeze")
+            ended = sup.wait_for("exit", t, watchdog_sec + 5)
+            if not ended:
+                raise RuntimeError(f"{name}: the session did not end")
+            started = sup.wait_for("start", t, restart_sec + 5)
+            back = sup.wait_for("ready", t, 90)
+            if not started or not back:
+                raise RuntimeError(f"{name}: the terminal did not come back")
+            print(f"{name}: session ended after {ended[0] - t:.2f} s, restarted after {started[0] - t:.2f} s, "
+                  f"main page again after {back[0] - t:.2f} s", flush=True)
+            if how == signal.SIGKILL and started[0] - t > restart_sec + 1:
+                failed.append(f"{name}: restarted only after {started[0] - t:.2f} s")
+        if sup.wait_for("start-limit-hit", t0, 0):
+            failed.append("the start limit was hit")
+    except Exception as e:  # noqa: BLE001 - reported with the session's log
+        failed.append(str(e))
+    finally:
+        if sup:
+            sup.shutdown()
+        if sim:
+            sim.kill()
+            sim.wait()
+        if failed:
+            for f in ("session.log", "pdvsim.log"):
+                p = os.path.join(work, f)
+                if os.path.exists(p):
+                    print(f"--- {f} (end) ---")
+                    print(open(p, errors="replace").read()[-4000:])
+        shutil.rmtree(work, ignore_errors=True)
+    for f in failed:
+        print("FAIL:", f)
+    sys.exit(1 if failed else 0)
+
+
+if __name__ == "__main__":
+    main()
