@@ -68,9 +68,9 @@ set(CPACK_COMPONENT_TERMINAL_DESCRIPTION "counter terminal of a juice and smooth
  in /var/lib/quorbit across upgrades and removal, and backs the data up
  every day into /var/backups/quorbit.")
 # Found at run time, so not by shlibdeps: the Wayland and SQLite plugins,
-# the kiosk compositor, the fonts and logind's PAM module.
+# the kiosk compositor (which will not start without Xwayland), the fonts and logind's PAM module.
 set(CPACK_DEBIAN_TERMINAL_PACKAGE_DEPENDS
-    "cage, qt6-wayland, qt6-qpa-plugins, libqt6sql6-sqlite, fonts-quicksand, fonts-dejavu-core, fonts-noto-color-emoji, adduser, libpam-systemd")
+    "cage, xwayland, qt6-wayland, qt6-qpa-plugins, libqt6sql6-sqlite, fonts-quicksand, fonts-dejavu-core, fonts-noto-color-emoji, adduser, libpam-systemd")
 set(CPACK_DEBIAN_TERMINAL_PACKAGE_SUGGESTS "samba, quorbit-pdv-sim")
 set(CPACK_DEBIAN_TERMINAL_PACKAGE_CONTROL_EXTRA
     ${pkg}/debian/postinst ${pkg}/debian/prerm ${pkg}/debian/postrm ${pkg}/debian/conffiles)

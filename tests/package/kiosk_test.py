@@ -13,6 +13,7 @@ idle, and come back after SIGKILL and after SIGSTOP. Prints the times.
 """
 import argparse
 import os
+import pwd
 import shutil
 import signal
 import socket
@@ -47,6 +48,7 @@ class Supervisor:
         self.sock_path = os.path.join(workdir, "notify")
         self.sock = socket.socket(socket.AF_UNIX, socket.SOCK_DGRAM)
         self.sock.bind(self.sock_path)
+        os.chmod(self.sock_path, 0o777)
         self.sock.settimeout(0.05)
         self.events = []  # (time, kind, detail)
         self.lock = threading.Condition()
@@ -198,7 +200,17 @@ def main():
             "QT_QPA_PLATFORM": "wayland",
             "QUORBIT_DATA": data,
         })
-        sup = Supervisor([cage, "-d", "--", a.quorbit], env, work, restart_sec, watchdog_sec, burst, interval)
+        cmd = [cage, "-d", "--", a.quorbit]
+        if os.geteuid() == 0:
+            # cage refuses to run as root; the unit runs it as its own
+            # unprivileged user, here nobody.
+            pw = pwd.getpwnam("nobody")
+            for d, _, files in os.walk(work):
+                for f in [d] + [os.path.join(d, x) for x in files]:
+                    os.chown(f, pw.pw_uid, pw.pw_gid)
+            cmd = ["setpriv", f"--reuid={pw.pw_uid}", f"--regid={pw.pw_gid}", "--clear-groups"] + cmd
+            env["HOME"] = work
+        sup = Supervisor(cmd, env, work, restart_sec, watchdog_sec, burst, interval)
         sup.thread.start()
         t0 = time.monotonic()
         ready = sup.wait_for("ready", t0, 90)
@@ -249,7 +261,7 @@ def main():
             sim.kill()
             sim.wait()
         if failed:
-            for f in ("session.log", "pdvsim.log"):
+            for f in ("session.log", "pdvsim.log", "logQuorbitModule.txt"):
                 p = os.path.join(work, f)
                 if os.path.exists(p):
                     print(f"--- {f} (end) ---")
