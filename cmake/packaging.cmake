@@ -21,9 +21,9 @@ install(FILES ${pkg}/systemd/quorbit-kiosk.service ${pkg}/systemd/quorbit-prepar
 install(FILES ${pkg}/pam/quorbit-kiosk DESTINATION /etc/pam.d COMPONENT terminal)
 
 install(TARGETS pdv-sim RUNTIME DESTINATION lib/quorbit COMPONENT pdvsim)
-file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/packaging)
-file(CREATE_LINK ../lib/quorbit/pdv-sim ${CMAKE_BINARY_DIR}/packaging/quorbit-pdv-sim SYMBOLIC)
-install(FILES ${CMAKE_BINARY_DIR}/packaging/quorbit-pdv-sim DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT pdvsim)
+file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/packaging/bin)
+file(CREATE_LINK ../lib/quorbit/pdv-sim ${CMAKE_BINARY_DIR}/packaging/bin/quorbit-pdv-sim SYMBOLIC)
+install(FILES ${CMAKE_BINARY_DIR}/packaging/bin/quorbit-pdv-sim DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT pdvsim)
 
 # Each package's copyright and changelog (compressed as Debian wants them).
 foreach(component terminal pdvsim)

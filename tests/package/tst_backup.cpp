@@ -21,7 +21,7 @@ const QDate kDia(2026, 3, 10);
 
 JournalSale saleNumber(int n)
 {
-    JournalSale v = SampleJournalSale(unsigned(n), QDateTime(kDia, QTime(8, 0)).addSecs(n));
+    JournalSale v = SampleJournalSale(unsigned(n), QDateTime(kDia, QTime(6, 0)).addMSecs(n));
     v.numero = n;
     return v;
 }

@@ -5,9 +5,13 @@
 
 #include "core/servicenotify.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+
+#include <algorithm>
+#include <cstring>
 
 #include <sys/socket.h>
 #include <sys/un.h>
