@@ -54,8 +54,10 @@ cmp -s "$R$data/Produtos.txt" "$SRC/demo/quorbit_module/Produtos.txt" || fail "t
 [ ! -e "$R/etc/systemd/system/graphical.target.wants/quorbit-preparo.service" ] || fail "the preparation screen was enabled"
 
 echo "== systemd-analyze verify"
-in_root systemd-analyze verify /lib/systemd/system/quorbit-kiosk.service /lib/systemd/system/quorbit-preparo.service \
-    /lib/systemd/system/quorbit-backup.service /lib/systemd/system/quorbit-backup.timer || fail "systemd-analyze verify"
+# It exits 0 on an unknown key or a bad value and only says so: any word from it fails.
+said=$(in_root systemd-analyze verify /lib/systemd/system/quorbit-kiosk.service /lib/systemd/system/quorbit-preparo.service \
+    /lib/systemd/system/quorbit-backup.service /lib/systemd/system/quorbit-backup.timer 2>&1) || fail "systemd-analyze verify: $said"
+[ -z "$said" ] || fail "systemd-analyze verify: $said"
 
 echo "== start (as quorbit, offscreen, against the installed simulator)"
 kiosk_env=(env QUORBIT_DATA=$data QT_QPA_PLATFORM=offscreen)

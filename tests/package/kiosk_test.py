@@ -91,10 +91,13 @@ class Supervisor:
         self.event("start", self.proc.pid)
 
     def kill_session(self):
-        try:
-            os.killpg(self.proc.pid, signal.SIGKILL)
-        except ProcessLookupError:
-            pass
+        """SIGKILL to every process of the session, as systemd kills the
+        unit's control group (a stopped process dies of it too)."""
+        for pid in session_members(self.proc.pid):
+            try:
+                os.kill(pid, signal.SIGKILL)
+            except ProcessLookupError:
+                pass
         self.proc.wait()
 
     def run(self):
@@ -119,10 +122,7 @@ class Supervisor:
             if ended:
                 code = self.proc.wait()
                 self.event("exit", code)
-                try:  # what is left of the session's process group
-                    os.killpg(self.proc.pid, signal.SIGKILL)
-                except ProcessLookupError:
-                    pass
+                self.kill_session()  # what is left of it
                 recent = [t for t in self.starts if now - t < self.interval]
                 if len(recent) >= self.burst:
                     self.event("start-limit-hit")
@@ -140,19 +140,39 @@ class Supervisor:
             self.kill_session()
 
 
+def stat_fields(pid):
+    """(ppid, session) of a process, or None."""
+    try:
+        text = open(f"/proc/{pid}/stat").read()
+    except OSError:
+        return None
+    rest = text[text.rindex(")") + 2:].split()
+    return int(rest[1]), int(rest[3])
+
+
+def session_members(sid):
+    members = []
+    for d in os.listdir("/proc"):
+        if d.isdigit():
+            f = stat_fields(d)
+            if f and f[1] == sid:
+                members.append(int(d))
+    return members
+
+
 def terminal_pid(cage_pid, name):
     """The terminal: the child of the compositor."""
     for _ in range(200):
-        try:
-            kids = open(f"/proc/{cage_pid}/task/{cage_pid}/children").read().split()
-        except FileNotFoundError:
-            return None
-        for k in kids:
-            try:
-                if os.path.basename(os.readlink(f"/proc/{k}/exe")) == name:
-                    return int(k)
-            except OSError:
-                pass
+        for d in os.listdir("/proc"):
+            if not d.isdigit():
+                continue
+            f = stat_fields(d)
+            if f and f[0] == cage_pid:
+                try:
+                    if os.path.basename(os.readlink(f"/proc/{d}/exe")) == name:
+                        return int(d)
+                except OSError:
+                    pass
         time.sleep(0.05)
     return None
 
