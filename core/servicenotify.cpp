@@ -11,7 +11,9 @@
 ServiceNotifier::ServiceNotifier(QObject *parent) : QObject(parent)
 {
     m_timer.setTimerType(Qt::CoarseTimer);
-    connect(&m_timer, &QTimer::timeout, this, [] { send("WATCHDOG=1"); });
+    connect(&m_timer, &QTimer::timeout, this, [this] {
+        send(m_ready ? QByteArray("WATCHDOG=1") : extendMessage());
+    });
 }
 
 int ServiceNotifier::pingIntervalFromEnvironment()
@@ -35,8 +37,14 @@ void ServiceNotifier::start()
     m_intervalMs = pingIntervalFromEnvironment();
     if (m_intervalMs <= 0)
         return;
-    send("WATCHDOG=1");
+    send(extendMessage());
     m_timer.start(m_intervalMs);
+}
+
+QByteArray ServiceNotifier::extendMessage() const
+{
+    const qint64 usec = std::max<qint64>(kStartExtensionMs, 4LL * m_intervalMs) * 1000;
+    return "EXTEND_TIMEOUT_USEC=" + QByteArray::number(usec);
 }
 
 void ServiceNotifier::ready(const QString &status)
@@ -48,6 +56,10 @@ void ServiceNotifier::ready(const QString &status)
     if (!status.isEmpty())
         state += "\nSTATUS=" + status.toUtf8();
     send(state);
+    if (m_intervalMs > 0) {
+        send("WATCHDOG=1");
+        m_timer.start(m_intervalMs);
+    }
 }
 
 void ServiceNotifier::stopping()

@@ -41,9 +41,9 @@ def seconds(v):
 class Supervisor:
     """Restart=always and WatchdogSec= for one command, as systemd does them."""
 
-    def __init__(self, cmd, env, workdir, restart_sec, watchdog_sec, burst, interval):
+    def __init__(self, cmd, env, workdir, restart_sec, watchdog_sec, timeout_start, burst, interval):
         self.cmd, self.env, self.workdir = cmd, env, workdir
-        self.restart_sec, self.watchdog_sec = restart_sec, watchdog_sec
+        self.restart_sec, self.watchdog_sec, self.timeout_start = restart_sec, watchdog_sec, timeout_start
         self.burst, self.interval = burst, interval
         self.sock_path = os.path.join(workdir, "notify")
         self.sock = socket.socket(socket.AF_UNIX, socket.SOCK_DGRAM)
@@ -101,22 +101,36 @@ class Supervisor:
         self.proc.wait()
 
     def run(self):
+        """Start-up: TimeoutStartSec=, past it only as long as EXTEND_TIMEOUT_USEC
+        keeps coming. The watchdog is armed by READY=1 (or a first WATCHDOG=1)
+        and each WATCHDOG=1 re-arms it."""
         self.spawn()
-        deadline = time.monotonic() + self.watchdog_sec
+        spawned = time.monotonic()
+        start_deadline = spawned + self.timeout_start
+        deadline = None
         while not self.stop:
             try:
                 data = self.sock.recv(4096).decode()
+                now = time.monotonic()
                 for line in data.split("\n"):
                     if line == "WATCHDOG=1":
-                        deadline = time.monotonic() + self.watchdog_sec
+                        deadline = now + self.watchdog_sec
                     elif line == "READY=1":
                         self.event("ready", self.proc.pid)
+                        deadline = now + self.watchdog_sec
+                        start_deadline = None
+                    elif line.startswith("EXTEND_TIMEOUT_USEC=") and start_deadline is not None:
+                        start_deadline = max(start_deadline, now + int(line.split("=")[1]) / 1e6)
             except socket.timeout:
                 pass
             now = time.monotonic()
             ended = self.proc.poll() is not None
-            if not ended and now > deadline:
+            if not ended and deadline is not None and now > deadline:
                 self.event("watchdog", self.proc.pid)
+                self.kill_session()
+                ended = True
+            elif not ended and start_deadline is not None and now > start_deadline:
+                self.event("start-timeout", self.proc.pid)
                 self.kill_session()
                 ended = True
             if ended:
@@ -131,7 +145,8 @@ class Supervisor:
                 if self.stop:
                     return
                 self.spawn()
-                deadline = time.monotonic() + self.watchdog_sec
+                start_deadline = time.monotonic() + self.timeout_start
+                deadline = None
 
     def shutdown(self):
         self.stop = True
@@ -192,6 +207,7 @@ def main():
     watchdog_sec = seconds(unit["WatchdogSec"])
     burst = int(unit["StartLimitBurst"])
     interval = seconds(unit["StartLimitIntervalSec"])
+    timeout_start = seconds(unit["TimeoutStartSec"])
     if restart_sec + watchdog_sec > 5:
         sys.exit(f"FAIL: RestartSec {restart_sec} + WatchdogSec {watchdog_sec} exceed 5 s")
 
@@ -230,7 +246,7 @@ def main():
                     os.chown(f, pw.pw_uid, pw.pw_gid)
             cmd = ["setpriv", f"--reuid={pw.pw_uid}", f"--regid={pw.pw_gid}", "--clear-groups"] + cmd
             env["HOME"] = work
-        sup = Supervisor(cmd, env, work, restart_sec, watchdog_sec, burst, interval)
+        sup = Supervisor(cmd, env, work, restart_sec, watchdog_sec, timeout_start, burst, interval)
         sup.thread.start()
         t0 = time.monotonic()
         ready = sup.wait_for("ready", t0, 90)

@@ -131,13 +131,21 @@ void TestServiceNotify::pingsFromTheEventLoop()
     n.start();
     QVERIFY(n.watchdogEnabled());
     QCOMPARE(n.pingIntervalMs(), 50);
-    QCOMPARE(sock.count("WATCHDOG=1"), 1);  // the first at once
-    QTRY_VERIFY(sock.count("WATCHDOG=1") >= 4);
+    // Start-up asks for time (the first at once) and sends no ping: the
+    // manager arms its watchdog at READY=1.
+    const QByteArray extend = "EXTEND_TIMEOUT_USEC=30000000";
+    QCOMPARE(sock.count(extend), 1);
+    QTRY_VERIFY(sock.count(extend) >= 4);
+    QCOMPARE(sock.count("WATCHDOG=1"), 0);
 
     n.ready(QStringLiteral("Tela principal"));
     n.ready(QStringLiteral("again"));
-    QTRY_COMPARE(sock.count("READY=1\nSTATUS=Tela principal"), 1);
+    QCOMPARE(sock.count("READY=1\nSTATUS=Tela principal"), 1);
     QVERIFY(n.readySent());
+    QCOMPARE(sock.count("WATCHDOG=1"), 1);  // the first at once
+    const int extended = sock.count(extend);
+    QTRY_VERIFY(sock.count("WATCHDOG=1") >= 4);
+    QCOMPARE(sock.count(extend), extended);
 
     // A loop that does not run (a hang) sends nothing, however long.
     sock.take();
