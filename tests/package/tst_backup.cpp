@@ -88,8 +88,9 @@ void TestBackup::copyWhileSelling()
     TerminalFixture f(TerminalFixture::Bare);
     const Paths p = f.data.paths();
     const QString diario = Journal::defaultFile(p.dataDir);
-    f.data.write(QStringLiteral("Peds.txt"), {QStringLiteral("1;CSB001;Mix Tropical")});
-    f.data.write(QStringLiteral("Cardapio.txt"), {QStringLiteral("[Sucos]")});
+    f.data.write(QStringLiteral("Peds.txt"), {});  // a history with no sale yet
+    f.data.write(QStringLiteral("Cardapio.txt"), {QStringLiteral("Sucos;CSB001;Mix Tropical")});
+    f.pdv();  // answers the start-up after the restore
     QTemporaryDir raiz;
 
     SalesWriter writer(diario);
@@ -131,8 +132,8 @@ void TestBackup::copyWhileSelling()
     QCOMPARE(salesIn(r.safetyCopy + QStringLiteral("/Diario.db")), writer.committed.loadAcquire());
     QCOMPARE(bytesOf(p.dataDir + QStringLiteral("Peds.txt")), bytesOf(ultima + QStringLiteral("Peds.txt")));
 
-    Terminal &t = f.makeTerminal();
-    QVERIFY(t.FormCreate());
+    Terminal &t = f.restart();
+    QVERIFY2(t.FormCreate(), qPrintable(f.op.notices.join(QLatin1Char('|')) + f.logText().right(600)));
     t.FormShow();
     QVERIFY(t.journal().isOpen());
     QCOMPARE(t.journal().summary(kDia).vendas, naCopia);
