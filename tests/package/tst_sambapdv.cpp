@@ -146,8 +146,10 @@ void TestSambaPdv::initTestCase()
                 (kPassword + QLatin1Char('\n') + kPassword + QLatin1Char('\n')).toUtf8()));
 
     m_smbd.setProcessChannelMode(QProcess::MergedChannels);
-    m_smbd.start(QStringLiteral("smbd"), {QStringLiteral("--foreground"), QStringLiteral("--no-process-group"),
-                                          QStringLiteral("--debug-stdout"), QStringLiteral("-s"), m_conf});
+    // In a process group of its own: on its way out smbd signals its whole
+    // group, which must not be this test's.
+    m_smbd.start(QStringLiteral("smbd"), {QStringLiteral("--foreground"), QStringLiteral("--debug-stdout"),
+                                          QStringLiteral("-s"), m_conf});
     QVERIFY(m_smbd.waitForStarted());
     // Ready once a client gets in.
     QElapsedTimer clock;
@@ -195,27 +197,37 @@ Measured TestSambaPdv::exchange(TerminalFixture &f, QProcess &player, int rounds
 {
     Measured m;
     QHash<int, qint64> devolvida;  // command id -> when the PDV's rename returned
+    auto ler = [&] {
+        while (player.canReadLine()) {
+            const QList<QByteArray> c = player.readLine().trimmed().split(' ');
+            if (c.size() == 3 && c[0] == "ANSWERED")
+                devolvida.insert(c[1].toInt(), c[2].toLongLong());
+        }
+    };
+    const QDir pasta(f.t->paths().commandsDir);
+    const QStringList filtro{QStringLiteral("COMANDO*.xml")};
     for (int i = 0; i < rounds; ++i) {
+        const QStringList antes = pasta.entryList(filtro, QDir::Files);
         const qint64 inicio = nowNs();
         f.ex().EnviarComando(14, QString());
         const qint64 fim = nowNs();
         [&] { QVERIFY2(f.ex().ListaComandos().isEmpty(), "the answer was not seen"); }();
         [&] { QVERIFY2(f.ex().givenUp().isEmpty(), "the command was given up"); }();
         m.roundTripMs << (fim - inicio) / 1e6;
-        // The player prints its line once its rename returned: the
-        // terminal may have seen the answer a little before that.
-        if (!player.canReadLine())
-            player.waitForReadyRead(2000);
-        while (player.canReadLine()) {
-            const QList<QByteArray> c = player.readLine().trimmed().split(' ');
-            if (c.size() == 3 && c[0] == "ANSWERED")
-                devolvida.insert(c[1].toInt(), c[2].toLongLong());
-        }
-        if (!devolvida.isEmpty()) {
-            const qint64 quando = devolvida.value(*std::max_element(devolvida.keyBegin(), devolvida.keyEnd()));
-            m.seenAfterRenameMs << std::max<qint64>(0, fim - quando) / 1e6;
-            devolvida.clear();
-        }
+        QStringList novos = pasta.entryList(filtro, QDir::Files);
+        for (const QString &a : antes)
+            novos.removeAll(a);
+        if (novos.size() != 1)
+            continue;
+        const int id = novos.first().mid(7).chopped(4).toInt();
+        // The player prints its line once its rename returned: the terminal
+        // may have seen the answer a little before that (counted as 0).
+        QElapsedTimer espera;
+        espera.start();
+        for (ler(); !devolvida.contains(id) && espera.elapsed() < 3000; ler())
+            player.waitForReadyRead(100);
+        if (devolvida.contains(id))
+            m.seenAfterRenameMs << std::max<qint64>(0, fim - devolvida.value(id)) / 1e6;
     }
     return m;
 }
