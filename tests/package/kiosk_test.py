@@ -199,6 +199,7 @@ def main():
     ap.add_argument("--demo", required=True)
     ap.add_argument("--unit", required=True)
     a = ap.parse_args()
+    a.quorbit, a.pdv_sim = os.path.abspath(a.quorbit), os.path.abspath(a.pdv_sim)
 
     unit = unit_settings(a.unit)
     assert unit.get("Restart") == "always", "the unit restarts always"
