@@ -61,12 +61,12 @@ set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 
 set(CPACK_DEBIAN_TERMINAL_PACKAGE_NAME quorbit)
 set(CPACK_COMPONENT_TERMINAL_DESCRIPTION "counter terminal of a juice and smoothie bar
- The touch-screen terminal of the counter, which sends each sale to the
- fiscal PDV through command files, with the preparation screen and the
- order-ready board. It starts at boot as a kiosk on the first console
- (cage), comes back by itself after a crash or a freeze, keeps its data
- in /var/lib/quorbit across upgrades and removal, and backs the data up
- every day into /var/backups/quorbit.")
+The touch-screen terminal of the counter, which sends each sale to the
+fiscal PDV through command files, with the preparation screen and the
+order-ready board. It starts at boot as a kiosk on the first console
+(cage), comes back by itself after a crash or a freeze, keeps its data
+in /var/lib/quorbit across upgrades and removal, and backs the data up
+every day into /var/backups/quorbit.")
 # Found at run time, so not by shlibdeps: the Wayland and SQLite plugins,
 # the kiosk compositor (which will not start without Xwayland), the fonts and logind's PAM module.
 set(CPACK_DEBIAN_TERMINAL_PACKAGE_DEPENDS
@@ -78,7 +78,7 @@ set(CPACK_DEBIAN_TERMINAL_PACKAGE_CONTROL_EXTRA
 set(CPACK_DEBIAN_PDVSIM_PACKAGE_NAME quorbit-pdv-sim)
 set(CPACK_DEBIAN_PDVSIM_PACKAGE_SECTION misc)
 set(CPACK_COMPONENT_PDVSIM_DESCRIPTION "PDV simulator for the Quorbit counter terminal
- A stand-in for the fiscal PDV that answers the terminal's command files,
- with behaviour set per command type. For training and tests only: a bar
- uses its real PDV.")
+A stand-in for the fiscal PDV that answers the terminal's command files,
+with behaviour set per command type. For training and tests only: a bar
+uses its real PDV.")
 include(CPack)

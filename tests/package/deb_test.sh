@@ -28,7 +28,7 @@ build)
 lintian)
     command -v lintian >/dev/null || fail "lintian is not installed"
     rc=0
-    lintian --fail-on error --allow-root --no-tag-display-limit "$deb" "$sim" || rc=$?
+    lintian --fail-on error --allow-root --tag-display-limit 0 "$deb" "$sim" || rc=$?
     [ $rc -eq 0 ] || fail "lintian found errors"
     ;;
 
@@ -71,9 +71,11 @@ contents)
     done
     grep -q libqt6core6 <<<"$(dpkg-deb -f "$sim" Depends)" || fail "quorbit-pdv-sim has no computed dependencies"
     [ "$(dpkg-deb -f "$deb" Suggests)" = "samba, quorbit-pdv-sim" ] || fail "Suggests"
-    dpkg-deb --ctrl-tarfile "$deb" | tar -t | grep -qx './conffiles' || fail "no conffiles"
+    control=$(dpkg-deb --ctrl-tarfile "$deb" | tar -tv)
+    grep -qE ' \./conffiles$' <<<"$control" || fail "no conffiles"
+    [ "$(dpkg-deb -I "$deb" conffiles)" = /etc/pam.d/quorbit-kiosk ] || fail "conffiles: $(dpkg-deb -I "$deb" conffiles)"
     for s in postinst prerm postrm; do
-        dpkg-deb --ctrl-tarfile "$deb" | tar -tv | grep -qE "^-rwxr-xr-x .* \./$s$" || fail "$s is missing or not executable"
+        grep -qE "^-rwxr-xr-x .* \./$s$" <<<"$control" || fail "$s is missing or not executable"
     done
     echo "file lists and control fields as expected"
     ;;
