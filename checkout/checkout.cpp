@@ -599,9 +599,12 @@ void Checkout::finishSaleOnScreen(const SaleSnapshot &venda, const QString &avis
         t.op().notice(notice.text);
     clearSale(SalePhase::Made);
     // Under local numbering the number grows by a random step, never by
-    // nothing: two orders never share a number.
-    t.counters().NumeroPedido = qMax(t.counters().NumeroPedido, venda.venda.numero)
-        + (t.localNumbering() ? 1 + t.random(8) : 1);
+    // nothing: two orders never share a number. A sale made under a number
+    // below the next one (a late answer after the PDV's counters were read)
+    // leaves the next number as it is: it was never given to a sale, and it
+    // is the one the PDV will give its next receipt.
+    const int passo = t.localNumbering() ? 1 + t.random(8) : 1;
+    t.counters().NumeroPedido = qMax(t.counters().NumeroPedido, venda.venda.numero + passo);
     t.showOrderPage(OrderPage::PedidoWait);
     t.showHomePage();
     Q_EMIT t.saleFinished(venda.venda.numero);

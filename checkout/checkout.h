@@ -2,7 +2,9 @@
 // Checkout: payment entry, closing the sale, discount and surcharge.
 // Handlers that the screen forwards take the tapped control's objectName.
 
+#include <QDateTime>
 #include <QList>
+#include <QStringList>
 #include <QString>
 #include <optional>
 
@@ -31,6 +33,15 @@ struct PaymentKindButton {
 struct SaleNotice {
     QString text;
     std::optional<Money> change;
+};
+
+// A sale the PDV never answered, as "Vendas pendentes" lists it.
+struct PendingSale {
+    int id = 0;          // the sale command's id
+    int numero = 0;      // the order number it was sent with
+    QDateTime quando;    // when it was sent
+    Money total;
+    QStringList linhas;  // "M Batido de Morango  R$ 12,00", one per unit
 };
 
 class Checkout {
@@ -63,6 +74,18 @@ public:
     // The answer of a sale command whose wait was given up (or that was
     // pending when the terminal stopped), settled against its record.
     void handleLateSaleAnswer(int id, const QString &resposta, const QString &mensagem);
+
+    // "Vendas pendentes": the supervisor settles by hand the sales the PDV
+    // never answered, after checking them at the PDV. Each decision is
+    // logged and kept in the journal; a late answer read before it wins.
+    bool authorizePendingSales();
+    // The unsettled sales, oldest first (answers already in the folder are
+    // read first), and the record files set aside as damaged.
+    QList<PendingSale> pendingSales();
+    QStringList damagedPendingFiles() const;
+    // Made: into the history and the journal, once. Not made: dropped.
+    // False, with a notice, when the sale was settled meanwhile.
+    bool decidePendingSale(int id, bool made);
 
     // Discount and surcharge.
     void btnDarDescontoNotaClick();

@@ -1,6 +1,6 @@
 #include "checkout/customerdisplay.h"
 #include "core/context.h"
-#include "core/logging.h"
+#include "checkout/logging.h"
 #include "core/lookups.h"
 #include "core/numbers.h"
 #include "order/order.h"

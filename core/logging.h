@@ -1,14 +1,11 @@
 #pragma once
-// Developer diagnostics, one category per area, quiet below warnings by
-// default (QT_LOGGING_RULES="quorbit.*.debug=true" shows everything). The
+// Developer diagnostics. Each layer declares its own category next to the
+// code that uses it (pdv/logging.h, checkout/logging.h, ui/logging.h,
+// kitchen: quorbit.kitchen); all are quiet below warnings by default, and
+// QT_LOGGING_RULES="quorbit.*.debug=true" shows every debug line (a sale's
+// state changes, each command sent and answered, each journal write). The
 // operator's log file is a separate thing: core/log.h.
 
 #include <QLoggingCategory>
 
 Q_DECLARE_LOGGING_CATEGORY(lcCore)
-Q_DECLARE_LOGGING_CATEGORY(lcOrder)
-Q_DECLARE_LOGGING_CATEGORY(lcPdv)
-Q_DECLARE_LOGGING_CATEGORY(lcCheckout)
-Q_DECLARE_LOGGING_CATEGORY(lcCustomers)
-Q_DECLARE_LOGGING_CATEGORY(lcTill)
-Q_DECLARE_LOGGING_CATEGORY(lcUi)

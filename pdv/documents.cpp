@@ -1,5 +1,5 @@
 #include "pdv/documents.h"
-#include "core/logging.h"
+#include "pdv/logging.h"
 #include "core/lookups.h"
 #include "core/numbers.h"
 #include "core/context.h"

@@ -1,5 +1,5 @@
 #include "pdv/exchange.h"
-#include "core/logging.h"
+#include "pdv/logging.h"
 #include "core/lookups.h"
 #include "core/numbers.h"
 #include "core/context.h"
@@ -220,6 +220,11 @@ void Exchange::watch(const TComandoQuorbit &c)
     tmrResposta.start();
 }
 
+void Exchange::forget(int id)
+{
+    m_abandonados.removeIf([id](const TComandoQuorbit &c) { return c.id == id; });
+}
+
 void Exchange::rearm()
 {
     if (!m_comandos.isEmpty() || !m_abandonados.isEmpty())
@@ -246,6 +251,7 @@ void Exchange::checkGivenUp()
                 break;
             }
         }
+        qCDebug(lcPdv) << "late answer" << c.nr << c.id << r.resposta << r.mensagem;
         if (c.nr == Command::Sale)
             Q_EMIT lateSaleAnswered(c.id, r.resposta, r.mensagem);
         else
@@ -453,6 +459,7 @@ void Exchange::failureNotice(const QString &prefixo, const QString &mensagem)
 
 void Exchange::dispatch(const TComandoQuorbit &head, const QString &resposta, const QString &mensagem)
 {
+    qCDebug(lcPdv) << "answer" << head.nr << head.id << resposta << mensagem;
     const bool ok = resposta == kOK;
     const QString origem = QStringLiteral("mensagem de RESPOSTA%1.xml").arg(head.id);
     if (JournalEvent evento; ok && eventOfCommand(head.nr, head.texto, t.clock(), &evento))

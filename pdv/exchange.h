@@ -53,6 +53,11 @@ public:
     // removed.
     const QList<TComandoQuorbit> &givenUp() const { return m_abandonados; }
     void watch(const TComandoQuorbit &c);
+    // Stops watching a command (its outcome was decided by hand).
+    void forget(int id);
+    // Reads at once the answers of watched commands already in the folder.
+    void readLateAnswers() { checkGivenUp(); }
+    Journal &journal() { return m_journal; }
     // The write-ahead records of the sale commands.
     SaleRecords &saleRecords() { return m_registros; }
     // How many answers of commands 2 and 3 gave the terminal the PDV's

@@ -4,6 +4,7 @@
 #include "core/numbers.h"
 #include "core/context.h"
 #include "core/textfile.h"
+#include "pdv/logging.h"
 
 #include <QDir>
 #include <QFile>
@@ -122,6 +123,8 @@ QString NomeEvento(JournalEventKind k)
     case JournalEventKind::Cancelamento: return QStringLiteral("cancelamento");
     case JournalEventKind::Sangria: return QStringLiteral("sangria");
     case JournalEventKind::Suprimento: return QStringLiteral("suprimento");
+    case JournalEventKind::PendenteRealizada: return QStringLiteral("pendente_realizada");
+    case JournalEventKind::PendenteNaoRealizada: return QStringLiteral("pendente_nao_realizada");
     }
     return QString();
 }
@@ -578,12 +581,16 @@ bool Journal::recordSales(const QList<JournalSale> &vendas)
         return false;
     }
     bool danificado = false;
-    if (writeSales(vendas, &danificado))
+    if (writeSales(vendas, &danificado)) {
+        qCDebug(lcPdv) << "journal: recorded" << vendas.size() << "sale(s), first order" << venda.numero;
         return true;
+    }
     if (danificado) {
         renameDamaged(venda.quando);
-        if (!m_renomeado.isEmpty() && open(venda.quando) && writeSales(vendas, &danificado))
+        if (!m_renomeado.isEmpty() && open(venda.quando) && writeSales(vendas, &danificado)) {
+            qCDebug(lcPdv) << "journal: recorded" << vendas.size() << "sale(s) in a new journal";
             return true;
+        }
     }
     report(QStringLiteral("A venda %1 não foi registrada no diário: %2.").arg(venda.numero).arg(m_motivo),
            QStringLiteral("venda %1 não registrada: %2").arg(venda.numero).arg(m_ultimoErro));
@@ -657,11 +664,16 @@ bool Journal::recordEvent(const JournalEvent &evento)
         case JournalEventKind::Cancelamento: oQue = QStringLiteral("O cancelamento do cupom não foi registrado"); break;
         case JournalEventKind::Sangria: oQue = QStringLiteral("A sangria não foi registrada"); break;
         case JournalEventKind::Suprimento: oQue = QStringLiteral("O suprimento não foi registrado"); break;
+        case JournalEventKind::PendenteRealizada:
+        case JournalEventKind::PendenteNaoRealizada:
+            oQue = QStringLiteral("A decisão sobre a venda pendente não foi registrada");
+            break;
         }
         report(QStringLiteral("%1 no diário: %2.").arg(oQue, Motivo(q.lastError(), m_path)),
                QStringLiteral("%1 não registrada: %2").arg(NomeEvento(evento.tipo), Texto(q.lastError())));
         return false;
     }
+    qCDebug(lcPdv) << "journal: event" << NomeEvento(evento.tipo) << evento.comando << evento.cupom << valor;
     return true;
 }
 

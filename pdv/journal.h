@@ -63,7 +63,10 @@ struct JournalSale {
 // The sale on screen, as the PDV has just made it.
 JournalSale JournalSaleOf(const Context &t, const SaleSnapshot &venda);
 
-enum class JournalEventKind { Cancelamento, Sangria, Suprimento };
+// PendenteRealizada / PendenteNaoRealizada: a supervisor's decision on a sale
+// the PDV never answered (comando 99, cupom the order number, valor its total,
+// razao the sale command's id). A sale decided made is also in `vendas`.
+enum class JournalEventKind { Cancelamento, Sangria, Suprimento, PendenteRealizada, PendenteNaoRealizada };
 
 struct JournalEvent {
     QDateTime quando;

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLocale>
 
 #include <algorithm>
@@ -14,6 +15,8 @@
 namespace {
 
 const QString kPrefixo = QStringLiteral("VendaPendente");
+// A record that cannot be read is renamed to this prefix, never deleted.
+const QString kPrefixoDanificado = QStringLiteral("VendaDanificada-");
 const QString kSep = QStringLiteral(";");
 const QString kCRLF = QStringLiteral("\r\n");
 
@@ -341,14 +344,11 @@ void SaleRecords::settleAtStartup()
         QString erro;
         SaleRecord r;
         if (!textfile::readBytes(path, &bytes, &erro) || !fromBytes(bytes, &r, &erro)) {
-            t.log().log(QStringLiteral("Registro de venda %1 ilegível (%2): mantido para conferência.")
-                          .arg(QDir::toNativeSeparators(path), erro));
+            setAside(nome, QStringLiteral("ilegível (%1)").arg(erro));
             continue;
         }
         if (nome != kPrefixo + QString::number(r.id) + QStringLiteral(".txt")) {
-            t.log().log(QStringLiteral("Registro de venda %1 traz o comando %2: mantido para conferência.")
-                          .arg(QDir::toNativeSeparators(path))
-                          .arg(r.id));
+            setAside(nome, QStringLiteral("traz o comando %1").arg(r.id));
             continue;
         }
         if (!find(r.id))
@@ -359,6 +359,7 @@ void SaleRecords::settleAtStartup()
         return a.venda.quando != b.venda.quando ? a.venda.quando < b.venda.quando : a.historico < b.historico;
     });
 
+    QList<int> aguardando;  // order numbers still waiting for the PDV: one notice for all
     for (SaleRecord r : lidos) {
         r.desistida = true;  // nobody waits for it on screen any more
         m_registros.append(r);
@@ -386,8 +387,7 @@ void SaleRecords::settleAtStartup()
             t.log().log(QStringLiteral("Venda do pedido Nº %1 (comando %2) da execução anterior ainda aguarda o PDV.")
                           .arg(rec.venda.venda.numero)
                           .arg(rec.id));
-            t.op().notice(QStringLiteral("Uma venda da última execução ainda aguarda o PDV (pedido Nº %1).")
-                            .arg(rec.venda.venda.numero));
+            aguardando.append(rec.venda.venda.numero);
             m_exchange.watch(TComandoQuorbit{Command::Sale, rec.id});
             continue;
         }
@@ -449,4 +449,54 @@ void SaleRecords::settleAtStartup()
         remove(id);
         QFile::remove(resposta);
     }
+    if (!aguardando.isEmpty())
+        t.op().notice(waitingNotice(aguardando));
+}
+
+QString SaleRecords::waitingNotice(const QList<int> &numeros)
+{
+    const QString resolver = QStringLiteral("\r\nConfira no PDV e resolva em Funções, \"Vendas pendentes\".");
+    if (numeros.size() == 1)
+        return QStringLiteral("Uma venda da última execução ainda aguarda o PDV (pedido Nº %1).").arg(numeros.first())
+            + resolver;
+    QStringList nums;
+    for (int n : numeros)
+        nums.append(QString::number(n));
+    const QString ultimo = nums.takeLast();
+    return QStringLiteral("%1 vendas da última execução ainda aguardam o PDV (pedidos Nº %2 e %3).")
+               .arg(numeros.size())
+               .arg(nums.join(QStringLiteral(", ")), ultimo)
+        + resolver;
+}
+
+void SaleRecords::setAside(const QString &nome, const QString &motivo)
+{
+    const QString path = t.paths().data(nome);
+    const QString base = QFileInfo(nome).completeBaseName();
+    const QString stamp = t.clock().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString destino = t.paths().data(kPrefixoDanificado + base + QLatin1Char('-') + stamp + QStringLiteral(".txt"));
+    for (int i = 2; QFile::exists(destino); ++i)
+        destino = t.paths().data(kPrefixoDanificado + base + QLatin1Char('-') + stamp + QLatin1Char('-')
+                                 + QString::number(i) + QStringLiteral(".txt"));
+    if (QFile::rename(path, destino)) {
+        t.log().log(QStringLiteral("Registro de venda %1 %2: separado como %3 para conferência.")
+                      .arg(QDir::toNativeSeparators(path), motivo, QFileInfo(destino).fileName()));
+    } else {
+        t.log().log(QStringLiteral("Registro de venda %1 %2: não pôde ser separado; mantido para conferência.")
+                      .arg(QDir::toNativeSeparators(path), motivo));
+    }
+}
+
+QStringList SaleRecords::setAsideFiles() const
+{
+    return QDir(t.paths().dataDir).entryList({kPrefixoDanificado + QStringLiteral("*.txt")}, QDir::Files, QDir::Name);
+}
+
+QList<const SaleRecord *> SaleRecords::unsettled() const
+{
+    QList<const SaleRecord *> out;
+    for (const SaleRecord &r : m_registros)
+        if (r.desistida && !r.feita && !isRecorded(r))
+            out.append(&r);
+    return out;
 }

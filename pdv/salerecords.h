@@ -87,7 +87,16 @@ public:
     // Start-up: the records left by an earlier run are settled from the
     // answers already in the commands folder; those still without an answer
     // are watched for, and the operator is told.
+    // A record that cannot be read is set aside (renamed, never deleted).
     void settleAtStartup();
+    // The one start-up notice for the sales of an earlier run still waiting.
+    static QString waitingNotice(const QList<int> &orderNumbers);
+
+    // The sales given up whose outcome nobody knows yet: no answer, not made,
+    // not in the history (what a supervisor settles by hand), in the order sent.
+    QList<const SaleRecord *> unsettled() const;
+    // The names of the record files set aside as damaged, in the data folder.
+    QStringList setAsideFiles() const;
 
     // The bytes of a record, and their reading (false with a message naming
     // the line on a record that cannot be read).
@@ -96,6 +105,7 @@ public:
 
 private:
     bool save(const SaleRecord &r, QString *erro);
+    void setAside(const QString &fileName, const QString &reason);
 
     Context &t;
     Exchange &m_exchange;

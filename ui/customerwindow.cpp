@@ -4,7 +4,7 @@
 #include "ui/style.h"
 #include "ui/widgets.h"
 
-#include "core/logging.h"
+#include "ui/logging.h"
 #include "terminal/terminal.h"
 
 #include <QGuiApplication>

@@ -22,6 +22,7 @@ public:
 Q_SIGNALS:
     void summaryRequested();     // "Resumo do Dia"
     void menuEditorRequested();  // "Editar Cardápio"
+    void pendingSalesRequested();  // "Vendas pendentes"
 
 private:
 

@@ -12,12 +12,14 @@
 #include "ui/productpage.h"
 #include "ui/slidingpages.h"
 #include "ui/style.h"
+#include "ui/pendingsalespage.h"
 #include "ui/summarypage.h"
 #include "ui/veil.h"
 #include "ui/widgets.h"
 
+#include "checkout/checkout.h"
 #include "checkout/customerdisplay.h"
-#include "core/logging.h"
+#include "ui/logging.h"
 #include "terminal/terminal.h"
 #include "core/theme.h"
 #include "order/order.h"
@@ -93,13 +95,17 @@ void TfrmQuorbit::buildUi()
     m_reducedPage = new ProductPage(t, ProductPage::Layout::Reduced);
     m_summary = new SummaryPage(t);
     m_menuEditor = new MenuEditorPage(t);
+    m_pendingSales = new PendingSalesPage(t);
     for (QWidget *page : std::initializer_list<QWidget *>{m_productPage, m_functions, m_checkout, m_reducedPage,
-                                                          m_summary, m_menuEditor})
+                                                          m_summary, m_menuEditor, m_pendingSales})
         TabControl->addWidget(page);
     connect(m_functions, &FunctionsPage::summaryRequested, this, &TfrmQuorbit::showSummary);
     connect(m_functions, &FunctionsPage::menuEditorRequested, this, &TfrmQuorbit::showMenuEditor);
     connect(m_summary, &SummaryPage::backRequested, this, [this] { TabControl->setCurrentWidget(m_functions); });
     connect(m_menuEditor, &MenuEditorPage::backRequested, this, [this] { TabControl->setCurrentWidget(m_functions); });
+    connect(m_functions, &FunctionsPage::pendingSalesRequested, this, &TfrmQuorbit::showPendingSales);
+    connect(m_pendingSales, &PendingSalesPage::backRequested, this,
+            [this] { TabControl->setCurrentWidget(m_functions); });
     connect(&t, &Terminal::menuChanged, this, &TfrmQuorbit::buildMenus);
     // Start-up reads the theme before it talks to the PDV and reads the data
     // files: every notice it may show already has the theme's colours.
@@ -256,6 +262,15 @@ void TfrmQuorbit::showSummary()
     m_summary->showDay(t.clock().date());
     t.collapsePanel();
     TabControl->setCurrentWidget(m_summary);
+}
+
+void TfrmQuorbit::showPendingSales()
+{
+    if (!t.checkout().authorizePendingSales())
+        return;
+    m_pendingSales->refresh();
+    t.collapsePanel();
+    TabControl->setCurrentWidget(m_pendingSales);
 }
 
 void TfrmQuorbit::showMenuEditor()

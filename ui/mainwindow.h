@@ -20,6 +20,7 @@ class QScreen;
 class CheckoutPage;
 class FunctionsPage;
 class MenuEditorPage;
+class PendingSalesPage;
 class OrderPanel;
 class PixOverlay;
 class TfrmCliente;
@@ -62,6 +63,7 @@ public:
     void showSummary();
     // "Editar Cardápio": the menu editor, always behind the supervisor password.
     void showMenuEditor();
+    void showPendingSales();
 
     // The customer's screen, with telaCliente on (null otherwise).
     TfrmCliente *customerWindow() const { return m_cliente.get(); }
@@ -106,6 +108,7 @@ private:
     ProductPage *m_reducedPage = nullptr;  // tabProdutos
     SummaryPage *m_summary = nullptr;
     MenuEditorPage *m_menuEditor = nullptr;
+    PendingSalesPage *m_pendingSales = nullptr;
     OrderPanel *m_orderPanel = nullptr;
     Veil *m_veil = nullptr;
     PixOverlay *m_pixOverlay = nullptr;

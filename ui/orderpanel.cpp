@@ -7,7 +7,7 @@
 #include "ui/widgets.h"
 
 #include "checkout/checkout.h"
-#include "core/logging.h"
+#include "ui/logging.h"
 #include "terminal/terminal.h"
 #include "order/order.h"
 

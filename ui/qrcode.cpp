@@ -1,5 +1,5 @@
 #include "ui/qrcode.h"
-#include "core/logging.h"
+#include "ui/logging.h"
 
 #include <qrencode.h>
 

@@ -1,13 +1,17 @@
 // The sale through the command exchange: the stand-in PDV answers every command
 // as it is sent, and the checkout handles the answers.
 #include "core/textfile.h"
+#include "checkout/checkout.h"
 #include "pdv/exchange.h"
 #include "pdv/journal.h"
 #include "pdv/salerecords.h"
 #include "pdv/waitdialog.h"
+#include "till/supervisor.h"
 #include "tests/support/terminalfixture.h"
 
 #include <QDir>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTest>
 
 namespace {
@@ -44,6 +48,8 @@ private Q_SLOTS:
     void historyUnwritable();
     void restartWithPendingSale_data();
     void restartWithPendingSale();
+    void pendingSalesDecided_data();
+    void pendingSalesDecided();
 
 private:
     QString recordFile(int id) const { return f->t->exchange().saleRecords().fileName(id); }
@@ -261,6 +267,11 @@ void TstSaleFlow::lateAnswer_data()
         << "during the counters" << QStringList{tarde.arg(20) + QStringLiteral("\r\n") + troco} << 0 << QList<int>{20};
     QTest::newRow("after give-up, while the closing asks again")
         << "during the question" << QStringList{tarde.arg(20) + QStringLiteral("\r\n") + troco} << 0 << QList<int>{20};
+    // The closing read the PDV's counters (which had moved: the PDV made
+    // the sale) before the answer came: the next number stays the PDV's.
+    QTest::newRow("after give-up, while the closing asks again, counters read")
+        << "during the question, counters read" << QStringList{tarde.arg(20) + QStringLiteral("\r\n") + troco} << 0
+        << QList<int>{20};
     QTest::newRow("after give-up, sent again")
         << "sent again"
         << QStringList{troco, tarde.arg(21)
@@ -293,6 +304,12 @@ void TstSaleFlow::lateAnswer()
             if (c.tipo == 2)
                 pdv().answer(id, 99, PdvReply::ok());
         };
+    }
+    const bool countersRead = when == QLatin1String("during the question, counters read");
+    if (countersRead) {
+        when = QStringLiteral("during the question");
+        pdv().queue(2, PdvReply::ok(QStringLiteral("21")));
+        pdv().queue(3, PdvReply::ok(QStringLiteral("5")));
     }
     f->op.onWaitTimedOut = [&](WaitDialog &) {
         id = f->t->exchange().lastSaleId();
@@ -355,7 +372,8 @@ void TstSaleFlow::lateAnswer()
     }
     QCOMPARE(History::readHistory(fileBytes(f->t->history().fileName())).vendas.size(), numbers.size());
     QCOMPARE(f->t->counters().NumeroPedido, numbers.last() + 1);
-    QCOMPARE(f->t->counters().QtdBatidos, 3 + 2 * int(numbers.size()));
+    if (!countersRead)
+        QCOMPARE(f->t->counters().QtdBatidos, 3 + 2 * int(numbers.size()));
     QVERIFY(f->t->exchange().saleRecords().all().isEmpty());
     QVERIFY(f->t->exchange().givenUp().isEmpty());
     QVERIFY(QDir(f->t->paths().dataDir).entryList({QStringLiteral("VendaPendente*")}).isEmpty());
@@ -565,7 +583,8 @@ void TstSaleFlow::restartWithPendingSale()
         QVERIFY(f->op.notices.isEmpty());
         QCOMPARE(f->t->history().count(), 1);
     } else {
-        QCOMPARE(f->op.notices, QStringList{QStringLiteral("Uma venda da última execução ainda aguarda o PDV (pedido Nº 20).")});
+        QCOMPARE(f->op.notices, QStringList{QStringLiteral("Uma venda da última execução ainda aguarda o PDV (pedido Nº 20).\r\n"
+                                                    "Confira no PDV e resolva em Funções, \"Vendas pendentes\".")});
         QCOMPARE(f->t->history().count(), 0);
         QCOMPARE(f->t->exchange().givenUp().size(), 1);
         pdv().answer(id, PdvReply::ok());
@@ -586,6 +605,133 @@ void TstSaleFlow::restartWithPendingSale()
     QVERIFY(f->t->exchange().givenUp().isEmpty());
     const QDate today = QDate::currentDate();
     QCOMPARE(f->t->journal().summary(today).vendas + f->t->journal().summary(today.addDays(-1)).vendas, 1);
+}
+
+// Two sales whose terminal stopped while each waited, and a record file that
+// cannot be read: the next start names both sales in one notice and sets the
+// damaged file aside; the supervisor settles each sale on "Vendas pendentes",
+// once, with an event in the journal, unless the PDV's answer came first.
+void TstSaleFlow::pendingSalesDecided_data()
+{
+    QTest::addColumn<QString>("first");  // what settles order 20: made, not made, or the PDV's late OK
+    QTest::newRow("made") << QStringLiteral("made");
+    QTest::newRow("not made") << QStringLiteral("not made");
+    QTest::newRow("the answer comes first") << QStringLiteral("answer");
+}
+
+void TstSaleFlow::pendingSalesDecided()
+{
+    QFETCH(QString, first);
+    QList<int> ids;
+    for (int n : {20, 21}) {
+        f->venda({double(n) - 8, 18});
+        f->pagar(pagamentos("50:0"));
+        f->t->counters().NumeroPedido = n;
+        f->op.onWait = [](WaitDialog &) {};
+        pdv().queue(99, "REALIZAR", PdvReply::silent());
+        f->t->checkout().btnFinalizarNotaClick();
+        ids.append(f->t->exchange().lastSaleId());
+        f->t.reset();
+        f->op.onWait = nullptr;
+        f->restart();
+        QVERIFY(f->t->FormCreate());
+    }
+    f->t.reset();
+    {
+        QFile lixo(f->data.paths().data(QStringLiteral("VendaPendente77.txt")));
+        QVERIFY(lixo.open(QIODevice::WriteOnly));
+        lixo.write("VENDA;77;lixo\r\n");
+    }
+    f->op.notices.clear();
+    f->restart();
+    QVERIFY(f->t->FormCreate());
+    QCOMPARE(f->op.notices, QStringList{QStringLiteral("2 vendas da última execução ainda aguardam o PDV (pedidos Nº 20 "
+                                                       "e 21).\r\nConfira no PDV e resolva em Funções, \"Vendas "
+                                                       "pendentes\".")});
+    QVERIFY(!QFile::exists(f->t->paths().data(QStringLiteral("VendaPendente77.txt"))));
+    const QStringList separados = f->t->checkout().damagedPendingFiles();
+    QCOMPARE(separados.size(), 1);
+    QVERIFY(separados[0].startsWith(QStringLiteral("VendaDanificada-VendaPendente77-")));
+    QCOMPARE(fileBytes(f->t->paths().data(separados[0])), QByteArray("VENDA;77;lixo\r\n"));
+
+    // The guard: the supervisor's password, always.
+    f->op.notices.clear();
+    QVERIFY(!f->t->checkout().authorizePendingSales());
+    f->op.onSupervisor = [](SupervisorDialog &d) {
+        d.sSenha = QStringLiteral("1234");
+        return int(mrOk);
+    };
+    QVERIFY(f->t->checkout().authorizePendingSales());
+
+    QList<PendingSale> lista = f->t->checkout().pendingSales();
+    QCOMPARE(lista.size(), 2);
+    QCOMPARE(lista[0].numero, 20);
+    QCOMPARE(lista[0].id, ids[0]);
+    QCOMPARE(lista[0].total, Money::fromCents(3000));
+    QCOMPARE(lista[0].linhas.size(), 2);
+    QCOMPARE(lista[1].numero, 21);
+
+    f->op.notices.clear();
+    if (first == QLatin1String("answer")) {
+        // Answered while the page was open: the answer wins over the decision.
+        pdv().answer(ids[0], 99, PdvReply::ok());
+        QVERIFY(!f->t->checkout().decidePendingSale(ids[0], false));
+        QCOMPARE(f->op.notices, (QStringList{QStringLiteral("O PDV realizou o pedido Nº 20 depois que a espera foi abandonada."),
+                                             QStringLiteral("Esta venda já foi resolvida pela resposta do PDV.")}));
+    } else {
+        QVERIFY(f->t->checkout().decidePendingSale(ids[0], first == QLatin1String("made")));
+        QVERIFY(f->op.notices.isEmpty());
+        // Decided once: a second tap on a stale row changes nothing.
+        QVERIFY(!f->t->checkout().decidePendingSale(ids[0], true));
+    }
+    QVERIFY(f->t->checkout().decidePendingSale(ids[1], false));
+    QVERIFY(f->t->checkout().pendingSales().isEmpty());
+    QVERIFY(f->t->exchange().givenUp().isEmpty());
+    QVERIFY(!QFile::exists(recordFile(ids[0])));
+    QVERIFY(!QFile::exists(recordFile(ids[1])));
+
+    const bool feita = first != QLatin1String("not made");
+    QCOMPARE(f->t->history().count(), feita ? 1 : 0);
+    if (feita) {
+        QCOMPARE(f->t->history().vendas()[0].numero, 20);
+        QCOMPARE(f->t->history().vendas()[0].total, 30.0);
+        QCOMPARE(f->t->counters().NumeroPedido, 21);
+    }
+    // The journal: the sale made once; each decision an event.
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("pendentes"));
+    {
+        db.setDatabaseName(f->t->journal().path());
+        QVERIFY(db.open());
+        QSqlQuery q(db);
+        QVERIFY(q.exec(QStringLiteral("SELECT COUNT(*) FROM vendas")));
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toInt(), feita ? 1 : 0);
+        QVERIFY(q.exec(QStringLiteral("SELECT tipo, cupom, valor, razao FROM eventos ORDER BY id")));
+        QStringList eventos;
+        while (q.next())
+            eventos.append(QStringLiteral("%1 %2 %3 %4").arg(q.value(0).toString(), q.value(1).toString(),
+                                                             q.value(2).toString(), q.value(3).toString()));
+        QStringList esperados;
+        if (first != QLatin1String("answer"))
+            esperados.append(QStringLiteral("%1 20 3000 comando %2")
+                                 .arg(feita ? QStringLiteral("pendente_realizada") : QStringLiteral("pendente_nao_realizada"))
+                                 .arg(ids[0]));
+        esperados.append(QStringLiteral("pendente_nao_realizada 21 3100 comando %1").arg(ids[1]));
+        QCOMPARE(eventos, esperados);
+        db.close();
+    }
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("pendentes"));
+    // Each decision is in the log.
+    QVERIFY(f->logText().contains(QStringLiteral("marcada como não realizada pelo supervisor")));
+
+    // The next start has nothing to settle; the damaged file is still named.
+    f->op.notices.clear();
+    f->restart();
+    QVERIFY(f->t->FormCreate());
+    QVERIFY(f->op.notices.isEmpty());
+    QCOMPARE(f->t->history().count(), feita ? 1 : 0);
+    QCOMPARE(f->t->checkout().damagedPendingFiles(), separados);
 }
 
 QTEST_GUILESS_MAIN(TstSaleFlow)

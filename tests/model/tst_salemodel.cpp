@@ -1300,6 +1300,16 @@ public:
         QStringList out = violations;
         out << QStringLiteral("-- what happened:") << trace.mid(qMax(0, int(trace.size()) - 40));
         out << QStringLiteral("-- notices:") << f.op.notices.mid(qMax(0, int(f.op.notices.size()) - 12));
+        if (f.t) {
+            QByteArray bytes;
+            if (textfile::readBytes(f.t->history().fileName(), &bytes)) {
+                const HistoryRead h = History::readHistory(bytes);
+                QStringList numeros;
+                for (const HistorySale &v : h.vendas)
+                    numeros << QStringLiteral("%1 (%2)").arg(v.numero).arg(FormatMoney(v.total));
+                out << QStringLiteral("-- Peds.txt, oldest first: ") + numeros.join(QStringLiteral(", "));
+            }
+        }
         return out.join(QLatin1Char('\n'));
     }
 

@@ -1,0 +1,6 @@
+#pragma once
+// Developer diagnostics of this layer (quorbit.checkout); see core/logging.h.
+
+#include <QLoggingCategory>
+
+Q_DECLARE_LOGGING_CATEGORY(lcCheckout)

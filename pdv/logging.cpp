@@ -1,0 +1,3 @@
+#include "pdv/logging.h"
+
+Q_LOGGING_CATEGORY(lcPdv, "quorbit.pdv", QtWarningMsg)

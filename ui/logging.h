@@ -1,0 +1,6 @@
+#pragma once
+// Developer diagnostics of this layer (quorbit.ui); see core/logging.h.
+
+#include <QLoggingCategory>
+
+Q_DECLARE_LOGGING_CATEGORY(lcUi)
