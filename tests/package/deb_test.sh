@@ -82,6 +82,7 @@ contents)
 
 install)
     [ "$(id -u)" -eq 0 ] || { echo "SKIP: the throwaway root needs root"; exit 0; }
+    unshare --mount true 2>/dev/null || { echo "SKIP: no mount namespace here (unshare --mount)"; exit 0; }
     export DEB="$deb" SIM="$sim" SRC
     SRC=$(cd "$(dirname "$0")/../.." && pwd)
     exec unshare --mount --propagation private bash "$(dirname "$0")/deb_install_inside.sh"
