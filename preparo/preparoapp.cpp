@@ -1,6 +1,7 @@
 #include "preparo/preparoapp.h"
 #include "core/config.h"
 #include "core/log.h"
+#include "core/servicenotify.h"
 #include "kitchen/kitchen.h"
 #include "preparo/boardwindow.h"
 #include "preparo/chime.h"
@@ -56,6 +57,10 @@ int runApplication(int argc, char **argv)
     if (!pasta.endsWith(QLatin1Char('/')))
         pasta += QLatin1Char('/');
 
+    // The service manager hears from the event loop; ready once the windows are up.
+    ServiceNotifier service;
+    service.start();
+
     const Config cfg = Config::load(pasta + QStringLiteral("QuorbitConfig.ini"));
     KitchenSettings s;
     s.preparoAlerta = cfg.preparoAlerta;
@@ -104,6 +109,8 @@ int runApplication(int argc, char **argv)
         });
         automatico.start();
     }
+    QTimer::singleShot(0, &service, [&service] { service.ready(QStringLiteral("Tela de preparo")); });
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &service, &ServiceNotifier::stopping);
     return app.exec();
 }
 

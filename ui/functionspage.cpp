@@ -5,6 +5,7 @@
 #include "checkout/checkout.h"
 #include "terminal/terminal.h"
 #include "customers/customers.h"
+#include "till/backup.h"
 #include "till/till.h"
 
 #include <QGridLayout>
@@ -87,6 +88,9 @@ FunctionsPage::FunctionsPage(Terminal &term, QWidget *parent) : QWidget(parent),
               [this] { Q_EMIT menuEditorRequested(); }},
              {QStringLiteral("btnVendasPendentes"), QStringLiteral("Vendas pendentes"),
               [this] { Q_EMIT pendingSalesRequested(); }},
+             {QStringLiteral("btnCopiaSeguranca"), QString::fromUtf8("Cópia de Segurança"),
+              [this] { backup::fromMenu(t, t.till()); }},
+             {QString(), QString(), {}},
              {QStringLiteral("btnCancelarUltimoCupom"), QStringLiteral("Cancelar Cupom"),
               [this] { t.till().btnCancelarUltimoCupomClick(); }, true},
              {QStringLiteral("btnFecharCaixa"), QStringLiteral("Fechar Caixa"), [this] { t.till().btnFecharCaixaClick(); },
