@@ -90,6 +90,8 @@ void TestBackup::copyWhileSelling()
     const QString diario = Journal::defaultFile(p.dataDir);
     f.data.write(QStringLiteral("Peds.txt"), {});  // a history with no sale yet
     f.data.write(QStringLiteral("Cardapio.txt"), {QStringLiteral("Sucos;CSB001;Mix Tropical")});
+    // A sale still waiting for the PDV lives only in its record.
+    f.data.write(QStringLiteral("VendaPendente42.txt"), {QStringLiteral("VENDA;42;REALIZAR;")});
     f.pdv();  // answers the start-up after the restore
     QTemporaryDir raiz;
 
@@ -118,7 +120,8 @@ void TestBackup::copyWhileSelling()
     // The files beside the journal, byte for byte.
     const QString ultima = copias.last().second + QLatin1Char('/');
     for (const QString &nome : {QStringLiteral("Peds.txt"), QStringLiteral("Cardapio.txt"),
-                                QStringLiteral("QuorbitConfig.ini"), QStringLiteral("Temas/lunabela.fmt")})
+                                QStringLiteral("QuorbitConfig.ini"), QStringLiteral("Temas/lunabela.fmt"),
+                                QStringLiteral("VendaPendente42.txt")})
         QCOMPARE(bytesOf(ultima + nome), bytesOf(p.dataDir + nome));
 
     // Restored over a folder with more sales (and a changed Peds.txt), the
