@@ -4,6 +4,8 @@
 #include "core/textfile.h"
 #include "core/theme.h"
 
+#include "central/hub.h"
+#include "central/uploader.h"
 #include "checkout/checkout.h"
 #include "checkout/customerdisplay.h"
 #include "customers/customers.h"
@@ -51,7 +53,13 @@ Terminal::Terminal(const Paths &p, Operator &o, QObject *parent) : Context(p, o,
     connect(&m_tmrAtualizaTela, &QTimer::timeout, this, &Terminal::tmrAtualizaTelaTimer);
 }
 
-Terminal::~Terminal() = default;
+Terminal::~Terminal()
+{
+    if (m_uploader) {
+        m_journal->setRecordedHook({});
+        m_uploader->stop();
+    }
+}
 
 bool Terminal::FormCreate(const QStringList &arguments)
 {
@@ -136,10 +144,43 @@ void Terminal::ExecutarSetup()
     history().CarregarHistorico();
     log().log(QStringLiteral("Historico inicializados."));
     journal().open(clock());
+    startUploader();
     exchange().saleRecords().settleAtStartup();
     m_catalogue.CarregaClientes(d);
     log().log(QStringLiteral("Clientes inicializados."));
     m_tmrAtualizaTela.start();
+}
+
+// With a central server configured, the journal's events go to it from a
+// thread of their own; a sale never waits for it.
+void Terminal::startUploader()
+{
+    if (m_uploader || m_config.hubConexao.trimmed().isEmpty())
+        return;
+    QString erro;
+    if (m_config.loja.trimmed().isEmpty() || m_config.terminal.trimmed().isEmpty())
+        erro = QStringLiteral("faltam os nomes da loja e do terminal (loja, terminal)");
+    else
+        hub::checkConnectionString(m_config.hubConexao, &erro);
+    if (!erro.isEmpty()) {
+        log().log(QStringLiteral("Servidor central desligado: %1.").arg(erro));
+        return;
+    }
+    HubSettings s;
+    s.conexao = m_config.hubConexao;
+    s.loja = m_config.loja.trimmed();
+    s.terminal = m_config.terminal.trimmed();
+    s.journalPath = journal().path();
+    m_uploader = std::make_unique<Uploader>(s);
+    connect(m_uploader.get(), &Uploader::stateChanged, this, &Terminal::hubStateChanged, Qt::QueuedConnection);
+    journal().setRecordedHook([u = m_uploader.get()] { u->nudge(); });
+    m_uploader->start();
+    log().log(QStringLiteral("Servidor central: envio do diário ligado (loja %1, terminal %2).").arg(s.loja, s.terminal));
+}
+
+QString Terminal::hubStatusText() const
+{
+    return m_uploader ? describeHubState(m_uploader->state(), clock()) : QString();
 }
 
 // The PDV rewrites the catalogue at every start-up and may drop a product the
