@@ -78,9 +78,11 @@ bool Exec(QSqlQuery &q, const QString &sql, QString *erro)
     return false;
 }
 
+// A text for a NOT NULL column: no NUL character, and empty rather than NULL.
 QString NoNul(QString s)
 {
-    return s.remove(QChar(0));
+    s.remove(QChar(0));
+    return s.isNull() ? QStringLiteral("") : s;
 }
 
 }  // namespace
@@ -292,13 +294,13 @@ BatchResult sendBatch(QSqlDatabase db, const Source &de, const QList<OutboxEvent
                 dados = QStringLiteral("base64:") + QString::fromLatin1(e.dados.toBase64());
             quar.addBindValue(NoNul(e.uid).isEmpty() ? QStringLiteral("%1/%2/%3").arg(de.terminal, de.diario).arg(e.seq)
                                                      : NoNul(e.uid));
-            quar.addBindValue(de.loja);
-            quar.addBindValue(de.terminal);
-            quar.addBindValue(de.diario);
+            quar.addBindValue(NoNul(de.loja));
+            quar.addBindValue(NoNul(de.terminal));
+            quar.addBindValue(NoNul(de.diario));
             quar.addBindValue(e.seq);
             quar.addBindValue(NoNul(e.tipo));
             quar.addBindValue(NoNul(e.quando));
-            quar.addBindValue(dados);
+            quar.addBindValue(NoNul(dados));
             quar.addBindValue(NoNul(errorText(erro)));
             if (!quar.exec())
                 return falha(quar.lastError());

@@ -134,6 +134,8 @@ private:
         if (m_parado)
             return;
         m_emPausa = false;
+        if (m_outbox.replaced())
+            m_outbox.close();  // a journal started anew: its own sequence, read from its start
         if (!m_outbox.isOpen() && !m_outbox.open()) {
             m_estado.erro = QStringLiteral("diário: ") + m_outbox.error();
             publish();

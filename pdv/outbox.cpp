@@ -1,6 +1,7 @@
 #include "pdv/outbox.h"
 #include "pdv/journal.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -8,9 +9,26 @@
 #include <QVariant>
 
 #include <atomic>
+#include <sys/stat.h>
 
 namespace {
 std::atomic<int> g_conexoes{0};
+
+bool Identity(const QString &path, quint64 *arquivo, quint64 *disco)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return false;
+    *arquivo = quint64(st.st_ino);
+    *disco = quint64(st.st_dev);
+    return true;
+}
+}  // namespace
+
+bool JournalOutbox::replaced() const
+{
+    quint64 arquivo = 0, disco = 0;
+    return m_aberto && (!Identity(m_path, &arquivo, &disco) || arquivo != m_arquivo || disco != m_disco);
 }
 
 JournalOutbox::JournalOutbox(QString path) : m_path(std::move(path))
@@ -45,7 +63,7 @@ bool JournalOutbox::open()
 {
     close();
     // Opening would create the file: the journal is the terminal's to create.
-    if (!QFileInfo(m_path).isFile())
+    if (!QFileInfo(m_path).isFile() || !Identity(m_path, &m_arquivo, &m_disco))
         return fail(QStringLiteral("o diário %1 ainda não existe").arg(m_path));
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_conexao);
     db.setDatabaseName(m_path);

@@ -43,6 +43,9 @@ public:
     bool confirm(qint64 ate);
 
     QString error() const { return m_erro; }
+    // The file at the journal's path is no longer the one opened (a damaged
+    // journal renamed aside and a new one started): open() again.
+    bool replaced() const;
 
 private:
     bool fail(const QString &erro);
@@ -52,4 +55,5 @@ private:
     QString m_diario;
     QString m_erro;
     bool m_aberto = false;
+    quint64 m_arquivo = 0, m_disco = 0;  // the file opened (inode, device)
 };

@@ -5,6 +5,7 @@
 #include "core/theme.h"
 
 #include "central/hub.h"
+#include "central/summary.h"
 #include "central/uploader.h"
 #include "checkout/checkout.h"
 #include "checkout/customerdisplay.h"
@@ -181,6 +182,40 @@ void Terminal::startUploader()
 QString Terminal::hubStatusText() const
 {
     return m_uploader ? describeHubState(m_uploader->state(), clock()) : QString();
+}
+
+namespace {
+hub::Scope ScopeOf(const Config &c, Terminal::HubScope e)
+{
+    switch (e) {
+    case Terminal::HubScope::Terminal: return {c.loja.trimmed(), c.terminal.trimmed()};
+    case Terminal::HubScope::Loja: return {c.loja.trimmed(), QString()};
+    case Terminal::HubScope::Todas: break;
+    }
+    return {};
+}
+}  // namespace
+
+QString Terminal::hubScopeName(HubScope escopo) const
+{
+    return hub::describeScope(ScopeOf(m_config, escopo));
+}
+
+bool Terminal::hubSummary(HubScope escopo, const QDate &de, const QDate &ate, QList<DaySummary> *out, QString *erro)
+{
+    out->clear();
+    if (!m_uploader) {
+        *erro = QStringLiteral("o servidor central não está configurado");
+        return false;
+    }
+    // A connection of its own, on this thread, for the time of the reading.
+    const QString nome = QStringLiteral("quorbit-resumo");
+    bool ok = hub::connect(nome, m_config.hubConexao, QStringLiteral("quorbit resumo ") + m_config.terminal, erro)
+        && hub::rangeSummary(QSqlDatabase::database(nome, false), ScopeOf(m_config, escopo), de, ate, out, erro);
+    hub::disconnect(nome);
+    if (!ok)
+        log().log(QStringLiteral("Resumo do servidor central não lido: %1").arg(*erro));
+    return ok;
 }
 
 // The PDV rewrites the catalogue at every start-up and may drop a product the

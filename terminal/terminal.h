@@ -18,6 +18,7 @@ class Journal;    // pdv/journal.h
 class CustomerDisplay;  // checkout/customerdisplay.h
 class Uploader;         // central/uploader.h
 struct HubState;        // central/uploader.h
+struct DaySummary;      // pdv/journal.h
 
 enum class ArrowDirection { Left, Right };
 
@@ -82,6 +83,12 @@ public:
     Uploader *uploader() { return m_uploader.get(); }
     // The functions page's line about the central server; empty when off.
     QString hubStatusText() const;
+    // The owner's summary from the central server, for this terminal, its
+    // shop or all shops: one DaySummary per day from `de` to `ate`. False
+    // with the reason when the server cannot be read (or none is configured).
+    enum class HubScope { Terminal, Loja, Todas };
+    bool hubSummary(HubScope escopo, const QDate &de, const QDate &ate, QList<DaySummary> *out, QString *erro);
+    QString hubScopeName(HubScope escopo) const;
 
 Q_SIGNALS:
     void hubStateChanged();

@@ -6,6 +6,7 @@
 // server holds exactly the terminal's events, each once, and the sums agree
 // to the cent.
 #include "central/hub.h"
+#include "central/summary.h"
 #include "central/uploader.h"
 #include "pdv/journal.h"
 #include "tests/support/journalfixture.h"
@@ -17,6 +18,16 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTest>
+
+#ifdef QUORBIT_HUB_PAGES
+#include "ui/functionspage.h"
+#include "ui/summarypage.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#endif
 
 #include <atomic>
 
@@ -135,8 +146,10 @@ private Q_SLOTS:
     void outage_data();
     void outage();
     void gapReported();
+    void journalStartedAnew();
     void newerServerSchemaLeftAlone();
     void terminalSendsItsSales();
+    void pagesShowTheHub();
     void offByDefault();
 };
 
@@ -409,6 +422,34 @@ void TstHubUpload::gapReported()
     QVERIFY(achou);
 }
 
+// A journal renamed aside (damaged) and started anew on the same terminal:
+// its events are a sequence of their own, from 1, and none of either is lost.
+void TstHubUpload::journalStartedAnew()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Diario.db"));
+    const QString terminal = QStringLiteral("renovado");
+    auto j = std::make_unique<Journal>(path, nullptr, nullptr);
+    RecordEvents(*j, 30, QDateTime(QDate(2026, 5, 6), QTime(9, 0)), 60, 9000);
+    const qint64 primeiro = LastSeq(path);
+    Uploader u(settings(path, terminal));
+    u.start();
+    QTRY_VERIFY_WITH_TIMEOUT(Drained(u, path), 30000);
+    j.reset();
+    for (const char *sufixo : {"", "-wal", "-shm"})
+        if (QFile::exists(path + QLatin1String(sufixo)))
+            QVERIFY(QFile::rename(path + QLatin1String(sufixo), dir.filePath(QStringLiteral("Diario-danificado.db")) + QLatin1String(sufixo)));
+    j = std::make_unique<Journal>(path, nullptr, nullptr);
+    RecordEvents(*j, 20, QDateTime(QDate(2026, 5, 6), QTime(12, 0)), 60, 9100);
+    const qint64 segundo = LastSeq(path);
+    QVERIFY(segundo < primeiro);
+    QTRY_VERIFY_WITH_TIMEOUT(Drained(u, path), 30000);
+    Conn c(QStringLiteral("QPSQL"), conexao);
+    QCOMPARE(c.rows(QStringLiteral("SELECT COUNT(*), MAX(seq) FROM eventos WHERE terminal = ? GROUP BY diario ORDER BY 1 DESC"),
+                    {terminal}),
+             (QList<QVariantList>{{primeiro, primeiro}, {segundo, segundo}}));
+}
+
 // A server whose schema a newer program made is written by no one older;
 // the uploader says why and the queue waits.
 void TstHubUpload::newerServerSchemaLeftAlone()
@@ -434,7 +475,7 @@ void TstHubUpload::newerServerSchemaLeftAlone()
 // the server is its day in the journal.
 void TstHubUpload::terminalSendsItsSales()
 {
-    TerminalFixture f(TerminalSetup{{QStringLiteral("hubConexao=") + conexao, QStringLiteral("loja=") + kLoja,
+    TerminalFixture f(TerminalSetup{{QStringLiteral("modoTeste=1"), QStringLiteral("hubConexao=") + conexao, QStringLiteral("loja=") + kLoja,
                                      QStringLiteral("terminal=balcao")},
                                     {}},
                       TerminalFixture::Started);
@@ -445,16 +486,125 @@ void TstHubUpload::terminalSendsItsSales()
     QTRY_VERIFY_WITH_TIMEOUT(Drained(*f.t->uploader(), path), 30000);
     verifyServerHolds(path, QStringLiteral("balcao"));
     QTRY_VERIFY(f.t->hubStatusText().startsWith(QStringLiteral("Central: conectada · nada aguardando")));
+
+    // The terminal's day on the server is its day in the journal, figure by
+    // figure (the CSV holds them all).
+    Conn c(QStringLiteral("QPSQL"), conexao);
+    QString erro;
+    DaySummary locais[2];
+    for (int i = 0; i < 2; ++i) {
+        const QDate d = FixtureDay().addDays(i);
+        locais[i] = f.t->journal().summary(d);
+        locais[i].antesDoDiario = false;
+        DaySummary central;
+        QVERIFY2(hub::daySummary(c.db(), {kLoja, QStringLiteral("balcao")}, d, &central, &erro), qPrintable(erro));
+        QVERIFY(central.vendas > 0);
+        QCOMPARE(QString::fromUtf8(summaryCsv(central)), QString::fromUtf8(summaryCsv(locais[i])));
+    }
+
+    // A second counter of the shop: the shop's day is the sum of its
+    // counters' days; all shops, here, the same.
+    QTemporaryDir dir;
+    const QString outro = dir.filePath(QStringLiteral("Diario.db"));
+    Journal j(outro, {}, {});
+    RecordEvents(j, 40, QDateTime(FixtureDay(), QTime(9, 0)), 60, 5000);
+    Uploader u(settings(outro, QStringLiteral("balcao-2")));
+    u.start();
+    QTRY_VERIFY_WITH_TIMEOUT(Drained(u, outro), 30000);
+    const DaySummary segundo = j.summary(FixtureDay());
+    DaySummary loja, todas;
+    QVERIFY2(hub::daySummary(c.db(), {kLoja, QString()}, FixtureDay(), &loja, &erro), qPrintable(erro));
+    QVERIFY2(hub::daySummary(c.db(), {}, FixtureDay(), &todas, &erro), qPrintable(erro));
+    for (const DaySummary *s : {&loja, &todas}) {
+        QCOMPARE(s->vendas, locais[0].vendas + segundo.vendas);
+        QCOMPARE(s->liquido, locais[0].liquido + segundo.liquido);
+        QCOMPARE(s->bruto, locais[0].bruto + segundo.bruto);
+        QCOMPARE(s->itens, locais[0].itens + segundo.itens);
+        QCOMPARE(s->valorSangrias, locais[0].valorSangrias + segundo.valorSangrias);
+        Cents formas = 0;
+        for (const auto &fo : s->formas)
+            formas += fo.valor;
+        Cents formasLocais = 0;
+        for (const DaySummary *l : {static_cast<const DaySummary *>(&locais[0]), &segundo})
+            for (const auto &fo : l->formas)
+                formasLocais += fo.valor;
+        QCOMPARE(formas, formasLocais);
+    }
+    // A range through the terminal, a line per day, and its CSV's total.
+    QList<DaySummary> dias;
+    QVERIFY2(f.t->hubSummary(Terminal::HubScope::Loja, FixtureDay().addDays(-1), FixtureDay().addDays(1), &dias, &erro),
+             qPrintable(erro));
+    QCOMPARE(dias.size(), 3);
+    QCOMPARE(dias[0].vendas, 0);
+    QCOMPARE(dias[1].liquido, loja.liquido);
+    QCOMPARE(dias[2].vendas, locais[1].vendas);
+    const QString csv = QString::fromUtf8(hub::rangeCsv(dias, f.t->hubScopeName(Terminal::HubScope::Loja)));
+    QVERIFY2(csv.contains(QStringLiteral("\r\nTotal;%1;").arg(loja.vendas + locais[1].vendas)), qPrintable(csv));
+    QCOMPARE(f.t->hubScopeName(Terminal::HubScope::Loja), QStringLiteral("Loja Centro"));
+    QCOMPARE(hub::rangeFileName(FixtureDay(), FixtureDay().addDays(6), QStringLiteral("Loja Centro/Sul")),
+             QStringLiteral("Resumo-2026-01-05-a-2026-01-11-Loja-Centro-Sul.csv"));
+}
+
+// The functions page tells the server's state; "Resumo do Dia" shows the
+// shop and a range of days from the server, and exports them.
+void TstHubUpload::pagesShowTheHub()
+{
+#ifndef QUORBIT_HUB_PAGES
+    QSKIP("built without the screen");
+#else
+    TerminalFixture f(TerminalSetup{{QStringLiteral("modoTeste=1"), QStringLiteral("hubConexao=") + conexao,
+                                     QStringLiteral("loja=Norte"), QStringLiteral("terminal=tela")},
+                                    {}},
+                      TerminalFixture::Started);
+    QVERIFY(f.started);
+    RecordFixtureDay(*f.t);
+    QTRY_VERIFY_WITH_TIMEOUT(Drained(*f.t->uploader(), f.t->journal().path()), 30000);
+    const DaySummary local = f.t->journal().summary(FixtureDay());
+
+    FunctionsPage funcoes(*f.t);
+    auto *central = funcoes.findChild<QLabel *>(QStringLiteral("lblCentral"));
+    QVERIFY(central);
+    QTRY_VERIFY(central->text().startsWith(QStringLiteral("Central: conectada")));
+    QVERIFY(!central->isHidden());
+
+    SummaryPage page(*f.t);
+    page.showDay(FixtureDay());
+    auto *escopo = page.findChild<QComboBox *>(QStringLiteral("cbResumoAbrangencia"));
+    auto *periodo = page.findChild<QComboBox *>(QStringLiteral("cbResumoPeriodo"));
+    auto *tabela = page.findChild<QTableWidget *>(QStringLiteral("tblResumoDias"));
+    auto *vendas = page.findChild<QLabel *>(QStringLiteral("lblResumoVendas"));
+    QVERIFY(escopo && periodo && tabela && vendas);
+    QVERIFY(!page.findChild<QWidget *>(QStringLiteral("pResumoCentral"))->isHidden());
+    QCOMPARE(vendas->text(), QString::number(local.vendas));  // this terminal: its journal
+
+    escopo->setCurrentIndex(1);  // the shop
+    Q_EMIT escopo->activated(1);
+    QCOMPARE(page.summary().vendas, local.vendas);  // the only counter of "Norte"
+    QCOMPARE(page.summary().liquido, local.liquido);
+    QVERIFY(page.findChild<QLabel *>(QStringLiteral("lblResumoData"))->text().contains(QStringLiteral("Loja Norte")));
+    QVERIFY(tabela->isHidden());
+
+    periodo->setCurrentIndex(1);  // 7 days up to the day shown
+    Q_EMIT periodo->activated(1);
+    QVERIFY(!tabela->isHidden());
+    QCOMPARE(tabela->rowCount(), 8);
+    QCOMPARE(tabela->item(6, 0)->text(), FixtureDay().toString(QStringLiteral("dd/MM/yyyy")));
+    QCOMPARE(tabela->item(7, 0)->text(), QStringLiteral("Total"));
+    QCOMPARE(tabela->item(7, 1)->text(), QString::number(local.vendas));
+    page.findChild<QPushButton *>(QStringLiteral("btnExportarResumo"))->click();
+    const QString arquivo = f.t->paths().dataDir + QStringLiteral("Relatorios/Resumo-2025-12-30-a-2026-01-05-Loja-Norte.csv");
+    QVERIFY2(QFile::exists(arquivo), qPrintable(f.op.notices.join(QLatin1Char('\n'))));
+#endif
 }
 
 void TstHubUpload::offByDefault()
 {
-    TerminalFixture off(TerminalFixture::Started);
+    TerminalFixture off({{QStringLiteral("modoTeste=1")}}, TerminalFixture::Started);
     QVERIFY(off.started);
     QVERIFY(!off.t->uploader());
     QVERIFY(off.t->hubStatusText().isEmpty());
     // A password in the configuration is refused: it belongs in .pgpass.
-    TerminalFixture senha(TerminalSetup{{QStringLiteral("hubConexao=") + conexao + QStringLiteral(" password=segredo"),
+    TerminalFixture senha(TerminalSetup{{QStringLiteral("modoTeste=1"), QStringLiteral("hubConexao=") + conexao + QStringLiteral(" password=segredo"),
                                          QStringLiteral("loja=") + kLoja, QStringLiteral("terminal=x")},
                                         {}},
                           TerminalFixture::Started);
@@ -463,5 +613,9 @@ void TstHubUpload::offByDefault()
     QVERIFY(!senha.logText().contains(QStringLiteral("segredo")));
 }
 
+#ifdef QUORBIT_HUB_PAGES
+QTEST_MAIN(TstHubUpload)
+#else
 QTEST_GUILESS_MAIN(TstHubUpload)
+#endif
 #include "tst_hubupload.moc"
