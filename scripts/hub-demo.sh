@@ -72,7 +72,8 @@ for caixa in caixa-1 caixa-2; do
         cp -r "$root/demo/quorbit_module" "$dir/quorbit_module"
         # The demo's values are empty: each is written after its "=".
         sed -i -e "s|^hubConexao=|hubConexao=$conexao|" -e "s|^loja=|loja=Demo|" -e "s|^terminal=|terminal=$caixa|" \
-            "$dir/quorbit_module/QuorbitConfig.ini"    fi
+            "$dir/quorbit_module/QuorbitConfig.ini"
+    fi
     mkdir -p "$dir/quorbit_module/Comandos"
     if [ -x build/tools/pdvsim/pdv-sim ]; then
         build/tools/pdvsim/pdv-sim --data "$dir/quorbit_module" & pids+=($!)
@@ -84,7 +85,8 @@ start_all() {
     "$demo/caixa-1/quorbit" & p+=($!)
     "$demo/caixa-2/quorbit" & p+=($!)
     # The preparation screen of the first counter.
-    [ -x build/app/quorbit-preparo ] && { build/app/quorbit-preparo --data "$demo/caixa-1/quorbit_module" & p+=($!); }
+    if [ -x build/app/quorbit-preparo ]; then build/app/quorbit-preparo --data "$demo/caixa-1/quorbit_module" & p+=($!); fi
+    trap 'kill "${p[@]}" 2>/dev/null || true' EXIT TERM INT
     wait "${p[0]}" "${p[1]}" || true
     kill "${p[@]}" 2>/dev/null || true
 }
@@ -93,7 +95,8 @@ export demo
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [ "${QT_QPA_PLATFORM:-}" != "offscreen" ]; then
     xvfb-run -a -s "-screen 0 1416x788x24" bash -c start_all
 else
-    start_all
+    (start_all) & pids+=($!)
+    wait "${pids[-1]}" || true
 fi
 echo "What the server holds:"
 "$root/build/app/quorbit-hub" status "$conexao" || true
