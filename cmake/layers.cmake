@@ -2,6 +2,7 @@
 #
 #   core  <-  pdv  <-  order, customers, till  <-  checkout  <-  terminal
 #                         order  <-  kitchen (the preparation screen's logic)
+#                pdv  <-  central (the central server: schema, uploader)  <-  terminal
 #
 # A layer compiles against an include root that holds only its own folder and
 # the folders below it (links in build/layers/<name>), so an include that runs
@@ -64,6 +65,9 @@ function(quorbit_layer_tests)
     "till customers/customers.h blind"
     "checkout terminal/terminal.h blind"
     "kitchen pdv/journal.h sees"
+    "central pdv/outbox.h sees"
+    "central checkout/checkout.h blind"
+    "terminal central/uploader.h sees"
     "kitchen checkout/checkout.h blind")
   foreach(c ${cases})
     separate_arguments(c)

@@ -155,5 +155,8 @@ Config Config::fromIni(const IniFile &ini)
     c.chavePix = ini.readString(S, QStringLiteral("chavePix"), c.chavePix);
     c.nomePix = ini.readString(S, QStringLiteral("nomePix"), c.nomePix);
     c.cidadePix = ini.readString(S, QStringLiteral("cidadePix"), c.cidadePix);
+    c.hubConexao = ini.readString(S, QStringLiteral("hubConexao"), c.hubConexao);
+    c.loja = ini.readString(S, QStringLiteral("loja"), c.loja);
+    c.terminal = ini.readString(S, QStringLiteral("terminal"), c.terminal);
     return c;
 }

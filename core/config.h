@@ -65,6 +65,12 @@ struct Config {
     QString chavePix;             // the receiver's Pix key; empty: no code
     QString nomePix;              // the receiver's name on the code
     QString cidadePix;            // the receiver's city on the code
+    // The central server (PostgreSQL) the journal's events are sent to:
+    // "host=... dbname=... user=..."; empty, the default: nothing is sent.
+    // The shop's and this terminal's names there.
+    QString hubConexao;
+    QString loja;
+    QString terminal;
 
     static Config fromIni(const IniFile &ini);
     static Config load(const QString &path) { return fromIni(IniFile::load(path)); }

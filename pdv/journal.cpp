@@ -9,10 +9,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLocale>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QUuid>
 #include <QVariant>
 
 #include <algorithm>
@@ -113,6 +117,18 @@ const QList<QStringList> &Passos()
             // A delivery whose fee is zero is still a delivery (the preparation screen says so).
             QStringLiteral("ALTER TABLE vendas ADD COLUMN delivery INTEGER NOT NULL DEFAULT 0"),
         },
+        {
+            // The outbox: every event recorded, numbered without gaps in the
+            // order it was recorded, with an id of its own. Rows are never
+            // changed; what the central server confirmed is the number in
+            // envio. The sales and till events it came with keep its id.
+            QStringLiteral("CREATE TABLE saida(seq INTEGER PRIMARY KEY, uid TEXT NOT NULL UNIQUE, tipo TEXT NOT NULL,"
+                           " quando TEXT NOT NULL, dados TEXT NOT NULL)"),
+            QStringLiteral("CREATE TABLE envio(confirmado INTEGER NOT NULL)"),
+            QStringLiteral("INSERT INTO envio(confirmado) VALUES(0)"),
+            QStringLiteral("ALTER TABLE vendas ADD COLUMN uid TEXT"),
+            QStringLiteral("ALTER TABLE eventos ADD COLUMN uid TEXT"),
+        },
     };
     return passos;
 }
@@ -146,6 +162,56 @@ QString CsvCampo(QString s)
 }
 
 std::atomic<int> g_conexoes{0};
+
+QString Hora(const QTime &t)
+{
+    return t.toString(QStringLiteral("HH:mm:ss"));
+}
+
+// What the central server receives of each event (the outbox's dados): the
+// event as the journal keeps it, amounts in whole cents.
+QJsonObject PayloadOf(const JournalSale &v)
+{
+    QJsonArray pagamentos, itens;
+    for (const JournalPayment &p : v.pagamentos)
+        pagamentos.append(QJsonObject{{QStringLiteral("forma"), NaoNulo(p.forma)}, {QStringLiteral("id"), p.id},
+                                      {QStringLiteral("tipo"), p.tipo}, {QStringLiteral("valor"), p.valor},
+                                      {QStringLiteral("liquido"), p.liquido}});
+    for (const JournalLine &l : v.linhas)
+        itens.append(QJsonObject{{QStringLiteral("codigo"), NaoNulo(l.codigo)}, {QStringLiteral("classe"), l.classe},
+                                 {QStringLiteral("nome"), NaoNulo(l.nome)}, {QStringLiteral("tamanho"), NaoNulo(l.tamanho)},
+                                 {QStringLiteral("valor"), l.valor}, {QStringLiteral("desconto"), l.desconto},
+                                 {QStringLiteral("frutas"), QJsonArray::fromStringList(l.frutas)},
+                                 {QStringLiteral("extras"), QJsonArray::fromStringList(l.extras)}});
+    return QJsonObject{{QStringLiteral("dia"), Dia(v.quando.date())},
+                       {QStringLiteral("hora"), Hora(v.quando.time())},
+                       {QStringLiteral("numero"), v.numero},
+                       {QStringLiteral("bruto"), v.bruto},
+                       {QStringLiteral("total"), v.total},
+                       {QStringLiteral("pago"), v.pago},
+                       {QStringLiteral("troco"), v.troco},
+                       {QStringLiteral("desconto"), v.desconto},
+                       {QStringLiteral("acrescimo"), v.acrescimo},
+                       {QStringLiteral("entrega"), v.entrega},
+                       {QStringLiteral("delivery"), v.delivery || v.entrega > 0},
+                       {QStringLiteral("promocional"), v.promocional},
+                       {QStringLiteral("clienteCodigo"), v.clienteCodigo >= 0 ? QJsonValue(v.clienteCodigo) : QJsonValue()},
+                       {QStringLiteral("clienteCpf"), NaoNulo(v.clienteCpf)},
+                       {QStringLiteral("clienteNome"), NaoNulo(v.clienteNome)},
+                       {QStringLiteral("pagamentos"), pagamentos},
+                       {QStringLiteral("itens"), itens}};
+}
+
+QJsonObject PayloadOf(const QDate &dia, const QString &hora, int comando, const QString &cupom, const QVariant &valor,
+                      const QString &razao)
+{
+    return QJsonObject{{QStringLiteral("dia"), Dia(dia)},
+                       {QStringLiteral("hora"), hora},
+                       {QStringLiteral("comando"), comando},
+                       {QStringLiteral("cupom"), NaoNulo(cupom)},
+                       {QStringLiteral("valor"), valor.isNull() ? QJsonValue() : QJsonValue(valor.toLongLong())},
+                       {QStringLiteral("razao"), NaoNulo(razao)}};
+}
 
 }  // namespace
 
@@ -388,6 +454,17 @@ QString Journal::migrate(const QDateTime &agora, bool *danificado)
             if (!q.exec())
                 return falha(q.lastError());
         }
+        if (versao < 3) {
+            // This journal's own id: its sequence is told apart from that of a
+            // journal started anew on the same terminal (a damaged one set aside).
+            q.prepare(QStringLiteral("INSERT INTO meta(chave, valor) VALUES('diario', ?)"));
+            q.addBindValue(QUuid::createUuid().toString(QUuid::WithoutBraces));
+            if (!q.exec())
+                return falha(q.lastError());
+            // What was recorded before the outbox goes into it, in the order it happened.
+            if (versao > 0 && !backfillOutbox(q))
+                return falha(q.lastError());
+        }
         q.prepare(temLinha ? QStringLiteral("UPDATE esquema SET versao = ?")
                            : QStringLiteral("INSERT INTO esquema(versao) VALUES(?)"));
         q.addBindValue(SchemaVersion);
@@ -400,6 +477,88 @@ QString Journal::migrate(const QDateTime &agora, bool *danificado)
         return falha(q.lastError());
     m_inicio = q.next() ? QDateTime::fromString(q.value(0).toString(), Qt::ISODate).date() : QDate();
     return QString();
+}
+
+bool Journal::backfillOutbox(QSqlQuery &q)
+{
+    struct Antigo { QString dia, hora; bool venda; qint64 id; };
+    QList<Antigo> antigos;
+    if (!q.exec(QStringLiteral("SELECT dia, hora, 1, id FROM vendas UNION ALL SELECT dia, hora, 0, id FROM eventos"
+                               " ORDER BY 1, 2, 3 DESC, 4")))
+        return false;
+    while (q.next())
+        antigos.append({q.value(0).toString(), q.value(1).toString(), q.value(2).toInt() == 1, q.value(3).toLongLong()});
+    q.finish();
+    for (const Antigo &a : antigos) {
+        const QDateTime quando(QDate::fromString(a.dia, Qt::ISODate), QTime::fromString(a.hora, QStringLiteral("HH:mm:ss")));
+        QString uid;
+        if (a.venda) {
+            q.prepare(QStringLiteral("SELECT numero, bruto, total, pago, troco, desconto, acrescimo, entrega, promocional,"
+                                     " cliente_codigo, cliente_cpf, cliente_nome, delivery FROM vendas WHERE id = ?"));
+            q.addBindValue(a.id);
+            if (!q.exec() || !q.next())
+                return false;
+            JournalSale v;
+            v.quando = quando;
+            v.numero = q.value(0).toInt();
+            v.bruto = q.value(1).toLongLong();
+            v.total = q.value(2).toLongLong();
+            v.pago = q.value(3).toLongLong();
+            v.troco = q.value(4).toLongLong();
+            v.desconto = q.value(5).toLongLong();
+            v.acrescimo = q.value(6).toLongLong();
+            v.entrega = q.value(7).toLongLong();
+            v.promocional = q.value(8).toLongLong();
+            v.clienteCodigo = q.value(9).isNull() ? -1 : q.value(9).toInt();
+            v.clienteCpf = q.value(10).toString();
+            v.clienteNome = q.value(11).toString();
+            v.delivery = q.value(12).toInt() != 0;
+            q.prepare(QStringLiteral("SELECT forma, forma_id, tipo, valor, liquido FROM pagamentos WHERE venda = ? ORDER BY ordem"));
+            q.addBindValue(a.id);
+            if (!q.exec())
+                return false;
+            while (q.next())
+                v.pagamentos.append({q.value(0).toString(), q.value(1).toInt(), q.value(2).toInt(),
+                                     q.value(3).toLongLong(), q.value(4).toLongLong()});
+            q.prepare(QStringLiteral("SELECT codigo, classe, nome, tamanho, valor, desconto, frutas, extras FROM itens"
+                                     " WHERE venda = ? ORDER BY ordem"));
+            q.addBindValue(a.id);
+            if (!q.exec())
+                return false;
+            while (q.next()) {
+                JournalLine l;
+                l.codigo = q.value(0).toString();
+                l.classe = q.value(1).toInt();
+                l.nome = q.value(2).toString();
+                l.tamanho = q.value(3).toString();
+                l.valor = q.value(4).toLongLong();
+                l.desconto = q.value(5).toLongLong();
+                const QString frutas = q.value(6).toString(), extras = q.value(7).toString();
+                l.frutas = frutas.isEmpty() ? QStringList() : frutas.split(QLatin1Char('|'));
+                l.extras = extras.isEmpty() ? QStringList() : extras.split(QLatin1Char('|'));
+                v.linhas.append(l);
+            }
+            if (!enqueue(q, QStringLiteral("venda"), quando, PayloadOf(v), &uid))
+                return false;
+            q.prepare(QStringLiteral("UPDATE vendas SET uid = ? WHERE id = ?"));
+        } else {
+            q.prepare(QStringLiteral("SELECT tipo, comando, cupom, valor, razao FROM eventos WHERE id = ?"));
+            q.addBindValue(a.id);
+            if (!q.exec() || !q.next())
+                return false;
+            const QString tipo = q.value(0).toString();
+            const QJsonObject dados = PayloadOf(quando.date(), a.hora, q.value(1).toInt(), q.value(2).toString(),
+                                                q.value(3), q.value(4).toString());
+            if (!enqueue(q, tipo, quando, dados, &uid))
+                return false;
+            q.prepare(QStringLiteral("UPDATE eventos SET uid = ? WHERE id = ?"));
+        }
+        q.addBindValue(uid);
+        q.addBindValue(a.id);
+        if (!q.exec())
+            return false;
+    }
+    return true;
 }
 
 QString Journal::newerVersion(int versao)
@@ -521,6 +680,14 @@ bool Journal::writeSales(const QList<JournalSale> &vendas, bool *danificado)
         if (!q.exec())
             return falha(q.lastError());
         const qint64 id = q.lastInsertId().toLongLong();
+        QString uid;
+        if (!enqueue(q, QStringLiteral("venda"), v.quando, PayloadOf(v), &uid))
+            return falha(q.lastError());
+        q.prepare(QStringLiteral("UPDATE vendas SET uid = ? WHERE id = ?"));
+        q.addBindValue(uid);
+        q.addBindValue(id);
+        if (!q.exec())
+            return falha(q.lastError());
 
         if (!v.pagamentos.isEmpty()) {
             q.prepare(QStringLiteral("INSERT INTO pagamentos(venda, ordem, forma, forma_id, tipo, valor, liquido)"
@@ -560,6 +727,7 @@ bool Journal::writeSales(const QList<JournalSale> &vendas, bool *danificado)
     }
     if (!db.commit())
         return falha(db.lastError());
+    recorded();
     return true;
 }
 
@@ -608,17 +776,25 @@ bool Journal::removeSale(const JournalSale &v)
                QStringLiteral("venda %1 não retirada: %2").arg(v.numero).arg(Texto(db.lastError())));
         return false;
     }
-    q.prepare(QStringLiteral("SELECT id FROM vendas WHERE dia = ? AND hora = ? AND numero = ? AND total = ?"));
+    q.prepare(QStringLiteral("SELECT id, uid FROM vendas WHERE dia = ? AND hora = ? AND numero = ? AND total = ?"));
     q.addBindValue(Dia(v.quando.date()));
     q.addBindValue(v.quando.time().toString(QStringLiteral("HH:mm:ss")));
     q.addBindValue(v.numero);
     q.addBindValue(v.total);
-    QList<qint64> ids;
+    QList<std::pair<qint64, QString>> ids;
     bool ok = q.exec();
     while (ok && q.next())
-        ids.append(q.value(0).toLongLong());
+        ids.append({q.value(0).toLongLong(), q.value(1).toString()});
     q.finish();
-    for (qint64 id : ids) {
+    for (const auto &[id, uid] : ids) {
+        // The outbox keeps the sale; taking it out is an event of its own.
+        if (ok)
+            ok = enqueue(q, QStringLiteral("venda_retirada"), v.quando,
+                         QJsonObject{{QStringLiteral("venda"), uid.isEmpty() ? QJsonValue() : QJsonValue(uid)},
+                                     {QStringLiteral("dia"), Dia(v.quando.date())},
+                                     {QStringLiteral("hora"), Hora(v.quando.time())},
+                                     {QStringLiteral("numero"), v.numero},
+                                     {QStringLiteral("total"), v.total}});
         for (const char *sql : {"DELETE FROM itens WHERE venda = ?", "DELETE FROM pagamentos WHERE venda = ?",
                                 "DELETE FROM vendas WHERE id = ?"}) {
             if (!ok)
@@ -635,6 +811,8 @@ bool Journal::removeSale(const JournalSale &v)
                QStringLiteral("venda %1 não retirada: %2").arg(v.numero).arg(Texto(e)));
         return false;
     }
+    if (!ids.isEmpty())
+        recorded();
     return !ids.isEmpty();
 }
 
@@ -650,15 +828,32 @@ bool Journal::recordEvent(const JournalEvent &evento)
         && q.next())
         valor = q.value(0).toLongLong();
     q.finish();
-    q.prepare(QStringLiteral("INSERT INTO eventos(dia, hora, tipo, comando, cupom, valor, razao) VALUES(?,?,?,?,?,?,?)"));
-    q.addBindValue(Dia(evento.quando.date()));
-    q.addBindValue(evento.quando.time().toString(QStringLiteral("HH:mm:ss")));
-    q.addBindValue(NomeEvento(evento.tipo));
-    q.addBindValue(evento.comando);
-    q.addBindValue(evento.cupom);
-    q.addBindValue(valor >= 0 ? QVariant(valor) : QVariant());
-    q.addBindValue(evento.razao);
-    if (!q.exec()) {
+    const QVariant valorConhecido = valor >= 0 ? QVariant(valor) : QVariant();
+    QString uid;
+    bool ok = db.transaction();
+    if (ok)
+        ok = enqueue(q, NomeEvento(evento.tipo), evento.quando,
+                     PayloadOf(evento.quando.date(), Hora(evento.quando.time()), evento.comando, evento.cupom,
+                               valorConhecido, evento.razao),
+                     &uid);
+    if (ok) {
+        q.prepare(QStringLiteral("INSERT INTO eventos(dia, hora, tipo, comando, cupom, valor, razao, uid)"
+                                 " VALUES(?,?,?,?,?,?,?,?)"));
+        q.addBindValue(Dia(evento.quando.date()));
+        q.addBindValue(Hora(evento.quando.time()));
+        q.addBindValue(NomeEvento(evento.tipo));
+        q.addBindValue(evento.comando);
+        q.addBindValue(evento.cupom);
+        q.addBindValue(valorConhecido);
+        q.addBindValue(evento.razao);
+        q.addBindValue(uid);
+        ok = q.exec();
+    }
+    if (ok && !db.commit())
+        ok = false;
+    if (!ok) {
+        const QSqlError e = q.lastError().isValid() ? q.lastError() : db.lastError();
+        db.rollback();
         QString oQue;
         switch (evento.tipo) {
         case JournalEventKind::Cancelamento: oQue = QStringLiteral("O cancelamento do cupom não foi registrado"); break;
@@ -669,12 +864,64 @@ bool Journal::recordEvent(const JournalEvent &evento)
             oQue = QStringLiteral("A decisão sobre a venda pendente não foi registrada");
             break;
         }
-        report(QStringLiteral("%1 no diário: %2.").arg(oQue, Motivo(q.lastError(), m_path)),
-               QStringLiteral("%1 não registrada: %2").arg(NomeEvento(evento.tipo), Texto(q.lastError())));
+        report(QStringLiteral("%1 no diário: %2.").arg(oQue, Motivo(e, m_path)),
+               QStringLiteral("%1 não registrada: %2").arg(NomeEvento(evento.tipo), Texto(e)));
         return false;
     }
+    recorded();
     qCDebug(lcPdv) << "journal: event" << NomeEvento(evento.tipo) << evento.comando << evento.cupom << valor;
     return true;
+}
+
+bool Journal::recordMenuChange(const QDateTime &quando, const QString &arquivo, const QByteArray &conteudo)
+{
+    if (!m_aberto && !open(quando))
+        return false;
+    QSqlDatabase db = QSqlDatabase::database(m_conexao, false);
+    QSqlQuery q(db);
+    bool ok = db.transaction();
+    if (ok)
+        ok = enqueue(q, QStringLiteral("cardapio"), quando,
+                     QJsonObject{{QStringLiteral("dia"), Dia(quando.date())},
+                                 {QStringLiteral("hora"), Hora(quando.time())},
+                                 {QStringLiteral("arquivo"), arquivo},
+                                 {QStringLiteral("conteudo"), QString::fromLatin1(conteudo.toBase64())}});
+    if (ok && !db.commit())
+        ok = false;
+    if (!ok) {
+        const QSqlError e = q.lastError().isValid() ? q.lastError() : db.lastError();
+        db.rollback();
+        report(QStringLiteral("A mudança do cardápio não foi registrada no diário: %1.").arg(Motivo(e, m_path)),
+               QStringLiteral("mudança do cardápio não registrada: %1").arg(Texto(e)));
+        return false;
+    }
+    recorded();
+    return true;
+}
+
+// Every event the journal records comes through here, inside the transaction
+// that records it: the next number of the terminal's sequence (the largest
+// plus one, so a rolled-back event leaves no gap) and an id of its own.
+bool Journal::enqueue(QSqlQuery &q, const QString &tipo, const QDateTime &quando, const QJsonObject &dados, QString *uid)
+{
+    const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    q.prepare(QStringLiteral("INSERT INTO saida(seq, uid, tipo, quando, dados)"
+                             " SELECT COALESCE(MAX(seq), 0) + 1, ?, ?, ?, ? FROM saida"));
+    q.addBindValue(id);
+    q.addBindValue(tipo);
+    q.addBindValue(quando.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")));
+    q.addBindValue(QString::fromUtf8(QJsonDocument(dados).toJson(QJsonDocument::Compact)));
+    if (!q.exec())
+        return false;
+    if (uid)
+        *uid = id;
+    return true;
+}
+
+void Journal::recorded()
+{
+    if (m_recorded)
+        m_recorded();
 }
 
 DaySummary Journal::summary(const QDate &dia)

@@ -16,6 +16,8 @@
 
 class Context;
 struct SaleSnapshot;
+class QSqlQuery;
+class QJsonObject;
 
 // Amounts in the journal are whole cents.
 using Cents = qint64;
@@ -131,7 +133,8 @@ public:
     Journal &operator=(const Journal &) = delete;
 
     static QString defaultFile(const QString &dataDir) { return dataDir + QStringLiteral("Diario.db"); }
-    static constexpr int SchemaVersion = 2;
+    // 3: the outbox (saida), numbered per terminal, for the central server.
+    static constexpr int SchemaVersion = 3;
 
     // Opens (or creates) the database. A file that is not a database, or a
     // damaged one, is renamed aside and a new one started. False when the
@@ -149,7 +152,14 @@ public:
     // Takes a recorded sale out again (the PDV did not make it after all):
     // the sale with this moment, number and total, with its lines and
     // payments, in one transaction. False when it could not be removed.
+    // The outbox keeps the sale and gets a "venda_retirada" event naming it.
     bool removeSale(const JournalSale &venda);
+    // A change of the menu: the file as it was saved.
+    bool recordMenuChange(const QDateTime &quando, const QString &arquivo, const QByteArray &conteudo);
+    // Called after each transaction that put an event in the outbox (the
+    // uploader is told there is something to send). Runs on the recording
+    // thread; it must not block.
+    void setRecordedHook(std::function<void()> hook) { m_recorded = std::move(hook); }
 
     DaySummary summary(const QDate &dia);
     // The day the journal began.
@@ -176,6 +186,13 @@ private:
     // frase: the operator's sentence (shown once); texto: the details, logged.
     void report(const QString &frase, const QString &texto);
     bool writeSales(const QList<JournalSale> &vendas, bool *danificado);
+    // The outbox. Every function that records an event calls enqueue inside
+    // its transaction, with the event's kind, moment and data, and recorded()
+    // after the commit. False on failure, the error in q.lastError().
+    bool enqueue(QSqlQuery &q, const QString &tipo, const QDateTime &quando, const QJsonObject &dados,
+                 QString *uid = nullptr);
+    void recorded();
+    bool backfillOutbox(QSqlQuery &q);
 
     QString m_path;
     QString m_conexao;
@@ -187,6 +204,7 @@ private:
     QString m_ultimoMotivo;
     QString m_motivo;  // why the last step failed, in the operator's words
     QString m_renomeado;
+    std::function<void()> m_recorded;
 };
 
 // Writes the day's CSV into the data folder's "Relatorios" and names the file

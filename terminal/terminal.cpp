@@ -4,6 +4,9 @@
 #include "core/textfile.h"
 #include "core/theme.h"
 
+#include "central/hub.h"
+#include "central/summary.h"
+#include "central/uploader.h"
 #include "checkout/checkout.h"
 #include "checkout/customerdisplay.h"
 #include "customers/customers.h"
@@ -51,7 +54,13 @@ Terminal::Terminal(const Paths &p, Operator &o, QObject *parent) : Context(p, o,
     connect(&m_tmrAtualizaTela, &QTimer::timeout, this, &Terminal::tmrAtualizaTelaTimer);
 }
 
-Terminal::~Terminal() = default;
+Terminal::~Terminal()
+{
+    if (m_uploader) {
+        m_journal->setRecordedHook({});
+        m_uploader->stop();
+    }
+}
 
 bool Terminal::FormCreate(const QStringList &arguments)
 {
@@ -136,10 +145,77 @@ void Terminal::ExecutarSetup()
     history().CarregarHistorico();
     log().log(QStringLiteral("Historico inicializados."));
     journal().open(clock());
+    startUploader();
     exchange().saleRecords().settleAtStartup();
     m_catalogue.CarregaClientes(d);
     log().log(QStringLiteral("Clientes inicializados."));
     m_tmrAtualizaTela.start();
+}
+
+// With a central server configured, the journal's events go to it from a
+// thread of their own; a sale never waits for it.
+void Terminal::startUploader()
+{
+    if (m_uploader || m_config.hubConexao.trimmed().isEmpty())
+        return;
+    QString erro;
+    if (m_config.loja.trimmed().isEmpty() || m_config.terminal.trimmed().isEmpty())
+        erro = QStringLiteral("faltam os nomes da loja e do terminal (loja, terminal)");
+    else
+        hub::checkConnectionString(m_config.hubConexao, &erro);
+    if (!erro.isEmpty()) {
+        log().log(QStringLiteral("Servidor central desligado: %1.").arg(erro));
+        return;
+    }
+    HubSettings s;
+    s.conexao = m_config.hubConexao;
+    s.loja = m_config.loja.trimmed();
+    s.terminal = m_config.terminal.trimmed();
+    s.journalPath = journal().path();
+    m_uploader = std::make_unique<Uploader>(s);
+    connect(m_uploader.get(), &Uploader::stateChanged, this, &Terminal::hubStateChanged, Qt::QueuedConnection);
+    journal().setRecordedHook([u = m_uploader.get()] { u->nudge(); });
+    m_uploader->start();
+    log().log(QStringLiteral("Servidor central: envio do diário ligado (loja %1, terminal %2).").arg(s.loja, s.terminal));
+}
+
+QString Terminal::hubStatusText() const
+{
+    return m_uploader ? describeHubState(m_uploader->state(), clock()) : QString();
+}
+
+namespace {
+hub::Scope ScopeOf(const Config &c, Terminal::HubScope e)
+{
+    switch (e) {
+    case Terminal::HubScope::Terminal: return {c.loja.trimmed(), c.terminal.trimmed()};
+    case Terminal::HubScope::Loja: return {c.loja.trimmed(), QString()};
+    case Terminal::HubScope::Todas: break;
+    }
+    return {};
+}
+}  // namespace
+
+QString Terminal::hubScopeName(HubScope escopo) const
+{
+    return hub::describeScope(ScopeOf(m_config, escopo));
+}
+
+bool Terminal::hubSummary(HubScope escopo, const QDate &de, const QDate &ate, QList<DaySummary> *out, QString *erro)
+{
+    out->clear();
+    if (!m_uploader) {
+        *erro = QStringLiteral("o servidor central não está configurado");
+        return false;
+    }
+    // A connection of its own, on this thread, for the time of the reading.
+    const QString nome = QStringLiteral("quorbit-resumo");
+    bool ok = hub::connect(nome, m_config.hubConexao, QStringLiteral("quorbit resumo ") + m_config.terminal, erro)
+        && hub::rangeSummary(QSqlDatabase::database(nome, false), ScopeOf(m_config, escopo), de, ate, out, erro);
+    hub::disconnect(nome);
+    if (!ok)
+        log().log(QStringLiteral("Resumo do servidor central não lido: %1").arg(*erro));
+    return ok;
 }
 
 // The PDV rewrites the catalogue at every start-up and may drop a product the

@@ -16,6 +16,9 @@ class Customers;  // customers/customers.h
 class Till;       // till/till.h
 class Journal;    // pdv/journal.h
 class CustomerDisplay;  // checkout/customerdisplay.h
+class Uploader;         // central/uploader.h
+struct HubState;        // central/uploader.h
+struct DaySummary;      // pdv/journal.h
 
 enum class ArrowDirection { Left, Right };
 
@@ -75,9 +78,24 @@ public:
     Journal &journal() { return *m_journal; }
     // What the customer's screen shows (and the operator's Pix key).
     CustomerDisplay &customerDisplay() { return *m_customerDisplay; }
+    // The uploader to the central server; null when the configuration
+    // names none (hubConexao empty) or names it wrong (logged).
+    Uploader *uploader() { return m_uploader.get(); }
+    // The functions page's line about the central server; empty when off.
+    QString hubStatusText() const;
+    // The owner's summary from the central server, for this terminal, its
+    // shop or all shops: one DaySummary per day from `de` to `ate`. False
+    // with the reason when the server cannot be read (or none is configured).
+    enum class HubScope { Terminal, Loja, Todas };
+    bool hubSummary(HubScope escopo, const QDate &de, const QDate &ate, QList<DaySummary> *out, QString *erro);
+    QString hubScopeName(HubScope escopo) const;
+
+Q_SIGNALS:
+    void hubStateChanged();
 
 private:
     void reportMissingButtons(const QList<MissingButton> &missing);
+    void startUploader();
 
     QStringList m_arguments;
     QTimer m_tmrAtualizaTela;
@@ -90,4 +108,5 @@ private:
     std::unique_ptr<Till> m_till;
     std::unique_ptr<Checkout> m_checkout;
     std::unique_ptr<CustomerDisplay> m_customerDisplay;
+    std::unique_ptr<Uploader> m_uploader;  // stopped first: declared last
 };

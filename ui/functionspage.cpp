@@ -10,6 +10,7 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -98,6 +99,18 @@ FunctionsPage::FunctionsPage(Terminal &term, QWidget *parent) : QWidget(parent),
              {QStringLiteral("btnFecharOperacoes"), QStringLiteral("Fechar Operador"),
               [this] { t.till().btnFecharOperacoesClick(); }, true}});
     v->addLayout(sections, 1);
+    // The central server, where one is configured: connected or not, events
+    // waiting and the age of the oldest.
+    lblCentral = label(page, QStringLiteral("lblCentral"), QString(), 14);
+    lblCentral->setWordWrap(true);
+    v->addWidget(lblCentral);
+    auto refreshCentral = [this] {
+        const QString text = t.hubStatusText();
+        lblCentral->setText(text);
+        lblCentral->setVisible(!text.isEmpty());
+    };
+    refreshCentral();
+    connect(&t, &Terminal::hubStateChanged, lblCentral, refreshCentral);
     auto *bottom = new QHBoxLayout;
     auto *sair = button(page, QStringLiteral("btnSair"), QStringLiteral("SAIR"), 18, QStringLiteral("Quorbit_Btn_Light1"),
                         QSize(200, 64));

@@ -8,6 +8,7 @@
 
 #include <functional>
 
+class QLabel;
 class QPushButton;
 class Terminal;
 
@@ -28,4 +29,5 @@ private:
 
     Terminal &t;
     QPushButton *btnFecharOperacoes = nullptr;
+    QLabel *lblCentral = nullptr;  // the central server's state; hidden when there is none
 };

@@ -4,6 +4,7 @@
 #include "ui/menuview.h"
 #include "ui/style.h"
 
+#include "terminal/menuchange.h"
 #include "terminal/terminal.h"
 #include "core/theme.h"
 #include "till/till.h"
@@ -601,6 +602,7 @@ void MenuEditorPage::save()
                         .arg(sentence(error)));
         return;
     }
+    recordMenuChange(t);
     m_status = QStringLiteral("Cardápio salvo.");
     refresh();
 }

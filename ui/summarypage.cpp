@@ -2,6 +2,7 @@
 #include "ui/dialogbase.h"
 #include "ui/style.h"
 
+#include "central/summary.h"
 #include "terminal/terminal.h"
 
 #include <QBarCategoryAxis>
@@ -9,6 +10,9 @@
 #include <QBarSet>
 #include <QChart>
 #include <QChartView>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QTableWidget>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHorizontalBarSeries>
@@ -18,6 +22,8 @@
 #include <QPushButton>
 #include <QValueAxis>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -141,7 +147,45 @@ SummaryPage::SummaryPage(Terminal &term, QWidget *parent) : QWidget(parent), t(t
     m_notice->hide();
     root->addWidget(m_notice);
 
-    auto *cols = new QHBoxLayout;
+    // With the central server: the whole shop or all shops, and a range of
+    // days with a line per day. Hidden while no server is configured.
+    m_hubRow = new QWidget(this);
+    m_hubRow->setObjectName(QStringLiteral("pResumoCentral"));
+    auto *hubRow = new QHBoxLayout(m_hubRow);
+    hubRow->setContentsMargins(0, 0, 0, 0);
+    m_scope = new QComboBox(m_hubRow);
+    m_scope->setObjectName(QStringLiteral("cbResumoAbrangencia"));
+    m_scope->addItems({QStringLiteral("Este terminal"), QStringLiteral("Esta loja"), QStringLiteral("Todas as lojas")});
+    m_period = new QComboBox(m_hubRow);
+    m_period->setObjectName(QStringLiteral("cbResumoPeriodo"));
+    m_period->addItems({QStringLiteral("Um dia"), QStringLiteral("7 dias"), QStringLiteral("30 dias")});
+    for (QComboBox *c : {m_scope, m_period}) {
+        c->setMinimumHeight(44);
+        c->setMinimumWidth(200);
+        connect(c, &QComboBox::activated, this, [this] { t.guarded([this] { showDay(m_summary.dia); }); });
+    }
+    hubRow->addWidget(m_scope);
+    hubRow->addWidget(m_period);
+    hubRow->addStretch(1);
+    m_hubRow->hide();
+    root->addWidget(m_hubRow);
+    m_days = new QTableWidget(this);
+    m_days->setObjectName(QStringLiteral("tblResumoDias"));
+    m_days->setColumnCount(8);
+    m_days->setHorizontalHeaderLabels({QStringLiteral("Dia"), QStringLiteral("Vendas"), QStringLiteral("Líquido"),
+                                       QStringLiteral("Ticket médio"), QStringLiteral("Batidos"),
+                                       QStringLiteral("Cancelados"), QStringLiteral("Sangrias"),
+                                       QStringLiteral("Suprimentos")});
+    m_days->verticalHeader()->hide();
+    m_days->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_days->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    m_days->hide();
+    root->addWidget(m_days, 1);
+
+    m_dayArea = new QWidget(this);
+    m_dayArea->setObjectName(QStringLiteral("pResumoDia"));
+    auto *cols = new QHBoxLayout(m_dayArea);
+    cols->setContentsMargins(0, 0, 0, 0);
     cols->setSpacing(10);
 
     // Figures of the day.
@@ -247,7 +291,7 @@ SummaryPage::SummaryPage(Terminal &term, QWidget *parent) : QWidget(parent), t(t
     products->setMinimumWidth(330);
     products->setMaximumWidth(350);
     cols->addWidget(products, 0);
-    root->addLayout(cols, 1);
+    root->addWidget(m_dayArea, 1);
 
     connect(m_previous, &QPushButton::clicked, this, [this] {
         t.guarded([this] { showDay(m_summary.dia.addDays(-1)); });
@@ -255,7 +299,7 @@ SummaryPage::SummaryPage(Terminal &term, QWidget *parent) : QWidget(parent), t(t
     connect(m_next, &QPushButton::clicked, this, [this] {
         t.guarded([this] { showDay(m_summary.dia.addDays(1)); });
     });
-    connect(exportar, &QPushButton::clicked, this, [this] { t.guarded([this] { exportDaySummary(t, m_summary); }); });
+    connect(exportar, &QPushButton::clicked, this, [this] { t.guarded([this] { exportShown(); }); });
     connect(voltar, &QPushButton::clicked, this, &SummaryPage::backRequested);
 }
 
@@ -280,8 +324,90 @@ QLabel *SummaryPage::figure(QGridLayout *grid, int row, const QString &name, con
 void SummaryPage::showDay(const QDate &day)
 {
     const QDate today = t.clock().date();
-    m_summary = t.journal().summary(day.isValid() ? qMin(day, today) : today);
+    const QDate dia = day.isValid() ? qMin(day, today) : today;
+    m_hubRow->setVisible(t.uploader() != nullptr);
+    m_range.clear();
+    m_hubError.clear();
+    if (!fromHub()) {
+        m_summary = t.journal().summary(dia);
+    } else {
+        static const int dias[] = {1, 7, 30};
+        const QDate de = dia.addDays(1 - dias[std::clamp(m_period->currentIndex(), 0, 2)]);
+        if (!t.hubSummary(Terminal::HubScope(m_scope->currentIndex()), de, dia, &m_range, &m_hubError) || m_range.isEmpty()) {
+            m_range.clear();
+            m_summary = DaySummary{};
+            m_summary.dia = dia;
+            m_summary.disponivel = false;
+            for (int h = 0; h < 24; ++h)
+                m_summary.horas.append(DaySummary::Hora{h, 0, 0});
+        } else {
+            m_summary = m_range.last();
+        }
+    }
     render();
+}
+
+bool SummaryPage::fromHub() const
+{
+    return t.uploader() && (m_scope->currentIndex() > 0 || m_period->currentIndex() > 0);
+}
+
+void SummaryPage::exportShown()
+{
+    if (!fromHub()) {
+        exportDaySummary(t, m_summary);
+        return;
+    }
+    const QString escopo = t.hubScopeName(Terminal::HubScope(m_scope->currentIndex()));
+    if (m_range.isEmpty()) {
+        const QString m = QStringLiteral("O resumo não foi exportado: o servidor central não pôde ser lido (%1).").arg(m_hubError);
+        t.log().log(m);
+        t.op().notice(m);
+        return;
+    }
+    if (m_range.size() == 1)
+        hub::exportCsv(t, hub::rangeFileName(m_summary.dia, m_summary.dia, escopo), summaryCsv(m_summary));
+    else
+        hub::exportCsv(t, hub::rangeFileName(m_range.first().dia, m_range.last().dia, escopo), hub::rangeCsv(m_range, escopo));
+}
+
+void SummaryPage::renderRange()
+{
+    const bool linhas = m_range.size() > 1;
+    m_days->setVisible(linhas);
+    m_dayArea->setVisible(!linhas);
+    if (!linhas)
+        return;
+    m_days->setRowCount(int(m_range.size()) + 1);
+    DaySummary total;
+    auto put = [this](int row, const QString &rotulo, const DaySummary &s) {
+        const QStringList cells{rotulo,
+                                QString::number(s.vendas),
+                                money(s.liquido),
+                                money(s.ticketMedio),
+                                QString::number(s.itens),
+                                QString::number(s.cancelamentos),
+                                money(s.valorSangrias),
+                                money(s.valorSuprimentos)};
+        for (int c = 0; c < cells.size(); ++c) {
+            auto *item = new QTableWidgetItem(cells[c]);
+            item->setTextAlignment(c == 0 ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignRight | Qt::AlignVCenter);
+            m_days->setItem(row, c, item);
+        }
+    };
+    for (int i = 0; i < m_range.size(); ++i) {
+        const DaySummary &s = m_range[i];
+        put(i, s.dia.toString(QStringLiteral("dd/MM/yyyy")), s);
+        total.vendas += s.vendas;
+        total.liquido += s.liquido;
+        total.itens += s.itens;
+        total.cancelamentos += s.cancelamentos;
+        total.valorSangrias += s.valorSangrias;
+        total.valorSuprimentos += s.valorSuprimentos;
+    }
+    if (total.vendas > 0)
+        total.ticketMedio = (total.liquido + total.vendas / 2) / total.vendas;
+    put(int(m_range.size()), QStringLiteral("Total"), total);
 }
 
 void SummaryPage::render()
@@ -292,10 +418,22 @@ void SummaryPage::render()
     if (!weekday.isEmpty())
         weekday[0] = weekday[0].toUpper();
     m_title->setText(QStringLiteral("Resumo do Dia · %1, %2").arg(weekday, s.dia.toString(QStringLiteral("dd/MM/yyyy"))));
+    if (fromHub()) {
+        const QString escopo = t.hubScopeName(Terminal::HubScope(m_scope->currentIndex()));
+        if (m_range.size() > 1)
+            m_title->setText(QStringLiteral("Resumo · %1 · %2 a %3")
+                                 .arg(escopo, m_range.first().dia.toString(QStringLiteral("dd/MM/yyyy")),
+                                      m_range.last().dia.toString(QStringLiteral("dd/MM/yyyy"))));
+        else
+            m_title->setText(m_title->text() + QStringLiteral(" · ") + escopo);
+    }
     m_next->setEnabled(s.dia < t.clock().date());
+    renderRange();
 
     QString aviso;
-    if (!s.disponivel)
+    if (!s.disponivel && fromHub())
+        aviso = QStringLiteral("O servidor central não pôde ser lido: %1").arg(m_hubError);
+    else if (!s.disponivel)
         aviso = QStringLiteral("O diário de vendas não pôde ser lido: os números abaixo podem estar incompletos. ")
             + t.journal().lastReason();
     else if (s.antesDoDiario)

@@ -10,6 +10,8 @@
 #include <QWidget>
 
 class QChartView;
+class QComboBox;
+class QTableWidget;
 class QGridLayout;
 class QLabel;
 class QProgressBar;
@@ -39,6 +41,11 @@ Q_SIGNALS:
 
 private:
     void render();
+    // The figures come from the central server: another scope than this
+    // terminal, or more than one day.
+    bool fromHub() const;
+    void renderRange();
+    void exportShown();
     void renderMethodsChart();
     void renderHoursChart();
     QLabel *figure(QGridLayout *grid, int row, const QString &name, const QString &caption);
@@ -52,4 +59,9 @@ private:
     QList<QLabel *> m_topNames, m_topUnits, m_topValues;
     QProgressBar *m_sizes = nullptr;
     QChartView *m_methodsChart = nullptr, *m_hoursChart = nullptr;
+    QWidget *m_hubRow = nullptr, *m_dayArea = nullptr;
+    QComboBox *m_scope = nullptr, *m_period = nullptr;
+    QTableWidget *m_days = nullptr;
+    QList<DaySummary> m_range;  // the days read from the central server, a line each
+    QString m_hubError;
 };

@@ -124,6 +124,8 @@ private Q_SLOTS:
     void schemaVersion();
     void deliveryColumnAdded();
     void lineWithoutTexts();
+    void outboxNumbersEveryEvent();
+    void outboxOfAnOlderJournal();
 };
 
 // Figures of 05/01/2026, by hand:
@@ -461,10 +463,20 @@ void TstJournal::deliveryColumnAdded()
             " promocional INTEGER NOT NULL, cliente_codigo INTEGER, cliente_cpf TEXT, cliente_nome TEXT)")));
         QVERIFY(q.exec(QStringLiteral("INSERT INTO vendas VALUES(1, '2026-02-01', '09:00:00', 7, 500, 1000, 1000, 0,"
                                       " 0, 0, 500, 0, 3, '', 'Ana')")));
+        QVERIFY(q.exec(QStringLiteral(
+            "CREATE TABLE pagamentos(venda INTEGER NOT NULL REFERENCES vendas(id), ordem INTEGER NOT NULL,"
+            " forma TEXT NOT NULL, forma_id INTEGER NOT NULL, tipo INTEGER NOT NULL, valor INTEGER NOT NULL,"
+            " liquido INTEGER NOT NULL)")));
+        QVERIFY(q.exec(QStringLiteral(
+            "CREATE TABLE itens(venda INTEGER NOT NULL REFERENCES vendas(id), ordem INTEGER NOT NULL,"
+            " codigo TEXT NOT NULL, classe INTEGER NOT NULL, nome TEXT NOT NULL, tamanho TEXT NOT NULL,"
+            " valor INTEGER NOT NULL, desconto INTEGER NOT NULL, frutas TEXT NOT NULL, extras TEXT NOT NULL)")));
+        QVERIFY(q.exec(QStringLiteral("CREATE TABLE eventos(id INTEGER PRIMARY KEY, dia TEXT NOT NULL, hora TEXT NOT NULL,"
+                                      " tipo TEXT NOT NULL, comando INTEGER NOT NULL, cupom TEXT, valor INTEGER, razao TEXT)")));
     }
     Journal j(path, {}, {});
     QVERIFY(j.open(QDateTime(QDate(2026, 2, 1), QTime(10, 0))));
-    QCOMPARE(j.schemaVersion(), 2);
+    QCOMPARE(j.schemaVersion(), Journal::SchemaVersion);
     JournalSale v;
     v.quando = QDateTime(QDate(2026, 2, 1), QTime(10, 5));
     v.numero = 8;
@@ -478,6 +490,91 @@ void TstJournal::deliveryColumnAdded()
     Reader r(path);
     QCOMPARE(r.rows(QStringLiteral("SELECT numero, entrega, delivery FROM vendas ORDER BY id")),
              (QList<QVariantList>{{7, 500, 0}, {8, 0, 1}, {9, 0, 0}}));
+    // The sale recorded before the outbox went into it first.
+    QCOMPARE(r.rows(QStringLiteral("SELECT s.seq, v.numero FROM saida s JOIN vendas v ON v.uid = s.uid ORDER BY s.seq")),
+             (QList<QVariantList>{{1, 7}, {2, 8}, {3, 9}}));
+}
+
+// Every event recorded is in the outbox, numbered 1, 2, 3 ... in the order
+// recorded, each with an id of its own, whatever the clock said; a sale
+// taken out stays there and is followed by its removal. A journal of
+// schema 2 with sales and till events takes them into the outbox in the
+// order they happened.
+void TstJournal::outboxNumbersEveryEvent()
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + QStringLiteral("/Diario.db");
+    {
+        Journal j(path, {}, {});
+        const QDateTime t0(QDate(2026, 3, 1), QTime(10, 0));
+        QVERIFY(j.recordSale(SampleJournalSale(1, t0)));
+        QVERIFY(j.recordSale(SampleJournalSale(2, t0.addSecs(-3600))));  // the clock set back
+        JournalEvent e;
+        QVERIFY(eventOfCommand(9, QStringLiteral("12,50;troco;"), t0.addSecs(60), &e));
+        QVERIFY(j.recordEvent(e));
+        const JournalSale terceira = SampleJournalSale(3, t0.addSecs(120));
+        QVERIFY(j.recordSales({terceira, SampleJournalSale(4, t0.addSecs(180))}));
+        QVERIFY(j.recordSale(terceira));  // the same sale again: no event
+        QVERIFY(j.removeSale(terceira));
+        QVERIFY(j.recordMenuChange(t0.addSecs(240), QStringLiteral("Cardapio.txt"), QByteArray("[Batidos]\r\n")));
+    }
+    Reader r(path);
+    QCOMPARE(r.rows(QStringLiteral("SELECT seq, tipo FROM saida ORDER BY seq")),
+             (QList<QVariantList>{{1, QStringLiteral("venda")}, {2, QStringLiteral("venda")},
+                                  {3, QStringLiteral("sangria")}, {4, QStringLiteral("venda")},
+                                  {5, QStringLiteral("venda")}, {6, QStringLiteral("venda_retirada")},
+                                  {7, QStringLiteral("cardapio")}}));
+    QCOMPARE(r.rows(QStringLiteral("SELECT COUNT(DISTINCT uid) FROM saida")).value(0).value(0).toInt(), 7);
+    QCOMPARE(r.rows(QStringLiteral("SELECT COUNT(*) FROM saida s JOIN vendas v ON v.uid = s.uid")).value(0).value(0).toInt(), 3);
+    QCOMPARE(r.rows(QStringLiteral("SELECT COUNT(*) FROM saida s JOIN eventos e ON e.uid = s.uid")).value(0).value(0).toInt(), 1);
+    // The removal names the sale's event; amounts travel in cents.
+    const QList<QVariantList> retirada = r.rows(QStringLiteral(
+        "SELECT json_extract(s.dados, '$.venda'), json_extract(s.dados, '$.total') FROM saida s WHERE seq = 6"));
+    QCOMPARE(retirada.value(0).value(0).toString(),
+             r.rows(QStringLiteral("SELECT uid FROM saida WHERE seq = 4")).value(0).value(0).toString());
+    QCOMPARE(retirada.value(0).value(1).toLongLong(), SampleJournalSale(3, {}).total);
+    QCOMPARE(r.rows(QStringLiteral("SELECT json_extract(dados, '$.valor') FROM saida WHERE seq = 3")).value(0).value(0).toLongLong(),
+             1250);
+    QCOMPARE(r.rows(QStringLiteral("SELECT confirmado FROM envio")), (QList<QVariantList>{{0}}));
+}
+
+void TstJournal::outboxOfAnOlderJournal()
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + QStringLiteral("/Diario.db");
+    {
+        Journal j(path, {}, {});
+        QVERIFY(j.recordSale(SampleJournalSale(1, QDateTime(QDate(2026, 3, 1), QTime(12, 0)))));
+        JournalEvent e;
+        QVERIFY(eventOfCommand(10, QStringLiteral("50,00;abertura;"), QDateTime(QDate(2026, 3, 1), QTime(8, 0)), &e));
+        QVERIFY(j.recordEvent(e));
+        QVERIFY(j.recordSale(SampleJournalSale(2, QDateTime(QDate(2026, 2, 28), QTime(18, 0)))));
+    }
+    {
+        // Back to schema 2: no outbox, no ids.
+        Reader r(path);
+        QSqlQuery q(r.db());
+        for (const char *sql : {"DROP TABLE saida", "DROP TABLE envio", "ALTER TABLE vendas DROP COLUMN uid",
+                                "ALTER TABLE eventos DROP COLUMN uid", "DELETE FROM meta WHERE chave = 'diario'",
+                                "UPDATE esquema SET versao = 2"})
+            QVERIFY2(q.exec(QLatin1String(sql)), sql);
+    }
+    {
+        Journal j(path, {}, {});
+        QVERIFY(j.open());
+        QCOMPARE(j.schemaVersion(), Journal::SchemaVersion);
+        QCOMPARE(j.summary(QDate(2026, 3, 1)).vendas, 1);
+    }
+    Reader r(path);
+    QCOMPARE(r.rows(QStringLiteral("SELECT seq, tipo, json_extract(dados, '$.dia') FROM saida ORDER BY seq")),
+             (QList<QVariantList>{{1, QStringLiteral("venda"), QStringLiteral("2026-02-28")},
+                                  {2, QStringLiteral("suprimento"), QStringLiteral("2026-03-01")},
+                                  {3, QStringLiteral("venda"), QStringLiteral("2026-03-01")}}));
+    QCOMPARE(r.rows(QStringLiteral("SELECT COUNT(*) FROM vendas WHERE uid IS NULL")), (QList<QVariantList>{{0}}));
+    QCOMPARE(r.rows(QStringLiteral("SELECT json_array_length(dados, '$.itens') = (SELECT COUNT(*) FROM itens i"
+                                   " JOIN vendas v ON v.id = i.venda WHERE v.uid = saida.uid) FROM saida WHERE seq = 3")),
+             (QList<QVariantList>{{1}}));
+    QCOMPARE(r.rows(QStringLiteral("SELECT COUNT(*) FROM meta WHERE chave = 'diario'")), (QList<QVariantList>{{1}}));
 }
 
 // A line whose product has no name, no size, no fruits (texts never set)

@@ -350,12 +350,13 @@ void TstDemo::config()
                             "forcaOffline", "senhaDescAcres", "bSenhaGaveta", "bSenhaCancelaCupom", "bSenhaSangSup",
                             "bDirectX", "ativaBlur", "bbtnFecharOperacoes", "olddash", "promo1", "promo2", "promo3",
                             "promo4", "promo5", "att_cafe", "att_waffle", "timeOut", "tema", "telaCliente",
-                            "telaClienteMonitor", "chavePix", "nomePix", "cidadePix"})
+                            "telaClienteMonitor", "chavePix", "nomePix", "cidadePix", "hubConexao", "loja", "terminal"})
         QVERIFY2(ini.has("CONFIG", key), key);
 
     const Config c = Config::load(kDemoDir + "QuorbitConfig.ini");
     QCOMPARE(c.modoTeste, false);
     QCOMPARE(c.forcaOffline, false);
+    QVERIFY(c.hubConexao.isEmpty());  // the central server is off unless configured
     QCOMPARE(c.usaDelivery, true);
     QCOMPARE(c.valorDelivery, 5.0);
     QCOMPARE(c.perguntaImpressao, true);

@@ -9,6 +9,7 @@
 #include "core/menueditor.h"
 #include "terminal/terminal.h"
 #include "order/order.h"
+#include "pdv/journal.h"
 #include "tests/support/screenfixture.h"
 #include "ui/style.h"
 
@@ -20,6 +21,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QStackedWidget>
 #include <QTest>
 #include <QTimer>
@@ -202,6 +205,18 @@ void TstMenuEditorPage::editAndSave()
              QByteArray("Funcionais;CSB006;Detox\r\nFuncionais;CSB013;A\xE7\x61\xED na Tigela\r\n"
                         "Da Casa;CSB001;Mix da Casa\r\nDa Casa;CSB049;Gelo azul\r\nDa Casa;CSB002;Mix Tropical;oculto\r\n"));
     QCOMPARE(e.file(MenuEditor::kPreviousFileName), before);
+    // The change is an event of the journal, the file as saved with it.
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("menu-diario"));
+        db.setDatabaseName(e.s->t->journal().path());
+        QVERIFY(db.open());
+        QSqlQuery q(db);
+        QVERIFY(q.exec(QStringLiteral("SELECT json_extract(dados, '$.conteudo') FROM saida WHERE tipo = 'cardapio'")));
+        QVERIFY(q.next());
+        QCOMPARE(QByteArray::fromBase64(q.value(0).toByteArray()), e.file(menu::kFileName));
+        QVERIFY(!q.next());
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("menu-diario"));
 
     // The main page shows it at once.
     tap(page, "btnVoltarCardapio");

@@ -1,0 +1,368 @@
+#include "central/hub.h"
+
+#include <QLoggingCategory>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+
+Q_LOGGING_CATEGORY(lcHub, "quorbit.hub", QtWarningMsg)
+
+namespace hub {
+
+namespace {
+
+const QString kDriver = QStringLiteral("QPSQL");
+
+// Schema steps; step n takes the server from version n - 1 to n. The
+// second member of each step is the oldest uploader version that can
+// write after it.
+struct Step {
+    QStringList sql;
+    int compativel;
+};
+
+const QList<Step> &Steps()
+{
+    static const QList<Step> steps = {
+        {{
+             QStringLiteral("CREATE TABLE eventos("
+                            " id bigserial PRIMARY KEY,"
+                            " uid uuid NOT NULL UNIQUE,"
+                            " loja text NOT NULL CHECK (loja <> ''),"
+                            " terminal text NOT NULL CHECK (terminal <> ''),"
+                            " diario uuid NOT NULL,"
+                            " seq bigint NOT NULL CHECK (seq > 0),"
+                            " tipo text NOT NULL CHECK (tipo <> ''),"
+                            " quando timestamp NOT NULL,"
+                            " dia date NOT NULL,"
+                            " dados jsonb NOT NULL CHECK (jsonb_typeof(dados) = 'object'),"
+                            " recebido timestamptz NOT NULL DEFAULT now(),"
+                            " UNIQUE (loja, terminal, diario, seq),"
+                            " CHECK (tipo <> 'venda' OR (jsonb_typeof(dados->'total') = 'number'"
+                            "   AND jsonb_typeof(dados->'itens') = 'array' AND jsonb_typeof(dados->'pagamentos') = 'array')))"),
+             QStringLiteral("CREATE INDEX eventos_loja_dia ON eventos(loja, dia)"),
+             QStringLiteral("CREATE TABLE quarentena("
+                            " id bigserial PRIMARY KEY,"
+                            " uid text NOT NULL UNIQUE,"
+                            " loja text NOT NULL, terminal text NOT NULL, diario text NOT NULL, seq bigint NOT NULL,"
+                            " tipo text NOT NULL, quando text NOT NULL, dados text NOT NULL,"
+                            " motivo text NOT NULL,"
+                            " recebido timestamptz NOT NULL DEFAULT now())"),
+             QStringLiteral("CREATE FUNCTION hub_somente_insercao() RETURNS trigger LANGUAGE plpgsql AS $f$"
+                            " BEGIN RAISE EXCEPTION 'a tabela % só recebe inserções', TG_TABLE_NAME; END $f$"),
+             // Statement triggers: refused even when no row matches.
+             QStringLiteral("CREATE TRIGGER eventos_somente_insercao BEFORE UPDATE OR DELETE OR TRUNCATE ON eventos"
+                            " FOR EACH STATEMENT EXECUTE FUNCTION hub_somente_insercao()"),
+             QStringLiteral("CREATE TRIGGER quarentena_somente_insercao BEFORE UPDATE OR DELETE OR TRUNCATE ON quarentena"
+                            " FOR EACH STATEMENT EXECUTE FUNCTION hub_somente_insercao()"),
+             // A sale taken out is found by the sale it names.
+             QStringLiteral("CREATE INDEX eventos_retirada ON eventos((dados->>'venda')) WHERE tipo = 'venda_retirada'"),
+             // Screens of other PCs learn of new events at once.
+             QStringLiteral("CREATE FUNCTION hub_avisa() RETURNS trigger LANGUAGE plpgsql AS $f$"
+                            " BEGIN PERFORM pg_notify('quorbit_eventos', NEW.loja); RETURN NULL; END $f$"),
+             QStringLiteral("CREATE TRIGGER eventos_avisa AFTER INSERT ON eventos"
+                            " FOR EACH ROW EXECUTE FUNCTION hub_avisa()"),
+         },
+         1},
+    };
+    return steps;
+}
+
+bool Exec(QSqlQuery &q, const QString &sql, QString *erro)
+{
+    if (q.exec(sql))
+        return true;
+    if (erro)
+        *erro = errorText(q.lastError());
+    return false;
+}
+
+// A text for a NOT NULL column: no NUL character, and empty rather than NULL.
+QString NoNul(QString s)
+{
+    s.remove(QChar(0));
+    return s.isNull() ? QStringLiteral("") : s;
+}
+
+}  // namespace
+
+bool checkConnectionString(const QString &conexao, QString *erro)
+{
+    const QString c = conexao.trimmed();
+    if (c.startsWith(QLatin1String("postgres://")) || c.startsWith(QLatin1String("postgresql://"))) {
+        *erro = QStringLiteral("use a forma chave=valor (host=... dbname=... user=...), não um endereço postgresql://");
+        return false;
+    }
+    static const QRegularExpression senha(QStringLiteral("(^|\\s)password\\s*="), QRegularExpression::CaseInsensitiveOption);
+    if (senha.match(c).hasMatch()) {
+        *erro = QStringLiteral("a senha não fica na configuração: ponha-a no arquivo de senhas do PostgreSQL (.pgpass)");
+        return false;
+    }
+    return true;
+}
+
+bool connect(const QString &nome, const QString &conexao, const QString &aplicacao, QString *erro)
+{
+    if (!checkConnectionString(conexao, erro))
+        return false;
+    if (!QSqlDatabase::isDriverAvailable(kDriver)) {
+        *erro = QStringLiteral("falta o componente PostgreSQL do Qt (libqt6sql6-psql)");
+        return false;
+    }
+    disconnect(nome);
+    bool aberta = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(kDriver, nome);
+        // Defaults first: the configuration's own values come after and win.
+        QString opcoes = QStringLiteral("connect_timeout=5 keepalives_idle=10 keepalives_interval=5 keepalives_count=3");
+        if (!aplicacao.isEmpty())
+            opcoes += QStringLiteral(" application_name='%1'").arg(QString(aplicacao).remove(QLatin1Char('\'')).remove(QLatin1Char('\\')));
+        db.setConnectOptions(opcoes + QLatin1Char(' ') + conexao.trimmed());
+        aberta = db.open();
+        if (!aberta) {
+            *erro = errorText(db.lastError());
+        } else {
+            QSqlQuery q(db);
+            q.exec(QStringLiteral("SET client_min_messages = warning"));
+        }
+    }
+    if (!aberta)
+        disconnect(nome);
+    return aberta;
+}
+
+void disconnect(const QString &nome)
+{
+    if (!QSqlDatabase::contains(nome))
+        return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(nome, false);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(nome);
+}
+
+bool isRefusal(const QSqlError &e)
+{
+    const QString code = e.nativeErrorCode();
+    return code.startsWith(QLatin1String("22")) || code.startsWith(QLatin1String("23"));
+}
+
+QString errorText(const QSqlError &e)
+{
+    QString s = e.databaseText().trimmed();
+    if (s.isEmpty())
+        s = e.driverText().trimmed();
+    if (s.isEmpty())
+        s = e.text().trimmed();
+    return s.isEmpty() ? QStringLiteral("erro desconhecido") : s;
+}
+
+bool schemaVersion(QSqlDatabase db, int *versao, int *compativel, QString *erro)
+{
+    QSqlQuery q(db);
+    *versao = 0;
+    *compativel = 0;
+    if (!Exec(q, QStringLiteral("SELECT to_regclass('hub_esquema') IS NOT NULL"), erro) || !q.next())
+        return false;
+    if (!q.value(0).toBool())
+        return true;
+    if (!Exec(q, QStringLiteral("SELECT versao, compativel FROM hub_esquema"), erro))
+        return false;
+    if (q.next()) {
+        *versao = q.value(0).toInt();
+        *compativel = q.value(1).toInt();
+    }
+    return true;
+}
+
+bool init(QSqlDatabase db, QString *erro, int *versaoAntes)
+{
+    QSqlQuery q(db);
+    if (!db.transaction()) {
+        *erro = errorText(db.lastError());
+        return false;
+    }
+    auto falha = [&] {
+        db.rollback();
+        return false;
+    };
+    // Two programs initialising at once: one waits for the other.
+    if (!Exec(q, QStringLiteral("SELECT pg_advisory_xact_lock(4242001)"), erro)
+        || !Exec(q, QStringLiteral("CREATE TABLE IF NOT EXISTS hub_esquema(versao integer NOT NULL,"
+                                   " compativel integer NOT NULL)"),
+                 erro))
+        return falha();
+    int versao = 0, compativel = 0;
+    if (!schemaVersion(db, &versao, &compativel, erro))
+        return falha();
+    if (versaoAntes)
+        *versaoAntes = versao;
+    if (versao > kSchemaVersion) {
+        *erro = QStringLiteral("o esquema do servidor é de uma versão mais nova do programa (%1); não foi alterado").arg(versao);
+        return falha();
+    }
+    for (int passo = versao + 1; passo <= kSchemaVersion; ++passo) {
+        for (const QString &sql : Steps().at(passo - 1).sql)
+            if (!Exec(q, sql, erro))
+                return falha();
+        compativel = Steps().at(passo - 1).compativel;
+    }
+    if (versao < kSchemaVersion) {
+        if (!Exec(q, QStringLiteral("DELETE FROM hub_esquema"), erro))
+            return falha();
+        q.prepare(QStringLiteral("INSERT INTO hub_esquema(versao, compativel) VALUES(?, ?)"));
+        q.addBindValue(kSchemaVersion);
+        q.addBindValue(compativel);
+        if (!q.exec()) {
+            *erro = errorText(q.lastError());
+            return falha();
+        }
+    }
+    if (!db.commit()) {
+        *erro = errorText(db.lastError());
+        return falha();
+    }
+    return true;
+}
+
+BatchResult sendBatch(QSqlDatabase db, const Source &de, const QList<OutboxEvent> &eventos,
+                      const std::function<void()> &beforeCommit)
+{
+    BatchResult r;
+    QSqlQuery q(db);
+    auto falha = [&](const QSqlError &e) {
+        r.erro = errorText(e);
+        db.rollback();
+        r.ok = false;
+        return r;
+    };
+    // First all at once; when one is refused, again one by one behind
+    // savepoints, so that the refused ones go to the quarantine.
+    for (bool cuidadoso : {false, true}) {
+        r = BatchResult{};
+        if (!db.transaction())
+            return falha(db.lastError());
+        // Two uploaders of one terminal take turns.
+        q.prepare(QStringLiteral("SELECT pg_advisory_xact_lock(hashtextextended(?, 0))"));
+        q.addBindValue(de.loja + QLatin1Char('\n') + de.terminal + QLatin1Char('\n') + de.diario);
+        if (!q.exec())
+            return falha(q.lastError());
+        QSqlQuery ins(db), sp(db), quar(db);
+        ins.prepare(QStringLiteral(
+            "INSERT INTO eventos(uid, loja, terminal, diario, seq, tipo, quando, dia, dados)"
+            " SELECT ?::uuid, ?, ?, ?::uuid, ?, ?, x.q, COALESCE((x.d->>'dia')::date, x.q::date), x.d"
+            " FROM (SELECT ?::timestamp AS q, ?::jsonb AS d) x ON CONFLICT (uid) DO NOTHING"));
+        quar.prepare(QStringLiteral("INSERT INTO quarentena(uid, loja, terminal, diario, seq, tipo, quando, dados, motivo)"
+                                    " VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (uid) DO NOTHING"));
+        bool recomecar = false;
+        for (const OutboxEvent &e : eventos) {
+            if (cuidadoso && !sp.exec(QStringLiteral("SAVEPOINT evento")))
+                return falha(sp.lastError());
+            ins.addBindValue(e.uid);
+            ins.addBindValue(de.loja);
+            ins.addBindValue(de.terminal);
+            ins.addBindValue(de.diario);
+            ins.addBindValue(e.seq);
+            ins.addBindValue(e.tipo);
+            ins.addBindValue(e.quando);
+            ins.addBindValue(QString::fromUtf8(e.dados));
+            if (ins.exec()) {
+                if (ins.numRowsAffected() > 0)
+                    ++r.inseridos;
+                else
+                    ++r.repetidos;
+                if (cuidadoso && !sp.exec(QStringLiteral("RELEASE SAVEPOINT evento")))
+                    return falha(sp.lastError());
+                continue;
+            }
+            const QSqlError erro = ins.lastError();
+            if (!isRefusal(erro))
+                return falha(erro);
+            if (!cuidadoso) {
+                db.rollback();
+                recomecar = true;
+                break;
+            }
+            if (!sp.exec(QStringLiteral("ROLLBACK TO SAVEPOINT evento")))
+                return falha(sp.lastError());
+            // Kept as it came, to be looked at; bytes a text cannot hold are
+            // kept as base64.
+            QString dados = QString::fromUtf8(e.dados);
+            if (dados.contains(QChar(0)) || dados.contains(QChar::ReplacementCharacter))
+                dados = QStringLiteral("base64:") + QString::fromLatin1(e.dados.toBase64());
+            quar.addBindValue(NoNul(e.uid).isEmpty() ? QStringLiteral("%1/%2/%3").arg(de.terminal, de.diario).arg(e.seq)
+                                                     : NoNul(e.uid));
+            quar.addBindValue(NoNul(de.loja));
+            quar.addBindValue(NoNul(de.terminal));
+            quar.addBindValue(NoNul(de.diario));
+            quar.addBindValue(e.seq);
+            quar.addBindValue(NoNul(e.tipo));
+            quar.addBindValue(NoNul(e.quando));
+            quar.addBindValue(NoNul(dados));
+            quar.addBindValue(NoNul(errorText(erro)));
+            if (!quar.exec())
+                return falha(quar.lastError());
+            ++r.recusados;
+            qCWarning(lcHub) << "evento recusado" << de.terminal << e.seq << errorText(erro);
+            if (!sp.exec(QStringLiteral("RELEASE SAVEPOINT evento")))
+                return falha(sp.lastError());
+        }
+        if (recomecar)
+            continue;
+        if (beforeCommit)
+            beforeCommit();
+        if (!db.commit())
+            return falha(db.lastError());
+        r.ok = true;
+        return r;
+    }
+    return r;
+}
+
+bool status(QSqlDatabase db, QList<JournalStatus> *out, QString *erro)
+{
+    out->clear();
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!Exec(q, QStringLiteral(
+                  "SELECT loja, terminal, diario, SUM(a), SUM(r), MAX(seq), MAX(recebido) FROM ("
+                  " SELECT loja, terminal, diario::text AS diario, 1 AS a, 0 AS r, seq, recebido FROM eventos"
+                  " UNION ALL SELECT loja, terminal, diario, 0, 1, seq, recebido FROM quarentena) t"
+                  " GROUP BY 1, 2, 3 ORDER BY 1, 2, 3"),
+              erro))
+        return false;
+    while (q.next()) {
+        JournalStatus s;
+        s.loja = q.value(0).toString();
+        s.terminal = q.value(1).toString();
+        s.diario = q.value(2).toString();
+        s.eventos = q.value(3).toLongLong();
+        s.quarentena = q.value(4).toLongLong();
+        s.ultimo = q.value(5).toLongLong();
+        s.recebido = q.value(6).toDateTime();
+        out->append(s);
+    }
+    // A number missing between 1 and the highest received: an event the
+    // server never got. A refused one is not missing: it is in the quarantine.
+    if (!Exec(q, QStringLiteral(
+                  "WITH todos AS (SELECT loja, terminal, diario::text AS diario, seq FROM eventos"
+                  "   UNION SELECT loja, terminal, diario, seq FROM quarentena),"
+                  " comzero AS (SELECT * FROM todos UNION SELECT DISTINCT loja, terminal, diario, 0 FROM todos),"
+                  " prox AS (SELECT loja, terminal, diario, seq,"
+                  "   lead(seq) OVER (PARTITION BY loja, terminal, diario ORDER BY seq) AS seguinte FROM comzero)"
+                  " SELECT loja, terminal, diario, seq + 1, seguinte - 1 FROM prox WHERE seguinte > seq + 1"
+                  " ORDER BY 1, 2, 3, 4"),
+              erro))
+        return false;
+    while (q.next()) {
+        for (JournalStatus &s : *out)
+            if (s.loja == q.value(0).toString() && s.terminal == q.value(1).toString()
+                && s.diario == q.value(2).toString())
+                s.lacunas.append({q.value(3).toLongLong(), q.value(4).toLongLong()});
+    }
+    return true;
+}
+
+}  // namespace hub

@@ -1,0 +1,82 @@
+#pragma once
+// The central server of a shop that outgrew one machine: a PostgreSQL
+// database where the events of every terminal's journal arrive, once.
+//
+// The schema is append-only: events (eventos) are inserted, never changed
+// nor deleted; what the server refuses goes to a quarantine (quarentena)
+// with the reason, so that the queue drains past it. An event is known by
+// its id (uid) and by its place in its journal's sequence (loja, terminal,
+// diario, seq): a resend is a no-op, and a different event at a place
+// already taken is refused into the quarantine rather than dropped.
+
+#include "pdv/outbox.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QString>
+
+#include <functional>
+
+namespace hub {
+
+// The version of the central schema this program creates and writes.
+constexpr int kSchemaVersion = 1;
+// The channel of the server's notices of new events (payload: the shop).
+inline const QString kChannel = QStringLiteral("quorbit_eventos");
+
+// The connection string from the configuration, checked: "chave=valor"
+// pairs as PostgreSQL takes them. A password is refused: it goes in the
+// PostgreSQL password file (~/.pgpass), never in the configuration.
+bool checkConnectionString(const QString &conexao, QString *erro);
+
+// Opens a QPSQL connection named `nome` on this thread. False with the
+// reason (never the connection string) in erro.
+bool connect(const QString &nome, const QString &conexao, const QString &aplicacao, QString *erro);
+void disconnect(const QString &nome);
+
+// An error of the server that refuses the event itself (bad data, a broken
+// rule), not the connection or the server's state.
+bool isRefusal(const QSqlError &e);
+QString errorText(const QSqlError &e);
+
+// Creates the schema or brings it to this version. False when the server's
+// schema is of a newer program (left as it is) or on an error.
+bool init(QSqlDatabase db, QString *erro, int *versaoAntes = nullptr);
+// The version on the server (0: none), and the oldest version of the
+// uploader that can still write to it.
+bool schemaVersion(QSqlDatabase db, int *versao, int *compativel, QString *erro);
+
+// Whose events a batch carries.
+struct Source {
+    QString loja, terminal, diario;
+};
+
+struct BatchResult {
+    bool ok = false;
+    int inseridos = 0;   // new on the server
+    int repetidos = 0;   // the server had them already
+    int recusados = 0;   // set aside in the quarantine
+    QString erro;
+};
+
+// Sends the events in one server transaction: each one inserted, a resend
+// a no-op, a refused one into the quarantine. beforeCommit, if set, runs
+// just before the commit (tests stop the server there).
+BatchResult sendBatch(QSqlDatabase db, const Source &de, const QList<OutboxEvent> &eventos,
+                      const std::function<void()> &beforeCommit = {});
+
+// What the server holds of one journal of one terminal.
+struct JournalStatus {
+    QString loja, terminal, diario;
+    qint64 eventos = 0;     // accepted
+    qint64 quarentena = 0;  // refused
+    qint64 ultimo = 0;      // the highest number received
+    QDateTime recebido;     // when the last arrived
+    QList<QPair<qint64, qint64>> lacunas;  // numbers missing, first and last of each run
+};
+
+bool status(QSqlDatabase db, QList<JournalStatus> *out, QString *erro);
+
+}  // namespace hub

@@ -1,0 +1,41 @@
+#pragma once
+// The owner's summary from the central server: the figures of a day (or a
+// line per day of a range) for one terminal, one shop or all shops, with
+// the definitions of the terminal's own "Resumo do Dia" (pdv/journal.h),
+// so that one terminal's day agrees with its journal to the cent. A sale
+// taken out (venda_retirada) counts nowhere.
+
+#include "pdv/journal.h"
+
+#include <QSqlDatabase>
+
+class Context;
+
+namespace hub {
+
+struct Scope {
+    QString loja;      // empty: every shop
+    QString terminal;  // empty: every terminal of the shop (or of all shops)
+};
+
+// "Terminal caixa-1 (loja Centro)", "Loja Centro", "Todas as lojas".
+QString describeScope(const Scope &s);
+
+// False on a read error (erro). out->disponivel follows.
+bool daySummary(QSqlDatabase db, const Scope &escopo, const QDate &dia, DaySummary *out, QString *erro);
+// One summary per day from `de` to `ate`, both included.
+bool rangeSummary(QSqlDatabase db, const Scope &escopo, const QDate &de, const QDate &ate, QList<DaySummary> *out,
+                  QString *erro);
+
+// A range as CSV (as summaryCsv: ';', decimal comma, UTF-8 with BOM, CR LF):
+// a line per day and the total.
+QByteArray rangeCsv(const QList<DaySummary> &dias, const QString &escopo);
+// "Resumo-2026-05-01-a-2026-05-07-Loja-Centro.csv"; one day: "Resumo-2026-05-01-Loja-Centro.csv".
+QString rangeFileName(const QDate &de, const QDate &ate, const QString &escopo);
+
+// Writes a summary CSV into the data folder's "Relatorios" and names the
+// file in a notice; an error is logged and shown instead. Returns the path,
+// or empty when nothing was written.
+QString exportCsv(Context &t, const QString &nome, const QByteArray &csv);
+
+}  // namespace hub

@@ -1,0 +1,621 @@
+// The journal's events sent to a real PostgreSQL (started once for this
+// program): after every kind of trouble on the way (the server stopped in
+// the middle of a batch, the terminal killed between the server's commit
+// and its own record of it, the connection cut by the server, two uploaders
+// of one terminal, a refused event, days offline, the clock set back) the
+// server holds exactly the terminal's events, each once, and the sums agree
+// to the cent.
+#include "central/hub.h"
+#include "central/summary.h"
+#include "central/uploader.h"
+#include "pdv/journal.h"
+#include "tests/support/journalfixture.h"
+#include "tests/support/pgserver.h"
+#include "tests/support/terminalfixture.h"
+
+#include <QSet>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTest>
+
+#ifdef QUORBIT_HUB_PAGES
+#include "ui/functionspage.h"
+#include "ui/summarypage.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#endif
+
+#include <atomic>
+
+namespace {
+
+const QString kLoja = QStringLiteral("Centro");
+
+QList<QVariantList> Rows(QSqlDatabase db, const QString &sql, const QVariantList &binds = {})
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    q.prepare(sql);
+    for (const QVariant &b : binds)
+        q.addBindValue(b);
+    QList<QVariantList> out;
+    if (!q.exec()) {
+        qWarning() << sql << q.lastError().text();
+        return {{QStringLiteral("erro: ") + q.lastError().text()}};
+    }
+    while (q.next()) {
+        QVariantList r;
+        for (int i = 0; i < q.record().count(); ++i)
+            r << q.value(i);
+        out << r;
+    }
+    return out;
+}
+
+// A connection of the test's own, to the journal or to the server.
+struct Conn {
+    QString name;
+    Conn(const QString &driver, const QString &target) : name(QStringLiteral("teste-%1").arg(quintptr(this)))
+    {
+        if (driver == QLatin1String("QPSQL")) {
+            QString erro;
+            if (!hub::connect(name, target, QStringLiteral("teste"), &erro))
+                qWarning() << "servidor:" << erro;
+        } else {
+            QSqlDatabase db = QSqlDatabase::addDatabase(driver, name);
+            db.setDatabaseName(target);
+            db.open();
+        }
+    }
+    ~Conn()
+    {
+        QSqlDatabase::database(name, false).close();
+        QSqlDatabase::removeDatabase(name);
+    }
+    QSqlDatabase db() const { return QSqlDatabase::database(name, false); }
+    QList<QVariantList> rows(const QString &sql, const QVariantList &binds = {}) const { return Rows(db(), sql, binds); }
+    qint64 value(const QString &sql, const QVariantList &binds = {}) const
+    {
+        return rows(sql, binds).value(0).value(0).toLongLong();
+    }
+};
+
+// n sample sales from `inicio`, `passo` seconds apart (negative: the clock
+// going back), a withdrawal after each thousand, and one sale taken out.
+void RecordEvents(Journal &j, int n, const QDateTime &inicio, int passo, unsigned seed)
+{
+    QList<JournalSale> lote;
+    for (int i = 0; i < n; ++i) {
+        lote.append(SampleJournalSale(seed + unsigned(i), inicio.addSecs(qint64(i) * passo)));
+        if (lote.size() == 1000 || i == n - 1) {
+            QVERIFY(j.recordSales(lote));
+            lote.clear();
+            JournalEvent e;
+            QVERIFY(eventOfCommand(9, QStringLiteral("%1,25;troco;").arg(i % 97), inicio.addSecs(qint64(i) * passo), &e));
+            QVERIFY(j.recordEvent(e));
+        }
+    }
+    if (n > 10)
+        QVERIFY(j.removeSale(SampleJournalSale(seed + 10, inicio.addSecs(10 * passo))));
+}
+
+qint64 LastSeq(const QString &path)
+{
+    Conn c(QStringLiteral("QSQLITE"), path);
+    return c.value(QStringLiteral("SELECT COALESCE(MAX(seq), 0) FROM saida"));
+}
+
+bool Drained(const Uploader &u, const QString &path)
+{
+    const HubState s = u.state();
+    return s.aguardando == 0 && s.confirmado > 0 && s.confirmado == LastSeq(path) && s.conectado;
+}
+
+}  // namespace
+
+class TstHubUpload : public QObject {
+    Q_OBJECT
+    PgServer pg;
+    QString conexao;
+
+    HubSettings settings(const QString &path, const QString &terminal) const
+    {
+        HubSettings s;
+        s.conexao = conexao;
+        s.loja = kLoja;
+        s.terminal = terminal;
+        s.journalPath = path;
+        s.lote = 500;
+        s.pausaInicial = 50;
+        s.pausaMaxima = 400;
+        s.intervalo = 100;
+        return s;
+    }
+    // The server holds exactly the journal's events, each once (accepted or
+    // set aside), and its sums of the sales still made and of the
+    // withdrawals are the journal's, to the cent.
+    void verifyServerHolds(const QString &path, const QString &terminal, int recusados = 0);
+
+private Q_SLOTS:
+    void initTestCase();
+    void schemaIsAppendOnly();
+    void outage_data();
+    void outage();
+    void gapReported();
+    void journalStartedAnew();
+    void newerServerSchemaLeftAlone();
+    void terminalSendsItsSales();
+    void pagesShowTheHub();
+    void offByDefault();
+};
+
+void TstHubUpload::initTestCase()
+{
+    QVERIFY2(QSqlDatabase::isDriverAvailable(QStringLiteral("QPSQL")),
+             "Qt's PostgreSQL driver is missing: install libqt6sql6-psql (./test installs scripts/packages.txt)");
+    QVERIFY2(pg.start(), qPrintable(pg.error()));
+    conexao = pg.connectionString();
+    Conn c(QStringLiteral("QPSQL"), conexao);
+    QString erro;
+    int antes = -1;
+    QVERIFY2(hub::init(c.db(), &erro, &antes), qPrintable(erro));
+    QCOMPARE(antes, 0);
+    QVERIFY2(hub::init(c.db(), &erro, &antes), qPrintable(erro));
+    QCOMPARE(antes, hub::kSchemaVersion);
+}
+
+void TstHubUpload::schemaIsAppendOnly()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Diario.db"));
+    Journal j(path, {}, {});
+    RecordEvents(j, 20, QDateTime(QDate(2026, 5, 4), QTime(9, 0)), 60, 1);
+    Uploader u(settings(path, QStringLiteral("somente-insercao")));
+    u.start();
+    QTRY_VERIFY_WITH_TIMEOUT(Drained(u, path), 30000);
+    Conn c(QStringLiteral("QPSQL"), conexao);
+    for (const char *sql : {"UPDATE eventos SET tipo = 'x' WHERE terminal = 'somente-insercao'",
+                            "DELETE FROM eventos WHERE terminal = 'somente-insercao'", "TRUNCATE eventos",
+                            "DELETE FROM quarentena"}) {
+        QSqlQuery q(c.db());
+        QVERIFY2(!q.exec(QLatin1String(sql)), sql);
+    }
+    verifyServerHolds(path, QStringLiteral("somente-insercao"));
+}
+
+enum class Trouble { StoppedMidBatch, KilledBeforeConfirming, ConnectionTerminated, TwoUploaders, Refused,
+                     DaysOffline, ClockSetBack };
+
+void TstHubUpload::outage_data()
+{
+    QTest::addColumn<Trouble>("trouble");
+    QTest::addColumn<int>("eventos");
+    QTest::newRow("servidor parado no meio de um lote") << Trouble::StoppedMidBatch << 3000;
+    QTest::newRow("morto entre o commit e a confirmação") << Trouble::KilledBeforeConfirming << 1500;
+    QTest::newRow("conexão encerrada pelo servidor") << Trouble::ConnectionTerminated << 1500;
+    QTest::newRow("dois enviadores do mesmo terminal") << Trouble::TwoUploaders << 3000;
+    QTest::newRow("evento recusado") << Trouble::Refused << 600;
+    QTest::newRow("três dias sem servidor") << Trouble::DaysOffline << 20000;
+    QTest::newRow("relógio atrasado") << Trouble::ClockSetBack << 300;
+}
+
+void TstHubUpload::outage()
+{
+    QFETCH(Trouble, trouble);
+    QFETCH(int, eventos);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Diario.db"));
+    const QString terminal = QStringLiteral("caixa-%1").arg(int(trouble));
+    Journal j(path, {}, {});
+    const QDateTime inicio(QDate(2026, 5, 1), QTime(8, 0));
+    std::atomic<int> disparos{0};
+    int recusados = 0;
+    auto uploader = std::make_unique<Uploader>(settings(path, terminal));
+
+    switch (trouble) {
+    case Trouble::StoppedMidBatch: {
+        RecordEvents(j, eventos, inicio, 2, 100);
+        uploader->beforeCommit = [&](int lote) {
+            if (lote == 3 && disparos++ == 0)
+                pg.stop(true);
+        };
+        uploader->start();
+        QTRY_VERIFY_WITH_TIMEOUT(disparos > 0 && !uploader->state().conectado, 30000);
+        // Sales go on with the server down.
+        RecordEvents(j, 50, inicio.addDays(1), 30, 90000);
+        QVERIFY(uploader->state().aguardando > 50);
+        QVERIFY2(pg.start(), qPrintable(pg.error()));
+        break;
+    }
+    case Trouble::KilledBeforeConfirming: {
+        RecordEvents(j, eventos, inicio, 2, 200);
+        uploader->afterCommit = [&](int) {
+            ++disparos;
+            return false;
+        };
+        uploader->start();
+        QTRY_VERIFY_WITH_TIMEOUT(disparos > 0, 30000);
+        uploader.reset();
+        {
+            // The server has the batch; the journal does not know it.
+            Conn c(QStringLiteral("QPSQL"), conexao);
+            QCOMPARE(c.value(QStringLiteral("SELECT COUNT(*) FROM eventos WHERE terminal = ?"), {terminal}), 500);
+            Conn l(QStringLiteral("QSQLITE"), path);
+            QCOMPARE(l.value(QStringLiteral("SELECT confirmado FROM envio")), 0);
+        }
+        uploader = std::make_unique<Uploader>(settings(path, terminal));
+        uploader->start();
+        break;
+    }
+    case Trouble::ConnectionTerminated: {
+        RecordEvents(j, eventos, inicio, 2, 300);
+        const QString app = QStringLiteral("quorbit ") + terminal;
+        std::atomic<int> encerradas{0};
+        uploader->beforeCommit = [&, app](int lote) {
+            if (lote != 2 || disparos++ != 0)
+                return;
+            Conn c(QStringLiteral("QPSQL"), conexao);
+            for (const QVariantList &r : c.rows(QStringLiteral("SELECT pg_terminate_backend(pid) FROM pg_stat_activity"
+                                                               " WHERE application_name = ? AND pid <> pg_backend_pid()"),
+                                                {app}))
+                encerradas += r.value(0).toBool() ? 1 : 0;
+        };
+        uploader->start();
+        QTRY_VERIFY_WITH_TIMEOUT(disparos > 0, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(encerradas.load(), 1, 30000);
+        break;
+    }
+    case Trouble::TwoUploaders: {
+        RecordEvents(j, eventos, inicio, 2, 400);
+        HubSettings s = settings(path, terminal);
+        s.lote = 200;
+        auto outro = std::make_unique<Uploader>(s);
+        uploader->start();
+        outro->start();
+        QTRY_VERIFY_WITH_TIMEOUT(Drained(*outro, path), 60000);
+        break;
+    }
+    case Trouble::Refused: {
+        RecordEvents(j, eventos / 2, inicio, 2, 500);
+        {
+            // Two events no server takes: a sale whose total is not a
+            // number, and data that is not JSON.
+            Conn l(QStringLiteral("QSQLITE"), path);
+            for (const char *dados : {R"({"dia":"2026-05-01","total":"muito","itens":[],"pagamentos":[]})", "{nao é json"}) {
+                QSqlQuery q(l.db());
+                q.prepare(QStringLiteral("INSERT INTO saida(seq, uid, tipo, quando, dados) SELECT MAX(seq) + 1, ?,"
+                                         " 'venda', '2026-05-01T09:00:00', ? FROM saida"));
+                q.addBindValue(QUuid::createUuid().toString(QUuid::WithoutBraces));
+                q.addBindValue(QString::fromUtf8(dados));
+                QVERIFY(q.exec());
+            }
+        }
+        RecordEvents(j, eventos / 2, inicio.addDays(1), 2, 600);
+        recusados = 2;
+        uploader->start();
+        break;
+    }
+    case Trouble::DaysOffline: {
+        QVERIFY(pg.stop(false));
+        uploader->start();
+        RecordEvents(j, eventos, inicio, 13, 700);
+        QTRY_VERIFY_WITH_TIMEOUT(uploader->state().aguardando >= eventos && !uploader->state().erro.isEmpty(), 30000);
+        QVERIFY(!uploader->state().conectado);
+        QVERIFY(uploader->state().maisAntigo.isValid());
+        QVERIFY2(pg.start(), qPrintable(pg.error()));
+        break;
+    }
+    case Trouble::ClockSetBack: {
+        // Every sale half an hour before the one recorded before it, over days.
+        RecordEvents(j, eventos, inicio, -1800, 800);
+        uploader->start();
+        break;
+    }
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(Drained(*uploader, path), 120000);
+    QCOMPARE(uploader->state().recusados, qint64(recusados));
+    verifyServerHolds(path, terminal, recusados);
+    if (trouble == Trouble::ClockSetBack) {
+        // An oldest event "in the future" is shown as just now.
+        HubState s;
+        s.aguardando = 1;
+        s.maisAntigo = QDateTime::currentDateTime().addSecs(3600);
+        QVERIFY(describeHubState(s, QDateTime::currentDateTime()).contains(QStringLiteral("há 0 s")));
+    }
+}
+
+void TstHubUpload::verifyServerHolds(const QString &path, const QString &terminal, int recusados)
+{
+    Conn l(QStringLiteral("QSQLITE"), path);
+    Conn c(QStringLiteral("QPSQL"), conexao);
+    const QString diario = l.rows(QStringLiteral("SELECT valor FROM meta WHERE chave = 'diario'")).value(0).value(0).toString();
+    QSet<QString> locais;
+    for (const QVariantList &r : l.rows(QStringLiteral("SELECT uid, seq FROM saida")))
+        locais.insert(r.value(0).toString() + QLatin1Char('/') + r.value(1).toString());
+    QList<QVariantList> remotos = c.rows(
+        QStringLiteral("SELECT uid::text, seq, diario::text FROM eventos WHERE loja = ? AND terminal = ?"
+                       " UNION ALL SELECT uid, seq, diario FROM quarentena WHERE loja = ? AND terminal = ?"),
+        {kLoja, terminal, kLoja, terminal});
+    QSet<QString> noServidor;
+    for (const QVariantList &r : remotos) {
+        QCOMPARE(r.value(2).toString(), diario);
+        noServidor.insert(r.value(0).toString() + QLatin1Char('/') + r.value(1).toString());
+    }
+    QCOMPARE(remotos.size(), locais.size());  // each once
+    QCOMPARE(noServidor, locais);
+    QCOMPARE(c.value(QStringLiteral("SELECT COUNT(*) FROM quarentena WHERE terminal = ? AND motivo <> ''"), {terminal}),
+             recusados);
+
+    // Sales still made (a sale taken out is followed by its removal) and withdrawals, in cents.
+    const qint64 vendas = l.value(QStringLiteral("SELECT COALESCE(SUM(total), 0) FROM vendas"));
+    const qint64 pagos = l.value(QStringLiteral("SELECT COALESCE(SUM(liquido), 0) FROM pagamentos"));
+    const qint64 sangrias = l.value(QStringLiteral("SELECT COALESCE(SUM(valor), 0) FROM eventos WHERE tipo = 'sangria'"));
+    QVERIFY(vendas > 0);
+    const QString feitas = QStringLiteral(
+        "FROM eventos v WHERE v.tipo = 'venda' AND v.loja = ? AND v.terminal = ? AND NOT EXISTS (SELECT 1 FROM eventos r"
+        " WHERE r.tipo = 'venda_retirada' AND r.dados->>'venda' = v.uid::text)");
+    QCOMPARE(c.value(QStringLiteral("SELECT COALESCE(SUM((dados->>'total')::bigint), 0) ") + feitas, {kLoja, terminal}), vendas);
+    QCOMPARE(c.value(QStringLiteral("SELECT COALESCE(SUM((p->>'liquido')::bigint), 0) FROM (SELECT jsonb_array_elements("
+                                    "v.dados->'pagamentos') AS p ")
+                         + feitas + QStringLiteral(") x"),
+                     {kLoja, terminal}),
+             pagos);
+    QCOMPARE(c.value(QStringLiteral("SELECT COALESCE(SUM((dados->>'valor')::bigint), 0) FROM eventos WHERE tipo = 'sangria'"
+                                    " AND loja = ? AND terminal = ?"),
+                     {kLoja, terminal}),
+             sangrias);
+
+    QList<hub::JournalStatus> estado;
+    QString erro;
+    QVERIFY2(hub::status(c.db(), &estado, &erro), qPrintable(erro));
+    bool achou = false;
+    for (const hub::JournalStatus &s : estado)
+        if (s.terminal == terminal) {
+            achou = true;
+            QVERIFY(s.lacunas.isEmpty());
+            QCOMPARE(s.eventos + s.quarentena, qint64(locais.size()));
+            QCOMPARE(s.quarentena, qint64(recusados));
+        }
+    QVERIFY(achou);
+}
+
+// A number that never arrived is reported by the server's status, with the
+// numbers missing; one set aside in the quarantine is not missing.
+void TstHubUpload::gapReported()
+{
+    Conn c(QStringLiteral("QPSQL"), conexao);
+    const QString diario = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    QList<OutboxEvent> eventos;
+    for (qint64 seq : {1, 2, 5, 6, 9})
+        eventos.append(OutboxEvent{seq, QUuid::createUuid().toString(QUuid::WithoutBraces), QStringLiteral("sangria"),
+                                   QStringLiteral("2026-05-02T10:00:00"),
+                                   seq == 6 ? QByteArray("nada") : QByteArray(R"({"dia":"2026-05-02","valor":100})")});
+    const hub::BatchResult r = hub::sendBatch(c.db(), {kLoja, QStringLiteral("lacunas"), diario}, eventos);
+    QVERIFY2(r.ok, qPrintable(r.erro));
+    QCOMPARE(r.inseridos, 4);
+    QCOMPARE(r.recusados, 1);
+    // Sent again: nothing new.
+    const hub::BatchResult de_novo = hub::sendBatch(c.db(), {kLoja, QStringLiteral("lacunas"), diario}, eventos);
+    QCOMPARE(de_novo.inseridos, 0);
+    QCOMPARE(de_novo.repetidos, 4);
+    // Another event at a number already taken is not dropped: it is set aside.
+    const hub::BatchResult outro = hub::sendBatch(
+        c.db(), {kLoja, QStringLiteral("lacunas"), diario},
+        {OutboxEvent{2, QUuid::createUuid().toString(QUuid::WithoutBraces), QStringLiteral("sangria"),
+                     QStringLiteral("2026-05-02T11:00:00"), QByteArray(R"({"dia":"2026-05-02","valor":7})")}});
+    QCOMPARE(outro.recusados, 1);
+    QList<hub::JournalStatus> estado;
+    QString erro;
+    QVERIFY2(hub::status(c.db(), &estado, &erro), qPrintable(erro));
+    bool achou = false;
+    for (const hub::JournalStatus &s : estado)
+        if (s.terminal == QLatin1String("lacunas")) {
+            achou = true;
+            QCOMPARE(s.lacunas, (QList<QPair<qint64, qint64>>{{3, 4}, {7, 8}}));
+            QCOMPARE(s.ultimo, 9);
+            QCOMPARE(s.quarentena, 2);
+        }
+    QVERIFY(achou);
+}
+
+// A journal renamed aside (damaged) and started anew on the same terminal:
+// its events are a sequence of their own, from 1, and none of either is lost.
+void TstHubUpload::journalStartedAnew()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Diario.db"));
+    const QString terminal = QStringLiteral("renovado");
+    auto j = std::make_unique<Journal>(path, nullptr, nullptr);
+    RecordEvents(*j, 30, QDateTime(QDate(2026, 5, 6), QTime(9, 0)), 60, 9000);
+    const qint64 primeiro = LastSeq(path);
+    Uploader u(settings(path, terminal));
+    u.start();
+    QTRY_VERIFY_WITH_TIMEOUT(Drained(u, path), 30000);
+    j.reset();
+    for (const char *sufixo : {"", "-wal", "-shm"})
+        if (QFile::exists(path + QLatin1String(sufixo)))
+            QVERIFY(QFile::rename(path + QLatin1String(sufixo), dir.filePath(QStringLiteral("Diario-danificado.db")) + QLatin1String(sufixo)));
+    j = std::make_unique<Journal>(path, nullptr, nullptr);
+    RecordEvents(*j, 20, QDateTime(QDate(2026, 5, 6), QTime(12, 0)), 60, 9100);
+    const qint64 segundo = LastSeq(path);
+    QVERIFY(segundo < primeiro);
+    QTRY_VERIFY_WITH_TIMEOUT(Drained(u, path), 30000);
+    Conn c(QStringLiteral("QPSQL"), conexao);
+    QCOMPARE(c.rows(QStringLiteral("SELECT COUNT(*), MAX(seq) FROM eventos WHERE terminal = ? GROUP BY diario ORDER BY 1 DESC"),
+                    {terminal}),
+             (QList<QVariantList>{{primeiro, primeiro}, {segundo, segundo}}));
+}
+
+// A server whose schema a newer program made is written by no one older;
+// the uploader says why and the queue waits.
+void TstHubUpload::newerServerSchemaLeftAlone()
+{
+    Conn c(QStringLiteral("QPSQL"), conexao);
+    QVERIFY(QSqlQuery(c.db()).exec(QStringLiteral("UPDATE hub_esquema SET versao = 99, compativel = 99")));
+    QString erro;
+    QVERIFY(!hub::init(c.db(), &erro));
+    QVERIFY2(erro.contains(QStringLiteral("mais nova")), qPrintable(erro));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Diario.db"));
+    Journal j(path, {}, {});
+    RecordEvents(j, 5, QDateTime(QDate(2026, 5, 3), QTime(9, 0)), 60, 1);
+    Uploader u(settings(path, QStringLiteral("antigo")));
+    u.start();
+    QTRY_VERIFY_WITH_TIMEOUT(u.state().erro.contains(QStringLiteral("programa mais novo")), 30000);
+    QVERIFY(QSqlQuery(c.db()).exec(QStringLiteral("UPDATE hub_esquema SET versao = %1, compativel = 1").arg(hub::kSchemaVersion)));
+    QCOMPARE(c.value(QStringLiteral("SELECT COUNT(*) FROM eventos WHERE terminal = 'antigo'")), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(Drained(u, path), 30000);
+}
+
+// The terminal configured for the hub sends the sales it makes; its day on
+// the server is its day in the journal.
+void TstHubUpload::terminalSendsItsSales()
+{
+    TerminalFixture f(TerminalSetup{{QStringLiteral("modoTeste=1"), QStringLiteral("hubConexao=") + conexao, QStringLiteral("loja=") + kLoja,
+                                     QStringLiteral("terminal=balcao")},
+                                    {}},
+                      TerminalFixture::Started);
+    QVERIFY(f.started);
+    QVERIFY(f.t->uploader());
+    RecordFixtureDay(*f.t);
+    const QString path = f.t->journal().path();
+    QTRY_VERIFY_WITH_TIMEOUT(Drained(*f.t->uploader(), path), 30000);
+    verifyServerHolds(path, QStringLiteral("balcao"));
+    QTRY_VERIFY(f.t->hubStatusText().startsWith(QStringLiteral("Central: conectada · nada aguardando")));
+
+    // The terminal's day on the server is its day in the journal, figure by
+    // figure (the CSV holds them all).
+    Conn c(QStringLiteral("QPSQL"), conexao);
+    QString erro;
+    DaySummary locais[2];
+    for (int i = 0; i < 2; ++i) {
+        const QDate d = FixtureDay().addDays(i);
+        locais[i] = f.t->journal().summary(d);
+        locais[i].antesDoDiario = false;
+        DaySummary central;
+        QVERIFY2(hub::daySummary(c.db(), {kLoja, QStringLiteral("balcao")}, d, &central, &erro), qPrintable(erro));
+        QVERIFY(central.vendas > 0);
+        QCOMPARE(QString::fromUtf8(summaryCsv(central)), QString::fromUtf8(summaryCsv(locais[i])));
+    }
+
+    // A second counter of the shop: the shop's day is the sum of its
+    // counters' days; all shops, here, the same.
+    QTemporaryDir dir;
+    const QString outro = dir.filePath(QStringLiteral("Diario.db"));
+    Journal j(outro, {}, {});
+    RecordEvents(j, 40, QDateTime(FixtureDay(), QTime(9, 0)), 60, 5000);
+    Uploader u(settings(outro, QStringLiteral("balcao-2")));
+    u.start();
+    QTRY_VERIFY_WITH_TIMEOUT(Drained(u, outro), 30000);
+    const DaySummary segundo = j.summary(FixtureDay());
+    DaySummary loja, todas;
+    QVERIFY2(hub::daySummary(c.db(), {kLoja, QString()}, FixtureDay(), &loja, &erro), qPrintable(erro));
+    QVERIFY2(hub::daySummary(c.db(), {}, FixtureDay(), &todas, &erro), qPrintable(erro));
+    for (const DaySummary *s : {&loja, &todas}) {
+        QCOMPARE(s->vendas, locais[0].vendas + segundo.vendas);
+        QCOMPARE(s->liquido, locais[0].liquido + segundo.liquido);
+        QCOMPARE(s->bruto, locais[0].bruto + segundo.bruto);
+        QCOMPARE(s->itens, locais[0].itens + segundo.itens);
+        QCOMPARE(s->valorSangrias, locais[0].valorSangrias + segundo.valorSangrias);
+        Cents formas = 0;
+        for (const auto &fo : s->formas)
+            formas += fo.valor;
+        Cents formasLocais = 0;
+        for (const DaySummary *l : {static_cast<const DaySummary *>(&locais[0]), &segundo})
+            for (const auto &fo : l->formas)
+                formasLocais += fo.valor;
+        QCOMPARE(formas, formasLocais);
+    }
+    // A range through the terminal, a line per day, and its CSV's total.
+    QList<DaySummary> dias;
+    QVERIFY2(f.t->hubSummary(Terminal::HubScope::Loja, FixtureDay().addDays(-1), FixtureDay().addDays(1), &dias, &erro),
+             qPrintable(erro));
+    QCOMPARE(dias.size(), 3);
+    QCOMPARE(dias[0].vendas, 0);
+    QCOMPARE(dias[1].liquido, loja.liquido);
+    QCOMPARE(dias[2].vendas, locais[1].vendas);
+    const QString csv = QString::fromUtf8(hub::rangeCsv(dias, f.t->hubScopeName(Terminal::HubScope::Loja)));
+    QVERIFY2(csv.contains(QStringLiteral("\r\nTotal;%1;").arg(loja.vendas + locais[1].vendas)), qPrintable(csv));
+    QCOMPARE(f.t->hubScopeName(Terminal::HubScope::Loja), QStringLiteral("Loja Centro"));
+    QCOMPARE(hub::rangeFileName(FixtureDay(), FixtureDay().addDays(6), QStringLiteral("Loja Centro/Sul")),
+             QStringLiteral("Resumo-2026-01-05-a-2026-01-11-Loja-Centro-Sul.csv"));
+}
+
+// The functions page tells the server's state; "Resumo do Dia" shows the
+// shop and a range of days from the server, and exports them.
+void TstHubUpload::pagesShowTheHub()
+{
+#ifndef QUORBIT_HUB_PAGES
+    QSKIP("built without the screen");
+#else
+    TerminalFixture f(TerminalSetup{{QStringLiteral("modoTeste=1"), QStringLiteral("hubConexao=") + conexao,
+                                     QStringLiteral("loja=Norte"), QStringLiteral("terminal=tela")},
+                                    {}},
+                      TerminalFixture::Started);
+    QVERIFY(f.started);
+    RecordFixtureDay(*f.t);
+    QTRY_VERIFY_WITH_TIMEOUT(Drained(*f.t->uploader(), f.t->journal().path()), 30000);
+    const DaySummary local = f.t->journal().summary(FixtureDay());
+
+    FunctionsPage funcoes(*f.t);
+    auto *central = funcoes.findChild<QLabel *>(QStringLiteral("lblCentral"));
+    QVERIFY(central);
+    QTRY_VERIFY(central->text().startsWith(QStringLiteral("Central: conectada")));
+    QVERIFY(!central->isHidden());
+
+    SummaryPage page(*f.t);
+    page.showDay(FixtureDay());
+    auto *escopo = page.findChild<QComboBox *>(QStringLiteral("cbResumoAbrangencia"));
+    auto *periodo = page.findChild<QComboBox *>(QStringLiteral("cbResumoPeriodo"));
+    auto *tabela = page.findChild<QTableWidget *>(QStringLiteral("tblResumoDias"));
+    auto *vendas = page.findChild<QLabel *>(QStringLiteral("lblResumoVendas"));
+    QVERIFY(escopo && periodo && tabela && vendas);
+    QVERIFY(!page.findChild<QWidget *>(QStringLiteral("pResumoCentral"))->isHidden());
+    QCOMPARE(vendas->text(), QString::number(local.vendas));  // this terminal: its journal
+
+    escopo->setCurrentIndex(1);  // the shop
+    Q_EMIT escopo->activated(1);
+    QCOMPARE(page.summary().vendas, local.vendas);  // the only counter of "Norte"
+    QCOMPARE(page.summary().liquido, local.liquido);
+    QVERIFY(page.findChild<QLabel *>(QStringLiteral("lblResumoData"))->text().contains(QStringLiteral("Loja Norte")));
+    QVERIFY(tabela->isHidden());
+
+    periodo->setCurrentIndex(1);  // 7 days up to the day shown
+    Q_EMIT periodo->activated(1);
+    QVERIFY(!tabela->isHidden());
+    QCOMPARE(tabela->rowCount(), 8);
+    QCOMPARE(tabela->item(6, 0)->text(), FixtureDay().toString(QStringLiteral("dd/MM/yyyy")));
+    QCOMPARE(tabela->item(7, 0)->text(), QStringLiteral("Total"));
+    QCOMPARE(tabela->item(7, 1)->text(), QString::number(local.vendas));
+    page.findChild<QPushButton *>(QStringLiteral("btnExportarResumo"))->click();
+    const QString arquivo = f.t->paths().dataDir + QStringLiteral("Relatorios/Resumo-2025-12-30-a-2026-01-05-Loja-Norte.csv");
+    QVERIFY2(QFile::exists(arquivo), qPrintable(f.op.notices.join(QLatin1Char('\n'))));
+#endif
+}
+
+void TstHubUpload::offByDefault()
+{
+    TerminalFixture off({{QStringLiteral("modoTeste=1")}}, TerminalFixture::Started);
+    QVERIFY(off.started);
+    QVERIFY(!off.t->uploader());
+    QVERIFY(off.t->hubStatusText().isEmpty());
+    // A password in the configuration is refused: it belongs in .pgpass.
+    TerminalFixture senha(TerminalSetup{{QStringLiteral("modoTeste=1"), QStringLiteral("hubConexao=") + conexao + QStringLiteral(" password=segredo"),
+                                         QStringLiteral("loja=") + kLoja, QStringLiteral("terminal=x")},
+                                        {}},
+                          TerminalFixture::Started);
+    QVERIFY(!senha.t->uploader());
+    QVERIFY(senha.logText().contains(QStringLiteral(".pgpass")));
+    QVERIFY(!senha.logText().contains(QStringLiteral("segredo")));
+}
+
+#ifdef QUORBIT_HUB_PAGES
+QTEST_MAIN(TstHubUpload)
+#else
+QTEST_GUILESS_MAIN(TstHubUpload)
+#endif
+#include "tst_hubupload.moc"
