@@ -155,27 +155,10 @@ bool rangeSummary(QSqlDatabase db, const Scope &escopo, const QDate &de, const Q
     return true;
 }
 
-QByteArray rangeCsv(const QList<DaySummary> &dias, const QString &escopo)
+DaySummary totalOf(const QList<DaySummary> &dias)
 {
-    QStringList l;
-    const QString de = dias.isEmpty() ? QString() : dias.first().dia.toString(QStringLiteral("dd/MM/yyyy"));
-    const QString ate = dias.isEmpty() ? QString() : dias.last().dia.toString(QStringLiteral("dd/MM/yyyy"));
-    l << QStringLiteral("Resumo de %1 a %2;%3").arg(de, ate, escopo);
-    l << QString();
-    l << QStringLiteral("Dia;Vendas;Bruto;Descontos;Acréscimos;Taxas de entrega;Líquido;Ticket médio;Batidos vendidos;"
-                        "Troco dado;Desconto promocional;Cupons cancelados;Valor cancelado;Sangrias;Valor das sangrias;"
-                        "Suprimentos;Valor dos suprimentos");
     DaySummary t;
-    auto linha = [&](const QString &rotulo, const DaySummary &s) {
-        return QStringList{rotulo, QString::number(s.vendas), Csv(s.bruto), Csv(s.descontos), Csv(s.acrescimos),
-                           Csv(s.entregas), Csv(s.liquido), Csv(s.ticketMedio), QString::number(s.itens), Csv(s.troco),
-                           Csv(s.promocional), QString::number(s.cancelamentos), Csv(s.valorCancelado),
-                           QString::number(s.sangrias), Csv(s.valorSangrias), QString::number(s.suprimentos),
-                           Csv(s.valorSuprimentos)}
-            .join(QLatin1Char(';'));
-    };
     for (const DaySummary &s : dias) {
-        l << linha(s.dia.toString(QStringLiteral("dd/MM/yyyy")), s);
         t.vendas += s.vendas;
         t.bruto += s.bruto;
         t.descontos += s.descontos;
@@ -194,7 +177,30 @@ QByteArray rangeCsv(const QList<DaySummary> &dias, const QString &escopo)
     }
     if (t.vendas > 0)
         t.ticketMedio = (t.liquido + t.vendas / 2) / t.vendas;
-    l << linha(QStringLiteral("Total"), t);
+    return t;
+}
+
+QByteArray rangeCsv(const QList<DaySummary> &dias, const QString &escopo)
+{
+    QStringList l;
+    const QString de = dias.isEmpty() ? QString() : dias.first().dia.toString(QStringLiteral("dd/MM/yyyy"));
+    const QString ate = dias.isEmpty() ? QString() : dias.last().dia.toString(QStringLiteral("dd/MM/yyyy"));
+    l << QStringLiteral("Resumo de %1 a %2;%3").arg(de, ate, escopo);
+    l << QString();
+    l << QStringLiteral("Dia;Vendas;Bruto;Descontos;Acréscimos;Taxas de entrega;Líquido;Ticket médio;Batidos vendidos;"
+                        "Troco dado;Desconto promocional;Cupons cancelados;Valor cancelado;Sangrias;Valor das sangrias;"
+                        "Suprimentos;Valor dos suprimentos");
+    auto linha = [&](const QString &rotulo, const DaySummary &s) {
+        return QStringList{rotulo, QString::number(s.vendas), Csv(s.bruto), Csv(s.descontos), Csv(s.acrescimos),
+                           Csv(s.entregas), Csv(s.liquido), Csv(s.ticketMedio), QString::number(s.itens), Csv(s.troco),
+                           Csv(s.promocional), QString::number(s.cancelamentos), Csv(s.valorCancelado),
+                           QString::number(s.sangrias), Csv(s.valorSangrias), QString::number(s.suprimentos),
+                           Csv(s.valorSuprimentos)}
+            .join(QLatin1Char(';'));
+    };
+    for (const DaySummary &s : dias)
+        l << linha(s.dia.toString(QStringLiteral("dd/MM/yyyy")), s);
+    l << linha(QStringLiteral("Total"), totalOf(dias));
     return QByteArray("\xEF\xBB\xBF") + (l.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8();
 }
 

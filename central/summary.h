@@ -27,6 +27,9 @@ bool daySummary(QSqlDatabase db, const Scope &escopo, const QDate &dia, DaySumma
 bool rangeSummary(QSqlDatabase db, const Scope &escopo, const QDate &de, const QDate &ate, QList<DaySummary> *out,
                   QString *erro);
 
+// The figures of several days added up, the average ticket over them all.
+DaySummary totalOf(const QList<DaySummary> &dias);
+
 // A range as CSV (as summaryCsv: ';', decimal comma, UTF-8 with BOM, CR LF):
 // a line per day and the total.
 QByteArray rangeCsv(const QList<DaySummary> &dias, const QString &escopo);

@@ -379,7 +379,6 @@ void SummaryPage::renderRange()
     if (!linhas)
         return;
     m_days->setRowCount(int(m_range.size()) + 1);
-    DaySummary total;
     auto put = [this](int row, const QString &rotulo, const DaySummary &s) {
         const QStringList cells{rotulo,
                                 QString::number(s.vendas),
@@ -395,19 +394,9 @@ void SummaryPage::renderRange()
             m_days->setItem(row, c, item);
         }
     };
-    for (int i = 0; i < m_range.size(); ++i) {
-        const DaySummary &s = m_range[i];
-        put(i, s.dia.toString(QStringLiteral("dd/MM/yyyy")), s);
-        total.vendas += s.vendas;
-        total.liquido += s.liquido;
-        total.itens += s.itens;
-        total.cancelamentos += s.cancelamentos;
-        total.valorSangrias += s.valorSangrias;
-        total.valorSuprimentos += s.valorSuprimentos;
-    }
-    if (total.vendas > 0)
-        total.ticketMedio = (total.liquido + total.vendas / 2) / total.vendas;
-    put(int(m_range.size()), QStringLiteral("Total"), total);
+    for (int i = 0; i < m_range.size(); ++i)
+        put(i, m_range[i].dia.toString(QStringLiteral("dd/MM/yyyy")), m_range[i]);
+    put(int(m_range.size()), QStringLiteral("Total"), hub::totalOf(m_range));
 }
 
 void SummaryPage::render()
