@@ -45,7 +45,7 @@ World &world()
 // and the same text with one more character.
 void searchKey(benchmark::State &state, const QString &text)
 {
-    IdentifyDialog d(world().t->customers());
+    IdentifyForm d(world().t->customers());
     const QString shorter = text.left(text.size() - 1);
     bool flip = false;
     qsizetype rows = 0;
@@ -68,7 +68,7 @@ void BM_SearchKey_Cpf(benchmark::State &s) { searchKey(s, QStringLiteral("100.00
 void BM_IndexOnOpen(benchmark::State &state)
 {
     for (auto _ : state) {
-        IdentifyDialog d(world().t->customers());
+        IdentifyForm d(world().t->customers());
         benchmark::DoNotOptimize(&d);
     }
 }

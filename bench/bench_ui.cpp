@@ -1,9 +1,9 @@
 // The screen's speed: a tap on a row of a 50-line sale handled and drawn
 // (target 8 ms), and the once-a-second redraw of an unchanged sale (target 0.5 ms).
 
-#include "ui/mainwindow.h"
-#include "ui/qtoperator.h"
-#include "ui/style.h"
+#include "ui/shell/mainwindow.h"
+#include "ui/shell/qtoperator.h"
+#include "ui/kit/style.h"
 
 #include "terminal/terminal.h"
 #include "order/order.h"

@@ -2,7 +2,7 @@
 // up to the main page, with 1,000, 10,000 and 36,500 sales in the history.
 // Each start runs in a child process: its wall time and its peak memory
 // are printed, one line per history size.
-#include "ui/app.h"
+#include "ui/shell/app.h"
 
 #include "tests/support/historyfixture.h"
 #include "tests/support/testdata.h"

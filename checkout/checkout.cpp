@@ -1,5 +1,6 @@
 #include "checkout/checkout.h"
-#include "checkout/discountdialog.h"
+#include "checkout/paymentmethodform.h"
+#include "checkout/discountform.h"
 #include "core/lookups.h"
 #include "core/numbers.h"
 #include "core/context.h"
@@ -99,28 +100,23 @@ void Checkout::updateTypedAmount()
 
 void Checkout::AdicionarNumeroCalcFin(const QString &buttonName)
 {
+    if (const std::optional<KeypadKey> k = KeypadKey::fromName(buttonName))
+        pressKey(*k);
+}
+
+void Checkout::pressKey(KeypadKey key)
+{
     SaleState &s = t.sale();
-    QString &T = s.valorDigitado;
-    const QString key = buttonName.mid(7);
-    if (key.size() == 1 && key[0] >= QLatin1Char('0') && key[0] <= QLatin1Char('9')) {
-        T += key;
-    } else if (key == QLatin1String("v")) {
-        if (!T.contains(QLatin1Char(',')))
-            T += QLatin1Char(',');
-    } else if (key == QLatin1String("del")) {
-        if (T.size() == 1)
-            T = QStringLiteral("0");
-        else
-            T.chop(1);
-    } else if (key == QLatin1String("comp")) {
+    if (key.kind == KeypadKey::Kind::Complete) {
         m_order.refreshTotals();
         const Money falta = s.TotalNota - s.TotalPago;
         if (falta >= Money())
-            T = FormatAmount(falta);
-    } else if (key == QLatin1String("cl")) {
-        T = QStringLiteral("0");
+            s.valorDigitado = FormatAmount(falta);
     } else {
-        return;  // "tx" (Entrega) is disabled; unknown keys do nothing
+        AmountEntry entry(s.valorDigitado);
+        if (!entry.press(key))
+            return;  // "Entrega" is disabled
+        s.valorDigitado = entry.text();
     }
     updateTypedAmount();
     m_order.AtualizarTela();
@@ -130,8 +126,12 @@ void Checkout::MudaformaPagto(const QString &buttonName)
 {
     bool ok = false;
     const int k = buttonName.mid(9).toInt(&ok) - 1;
-    if (!ok || k < 0)
-        return;
+    if (ok && k >= 0)
+        choosePaymentKind(k);
+}
+
+void Checkout::choosePaymentKind(int k)
+{
     const QList<TForma> &formas = t.catalogue().ListaFormas;
     QList<TForma> doTipo;
     for (const TForma &f : formas)
@@ -145,14 +145,10 @@ void Checkout::MudaformaPagto(const QString &buttonName)
     if (qtd <= 1) {
         escolhida = doTipo.last().id;
     } else {
-        escolhida = t.op().choosePaymentMethod(doTipo);
-        if (escolhida == -1)
+        PaymentMethodForm form(doTipo);
+        if (t.op().run(form) != mrOk || form.chosen() == -1)
             return;
-        bool valida = false;
-        for (const TForma &f : doTipo)
-            valida = valida || f.id == escolhida;
-        if (!valida)
-            return;
+        escolhida = form.chosen();
     }
     t.sale().PagamentoAtual.tipo = escolhida;
     m_order.AtualizarTela();
@@ -193,8 +189,13 @@ void Checkout::DeletaformaPagto(const QString &buttonName)
 {
     bool ok = false;
     const int i = buttonName.mid(13).toInt(&ok);
-    if (ok && i >= 0 && i < t.sale().ListaPagamentos.size())
-        t.sale().ListaPagamentos.removeAt(i);
+    removePayment(ok ? i : -1);
+}
+
+void Checkout::removePayment(int position)
+{
+    if (position >= 0 && position < t.sale().ListaPagamentos.size())
+        t.sale().ListaPagamentos.removeAt(position);
     m_order.AtualizarTela();
 }
 
@@ -585,18 +586,16 @@ void Checkout::settleRecord(int id)
 void Checkout::finishSaleOnScreen(const SaleSnapshot &venda, const QString &aviso)
 {
     t.counters().QtdBatidos += int(venda.pedidos.size());
-    SaleNotice notice;
-    notice.text = aviso;
+    Notice notice(aviso);
     if (venda.venda.pago > venda.venda.total) {
         notice.change = venda.venda.pago - venda.venda.total;
         if (!notice.text.isEmpty())
             notice.text += QStringLiteral("\r\n");
-        notice.text += QStringLiteral("Valor total: R$") + FormatMoney(venda.venda.total) + QStringLiteral("\r\n")
-            + QStringLiteral("Troco: R$ ") + FormatMoney(*notice.change);
+        notice.text += QStringLiteral("Valor total: R$") + FormatMoney(venda.venda.total);
     }
     m_lastNotice = notice;
-    if (!notice.text.isEmpty())
-        t.op().notice(notice.text);
+    if (!notice.isEmpty())
+        t.op().notice(notice);
     clearSale(SalePhase::Made);
     // Under local numbering the number grows by a random step, never by
     // nothing: two orders never share a number. A sale made under a number
@@ -724,7 +723,7 @@ void Checkout::handleLateSaleAnswer(int id, const QString &respostaLida, const Q
             finishSaleOnScreen(feita, aviso);
         } else {
             t.counters().QtdBatidos += int(venda.pedidos.size());
-            m_lastNotice = SaleNotice{aviso, std::nullopt};
+            m_lastNotice = Notice(aviso);
             t.op().notice(aviso);
             if (t.counters().NumeroPedido <= numero)
                 t.counters().NumeroPedido = numero + 1;
@@ -750,7 +749,7 @@ void Checkout::handleLateSaleAnswer(int id, const QString &respostaLida, const Q
         const QString aviso = QStringLiteral("O PDV não realizou o pedido Nº %1, que foi retirado do histórico: "
                                              "confira o PDV.")
                                   .arg(numero);
-        m_lastNotice = SaleNotice{aviso, std::nullopt};
+        m_lastNotice = Notice(aviso);
         t.op().notice(aviso);
         return;
     }
@@ -763,7 +762,7 @@ void Checkout::handleLateSaleAnswer(int id, const QString &respostaLida, const Q
         const QString aviso = QStringLiteral("O PDV recusou o pedido Nº %1 depois que a espera foi abandonada:\r\n")
                                   .arg(numeroEnviado)
             + mensagem;
-        m_lastNotice = SaleNotice{aviso, std::nullopt};
+        m_lastNotice = Notice(aviso);
         t.op().notice(aviso);
     } else {
         t.log().log(QStringLiteral("Venda do pedido Nº %1 (comando %2) não realizada pelo PDV depois da desistência "
@@ -808,8 +807,8 @@ void Checkout::btnAcresDescontoNotaClick()
 bool Checkout::ExibirDescAcres(Money valoratual, int descouAcres)
 {
     for (;;) {
-        DiscountDialog dialog(valoratual.reais(), descouAcres);
-        const int resultado = t.op().runDiscountDialog(dialog);
+        DiscountForm dialog(valoratual.reais(), descouAcres);
+        const int resultado = t.op().run(dialog);
         if (resultado != mrOk) {
             t.op().notice(QStringLiteral("Operação Abortada."));
             return false;

@@ -8,6 +8,8 @@
 #include <QString>
 #include <optional>
 
+#include "core/keypad.h"
+#include "core/operator.h"
 #include "core/records.h"
 #include "core/sale.h"
 #include "pdv/exchange.h"
@@ -30,11 +32,6 @@ struct PaymentKindButton {
 
 // What the operator was told at the end of a sale: the text, and the change
 // to hand back when there is one.
-struct SaleNotice {
-    QString text;
-    std::optional<Money> change;
-};
-
 // A sale the PDV never answered, as "Vendas pendentes" lists it.
 struct PendingSale {
     int id = 0;          // the sale command's id
@@ -59,10 +56,13 @@ public:
     static QString kindCaption(int kind);
 
     // Payment entry.
-    void AdicionarNumeroCalcFin(const QString &buttonName);  // "btncalc" + key
-    void MudaformaPagto(const QString &buttonName);          // "btnforma_" + (kind + 1)
+    void pressKey(KeypadKey key);                            // the payment keypad
+    void AdicionarNumeroCalcFin(const QString &buttonName);  // the same, by the key's name: "btncalc" + key
+    void choosePaymentKind(int kind);                        // a payment kind's key (0 "Dinheiro"...)
+    void MudaformaPagto(const QString &buttonName);          // the same by name: "btnforma_" + (kind + 1)
     void btnadcformapgtoClick();
-    void DeletaformaPagto(const QString &buttonName);        // "btnformapgto_" + i
+    void removePayment(int position);                        // a payment's row, from 0
+    void DeletaformaPagto(const QString &buttonName);        // the same by name: "btnformapgto_" + i
     void btnFinalizarNotaAuxClick();  // "Finalizar Nota" of the order list: opens checkout
     void btnNotaVoltarClick();        // "Voltar" of the order list
     void btnforma_voltarClick();      // "Voltar" of the checkout page
@@ -78,7 +78,7 @@ public:
     // "Vendas pendentes": the supervisor settles by hand the sales the PDV
     // never answered, after checking them at the PDV. Each decision is
     // logged and kept in the journal; a late answer read before it wins.
-    bool authorizePendingSales();
+    // The page opens after the supervisor password (Till::authorizePendingSales).
     // The unsettled sales, oldest first (answers already in the folder are
     // read first), and the record files set aside as damaged.
     QList<PendingSale> pendingSales();
@@ -102,7 +102,7 @@ public:
     static Money sumOfPayments(const QList<TPagamento> &pagamentos);
     // The last notice that ended or settled a sale (the change notice, a late
     // answer's notice).
-    const SaleNotice &lastNotice() const { return m_lastNotice; }
+    const Notice &lastNotice() const { return m_lastNotice; }
 
 private:
     QString paymentProblem(Money total) const;
@@ -141,5 +141,5 @@ private:
     bool m_contadoresCertos = false;  // certain once both were read from the PDV
     int m_duvidas = 0;  // times the counters became uncertain
     Exchange::CounterReads m_leiturasNaDuvida;
-    SaleNotice m_lastNotice;
+    Notice m_lastNotice;
 };

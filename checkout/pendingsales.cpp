@@ -23,11 +23,6 @@ QString lineText(const TPedido &p)
 
 }  // namespace
 
-bool Checkout::authorizePendingSales()
-{
-    return m_till.Autorizar(true);
-}
-
 QList<PendingSale> Checkout::pendingSales()
 {
     m_exchange.readLateAnswers();

@@ -4,22 +4,42 @@
 // Every call that shows a dialog blocks until the dialog closes (a modal
 // dialog runs a nested event loop, so timers keep firing meanwhile).
 
+#include "core/money.h"
 #include "core/records.h"
+
+#include <optional>
 
 #include <QList>
 #include <QString>
 
-class DrinkDialog;          // order/drinkdialog.h
-class WaffleDialog;         // order/drinkdialog.h
-class CoffeeDialog;         // order/drinkdialog.h
-class WaitDialog;           // pdv/waitdialog.h
-class DiscountDialog;       // checkout/discountdialog.h
-class SupervisorDialog;     // till/supervisor.h
-class CancelReceiptDialog;  // till/cashops.h
-class CashDialog;           // till/cashops.h
-class StockDialog;          // till/stock.h
-class IdentifyDialog;       // customers/identify.h
-class RegisterDialog;       // customers/register.h
+// The logic of a modal form: what it shows, what the operator's taps do,
+// and what it answers. It holds no widget. Each layer keeps its forms beside
+// its rules (order/drinkform.h, till/cashops.h...); the screen layer
+// registers one view per form type, the tests one scripted answer.
+class Form {
+public:
+    virtual ~Form() = default;
+    // The modal result of a form closed without an answer (Escape, the
+    // window's close button, a test that leaves it unanswered).
+    virtual int dismissedResult() const { return mrCancel; }
+};
+
+// A notice: its text and, when the sale ended with change to hand back,
+// the change, which the form shows as its largest figure.
+struct Notice {
+    Notice() = default;
+    Notice(const QString &t) : text(t) {}  // NOLINT: a notice is most often just text
+    Notice(const char *t) : text(QString::fromUtf8(t)) {}
+    Notice(const QString &t, std::optional<Money> c) : text(t), change(c) {}
+
+    QString text;
+    std::optional<Money> change;
+
+    // The whole message as one text (the log, the tests): the text, then
+    // "Troco: R$ 5,00" on a line of its own.
+    QString message() const;
+    bool isEmpty() const { return text.isEmpty() && !change; }
+};
 
 // Central pages of the main window.
 enum class MainPage { Principal, Menu, Finalizacao, Produtos };
@@ -33,26 +53,13 @@ public:
     // Confirmation "Sim"/"Não": returns 6 (mrYes) or 7 (mrNo).
     virtual int confirm(const QString &message) = 0;
     // Notice with "Ok"; only the newest notice stays open.
-    virtual void notice(const QString &message) = 0;
+    virtual void notice(const Notice &notice) = 0;
 
-    // Option dialogs. Each returns the modal result the dialog closed with.
-    virtual int runDrinkDialog(DrinkDialog &dialog) = 0;      // 1 confirm, 2 cancel
-    virtual int runWaffleDialog(WaffleDialog &dialog) = 0;    // adds its line itself
-    virtual int runCoffeeDialog(CoffeeDialog &dialog) = 0;
-    // "Selecione a Forma": returns the chosen method's id, or -1.
-    virtual int choosePaymentMethod(const QList<TForma> &methods) = 0;
-    virtual int runDiscountDialog(DiscountDialog &dialog) = 0;        // 1 confirm, 2 cancel
-    virtual int runSupervisorDialog(SupervisorDialog &dialog) = 0;    // 1 confirm, 7 cancel
-    virtual int runCancelReceiptDialog(CancelReceiptDialog &dialog) = 0;
-    virtual int runCashDialog(CashDialog &dialog) = 0;
-    virtual int runStockDialog(StockDialog &dialog) = 0;
-    virtual int runIdentifyDialog(IdentifyDialog &dialog) = 0;
-    virtual int runRegisterDialog(RegisterDialog &dialog) = 0;
-
-    // The waiting dialog: returns when dialog.close() is called (WaitDialog
-    // signals closeRequested), or when the operator gives the command up
-    // after a time-out (WaitDialog offers the two choices).
-    virtual void runWaitDialog(WaitDialog &dialog) = 0;
+    // Shows the form's view modally and returns the modal result it closed
+    // with (each form's header says which results it gives). Returns when
+    // the form closes; the waiting form (pdv/waitform.h) closes when its
+    // command is answered or given up.
+    virtual int run(Form &form) = 0;
 
     // Screen operations.
     virtual void showMainPage(MainPage page) = 0;

@@ -39,17 +39,17 @@ void Customers::AtualizarClientes()
 void Customers::IdentificarCliente()
 {
     AtualizarClientes();
-    IdentifyDialog d(*this);
+    IdentifyForm d(*this);
     t.op().backgroundEffect(true);
-    t.op().runIdentifyDialog(d);
+    t.op().run(d);
     t.op().backgroundEffect(false);
 }
 
 void Customers::CadastrarCliente()
 {
     AtualizarClientes();
-    RegisterDialog d(*this);
+    RegisterForm d(*this);
     t.op().backgroundEffect(true);
-    t.op().runRegisterDialog(d);
+    t.op().run(d);
     t.op().backgroundEffect(false);
 }

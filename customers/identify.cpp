@@ -61,19 +61,19 @@ QString SomenteDigitos(const QString &texto)
     return out;
 }
 
-IdentifyDialog::IdentifyDialog(Customers &customers) : m_customers(customers), t(customers.context())
+IdentifyForm::IdentifyForm(Customers &customers) : m_customers(customers), t(customers.context())
 {
     m_venda = t.sale().serial;
     t.sale().resetCustomer();
     Indexar();
 }
 
-bool IdentifyDialog::saleGone() const
+bool IdentifyForm::saleGone() const
 {
     return t.sale().serial != m_venda;
 }
 
-void IdentifyDialog::Indexar()
+void IdentifyForm::Indexar()
 {
     const auto &lista = t.catalogue().ListaClientes;
     m_indice.clear();
@@ -93,7 +93,7 @@ void IdentifyDialog::Indexar()
     }
 }
 
-void IdentifyDialog::setTexto(const QString &texto)
+void IdentifyForm::setTexto(const QString &texto)
 {
     if (texto == edtcliente)
         return;
@@ -101,7 +101,7 @@ void IdentifyDialog::setTexto(const QString &texto)
     CarregarListaClientes();
 }
 
-void IdentifyDialog::CarregarListaClientes()
+void IdentifyForm::CarregarListaClientes()
 {
     m_linhas.clear();
     const QString q = chave(edtcliente);
@@ -117,7 +117,7 @@ void IdentifyDialog::CarregarListaClientes()
     }
 }
 
-void IdentifyDialog::verclick(const QString &codigo)
+void IdentifyForm::verclick(const QString &codigo)
 {
     const QList<TCliente> lista = t.catalogue().ListaClientes;  // a notice may reload it
     for (const TCliente &c : lista) {
@@ -134,12 +134,12 @@ void IdentifyDialog::verclick(const QString &codigo)
     }
 }
 
-void IdentifyDialog::imprimeclick(const QString &codigo)
+void IdentifyForm::imprimeclick(const QString &codigo)
 {
     m_customers.sendCommand(Command::PrintCustomer, codigo);
 }
 
-int IdentifyDialog::confirmaclick(const QString &codigo)
+int IdentifyForm::confirmaclick(const QString &codigo)
 {
     if (saleGone())
         return mrCancel;
@@ -163,7 +163,7 @@ int IdentifyDialog::confirmaclick(const QString &codigo)
     return mrOk;
 }
 
-int IdentifyDialog::btnApenasCPFClick()
+int IdentifyForm::btnApenasCPFClick()
 {
     if (saleGone())
         return mrCancel;
@@ -187,7 +187,7 @@ int IdentifyDialog::btnApenasCPFClick()
     return mrNone;
 }
 
-int IdentifyDialog::btncancelaClick()
+int IdentifyForm::btncancelaClick()
 {
     if (t.op().confirm(QStringLiteral("Deseja cancelar e retornar?")) == mrYes) {
         if (!saleGone())
@@ -198,14 +198,14 @@ int IdentifyDialog::btncancelaClick()
     return mrNone;
 }
 
-int IdentifyDialog::cancelar()
+int IdentifyForm::cancelar()
 {
     if (!saleGone())
         t.sale().iCodCliente = 99999999;
     return mrCancel;
 }
 
-void IdentifyDialog::btnatualizalistaClick()
+void IdentifyForm::btnatualizalistaClick()
 {
     m_customers.AtualizarClientes();
     t.op().backgroundEffect(true);
@@ -213,7 +213,7 @@ void IdentifyDialog::btnatualizalistaClick()
     CarregarListaClientes();
 }
 
-void IdentifyDialog::btncadastrarclienteClick()
+void IdentifyForm::btncadastrarclienteClick()
 {
     m_customers.CadastrarCliente();
     m_customers.AtualizarClientes();
@@ -222,19 +222,19 @@ void IdentifyDialog::btncadastrarclienteClick()
     CarregarListaClientes();
 }
 
-void IdentifyDialog::btndelClick()
+void IdentifyForm::btndelClick()
 {
     QString s = edtcliente;
     s.chop(1);
     setTexto(s);
 }
 
-void IdentifyDialog::btnclearClick()
+void IdentifyForm::btnclearClick()
 {
     setTexto(QString());
 }
 
-void IdentifyDialog::digitarletra(const QString &caption)
+void IdentifyForm::digitarletra(const QString &caption)
 {
     setTexto(edtcliente + caption);
 }

@@ -2,6 +2,7 @@
 // The customer identification dialog's logic: the search over the customer
 // list, the rows it finds, and the ways out of the dialog.
 
+#include "core/operator.h"
 #include "core/records.h"
 
 #include <QList>
@@ -19,10 +20,10 @@ QString NormalizarTexto(const QString &texto, bool removerSimbolos);
 // The digits "0" to "9" of the text, in order.
 QString SomenteDigitos(const QString &texto);
 
-class IdentifyDialog {
+class IdentifyForm : public Form {
 public:
     // Opening the dialog clears any earlier identification of the sale.
-    explicit IdentifyDialog(Customers &customers);
+    explicit IdentifyForm(Customers &customers);
 
     struct Linha {
         QString codigo;

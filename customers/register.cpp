@@ -7,9 +7,9 @@
 
 #include <QXmlStreamWriter>
 
-RegisterDialog::RegisterDialog(Customers &customers) : m_customers(customers), t(customers.context()) {}
+RegisterForm::RegisterForm(Customers &customers) : m_customers(customers), t(customers.context()) {}
 
-const QStringList &RegisterDialog::UFs()
+const QStringList &RegisterForm::UFs()
 {
     static const QStringList ufs = {
         QStringLiteral("AC"), QStringLiteral("AL"), QStringLiteral("AM"), QStringLiteral("AP"), QStringLiteral("BA"),
@@ -21,7 +21,7 @@ const QStringList &RegisterDialog::UFs()
     return ufs;
 }
 
-QByteArray RegisterDialog::CliXml() const
+QByteArray RegisterForm::CliXml() const
 {
     QByteArray body;
     QXmlStreamWriter w(&body);
@@ -45,7 +45,7 @@ QByteArray RegisterDialog::CliXml() const
     return QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>") + body + '\n';
 }
 
-int RegisterDialog::btnkOKClick()
+int RegisterForm::btnkOKClick()
 {
     if (t.op().confirm(QStringLiteral("Confirma o cadastro do cliente ") + edtnome + QStringLiteral("?")) != mrYes)
         return mrNone;
@@ -58,7 +58,7 @@ int RegisterDialog::btnkOKClick()
     return mrOk;
 }
 
-int RegisterDialog::btncancelaClick()
+int RegisterForm::btncancelaClick()
 {
     if (t.op().confirm(QStringLiteral("Deseja cancelar e retornar?")) == mrYes)
         return mrCancel;

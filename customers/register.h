@@ -2,6 +2,7 @@
 // The customer registration dialog's logic: the fields and the
 // registration file for the PDV.
 
+#include "core/operator.h"
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -9,9 +10,9 @@
 class Context;
 class Customers;
 
-class RegisterDialog {
+class RegisterForm : public Form {
 public:
-    explicit RegisterDialog(Customers &customers);
+    explicit RegisterForm(Customers &customers);
 
     // The 27 state codes, in the order the drop-down offers them.
     static const QStringList &UFs();

@@ -1,7 +1,7 @@
 #include "kitchen/ticket.h"
 #include "core/numbers.h"
 #include "core/records.h"
-#include "order/drinkdialog.h"
+#include "order/drinkform.h"
 
 #include <algorithm>
 

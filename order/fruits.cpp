@@ -86,10 +86,15 @@ QString Order::localizarfrutatimage(const QString &timage) const
 
 void Order::DeletarFruta(const QString &buttonName)
 {
+    if (t.sale().PedidoAtual)
+        removeFruit(posicao(buttonName, 12));  // "excluirFrutaN"
+}
+
+void Order::removeFruit(int n)
+{
     const PedidoPtr p = t.sale().PedidoAtual;
     if (!p)
         return;
-    const int n = posicao(buttonName, 12);  // "excluirFrutaN"
     const QString timage = QStringLiteral("ifruta_") + QString::number(n);
     const QString codigo = localizarfrutatimage(timage);
     const QString nome = LocalizarInsumo(codigo, t.catalogue().ListaFrutas).nome;
@@ -171,10 +176,15 @@ void Order::AdicionarExtra(const QString &codigo, bool showbtn, const PedidoPtr 
 
 void Order::BtnExtrasDeletarClick(const QString &buttonName)
 {
+    if (t.sale().PedidoAtual)
+        removeExtra(posicao(buttonName, 15));
+}
+
+void Order::removeExtra(int pos)
+{
     const PedidoPtr p = t.sale().PedidoAtual;
     if (!p)
         return;
-    const int pos = posicao(buttonName, 15);
     if (pos < 0 || pos >= p->Fextras.size())
         return;
     const TExtra e = p->Fextras[pos];

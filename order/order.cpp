@@ -4,7 +4,7 @@
 #include "core/menu.h"
 #include "core/numbers.h"
 #include "core/context.h"
-#include "order/drinkdialog.h"
+#include "order/drinkform.h"
 
 Order::Order(Context &term, Exchange &exchange) : t(term), m_exchange(exchange) {}
 Order::~Order() = default;
@@ -199,19 +199,25 @@ void Order::CarregarBatidoProc(int index)
 
 void Order::CarregarBatido(const QString &rowName)
 {
+    if (t.isLunabela())
+        openLine(posicao(rowName, 12));
+}
+
+void Order::openLine(int position)
+{
     if (!t.isLunabela())
         return;
-    CarregarBatidoProc(posicao(rowName, 12));
+    CarregarBatidoProc(position);
 }
 
 TRetornoBatido Order::ExibirMensagemCfgBatido(const TProduto &produto)
 {
     t.op().backgroundEffect(true);
-    DrinkDialog d(produto);
+    DrinkForm d(produto);
     t.op().backgroundEffect(true);
     // Showing the dialog highlights the size already set (class 10: large).
     d.onShow();
-    d.Resultado.result = t.op().runDrinkDialog(d);
+    d.Resultado.result = t.op().run(d);
     const TRetornoBatido r = d.Resultado;
     t.op().backgroundEffect(false);
     return r;
@@ -219,9 +225,9 @@ TRetornoBatido Order::ExibirMensagemCfgBatido(const TProduto &produto)
 
 static void openWaffle(Order &order, Context &t, int mix)
 {
-    WaffleDialog d(order, mix);
+    WaffleForm d(order, mix);
     t.op().backgroundEffect(true);
-    t.op().runWaffleDialog(d);
+    t.op().run(d);
     t.op().backgroundEffect(false);
 }
 
@@ -231,10 +237,10 @@ void Order::btn_wa_mix2Click() { openWaffle(*this, t, 2); }
 
 void Order::btn_coffeeClick()
 {
-    CoffeeDialog d(*this);
+    CoffeeForm d(*this);
     d.mix_selecionado = 2;
     t.op().backgroundEffect(true);
-    t.op().runCoffeeDialog(d);
+    t.op().run(d);
     t.op().backgroundEffect(false);
 }
 
@@ -264,7 +270,21 @@ bool Order::CompararPedidos(const TPedido &a, const TPedido &b)
 
 void Order::btnPedidoAumentaqtd(const QString &buttonName)
 {
-    const int p = posicao(buttonName, 14);
+    increaseLine(posicao(buttonName, 14));
+}
+
+void Order::btnPedidoDiminuiqtd(const QString &buttonName)
+{
+    decreaseLine(posicao(buttonName, 14));
+}
+
+void Order::btnPedidoRemoveTudo(const QString &buttonName)
+{
+    removeLineAll(posicao(buttonName, 16));
+}
+
+void Order::increaseLine(int p)
+{
     ListaDePedidos &l = t.sale().ListaPedidos;
     if (p < 0 || p >= l.size())
         return;
@@ -272,9 +292,8 @@ void Order::btnPedidoAumentaqtd(const QString &buttonName)
     AtualizarTela();
 }
 
-void Order::btnPedidoDiminuiqtd(const QString &buttonName)
+void Order::decreaseLine(int p)
 {
-    const int p = posicao(buttonName, 14);
     ListaDePedidos &l = t.sale().ListaPedidos;
     if (p < 0 || p >= l.size())
         return;
@@ -283,9 +302,8 @@ void Order::btnPedidoDiminuiqtd(const QString &buttonName)
     AtualizarTela();
 }
 
-void Order::btnPedidoRemoveTudo(const QString &buttonName)
+void Order::removeLineAll(int p)
 {
-    const int p = posicao(buttonName, 16);
     ListaDePedidos &l = t.sale().ListaPedidos;
     if (p < 0 || p >= l.size())
         return;

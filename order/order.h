@@ -26,7 +26,8 @@ public:
     PedidoPtr ProcessarInclusaoBatido(const QString &codigo, const QString &nome);
     void AdicionarItem(const PedidoPtr &pedido);
     void CarregarBatidoProc(int index);
-    void CarregarBatido(const QString &rowName);  // "PanelBatido_" + p
+    void openLine(int position);                   // a row of the order list: its line into the editor
+    void CarregarBatido(const QString &rowName);  // the same by the row's name: "PanelBatido_" + p
     TRetornoBatido ExibirMensagemCfgBatido(const TProduto &produto);
     void btn_wa_tradClick();
     void btn_wa_mix1Click();
@@ -46,7 +47,8 @@ public:
     void FrutaClick(const QString &pictureName);
     void AdicionarFruta(const QString &codigo);
     QString localizarfrutatimage(const QString &timage) const;
-    void DeletarFruta(const QString &buttonName);  // "excluirFrutaN"
+    void removeFruit(int slot);                     // the fruit slot's remove key, 1 to 8
+    void DeletarFruta(const QString &buttonName);  // the same by name: "excluirFrutaN"
     void btnexcluirtoppingClick();
     void btnFrutasVoltarClick();
     void btnAdicionarExtraClick();
@@ -56,11 +58,18 @@ public:
     QString paginaExtra() const { return m_paginaExtra; }  // "Pagina 1" / "Pagina 2"
     void AdicionarExtrabtn(const QString &codigo);
     void AdicionarExtra(const QString &codigo, bool showbtn, const PedidoPtr &pedido);
-    void BtnExtrasDeletarClick(const QString &buttonName);  // "btnremoveextra_" + i
+    void removeExtra(int position);                         // an extra of the line, from 0
+    void BtnExtrasDeletarClick(const QString &buttonName);  // the same by name: "btnremoveextra_" + i
 
     // Order list.
     static bool CompararBatidos(const TProduto &a, const TProduto &b);
     static bool CompararPedidos(const TPedido &a, const TPedido &b);
+    // The keys of a row of the order list, by the row's position: one more
+    // of the line, one less, every line like it removed.
+    void increaseLine(int position);
+    void decreaseLine(int position);
+    void removeLineAll(int position);
+    // The same by the key's name: "btnsomabatido_" + p, "btndimibatido_" + p, "btnremovebatido_" + p.
     void btnPedidoAumentaqtd(const QString &buttonName);
     void btnPedidoDiminuiqtd(const QString &buttonName);
     void btnPedidoRemoveTudo(const QString &buttonName);

@@ -6,7 +6,7 @@
 #include "core/textfile.h"
 #include "pdv/documents.h"
 #include "pdv/journal.h"
-#include "pdv/waitdialog.h"
+#include "pdv/waitform.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -361,16 +361,16 @@ void Exchange::EnviarComando(int tipo, const QString &mensagem)
         return;
     }
 
-    WaitDialog dialog;
+    WaitForm dialog;
     m_dialog = &dialog;
     connect(&dialog.tTimeOut, &QTimer::timeout, this, &Exchange::tTimeOutTimer);
     // A choice counts only for the dialog still waiting: a late tap on a
     // dialog already closed by its answer does nothing.
-    connect(&dialog, &WaitDialog::keepWaitingChosen, this, [this, &dialog] {
+    connect(&dialog, &WaitForm::keepWaitingChosen, this, [this, &dialog] {
         if (m_dialog == &dialog)
             onKeepWaiting();
     });
-    connect(&dialog, &WaitDialog::giveUpChosen, this, [this, &dialog] {
+    connect(&dialog, &WaitForm::giveUpChosen, this, [this, &dialog] {
         if (m_dialog == &dialog)
             onGiveUp();
     });
@@ -379,7 +379,7 @@ void Exchange::EnviarComando(int tipo, const QString &mensagem)
     tmrResposta.start();
     if (t.config().modoTeste)
         onDirectoryChanged();  // the simulated answer is there at once
-    t.op().runWaitDialog(dialog);
+    t.op().run(dialog);
     // The screen may end the wait another way (the window closing): forget
     // the dialog then too.
     if (m_dialog == &dialog)
@@ -397,7 +397,7 @@ void Exchange::armTimeOut()
 
 void Exchange::closeDialog()
 {
-    WaitDialog *d = m_dialog;
+    WaitForm *d = m_dialog;
     if (!d)
         return;
     m_dialog = nullptr;
@@ -647,7 +647,7 @@ void Exchange::tmrRespostaTimer()
 
 void Exchange::tTimeOutTimer()
 {
-    WaitDialog *d = m_dialog;
+    WaitForm *d = m_dialog;
     if (!d)
         return;
     d->tTimeOut.stop();
@@ -689,7 +689,7 @@ void Exchange::onKeepWaiting()
 
 void Exchange::onGiveUp()
 {
-    WaitDialog *d = m_dialog;
+    WaitForm *d = m_dialog;
     if (!d)
         return;
     const int id = d->IdComandoEspera;

@@ -19,7 +19,7 @@
 class Context;
 class History;
 class Journal;
-class WaitDialog;
+class WaitForm;
 
 // What one reading of an answer file gave.
 struct RespostaPDV {
@@ -79,7 +79,7 @@ public:
     // Type of the last command whose answer was consumed; 0 at start.
     int UltimoProcesso() const { return m_ultimoProcesso; }
     // The open waiting dialog, or null.
-    WaitDialog *waitDialog() const { return m_dialog; }
+    WaitForm *waitForm() const { return m_dialog; }
 
     // The watcher on the commands folder (on by default). Off, the poller
     // alone finds answers.
@@ -140,7 +140,7 @@ private:
     Journal &m_journal;
     QList<TComandoQuorbit> m_comandos;
     int m_ultimoProcesso = 0;
-    WaitDialog *m_dialog = nullptr;
+    WaitForm *m_dialog = nullptr;
     int m_passo = 0;
     QFileSystemWatcher m_watcher;
     bool m_watcherEnabled = true;

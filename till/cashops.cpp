@@ -5,41 +5,47 @@
 
 #include <cmath>
 
-void CancelReceiptDialog::ProcessaTecladoVirtual(const QString &buttonName)
+void CancelReceiptForm::pressKey(KeypadKey key)
+{
+    pressTextKey(sCodigo, key);
+    lbl_codigo = sCodigo;
+}
+
+void CancelReceiptForm::ProcessaTecladoVirtual(const QString &buttonName)
 {
     TextKeypad(sCodigo, buttonName);
     lbl_codigo = sCodigo;
 }
 
-void CancelReceiptDialog::lbl_codigoChange(const QString &text)
+void CancelReceiptForm::lbl_codigoChange(const QString &text)
 {
     lbl_codigo = text;
     sCodigo = text;
 }
 
-QString CancelReceiptDialog::Pergunta() const
+QString CancelReceiptForm::Pergunta() const
 {
     return QStringLiteral("Deseja cancelar o cupom ") + sCodigo + QStringLiteral("?");
 }
 
-int CancelReceiptDialog::btnSimClick()
+int CancelReceiptForm::btnSimClick()
 {
     return t.op().confirm(Pergunta()) == mrYes ? mrOk : mrNone;
 }
 
-int CancelReceiptDialog::btnNaoClick()
+int CancelReceiptForm::btnNaoClick()
 {
     lbl_codigo.clear();
     return mrNo;
 }
 
-int CancelReceiptDialog::btnAbrirGavetaClick()
+int CancelReceiptForm::btnAbrirGavetaClick()
 {
     lbl_codigo = QStringLiteral("ULTIMO");
     return mrOk;
 }
 
-void CashDialog::setValor(double v)
+void CashForm::setValor(double v)
 {
     if (!std::isfinite(v) || v < 0)
         v = 0;
@@ -48,17 +54,17 @@ void CashDialog::setValor(double v)
     m_valor = RoundABNT(v, 2, 0.00001);
 }
 
-QString CashDialog::FormatValor(double v)
+QString CashForm::FormatValor(double v)
 {
     return QString::number(v, 'f', 2).replace(QLatin1Char('.'), QLatin1Char(','));
 }
 
-QString CashDialog::valorTexto() const
+QString CashForm::valorTexto() const
 {
     return FormatValor(m_valor);
 }
 
-bool CashDialog::rSangriaClick()
+bool CashForm::rSangriaClick()
 {
     if (iSangSup == 0)
         return false;
@@ -66,7 +72,7 @@ bool CashDialog::rSangriaClick()
     return true;
 }
 
-bool CashDialog::rSuprimentoClick()
+bool CashForm::rSuprimentoClick()
 {
     if (iSangSup == 1)
         return false;
@@ -74,12 +80,12 @@ bool CashDialog::rSuprimentoClick()
     return true;
 }
 
-QString CashDialog::Operacao() const
+QString CashForm::Operacao() const
 {
     return iSangSup == 0 ? QStringLiteral("Sangria") : QStringLiteral("Suprimento");
 }
 
-int CashDialog::btnkOKClick()
+int CashForm::btnkOKClick()
 {
     if (!(m_valor > 0))
         return mrNone;
@@ -88,7 +94,7 @@ int CashDialog::btnkOKClick()
     return t.op().confirm(pergunta) == mrYes ? mrOk : mrNone;
 }
 
-int CashDialog::btncancelaClick()
+int CashForm::btncancelaClick()
 {
     if (t.op().confirm(QStringLiteral("Deseja cancelar e retornar?")) == mrYes) {
         m_valor = 0;
@@ -98,7 +104,7 @@ int CashDialog::btncancelaClick()
     return mrNone;
 }
 
-int CashDialog::PosicaoCursor(const QString &texto)
+int CashForm::PosicaoCursor(const QString &texto)
 {
     const int virgula = texto.indexOf(QLatin1Char(','));
     if (virgula < 0)

@@ -3,19 +3,23 @@
 // Handlers that may close their dialog return the modal result to close
 // with, or mrNone to stay.
 
+#include "core/keypad.h"
+#include "core/operator.h"
 #include <QString>
 
 class Context;
 
-class CancelReceiptDialog {
+class CancelReceiptForm : public Form {
 public:
-    explicit CancelReceiptDialog(Context &t) : t(t) {}
+    int dismissedResult() const override { return mrNo; }
+    explicit CancelReceiptForm(Context &t) : t(t) {}
 
     QString sCodigo;     // the number typed
     QString lbl_codigo;  // the text of the number field: the result
 
-    // Keypad button "btncalc" + key: edits sCodigo, the field shows it.
-    void ProcessaTecladoVirtual(const QString &buttonName);
+    // A keypad key edits sCodigo; the field shows it.
+    void pressKey(KeypadKey key);
+    void ProcessaTecladoVirtual(const QString &buttonName);  // by the key's name, "btncalc" + key
     // The field edited from a physical keyboard: the typed number follows it,
     // so the question names the receipt that will be cancelled.
     void lbl_codigoChange(const QString &text);
@@ -28,9 +32,9 @@ private:
     Context &t;
 };
 
-class CashDialog {
+class CashForm : public Form {
 public:
-    explicit CashDialog(Context &t) : t(t) {}
+    explicit CashForm(Context &t) : t(t) {}
 
     static constexpr double ValorMaximo = 9999;
 

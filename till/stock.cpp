@@ -5,7 +5,7 @@
 
 #include <QXmlStreamWriter>
 
-StockDialog::StockDialog(Till &till) : m_till(till), t(till.context()) {}
+StockForm::StockForm(Till &till) : m_till(till), t(till.context()) {}
 
 QByteArray MovEstqXml(const QList<TSelecionados> &selecionados)
 {
@@ -27,7 +27,7 @@ QByteArray MovEstqXml(const QList<TSelecionados> &selecionados)
     return QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>") + body + '\n';
 }
 
-void StockDialog::AlterarQuantidadeSelecionado(const QString &codigo, int delta)
+void StockForm::AlterarQuantidadeSelecionado(const QString &codigo, int delta)
 {
     for (TSelecionados &s : selecionados) {
         if (s.codigo == codigo) {
@@ -47,7 +47,7 @@ void StockDialog::AlterarQuantidadeSelecionado(const QString &codigo, int delta)
     selecionados.append(novo);
 }
 
-int StockDialog::QuantidadeSelecionada(const QString &codigo) const
+int StockForm::QuantidadeSelecionada(const QString &codigo) const
 {
     for (const TSelecionados &s : selecionados)
         if (s.codigo == codigo)
@@ -55,7 +55,7 @@ int StockDialog::QuantidadeSelecionada(const QString &codigo) const
     return 0;
 }
 
-QList<StockDialog::Linha> StockDialog::RenderizarLista() const
+QList<StockForm::Linha> StockForm::RenderizarLista() const
 {
     QList<Linha> linhas;
     const auto &produtos = t.catalogue().ListaProdutos;
@@ -74,7 +74,7 @@ QList<StockDialog::Linha> StockDialog::RenderizarLista() const
     return linhas;
 }
 
-void StockDialog::Botao(const QString &buttonName, int delta)
+void StockForm::Botao(const QString &buttonName, int delta)
 {
     bool ok = false;
     const int i = buttonName.mid(14).toInt(&ok);
@@ -85,7 +85,7 @@ void StockDialog::Botao(const QString &buttonName, int delta)
     AlterarQuantidadeSelecionado(t.catalogue().ListaProdutos[i].codigo, delta);
 }
 
-QString StockDialog::Pergunta() const
+QString StockForm::Pergunta() const
 {
     QString resumo;
     for (const TSelecionados &s : selecionados)
@@ -95,7 +95,7 @@ QString StockDialog::Pergunta() const
     return QStringLiteral("Confirma a alteração desses estoques? ") + QStringLiteral("\r\n") + resumo;
 }
 
-int StockDialog::btnSimClick()
+int StockForm::btnSimClick()
 {
     if (t.op().confirm(Pergunta()) != mrYes)
         return mrNone;

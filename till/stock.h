@@ -2,6 +2,7 @@
 // The stock adjustment dialog's logic: the movements selected per product,
 // the summary, and the movement file for the PDV.
 
+#include "core/operator.h"
 #include "core/records.h"
 
 #include <QByteArray>
@@ -15,9 +16,10 @@ class Till;
 // (codigo, quantidade) for each selection whose quantity is not 0.
 QByteArray MovEstqXml(const QList<TSelecionados> &selecionados);
 
-class StockDialog {
+class StockForm : public Form {
 public:
-    explicit StockDialog(Till &till);
+    int dismissedResult() const override { return mrNo; }
+    explicit StockForm(Till &till);
 
     // One row of the list: product number i of the stock list.
     struct Linha {

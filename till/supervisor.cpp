@@ -18,11 +18,8 @@ bool supervisorPasswordAccepted(const QString &senha, const QStringList &digests
 
 void TextKeypad(QString &text, const QString &buttonName)
 {
-    const QString key = buttonName.mid(7);
-    if (key == QLatin1String("del"))
-        text.chop(1);
-    else if (key == QLatin1String("cl"))
-        text.clear();
+    if (const std::optional<KeypadKey> k = KeypadKey::fromName(buttonName); k && k->kind != KeypadKey::Kind::Comma)
+        pressTextKey(text, *k);
     else
-        text += key;
+        text += buttonName.mid(7);
 }

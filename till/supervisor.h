@@ -2,6 +2,8 @@
 // The supervisor password dialog's logic: the typed password and the text
 // keypad, and the digest check against the supervisors' file.
 
+#include "core/keypad.h"
+#include "core/operator.h"
 #include <QString>
 #include <QStringList>
 
@@ -10,15 +12,18 @@ QString SupervisorDigest(const QString &senha);
 // True when the digest of senha equals one of the lines exactly.
 bool supervisorPasswordAccepted(const QString &senha, const QStringList &digests);
 
-// Text keypad of the touch dialogs: buttonName is "btncalc" + key; "del"
-// drops the last character, "cl" empties, any other key is appended.
+// The text keypad (core/keypad.h) by a key's name: buttonName is
+// "btncalc" + key; "del" drops the last character, "cl" empties, any other
+// key is appended.
 void TextKeypad(QString &text, const QString &buttonName);
 
-class SupervisorDialog {
+class SupervisorForm : public Form {
 public:
+    int dismissedResult() const override { return mrNo; }
     QString sSenha;  // the password typed so far
 
-    // A keypad button; the edit then shows sSenha.
+    // A keypad key; the edit then shows sSenha.
+    void pressKey(KeypadKey key) { pressTextKey(sSenha, key); }
     void ProcessaTecladoVirtual(const QString &buttonName) { TextKeypad(sSenha, buttonName); }
     // A key released in the password field: the field's text becomes the
     // password. Returns true when the key was Enter (confirm at once).

@@ -16,9 +16,9 @@ bool Till::ExibirSenhaSup()
 {
     // Each attempt is a new, empty dialog; a wrong password asks again.
     for (;;) {
-        SupervisorDialog d;
+        SupervisorForm d;
         t.op().backgroundEffect(true);
-        const int r = t.op().runSupervisorDialog(d);
+        const int r = t.op().run(d);
         t.op().backgroundEffect(false);
         if (r != mrOk) {
             t.op().notice(QStringLiteral("Operação cancelada."));
@@ -48,6 +48,11 @@ bool Till::authorizeMenuEditor()
     return Autorizar(true);
 }
 
+bool Till::authorizePendingSales()
+{
+    return Autorizar(true);
+}
+
 void Till::btnAbrirGavetaClick()
 {
     if (!Autorizar(t.config().bSenhaGaveta))
@@ -57,11 +62,11 @@ void Till::btnAbrirGavetaClick()
 
 QString Till::exibircancelacupom()
 {
-    CancelReceiptDialog d(t);
+    CancelReceiptForm d(t);
     t.op().backgroundEffect(true);
     // Only the form's confirming keys give a receipt: any other way out
     // (Escape, the close request) cancels nothing.
-    const QString codigo = t.op().runCancelReceiptDialog(d) == mrOk ? d.lbl_codigo : QString();
+    const QString codigo = t.op().run(d) == mrOk ? d.lbl_codigo : QString();
     if (codigo.isEmpty())
         t.op().notice(QStringLiteral("Operação Abortada."));
     t.op().backgroundEffect(false);
@@ -83,11 +88,11 @@ void Till::btnCancelarUltimoCupomClick()
 
 double Till::ExibirSangriaSup(QString *razao)
 {
-    CashDialog d(t);
+    CashForm d(t);
     d.setValor(0);
     t.op().backgroundEffect(true);
     // Only "OK" confirmed moves cash: any other way out gives 0.
-    const double a = t.op().runCashDialog(d) == mrOk ? d.valor() : 0;
+    const double a = t.op().run(d) == mrOk ? d.valor() : 0;
     double resultado = 0;
     if (a != 0)
         resultado = d.iSangSup == 0 ? -a : a;
@@ -135,8 +140,8 @@ void Till::btnSairClick()
 
 void Till::bnEstoqueClick()
 {
-    StockDialog d(*this);
+    StockForm d(*this);
     t.op().backgroundEffect(true);
-    t.op().runStockDialog(d);
+    t.op().run(d);
     t.op().backgroundEffect(false);
 }

@@ -20,9 +20,11 @@ public:
     // otherwise shows "Não autorizado." and returns false.
     bool Autorizar(bool switchOn);
     // The pages of the functions menu that a supervisor opens: the day's
-    // summary (unless bSenhaResumo=0) and the menu editor (always).
+    // summary (unless bSenhaResumo=0), the menu editor and "Vendas
+    // pendentes" (always).
     bool authorizeSummary();
     bool authorizeMenuEditor();
+    bool authorizePendingSales();
 
     // Functions menu.
     void btnAbrirGavetaClick();

@@ -1,6 +1,6 @@
 // Checkout: payment entry, the closing checks, the sale answers that send no
 // further command, discount and surcharge.
-#include "checkout/discountdialog.h"
+#include "checkout/discountform.h"
 #include "core/lookups.h"
 #include "core/numbers.h"
 #include "core/textfile.h"
@@ -582,7 +582,7 @@ void TstCheckout::discountKeypad()
     QFETCH(QString, display);
     QFETCH(double, retorno);
     QFETCH(QString, text);
-    DiscountDialog d(base, descAcres);
+    DiscountForm d(base, descAcres);
     if (tipo == 1)
         d.btnalternaClick();
     for (const QString &k : keys.split(QLatin1Char(' ')))
@@ -594,7 +594,7 @@ void TstCheckout::discountKeypad()
 
 void TstCheckout::discountToggleAndKeys()
 {
-    DiscountDialog d(50, 0);
+    DiscountForm d(50, 0);
     QCOMPARE(d.Label10, QStringLiteral("R$"));
     QCOMPARE(d.btnalterna, QStringLiteral("%"));
     QCOMPARE(d.iTipo, 0);
@@ -611,7 +611,7 @@ void TstCheckout::discountToggleAndKeys()
     QCOMPARE(d.btnalterna, QStringLiteral("R$"));
     QCOMPARE(d.edt_valorpag, QStringLiteral("12,00"));
 
-    using A = DiscountDialog::KeyAction;
+    using A = DiscountForm::KeyAction;
     QCOMPARE(d.edt_valorpagKeyDown(Qt::Key_Comma, QStringLiteral(",")), A::Handled);
     QCOMPARE(d.edt_valorpagKeyDown(Qt::Key_5, QStringLiteral("5")), A::Handled);
     QCOMPARE(d.texto, QStringLiteral("12,5"));
@@ -624,9 +624,9 @@ void TstCheckout::discountToggleAndKeys()
 }
 
 // A dialog answer: keys typed, unit toggled first when percent, then confirm.
-static std::function<int(DiscountDialog &)> answerWith(QList<QPair<QString, int>> script, int *calls)
+static std::function<int(DiscountForm &)> answerWith(QList<QPair<QString, int>> script, int *calls)
 {
-    return [script, calls](DiscountDialog &d) mutable {
+    return [script, calls](DiscountForm &d) mutable {
         const int i = (*calls)++;
         const auto &[keys, tipo] = script.value(i, script.last());
         if (keys == QLatin1String("cancel"))
@@ -656,7 +656,7 @@ void TstCheckout::discountFigures()
     QCOMPARE(s.TotalNota, 48.0);
     int calls = 0, kind = -1;
     double base = 0;
-    f.op.onDiscount = [&](DiscountDialog &d) {
+    f.op.on<DiscountForm>() = [&](DiscountForm &d) {
         base = d.ValorTotal;
         kind = d.iDescAcres;
         return answerWith({{"1 0", 1}}, &calls)(d);
@@ -674,7 +674,7 @@ void TstCheckout::discountFigures()
     // A surcharge of 5.00 afterwards: the discount goes, the promotional part too.
     f.totais();
     calls = 0;
-    f.op.onDiscount = [&](DiscountDialog &d) {
+    f.op.on<DiscountForm>() = [&](DiscountForm &d) {
         base = d.ValorTotal;
         kind = d.iDescAcres;
         return answerWith({{"5", 0}}, &calls)(d);
@@ -688,7 +688,7 @@ void TstCheckout::discountFigures()
     // A surcharge in percent: 10 % of 50.00.
     f.totais();
     calls = 0;
-    f.op.onDiscount = answerWith({{"1 0", 1}}, &calls);
+    f.op.on<DiscountForm>() = answerWith({{"1 0", 1}}, &calls);
     f.t->checkout().btnAcresDescontoNotaClick();
     QCOMPARE(s.AcrescimoNota, 5.0);
     QCOMPARE(s.DescontoNota, 0.0);
@@ -696,7 +696,7 @@ void TstCheckout::discountFigures()
     // A discount in reais: the promotional discount plus the amount.
     f.totais();
     calls = 0;
-    f.op.onDiscount = answerWith({{"4 v 5", 0}}, &calls);
+    f.op.on<DiscountForm>() = answerWith({{"4 v 5", 0}}, &calls);
     f.t->checkout().btnDarDescontoNotaClick();
     QCOMPARE(s.DescontoNota, 6.5);
     QCOMPARE(s.AcrescimoNota, 0.0);
@@ -729,7 +729,7 @@ void TstCheckout::discountRefusedAtConfirmation()
     int calls = 0;
     QList<int> tiposAtStart;
     auto script = answerWith({{keys, startTipo}, {"cancel", 0}}, &calls);
-    f.op.onDiscount = [&](DiscountDialog &d) {
+    f.op.on<DiscountForm>() = [&](DiscountForm &d) {
         tiposAtStart.append(d.iTipo);
         return script(d);
     };
@@ -754,7 +754,7 @@ void TstCheckout::discountWithoutLinesOrCancelled()
     SaleState &s = f.t->sale();
     f.pagar(pagamentos("10:0"));
     int calls = 0;
-    f.op.onDiscount = [&](DiscountDialog &) { return ++calls, int(mrCancel); };
+    f.op.on<DiscountForm>() = [&](DiscountForm &) { return ++calls, int(mrCancel); };
     f.t->checkout().btnDarDescontoNotaClick();
     QCOMPARE(f.op.notices, QStringList{QStringLiteral("Não há cupom aberto!")});
     QCOMPARE(s.ListaPagamentos.size(), 1);

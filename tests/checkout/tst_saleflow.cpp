@@ -5,7 +5,7 @@
 #include "pdv/exchange.h"
 #include "pdv/journal.h"
 #include "pdv/salerecords.h"
-#include "pdv/waitdialog.h"
+#include "pdv/waitform.h"
 #include "till/supervisor.h"
 #include "tests/support/terminalfixture.h"
 
@@ -311,7 +311,7 @@ void TstSaleFlow::lateAnswer()
         pdv().queue(2, PdvReply::ok(QStringLiteral("21")));
         pdv().queue(3, PdvReply::ok(QStringLiteral("5")));
     }
-    f->op.onWaitTimedOut = [&](WaitDialog &) {
+    f->op.onWaitTimedOut = [&](WaitForm &) {
         id = f->t->exchange().lastSaleId();
         if (when == QLatin1String("during the choice")) {
             pdv().answer(id, PdvReply::ok());
@@ -409,7 +409,7 @@ void TstSaleFlow::countedThenAnswered()
     pdv().queue(2, PdvReply::ok(QStringLiteral("21")));
     pdv().queue(3, PdvReply::ok(QStringLiteral("5")));
     int id = 0;
-    f->op.onWaitTimedOut = [&](WaitDialog &) {
+    f->op.onWaitTimedOut = [&](WaitForm &) {
         id = f->t->exchange().lastSaleId();
         return ScriptedOperator::WaitChoice::GiveUp;
     };
@@ -458,7 +458,7 @@ void TstSaleFlow::endedSaleLeavesNothing()
     if (how == QLatin1String("given up")) {
         pdv().queue(99, "REALIZAR", PdvReply::silent());
         f->op.confirmAnswers = {mrYes, mrYes};  // confirm, a delivery
-        f->op.onWaitTimedOut = [](WaitDialog &) { return ScriptedOperator::WaitChoice::GiveUp; };
+        f->op.onWaitTimedOut = [](WaitForm &) { return ScriptedOperator::WaitChoice::GiveUp; };
         f->t->checkout().btnFinalizarNotaClick();
         QCOMPARE(f->t->sale().phase, SalePhase::GivenUp);
         QVERIFY(f->t->sale().EDelivery);
@@ -561,7 +561,7 @@ void TstSaleFlow::restartWithPendingSale()
     f->venda({12, 18});
     f->pagar(pagamentos("50:0"));
     f->t->counters().NumeroPedido = 20;
-    f->op.onWait = [](WaitDialog &) {};  // the terminal stops while it waits
+    f->op.onWait = [](WaitForm &) {};  // the terminal stops while it waits
     pdv().queue(99, "REALIZAR", PdvReply::silent());  // the stand-in answers it here or not at all
     f->t->checkout().btnFinalizarNotaClick();
     const int id = f->t->exchange().lastSaleId();
@@ -627,7 +627,7 @@ void TstSaleFlow::pendingSalesDecided()
         f->venda({double(n) - 8, 18});
         f->pagar(pagamentos("50:0"));
         f->t->counters().NumeroPedido = n;
-        f->op.onWait = [](WaitDialog &) {};
+        f->op.onWait = [](WaitForm &) {};
         pdv().queue(99, "REALIZAR", PdvReply::silent());
         f->t->checkout().btnFinalizarNotaClick();
         ids.append(f->t->exchange().lastSaleId());
@@ -656,12 +656,12 @@ void TstSaleFlow::pendingSalesDecided()
 
     // The guard: the supervisor's password, always.
     f->op.notices.clear();
-    QVERIFY(!f->t->checkout().authorizePendingSales());
-    f->op.onSupervisor = [](SupervisorDialog &d) {
+    QVERIFY(!f->t->till().authorizePendingSales());
+    f->op.on<SupervisorForm>() = [](SupervisorForm &d) {
         d.sSenha = QStringLiteral("1234");
         return int(mrOk);
     };
-    QVERIFY(f->t->checkout().authorizePendingSales());
+    QVERIFY(f->t->till().authorizePendingSales());
 
     QList<PendingSale> lista = f->t->checkout().pendingSales();
     QCOMPARE(lista.size(), 2);

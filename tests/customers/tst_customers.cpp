@@ -19,7 +19,7 @@ namespace {
 
 using Fixture = RecordingFixture;
 
-QStringList codes(const IdentifyDialog &d)
+QStringList codes(const IdentifyForm &d)
 {
     QStringList out;
     for (const auto &l : d.linhas())
@@ -124,7 +124,7 @@ void TstCustomers::search()
     QFETCH(QString, search);
     QFETCH(QStringList, found);
     Fixture f;
-    IdentifyDialog d(f.t->customers());
+    IdentifyForm d(f.t->customers());
     QVERIFY(d.semResultado());
     d.setTexto(search);
     QCOMPARE(codes(d), found);
@@ -168,7 +168,7 @@ void TstCustomers::apenasCpf()
     QFETCH(QStringList, notices);
     Fixture f;
     f.op.confirmAnswers = {answer};
-    IdentifyDialog d(f.t->customers());
+    IdentifyForm d(f.t->customers());
     d.setTexto(text);
     QCOMPARE(d.btnApenasCPFClick(), result);
     QCOMPARE(f.t->sale().bCliSomenteCPF, result == mrOk);
@@ -183,7 +183,7 @@ void TstCustomers::apenasCpf()
 void TstCustomers::selectAndCancel()
 {
     Fixture f;
-    IdentifyDialog d(f.t->customers());
+    IdentifyForm d(f.t->customers());
     QCOMPARE(d.confirmaclick("2"), int(mrNone));
     QCOMPARE(f.op.notices, QStringList{"Impossível identificar cliente sem CPF/CNPJ"});
     QCOMPARE(f.t->sale().iCodCliente, -1);
@@ -208,7 +208,7 @@ void TstCustomers::selectAndCancel()
 void TstCustomers::viewAndPrint()
 {
     Fixture f;
-    IdentifyDialog d(f.t->customers());
+    IdentifyForm d(f.t->customers());
     d.verclick("1");
     QCOMPARE(f.op.notices.size(), 1);
     const QStringList lines = f.op.notices[0].split("\r\n");
@@ -228,7 +228,7 @@ void TstCustomers::identifyFlow()
     f.t->sale().sCliCPF = "999";
     f.t->sale().bENome = true;
     f.t->catalogue().ListaClientes.clear();  // the dialog sees the reloaded list
-    f.op.onIdentify = [&](IdentifyDialog &d) {
+    f.op.on<IdentifyForm>() = [&](IdentifyForm &d) {
         [&] {
             QCOMPARE(f.t->sale().iCodCliente, -1);
             QVERIFY(!f.t->sale().bCliSomenteCPF);
@@ -265,7 +265,7 @@ void TstCustomers::reloadErrorKeepsList()
     Fixture f;
     const int before = f.t->catalogue().ListaClientes.size();
     QFile::remove(f.t->paths().data("Clientes.txt"));
-    f.op.onIdentify = [&](IdentifyDialog &d) {
+    f.op.on<IdentifyForm>() = [&](IdentifyForm &d) {
         d.setTexto("maria");
         [&] { QCOMPARE(codes(d), QStringList{"2"}); }();
         return d.btncancelaClick();
@@ -284,7 +284,7 @@ void TstCustomers::reloadErrorKeepsList()
 void TstCustomers::registerFile()
 {
     Fixture f;
-    RegisterDialog d(f.t->customers());
+    RegisterForm d(f.t->customers());
     d.edtnome = "  josé da silva ";
     d.edtcpf = "123.456.789-01";
     d.edtendereco = "Rua A & B <fundos>";
@@ -314,10 +314,10 @@ void TstCustomers::registerFile()
 void TstCustomers::registerOnlyNameAndRefused()
 {
     Fixture f;
-    RegisterDialog d(f.t->customers());
-    QCOMPARE(RegisterDialog::UFs().size(), 27);
-    QCOMPARE(RegisterDialog::UFs().first(), QStringLiteral("AC"));
-    QCOMPARE(RegisterDialog::UFs().last(), QStringLiteral("TO"));
+    RegisterForm d(f.t->customers());
+    QCOMPARE(RegisterForm::UFs().size(), 27);
+    QCOMPARE(RegisterForm::UFs().first(), QStringLiteral("AC"));
+    QCOMPARE(RegisterForm::UFs().last(), QStringLiteral("TO"));
     d.edtnome = "Ana";
     f.op.confirmAnswers = {7};
     QCOMPARE(d.btnkOKClick(), int(mrNone));
@@ -339,7 +339,7 @@ void TstCustomers::registerSaveError()
 {
     Fixture f;
     QDir().mkpath(f.t->paths().data("CLI.xml"));
-    RegisterDialog d(f.t->customers());
+    RegisterForm d(f.t->customers());
     d.edtnome = "Ana";
     QCOMPARE(d.btnkOKClick(), int(mrOk));
     QCOMPARE(f.op.notices.size(), 1);
@@ -350,12 +350,12 @@ void TstCustomers::registerSaveError()
 void TstCustomers::registerFromIdentify()
 {
     Fixture f;
-    f.op.onRegister = [](RegisterDialog &d) {
+    f.op.on<RegisterForm>() = [](RegisterForm &d) {
         d.edtnome = "NOVO CLIENTE";
         d.edtcpf = "98765432100";
         return d.btnkOKClick();
     };
-    f.op.onIdentify = [&](IdentifyDialog &d) {
+    f.op.on<IdentifyForm>() = [&](IdentifyForm &d) {
         // The PDV takes the registration in and hands the file back.
         f.data.write("Clientes.txt", {"1;JOÃO DA SILVA;12345678901;;;;;;;;;", "9;NOVO CLIENTE;98765432100;;;;;;;;;"});
         d.setTexto("novo");

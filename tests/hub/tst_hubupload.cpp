@@ -20,8 +20,8 @@
 #include <QTest>
 
 #ifdef QUORBIT_HUB_PAGES
-#include "ui/functionspage.h"
-#include "ui/summarypage.h"
+#include "ui/till/functionspage.h"
+#include "ui/summary/summarypage.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -25,15 +25,15 @@
 // max_size=60"). QUORBIT_MODEL_SKIP=customer,numbers leaves those checks out;
 // QUORBIT_MODEL_STRICT=0 reports a failure without failing.
 #include "checkout/checkout.h"
-#include "checkout/discountdialog.h"
+#include "checkout/discountform.h"
 #include "core/textfile.h"
 #include "customers/customers.h"
 #include "customers/identify.h"
-#include "order/drinkdialog.h"
+#include "order/drinkform.h"
 #include "order/order.h"
 #include "pdv/exchange.h"
 #include "pdv/history.h"
-#include "pdv/waitdialog.h"
+#include "pdv/waitform.h"
 #include "tests/support/terminalfixture.h"
 
 #include <rapidcheck.h>
@@ -498,8 +498,8 @@ public:
         if (local)
             textfile::writeAtomic(f.data.paths().flagFile, QByteArray("1"));
         f.op.onConfirm = [this](const QString &m) { return onConfirm(m); };
-        f.op.onWait = [this](WaitDialog &d) { onWait(d); };
-        f.op.onDrink = [this](DrinkDialog &d) {
+        f.op.onWait = [this](WaitForm &d) { onWait(d); };
+        f.op.on<DrinkForm>() = [this](DrinkForm &d) {
             d.click(m_large ? QStringLiteral("CGrande") : QStringLiteral("CMedio"));
             return int(mrOk);
         };
@@ -509,8 +509,8 @@ public:
                     return x.id;
             return m.isEmpty() ? -1 : m.first().id;
         };
-        f.op.onIdentify = [this](IdentifyDialog &d) { return onIdentify(d); };
-        f.op.onDiscount = [this](DiscountDialog &d) { return onDiscount(d); };
+        f.op.on<IdentifyForm>() = [this](IdentifyForm &d) { return onIdentify(d); };
+        f.op.on<DiscountForm>() = [this](DiscountForm &d) { return onDiscount(d); };
         start(false);
     }
     ~Sut()
@@ -685,7 +685,7 @@ public:
 
     // ---- the waiting dialog
 
-    void onWait(WaitDialog &d)
+    void onWait(WaitForm &d)
     {
         for (int round = 0; round < 6; ++round) {
             pdv->poll();
@@ -766,7 +766,7 @@ public:
         return mrNo;
     }
 
-    int onIdentify(IdentifyDialog &d)
+    int onIdentify(IdentifyForm &d)
     {
         lateAnswerDuring(Trigger::Identify);
         IdentifyChoice c = m_identify;
@@ -787,7 +787,7 @@ public:
         return d.cancelar();
     }
 
-    int onDiscount(DiscountDialog &d)
+    int onDiscount(DiscountForm &d)
     {
         if (m_discountShown++ > 0)
             return mrCancel;  // refused once: the operator gives up

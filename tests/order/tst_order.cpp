@@ -1,6 +1,6 @@
 // Product inclusion, the option dialogs, fruits and extras, the order list.
 #include "core/lookups.h"
-#include "order/drinkdialog.h"
+#include "order/drinkform.h"
 #include "order/order.h"
 #include "tests/support/terminalfixture.h"
 
@@ -296,7 +296,7 @@ void TstOrder::drinkDefaults()
     p.codigo = codigo;
     p.classe = classe;
     p.nome = QStringLiteral("Vitamina");
-    DrinkDialog d(p);
+    DrinkForm d(p);
     d.onShow();
     QCOMPARE(d.title(), QStringLiteral("Configuração de Pedido - Vitamina"));
     const TRetornoBatido &r = d.Resultado;
@@ -319,7 +319,7 @@ void TstOrder::drinkDefaults()
     QCOMPARE(d.isSelected(QStringLiteral("rBaunilha")), banilhaCanela);
     QVERIFY(!d.isSelected(QStringLiteral("rMaisAcucar")) && !d.isSelected(QStringLiteral("rMenosAcucar")));
     // Layout.
-    const DrinkDialogLayout &l = d.layout();
+    const DrinkFormLayout &l = d.layout();
     QCOMPARE(l.sizeVisible, sections.contains(QLatin1Char('S')));
     QCOMPARE(l.baseVisible, sections.contains(QLatin1Char('B')));
     QCOMPARE(l.milkshakeVisible, sections.contains(QLatin1Char('M')));
@@ -334,7 +334,7 @@ void TstOrder::drinkSwitches()
     TProduto p;
     p.codigo = QStringLiteral("CSB013");
     p.classe = 3;
-    DrinkDialog d(p);
+    DrinkForm d(p);
     d.onShow();
     QVERIFY(d.click(QStringLiteral("rAgua")));
     QVERIFY(d.click(QStringLiteral("rAgua")));
@@ -370,11 +370,11 @@ void TstOrder::drinkSwitches()
     QVERIFY(!d.Resultado.mel && !d.isSelected(QStringLiteral("rMel")));
     QVERIFY(d.isSelected(QStringLiteral("rProva")));
     QVERIFY(!d.click(QStringLiteral("btnNada")));
-    QCOMPARE(DrinkDialog::buttons().size(), 17);
+    QCOMPARE(DrinkForm::buttons().size(), 17);
 
     // A bowl keeps its large size whatever else is tapped.
     p.classe = 10;
-    DrinkDialog bowl(p);
+    DrinkForm bowl(p);
     bowl.onShow();
     bowl.click(QStringLiteral("rAdocante"));
     QCOMPARE(bowl.Resultado.tamanho, 2);
@@ -410,7 +410,7 @@ void TstOrder::waffle()
     f.t->catalogue().ListaBatidos.append(TProduto{QStringLiteral("CSW004"), 30, 18.0, 21.0, 15.0, QString()});
     int seenMix = -1;
     bool closed = false;
-    f.op.onWaffle = [&](WaffleDialog &d) {
+    f.op.on<WaffleForm>() = [&](WaffleForm &d) {
         seenMix = d.mix_selecionado;
         d.AdicionarWaffle(QStringLiteral("CSW004"));
         closed = d.fechado;
@@ -435,7 +435,7 @@ void TstOrder::waffle()
 void TstOrder::coffee()
 {
     OrderFixture f;
-    f.op.onCoffee = [&](CoffeeDialog &d) {
+    f.op.on<CoffeeForm>() = [&](CoffeeForm &d) {
         [&] { QCOMPARE(d.mix_selecionado, 2); }();
         d.AdicionarCoffee(QStringLiteral("CSC002"));
         return int(mrOk);
@@ -448,7 +448,7 @@ void TstOrder::coffee()
     QCOMPARE(p.Ftotal, 6.5);
     QVERIFY(p.Ffrutas.isEmpty());
     // Cancelled without a tap: nothing added.
-    f.op.onCoffee = nullptr;
+    f.op.on<CoffeeForm>() = nullptr;
     f.order().btn_coffeeClick();
     QCOMPARE(f.sale().ListaPedidos.size(), 1);
 }
@@ -456,16 +456,16 @@ void TstOrder::coffee()
 void TstOrder::dialogButtonsAndCaptions()
 {
     OrderFixture f;
-    const QStringList w = WaffleDialog::buttons();
+    const QStringList w = WaffleForm::buttons();
     QCOMPARE(w.size(), 12);
     QVERIFY(!w.contains(QStringLiteral("CSW005")));
     QCOMPARE(w.first(), QStringLiteral("CSW001"));
     QCOMPARE(w.last(), QStringLiteral("CSW013"));
-    const QStringList c = CoffeeDialog::buttons();
+    const QStringList c = CoffeeForm::buttons();
     QCOMPARE(c.size(), 10);
     QCOMPARE(c.last(), QStringLiteral("CSC010"));
-    WaffleDialog wd(f.t->order(), 0);
-    CoffeeDialog cd(f.t->order());
+    WaffleForm wd(f.t->order(), 0);
+    CoffeeForm cd(f.t->order());
     QStringList captions;
     for (const QString &b : w)
         captions << wd.caption(b);

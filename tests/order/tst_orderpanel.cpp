@@ -2,7 +2,7 @@
 #include "core/config.h"
 #include "core/numbers.h"
 #include "core/lookups.h"
-#include "order/drinkdialog.h"
+#include "order/drinkform.h"
 #include "order/order.h"
 #include "tests/support/terminalfixture.h"
 

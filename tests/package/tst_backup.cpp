@@ -241,12 +241,12 @@ void TestBackup::menuKeyAsksTheSupervisor()
     QTemporaryDir raiz;
     TerminalFixture f({QStringLiteral("pastaBackup=") + raiz.path()});
     // Cancelled at the password: nothing is copied.
-    f.op.onSupervisor = [](SupervisorDialog &) { return int(mrNo); };
+    f.op.on<SupervisorForm>() = [](SupervisorForm &) { return int(mrNo); };
     backup::fromMenu(*f.t, f.till());
     QVERIFY(backup::list(raiz.path()).isEmpty());
     QCOMPARE(f.op.notices.last(), QStringLiteral("Não autorizado."));
 
-    f.op.onSupervisor = [](SupervisorDialog &d) {
+    f.op.on<SupervisorForm>() = [](SupervisorForm &d) {
         for (QChar c : QStringLiteral("1234"))
             d.ProcessaTecladoVirtual(QStringLiteral("btncalc") + c);
         return int(mrOk);

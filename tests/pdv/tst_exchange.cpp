@@ -5,7 +5,7 @@
 #include "core/textfile.h"
 #include "pdv/exchange.h"
 #include "pdv/journal.h"
-#include "pdv/waitdialog.h"
+#include "pdv/waitform.h"
 
 #include "core/config.h"
 
@@ -161,7 +161,7 @@ void TstExchange::commandTable()
     QCOMPARE(quit.size(), f.op.quits);
     QCOMPARE(status.size(), type == 1 ? 1 : 0);
     QCOMPARE(f.op.waitDialogsOpened, (type == 8 || type == 13) ? 0 : 1);
-    QVERIFY(!f.ex().waitDialog());
+    QVERIFY(!f.ex().waitForm());
     QCOMPARE(f.t->exchange().UltimoProcesso(), type);
     QVERIFY(!QFile::exists(f.answerPath(answeredId)));
     // The command file stays; a document goes with 5 and 99 only.
@@ -176,7 +176,7 @@ void TstExchange::commandFileAndQueueOrder()
 {
     TerminalFixture f;
     QList<int> ids;
-    f.op.onWait = [&](WaitDialog &d) {
+    f.op.onWait = [&](WaitForm &d) {
         f.ex().EnviarComando(9, QStringLiteral("10,5;Troco;"));  // returns at once
         f.ex().EnviarComando(2, QString());
         QCOMPARE(f.ex().ListaComandos().size(), 3);
@@ -210,7 +210,7 @@ void TstExchange::handlerConsumesAndResends()
             return;
         f.ex().consumeHead();
         QVERIFY(f.ex().ListaComandos().isEmpty());
-        QVERIFY(!f.ex().waitDialog());
+        QVERIFY(!f.ex().waitForm());
         f.ex().EnviarComando(2, QString());  // a dialog of its own, nested
         QVERIFY(f.ex().ListaComandos().isEmpty());
     });
@@ -220,7 +220,7 @@ void TstExchange::handlerConsumesAndResends()
     QCOMPARE(f.op.waitDialogsOpened, 2);
     QCOMPARE(f.t->counters().NumeroPedido, 81);
     QCOMPARE(f.t->exchange().UltimoProcesso(), 2);
-    QVERIFY(!f.ex().waitDialog());
+    QVERIFY(!f.ex().waitForm());
     QVERIFY(f.op.notices.isEmpty());
     QCOMPARE(resent, 1);
 }
@@ -232,7 +232,7 @@ void TstExchange::answerForCommandNotAtHead()
     f.pdv().silence();  // answered by hand below
     TickCounter ticks(f.ex());
     f.t->counters().NumeroPedido = 7;
-    f.op.onWait = [&](WaitDialog &d) {
+    f.op.onWait = [&](WaitForm &d) {
         f.ex().EnviarComando(2, QString());
         const TComandoQuorbit head = f.ex().ListaComandos().at(0);
         const TComandoQuorbit second = f.ex().ListaComandos().at(1);
@@ -268,7 +268,7 @@ void TstExchange::answersThatStay()
     TerminalFixture f;
     f.pdv().silence();  // answered by hand below
     TickCounter ticks(f.ex());
-    f.op.onWait = [&](WaitDialog &d) {
+    f.op.onWait = [&](WaitForm &d) {
         const int id = f.ex().ListaComandos().at(0).id;
         textfile::writeAtomic(f.answerPath(id), content);
         QTRY_VERIFY(ticks.ticks >= 4);
@@ -305,7 +305,7 @@ void TstExchange::notAnIntegerRepeatsNotice()
     f.pdv().silence();  // answered by hand below
     f.t->counters().NumeroPedido = 7;
     f.t->counters().QtdBatidos = 5;
-    f.op.onWait = [&](WaitDialog &d) {
+    f.op.onWait = [&](WaitForm &d) {
         const int id = f.ex().ListaComandos().at(0).id;
         f.pdv().answer(id, PdvReply::with("OK", mensagem).asTipo(tipo));
         QTRY_VERIFY(f.op.notices.size() >= 2);
@@ -364,14 +364,14 @@ void TstExchange::timeOutGivesUp()
     line->FProduto.classe = 1;
     f.t->sale().ListaPedidos = {line, line};
     bool timedOutSeen = false;
-    f.op.onWaitTimedOut = [&](WaitDialog &d) {
+    f.op.onWaitTimedOut = [&](WaitForm &d) {
         timedOutSeen = d.isTimedOut();
         return ScriptedOperator::WaitChoice::GiveUp;
     };
     f.ex().EnviarComando(type, QString());
     QVERIFY(timedOutSeen);
     QVERIFY(f.ex().ListaComandos().isEmpty());
-    QVERIFY(!f.ex().waitDialog());
+    QVERIFY(!f.ex().waitForm());
     QTEST(f.op.notices, "notices");
     QCOMPARE(f.t->sale().ListaPedidos.size(), 2);
     const QStringList log = f.logEntries();
@@ -427,7 +427,7 @@ void TstExchange::lateTillAnswerKept()
     TerminalFixture f;
     f.pdv().silence();  // answered by hand below
     f.t->config().timeOut = 300;
-    f.op.onWaitTimedOut = [](WaitDialog &) { return ScriptedOperator::WaitChoice::GiveUp; };
+    f.op.onWaitTimedOut = [](WaitForm &) { return ScriptedOperator::WaitChoice::GiveUp; };
     f.ex().EnviarComando(type, text);
     QCOMPARE(f.ex().givenUp().size(), 1);
     const int id = f.ex().givenUp().at(0).id;
@@ -447,7 +447,7 @@ void TstExchange::timeOutKeepWaiting()
     f.pdv().silence();  // answered by hand below
     f.t->config().timeOut = 100;
     int timeOuts = 0;
-    f.op.onWaitTimedOut = [&](WaitDialog &) {
+    f.op.onWaitTimedOut = [&](WaitForm &) {
         ++timeOuts;
         if (timeOuts == 2)  // the answer comes after the second time-out
             f.pdv().answer(f.ex().ListaComandos().at(0).id, PdvReply::ok("31"));
@@ -477,8 +477,8 @@ void TstExchange::timeOutConditions()
     QFETCH(bool, reported);
     TerminalFixture f;  // time-out 10 s: it is fired by hand below
     f.pdv().silence();  // answered by hand below
-    f.op.onWaitTimedOut = [](WaitDialog &) { return ScriptedOperator::WaitChoice::KeepWaiting; };
-    f.op.onWait = [&](WaitDialog &d) {
+    f.op.onWaitTimedOut = [](WaitForm &) { return ScriptedOperator::WaitChoice::KeepWaiting; };
+    f.op.onWait = [&](WaitForm &d) {
         f.ex().EnviarComando(3, QString());
         const TComandoQuorbit first = f.ex().ListaComandos().at(0);
         const TComandoQuorbit second = f.ex().ListaComandos().at(1);
@@ -518,7 +518,7 @@ void TstExchange::documentCarriesOwnId()
         return ids.takeFirst();
     });
     f.ex().EnviarComando(8, QString());
-    f.op.onWait = [&](WaitDialog &d) {
+    f.op.onWait = [&](WaitForm &d) {
         QCOMPARE(f.ex().ListaComandos().at(0).id, 111);
         QVERIFY(QFile::exists(f.t->paths().command(QStringLiteral("PED222.xml"))));
         QVERIFY(!QFile::exists(f.t->paths().command(QStringLiteral("PED111.xml"))));
@@ -557,7 +557,7 @@ void TstExchange::documentNotWrittenCommandNotSent()
     // A class code that is not a number: building the document fails.
     f.t->catalogue().ListaClasses.append(TClasse{QStringLiteral("x1"), QStringLiteral("Quebrada")});
     bool waited = false;
-    f.op.onWait = [&](WaitDialog &) { waited = true; };
+    f.op.onWait = [&](WaitForm &) { waited = true; };
     QString error;
     try {
         f.ex().EnviarComando(type, type == Command::Sale ? QStringLiteral("REALIZAR") : QString());

@@ -129,7 +129,7 @@ int stockVersion(const QString &path)
 int runWriter(const QString &kind, const QString &base)
 {
     ScriptedOperator op;
-    op.onWait = [](WaitDialog &) {};  // nobody answers: the command stays pending
+    op.onWait = [](WaitForm &) {};  // nobody answers: the command stays pending
     Terminal t(Paths::fromBase(base), op);
     QDir().mkpath(t.paths().commandsDir);
     auto dropCommands = [&t] {
@@ -142,7 +142,7 @@ int runWriter(const QString &kind, const QString &base)
     std::fflush(stdout);
     if (kind == QLatin1String("cli")) {
         for (int n = cliVersion(t.paths().data(QStringLiteral("CLI.xml"))) + 1;; ++n) {
-            RegisterDialog r(t.customers());
+            RegisterForm r(t.customers());
             r.edtnome = QStringLiteral("Cliente %1").arg(n);
             r.edtcpf = QStringLiteral("123.456.789-01");
             r.edtendereco = endereco(n);
@@ -157,7 +157,7 @@ int runWriter(const QString &kind, const QString &base)
     }
     if (kind == QLatin1String("stock")) {
         for (int n = stockVersion(t.paths().data(QStringLiteral("MOVESTQ.xml"))) + 1;; ++n) {
-            StockDialog d(t.till());
+            StockForm d(t.till());
             for (int k = 0; k < kStockProducts; ++k)
                 d.AlterarQuantidadeSelecionado(QStringLiteral("P%1").arg(k, 4, 10, QLatin1Char('0')), n + k);
             d.btnSimClick();
@@ -241,11 +241,11 @@ void TstCrashSafety::killedWriter()
         // The check itself tells a cut file from a whole one.
         ScriptedOperator op;
         Terminal t(d.paths(), op);
-        RegisterDialog r(t.customers());
+        RegisterForm r(t.customers());
         r.edtnome = QStringLiteral("Cliente 3");
         r.edtendereco = endereco(3);
         r.edtnumero = QStringLiteral("3");
-        StockDialog s(t.till());
+        StockForm s(t.till());
         for (int k = 0; k < kStockProducts; ++k)
             s.AlterarQuantidadeSelecionado(QStringLiteral("P%1").arg(k, 4, 10, QLatin1Char('0')), 3 + k);
         const QByteArray whole = kind == QLatin1String("cli") ? r.CliXml() : MovEstqXml(s.selecionados);

@@ -11,7 +11,7 @@
 #include "core/textfile.h"
 #include "kitchen/kitchen.h"
 #include "kitchen/prepstate.h"
-#include "order/drinkdialog.h"
+#include "order/drinkform.h"
 #include "order/order.h"
 #include "preparo/preparowindow.h"
 #include "terminal/terminal.h"
@@ -79,7 +79,7 @@ void TstPreparoKill::killedAndRestarted()
     QTest::qWait(300);
 
     CounterOperator op;
-    op.onDrink = [&](DrinkDialog &d) {
+    op.on<DrinkForm>() = [&](DrinkForm &d) {
         d.click(pick(0, 1) ? QStringLiteral("CGrande") : QStringLiteral("CMedio"));
         return int(mrOk);
     };

@@ -13,11 +13,11 @@
 #include "terminal/terminal.h"
 #include "core/numbers.h"
 #include "core/textfile.h"
-#include "order/drinkdialog.h"
+#include "order/drinkform.h"
 #include "order/order.h"
 #include "pdv/exchange.h"
 #include "pdv/history.h"
-#include "pdv/waitdialog.h"
+#include "pdv/waitform.h"
 #include "tests/support/scriptedoperator.h"
 #include "tests/support/testdata.h"
 
@@ -112,7 +112,7 @@ int runTerminal(const QString &base, unsigned seed, int sales)
     };
     const QStringList drinkButtons{"CMedio", "CGrande", "rLeite", "rAgua", "rLaranja", "rAcucar", "rAdocante",
                                    "rSemAcucar", "rCanela", "rMel", "rBaunilha"};
-    op.onDrink = [&](DrinkDialog &d) {
+    op.on<DrinkForm>() = [&](DrinkForm &d) {
         for (int k = pick(4); k >= 0; --k)
             d.click(drinkButtons.at(pick(int(drinkButtons.size()))));
         return chance(5) ? int(mrCancel) : int(mrOk);
@@ -120,11 +120,11 @@ int runTerminal(const QString &base, unsigned seed, int sales)
     op.onPaymentMethod = [&](const QList<TForma> &m) { return m.at(pick(int(m.size()))).id; };
     // At the time-out choice the operator looks at it for a while (the
     // answer may come meanwhile and close the wait), then gives up.
-    op.onWaitTimedOut = [&](WaitDialog &d) {
+    op.onWaitTimedOut = [&](WaitForm &d) {
         ++timeOuts;
         say("TIMEOUT");
         QEventLoop loop;
-        QObject::connect(&d, &WaitDialog::closeRequested, &loop, &QEventLoop::quit);
+        QObject::connect(&d, &WaitForm::closeRequested, &loop, &QEventLoop::quit);
         QTimer::singleShot(pick(1500), &loop, &QEventLoop::quit);
         if (!d.isClosed())
             loop.exec();
@@ -136,7 +136,7 @@ int runTerminal(const QString &base, unsigned seed, int sales)
         }
         return ScriptedOperator::WaitChoice::GiveUp;
     };
-    op.onWait = [&](WaitDialog &d) {
+    op.onWait = [&](WaitForm &d) {
         if (!t.exchange().ListaComandos().isEmpty() && t.exchange().ListaComandos().first().nr == 99)
             say("PENDENTE");
         op.waitUntilClosed(d);

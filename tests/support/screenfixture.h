@@ -6,8 +6,9 @@
 // Header-only: it needs the widgets, which the logic's tests do not link.
 
 #include "tests/support/terminalfixture.h"
-#include "ui/mainwindow.h"
-#include "ui/qtoperator.h"
+#include "ui/shell/app.h"
+#include "ui/shell/mainwindow.h"
+#include "ui/shell/qtoperator.h"
 
 #include <QStringList>
 #include <memory>
@@ -33,14 +34,7 @@ struct ScreenFixture : BasicTerminalFixture<QtOperator> {
         op.setWindow(w.get());
         w->resize(width, height);
         w->show();
-        started = t->FormCreate({});
-        if (started) {
-            w->firstShow();  // the theme is on since start-up read it
-            if (showFully) {
-                t->FormShow();
-                t->AtualizarTela();
-            }
-        }
+        started = quorbit::startUp(*t, *w, {}, showFully);
     }
     ~ScreenFixture()
     {

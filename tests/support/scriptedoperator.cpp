@@ -1,6 +1,7 @@
 #include "tests/support/scriptedoperator.h"
-#include "order/drinkdialog.h"
-#include "pdv/waitdialog.h"
+#include "checkout/paymentmethodform.h"
+#include "order/drinkform.h"
+#include "pdv/waitform.h"
 
 #include <QEventLoop>
 
@@ -12,14 +13,37 @@ int ScriptedOperator::confirm(const QString &message)
     return confirmAnswers.isEmpty() ? defaultConfirm : confirmAnswers.takeFirst();
 }
 
-void ScriptedOperator::notice(const QString &message)
+ScriptedOperator::ScriptedOperator()
 {
-    notices.append(message);
+    on<WaitForm>() = [this](WaitForm &d) {
+        ++waitDialogsOpened;
+        if (onWait)
+            onWait(d);
+        else
+            waitUntilClosed(d);
+        return mrOk;
+    };
+    on<PaymentMethodForm>() = [this](PaymentMethodForm &f) {
+        return onPaymentMethod && f.choose(onPaymentMethod(f.methods())) ? mrOk : mrCancel;
+    };
+}
+
+void ScriptedOperator::notice(const Notice &notice)
+{
+    notices.append(notice.message());
+}
+
+int ScriptedOperator::run(Form &form)
+{
+    const auto it = m_answers.find(std::type_index(typeid(form)));
+    if (it == m_answers.end() || !it->second->isSet())
+        return form.dismissedResult();
+    return it->second->answer(form);
 }
 
 void ScriptedOperator::answerDrink(const QStringList &clicks, int result)
 {
-    onDrink = [this, clicks, result](DrinkDialog &d) {
+    on<DrinkForm>() = [this, clicks, result](DrinkForm &d) {
         ++drinkDialogs;
         for (const QString &b : clicks)
             d.click(b);
@@ -27,23 +51,14 @@ void ScriptedOperator::answerDrink(const QStringList &clicks, int result)
     };
 }
 
-void ScriptedOperator::runWaitDialog(WaitDialog &d)
-{
-    ++waitDialogsOpened;
-    if (onWait)
-        onWait(d);
-    else
-        waitUntilClosed(d);
-}
-
-void ScriptedOperator::waitUntilClosed(WaitDialog &d)
+void ScriptedOperator::waitUntilClosed(WaitForm &d)
 {
     if (d.isClosed())
         return;
     QEventLoop loop;
-    QObject::connect(&d, &WaitDialog::closeRequested, &loop, &QEventLoop::quit);
-    QObject::connect(&d, &WaitDialog::giveUpChosen, &loop, &QEventLoop::quit);
-    QObject::connect(&d, &WaitDialog::timedOutChanged, &loop, [this, &d](bool timedOut) {
+    QObject::connect(&d, &WaitForm::closeRequested, &loop, &QEventLoop::quit);
+    QObject::connect(&d, &WaitForm::giveUpChosen, &loop, &QEventLoop::quit);
+    QObject::connect(&d, &WaitForm::timedOutChanged, &loop, [this, &d](bool timedOut) {
         if (!timedOut)
             return;
         switch (onWaitTimedOut ? onWaitTimedOut(d) : WaitChoice::GiveUp) {

@@ -4,10 +4,20 @@
 #include "core/operator.h"
 
 #include <QStringList>
+
 #include <functional>
+#include <memory>
+#include <typeindex>
+#include <unordered_map>
+
+class WaitForm;
 
 class ScriptedOperator : public Operator {
 public:
+    ScriptedOperator();
+    ScriptedOperator(const ScriptedOperator &) = delete;
+    ScriptedOperator &operator=(const ScriptedOperator &) = delete;
+
     // Answers of confirm(), in order; when the queue is empty the answer is defaultConfirm.
     QList<int> confirmAnswers;
     int defaultConfirm = mrYes;
@@ -17,18 +27,19 @@ public:
     std::function<void(const QString &)> onConfirm;
     QStringList notices;        // every notice shown
 
-    // Dialog handlers; each returns the modal result. Defaults cancel.
-    std::function<int(DrinkDialog &)> onDrink;
-    std::function<int(WaffleDialog &)> onWaffle;
-    std::function<int(CoffeeDialog &)> onCoffee;
+    // The answer to each kind of form: on<DrinkForm>() = [](DrinkForm &d) { ...; return mrOk; }.
+    // A form without an answer closes with its dismissedResult().
+    template <class F>
+    std::function<int(F &)> &on()
+    {
+        std::unique_ptr<AnswerBase> &slot = m_answers[std::type_index(typeid(F))];
+        if (!slot)
+            slot = std::make_unique<Answer<F>>();
+        return static_cast<Answer<F> &>(*slot).fn;
+    }
+
+    // The payment method's choice as the id picked from those offered (-1: none).
     std::function<int(const QList<TForma> &)> onPaymentMethod;
-    std::function<int(DiscountDialog &)> onDiscount;
-    std::function<int(SupervisorDialog &)> onSupervisor;
-    std::function<int(CancelReceiptDialog &)> onCancelReceipt;
-    std::function<int(CashDialog &)> onCash;
-    std::function<int(StockDialog &)> onStock;
-    std::function<int(IdentifyDialog &)> onIdentify;
-    std::function<int(RegisterDialog &)> onRegister;
 
     // The drink dialog is answered by tapping these buttons, then closing
     // with result; every drink dialog shown is counted in drinkDialogs.
@@ -37,15 +48,15 @@ public:
 
     // Called when the waiting dialog opens; by default it waits
     // (waitUntilClosed) until the dialog is closed or given up.
-    std::function<void(WaitDialog &)> onWait;
+    std::function<void(WaitForm &)> onWait;
     // The operator's choice after a time-out. Unset: gives up.
     enum class WaitChoice { KeepWaiting, GiveUp, LeaveOpen /* an answer may still close the wait */ };
-    std::function<WaitChoice(WaitDialog &)> onWaitTimedOut;
+    std::function<WaitChoice(WaitForm &)> onWaitTimedOut;
     int waitDialogsOpened = 0;
     // The default wait: a nested event loop until the dialog closes or is
     // given up, with onWaitTimedOut at each time-out. Other handlers
     // (a stand-in PDV, timers) run meanwhile.
-    void waitUntilClosed(WaitDialog &d);
+    void waitUntilClosed(WaitForm &d);
 
     QList<MainPage> mainPages;
     QList<OrderPage> orderPages;
@@ -55,19 +66,8 @@ public:
     bool isNoticeOpen = false;
 
     int confirm(const QString &message) override;
-    void notice(const QString &message) override;
-    int runDrinkDialog(DrinkDialog &d) override { return onDrink ? onDrink(d) : mrCancel; }
-    int runWaffleDialog(WaffleDialog &d) override { return onWaffle ? onWaffle(d) : mrCancel; }
-    int runCoffeeDialog(CoffeeDialog &d) override { return onCoffee ? onCoffee(d) : mrCancel; }
-    int choosePaymentMethod(const QList<TForma> &m) override { return onPaymentMethod ? onPaymentMethod(m) : -1; }
-    int runDiscountDialog(DiscountDialog &d) override { return onDiscount ? onDiscount(d) : mrCancel; }
-    int runSupervisorDialog(SupervisorDialog &d) override { return onSupervisor ? onSupervisor(d) : mrNo; }
-    int runCancelReceiptDialog(CancelReceiptDialog &d) override { return onCancelReceipt ? onCancelReceipt(d) : mrNo; }
-    int runCashDialog(CashDialog &d) override { return onCash ? onCash(d) : mrCancel; }
-    int runStockDialog(StockDialog &d) override { return onStock ? onStock(d) : mrNo; }
-    int runIdentifyDialog(IdentifyDialog &d) override { return onIdentify ? onIdentify(d) : mrCancel; }
-    int runRegisterDialog(RegisterDialog &d) override { return onRegister ? onRegister(d) : mrCancel; }
-    void runWaitDialog(WaitDialog &d) override;
+    void notice(const Notice &notice) override;
+    int run(Form &form) override;
     void showMainPage(MainPage p) override { mainPages.append(p); }
     void showOrderPage(OrderPage p) override { orderPages.append(p); }
     void collapsePanel() override { ++collapses; }
@@ -78,4 +78,18 @@ public:
     void minimize() override { ++minimizes; }
     void scrollMenuSideways(int a) override { sidewaysScrolls.append(a); }
     void quit() override { ++quits; }
+
+private:
+    struct AnswerBase {
+        virtual ~AnswerBase() = default;
+        virtual bool isSet() const = 0;
+        virtual int answer(Form &form) = 0;
+    };
+    template <class F>
+    struct Answer : AnswerBase {
+        std::function<int(F &)> fn;
+        bool isSet() const override { return bool(fn); }
+        int answer(Form &form) override { return fn(static_cast<F &>(form)); }
+    };
+    std::unordered_map<std::type_index, std::unique_ptr<AnswerBase>> m_answers;
 };

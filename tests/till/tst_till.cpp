@@ -19,7 +19,7 @@ namespace {
 
 using Fixture = RecordingFixture;
 
-void type(SupervisorDialog &d, const QString &digits)
+void type(SupervisorForm &d, const QString &digits)
 {
     for (QChar c : digits)
         d.ProcessaTecladoVirtual(QStringLiteral("btncalc") + c);
@@ -114,7 +114,7 @@ void TstTill::supervisor()
     Fixture f;
     f.t->catalogue().ListaSenhasSup = digestLines;
     int n = 0;
-    f.op.onSupervisor = [&](SupervisorDialog &d) {
+    f.op.on<SupervisorForm>() = [&](SupervisorForm &d) {
         if (n >= attempts.size())
             return int(mrNo);
         const QStringList a = attempts[n++].split(':');
@@ -137,7 +137,7 @@ void TstTill::supervisor()
 
 void TstTill::supervisorEnterAndMixedTyping()
 {
-    SupervisorDialog d;
+    SupervisorForm d;
     d.ProcessaTecladoVirtual("btncalc1");
     QVERIFY(!d.lbl_senhaKeyUp("12", false));  // a physical "2"
     d.ProcessaTecladoVirtual("btncalc3");
@@ -150,7 +150,7 @@ void TstTill::guard()
 {
     Fixture f;
     int dialogs = 0;
-    f.op.onSupervisor = [&](SupervisorDialog &) { ++dialogs; return int(mrNo); };
+    f.op.on<SupervisorForm>() = [&](SupervisorForm &) { ++dialogs; return int(mrNo); };
     QVERIFY(f.till().Autorizar(false));
     QCOMPARE(dialogs, 0);
 
@@ -161,13 +161,13 @@ void TstTill::guard()
     QVERIFY(f.sent.isEmpty());
 
     // Authorised.
-    f.op.onSupervisor = [&](SupervisorDialog &d) { type(d, "1234"); return int(mrOk); };
+    f.op.on<SupervisorForm>() = [&](SupervisorForm &d) { type(d, "1234"); return int(mrOk); };
     f.till().btnAbrirGavetaClick();
     QCOMPARE(f.sent, (Sent{{0, ""}}));
 
     // Switch off: no question.
     f.t->config().bSenhaGaveta = false;
-    f.op.onSupervisor = nullptr;
+    f.op.on<SupervisorForm>() = nullptr;
     f.till().btnAbrirGavetaClick();
     QCOMPARE(f.sent.size(), 2);
 }
@@ -207,7 +207,7 @@ void TstTill::cancelReceipt()
     Fixture f;
     f.t->config().bSenhaCancelaCupom = false;
     f.op.confirmAnswers = confirms;
-    f.op.onCancelReceipt = [&](CancelReceiptDialog &d) {
+    f.op.on<CancelReceiptForm>() = [&](CancelReceiptForm &d) {
         for (const QString &s : script) {
             int r = mrNone;
             if (s.startsWith('k'))
@@ -254,8 +254,8 @@ void TstTill::cash()
     QFETCH(Sent, sent);
     QFETCH(QString, question);
     Fixture f;
-    f.op.onSupervisor = [](SupervisorDialog &d) { type(d, "1234"); return int(mrOk); };
-    f.op.onCash = [&](CashDialog &d) {
+    f.op.on<SupervisorForm>() = [](SupervisorForm &d) { type(d, "1234"); return int(mrOk); };
+    f.op.on<CashForm>() = [&](CashForm &d) {
         if (d.valor() != 0 || d.iSangSup != 0)
             return int(mrNone);
         [&] {
@@ -278,7 +278,7 @@ void TstTill::cash()
 void TstTill::cashAmountBox()
 {
     Fixture f;
-    CashDialog d(*f.t);
+    CashForm d(*f.t);
     d.setValor(12345);
     QCOMPARE(d.valor(), 9999.0);
     QCOMPARE(d.valorTexto(), QStringLiteral("9999,00"));
@@ -290,7 +290,7 @@ void TstTill::cashAmountBox()
     // "X" answered "Não" stays; "Sim" leaves with 0 and nothing is sent.
     f.t->config().bSenhaSangSup = false;
     f.op.confirmAnswers = {7, 6};
-    f.op.onCash = [](CashDialog &d) {
+    f.op.on<CashForm>() = [](CashForm &d) {
         d.setValor(30);
         int r = d.btncancelaClick();
         if (r != mrNone)
@@ -319,7 +319,7 @@ void TstTill::caret()
 {
     QFETCH(QString, text);
     QFETCH(int, pos);
-    QCOMPARE(CashDialog::PosicaoCursor(text), pos);
+    QCOMPARE(CashForm::PosicaoCursor(text), pos);
 }
 
 void TstTill::closingAndExit_data()
@@ -370,7 +370,7 @@ static QString readData(Fixture &f, const QString &name)
 void TstTill::stockMinusThree()
 {
     Fixture f;
-    f.op.onStock = [](StockDialog &d) {
+    f.op.on<StockForm>() = [](StockForm &d) {
         for (int i = 0; i < 3; ++i)
             d.btnPedidoDiminuiqtd("btndimiprodut_1");
         const auto rows = d.RenderizarLista();
@@ -399,7 +399,7 @@ void TstTill::stockMinusThree()
 void TstTill::stockOrderAndZero()
 {
     Fixture f;
-    f.op.onStock = [](StockDialog &d) {
+    f.op.on<StockForm>() = [](StockForm &d) {
         d.btnPedidoAumentaqtd("btnsomaprodut_2");
         d.btnPedidoAumentaqtd("btnsomaprodut_0");
         d.btnPedidoAumentaqtd("btnsomaprodut_2");
@@ -430,7 +430,7 @@ void TstTill::stockOrderAndZero()
 void TstTill::stockEmptyConfirm()
 {
     Fixture f;
-    f.op.onStock = [](StockDialog &d) { return d.btnSimClick(); };
+    f.op.on<StockForm>() = [](StockForm &d) { return d.btnSimClick(); };
     f.till().bnEstoqueClick();
     QCOMPARE(f.op.confirmations, QStringList{"Confirma a alteração desses estoques? \r\n"});
     QCOMPARE(readData(f, "MOVESTQ.xml"),
@@ -443,7 +443,7 @@ void TstTill::stockRefusedAndSaveError()
     Fixture f;
     // "Não" stays with the selections; "Cancelar" leaves without a file.
     f.op.confirmAnswers = {7};
-    f.op.onStock = [](StockDialog &d) {
+    f.op.on<StockForm>() = [](StockForm &d) {
         d.btnPedidoAumentaqtd("btnsomaprodut_0");
         [&] { QCOMPARE(d.btnSimClick(), int(mrNone)); QCOMPARE(d.QuantidadeSelecionada("P001"), 1); }();
         return int(mrNo);
@@ -454,7 +454,7 @@ void TstTill::stockRefusedAndSaveError()
 
     // The file cannot be written: the error is shown and logged, 15 goes anyway.
     QDir().mkpath(f.t->paths().data("MOVESTQ.xml"));
-    f.op.onStock = [](StockDialog &d) {
+    f.op.on<StockForm>() = [](StockForm &d) {
         d.btnPedidoAumentaqtd("btnsomaprodut_0");
         return d.btnSimClick();
     };

@@ -1,9 +1,10 @@
 // The checkout's forms, offscreen: "Selecione a Forma" and the discount dialog.
-#include "checkout/discountdialog.h"
+#include "checkout/discountform.h"
+#include "checkout/paymentmethodform.h"
 #include "terminal/terminal.h"
 #include "tests/support/scriptedoperator.h"
 #include "tests/support/testdata.h"
-#include "ui/forms.h"
+#include "ui/shell/forms.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -81,13 +82,15 @@ void TstCheckoutForms::chooseMethod()
             captions << w->findChild<QPushButton *>(QStringLiteral("btnforma_") + QString::number(m.id + 1))->text();
         QTest::mouseClick(w->findChild<QPushButton *>(tap), Qt::LeftButton);
     });
-    QCOMPARE(ui::execPaymentMethodDialog(nullptr, *t, metodos), result);
+    PaymentMethodForm form(metodos);
+    ui::execPaymentMethodForm(nullptr, *t, form);
+    QCOMPARE(form.chosen(), result);
     QCOMPARE(captions, (QStringList{QStringLiteral("Visa Crédito"), QStringLiteral("Master Crédito")}));
 }
 
 void TstCheckoutForms::discountDialogTaps()
 {
-    DiscountDialog d(50, 0);
+    DiscountForm d(50, 0);
     QString shown, unit, title;
     bool readOnly = false;
     whenShown(QStringLiteral("TfrmQuorbitDescAcres"), [&](QWidget *w) {
@@ -103,7 +106,7 @@ void TstCheckoutForms::discountDialogTaps()
         unit = w->findChild<QLabel *>(QStringLiteral("Label10"))->text();
         tap("btnSim");
     });
-    QCOMPARE(ui::execDiscountDialog(nullptr, *t, d), int(mrOk));
+    QCOMPARE(ui::execDiscountForm(nullptr, *t, d), int(mrOk));
     QCOMPARE(title, QStringLiteral("Digite o Valor a ser Aplicado"));
     QCOMPARE(shown, QStringLiteral("60"));
     QCOMPARE(unit, QStringLiteral("%"));
@@ -114,7 +117,7 @@ void TstCheckoutForms::discountDialogTaps()
 
 void TstCheckoutForms::discountDialogKeyboard()
 {
-    DiscountDialog d(50, 1);
+    DiscountForm d(50, 1);
     QString shown;
     QString focusAfterEnter, focusAfterEscape;
     whenShown(QStringLiteral("TfrmQuorbitDescAcres"), [&](QWidget *w) {
@@ -131,7 +134,7 @@ void TstCheckoutForms::discountDialogKeyboard()
         focusAfterEscape = QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
         QTest::mouseClick(w->findChild<QPushButton *>(QStringLiteral("btnNao")), Qt::LeftButton);
     });
-    QCOMPARE(ui::execDiscountDialog(nullptr, *t, d), int(mrCancel));
+    QCOMPARE(ui::execDiscountForm(nullptr, *t, d), int(mrCancel));
     QCOMPARE(shown, QStringLiteral("12,70"));
     QCOMPARE(d.retorno, 12.7);
     QCOMPARE(focusAfterEnter, QStringLiteral("btnSim"));

@@ -8,8 +8,8 @@
 #include "core/textfile.h"
 #include "tests/support/modalscript.h"
 #include "tests/support/screenfixture.h"
-#include "ui/customerwindow.h"
-#include "ui/qrcode.h"
+#include "ui/customerscreen/customerwindow.h"
+#include "ui/customerscreen/qrcode.h"
 
 #include <QApplication>
 #include <QDir>

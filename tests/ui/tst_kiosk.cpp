@@ -3,7 +3,7 @@
 // platform has no window manager either; here it gets two screens, a
 // 1366 x 768 one and a 1920 x 1080 one beside it.
 
-#include "ui/mainwindow.h"
+#include "ui/shell/mainwindow.h"
 
 #include "tests/support/screenfixture.h"
 

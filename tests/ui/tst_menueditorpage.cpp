@@ -11,7 +11,7 @@
 #include "order/order.h"
 #include "pdv/journal.h"
 #include "tests/support/screenfixture.h"
-#include "ui/style.h"
+#include "ui/kit/style.h"
 
 #include <QApplication>
 #include <QDialog>

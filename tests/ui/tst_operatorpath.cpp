@@ -8,7 +8,7 @@
 #include "pdv/exchange.h"
 #include "pdv/history.h"
 #include "tests/support/screenfixture.h"
-#include "ui/app.h"
+#include "ui/shell/app.h"
 
 #include <QApplication>
 #include <QGuiApplication>

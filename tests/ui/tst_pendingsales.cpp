@@ -6,7 +6,7 @@
 #include "core/textfile.h"
 #include "pdv/exchange.h"
 #include "pdv/history.h"
-#include "pdv/waitdialog.h"
+#include "pdv/waitform.h"
 #include "terminal/terminal.h"
 #include "tests/support/pdvstandin.h"
 #include "tests/support/screenfixture.h"
@@ -83,7 +83,7 @@ QList<Pending> pendingRecords(const QList<int> &orderNumbers)
         f.venda({double(n) - 8, 18});
         f.pagar(pagamentos("50:0"));
         f.t->counters().NumeroPedido = n;
-        f.op.onWait = [](WaitDialog &) {};
+        f.op.onWait = [](WaitForm &) {};
         f.pdv().queue(99, "REALIZAR", PdvReply::silent());
         f.t->checkout().btnFinalizarNotaClick();
         Pending p;

@@ -3,24 +3,25 @@
 // keys of the order panel read as keys, and the panel's scroll controls move
 // what they say.
 
-#include "ui/mainwindow.h"
-#include "ui/qtoperator.h"
+#include "ui/shell/mainwindow.h"
+#include "ui/shell/qtoperator.h"
 
-#include "checkout/discountdialog.h"
+#include "checkout/discountform.h"
+#include "checkout/paymentmethodform.h"
 #include "core/menu.h"
 #include "terminal/terminal.h"
 #include "customers/identify.h"
 #include "customers/register.h"
-#include "order/drinkdialog.h"
+#include "order/drinkform.h"
 #include "order/order.h"
-#include "pdv/waitdialog.h"
+#include "pdv/waitform.h"
 #include "core/textfile.h"
 #include "tests/support/modalscript.h"
 #include "tests/support/screenfixture.h"
 #include "till/cashops.h"
 #include "till/stock.h"
 #include "till/supervisor.h"
-#include "ui/forms.h"
+#include "ui/shell/forms.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -79,8 +80,8 @@ QHash<QString, Opener> openers()
 {
     auto drink = [](const char *code, int classe) {
         return [code, classe](Screen &s) {
-            DrinkDialog d(TProduto{QLatin1String(code), classe, 12, 15, 0, QStringLiteral("Batido de Teste")});
-            s.op.runDrinkDialog(d);
+            DrinkForm d(TProduto{QLatin1String(code), classe, 12, 15, 0, QStringLiteral("Batido de Teste")});
+            s.op.run(d);
         };
     };
     QHash<QString, Opener> o;
@@ -97,48 +98,49 @@ QHash<QString, Opener> openers()
     o.insert(QStringLiteral("drink class 10"), drink("CSB050", 10));
     o.insert(QStringLiteral("drink class 1"), drink("CSB001", 1));
     o.insert(QStringLiteral("waffle"), [](Screen &s) {
-        WaffleDialog d(s.t->order(), 1);
-        s.op.runWaffleDialog(d);
+        WaffleForm d(s.t->order(), 1);
+        s.op.run(d);
     });
     o.insert(QStringLiteral("coffee"), [](Screen &s) {
-        CoffeeDialog d(s.t->order());
-        s.op.runCoffeeDialog(d);
+        CoffeeForm d(s.t->order());
+        s.op.run(d);
     });
     for (int count : {8, 13, 24}) {
         o.insert(QStringLiteral("payment method, %1 of a kind").arg(count), [count](Screen &s) {
             QList<TForma> many;
             for (int i = 0; i < count; ++i)
                 many << TForma{QStringLiteral("Cartão %1").arg(i + 1), i, 2};
-            s.op.choosePaymentMethod(many);
+            PaymentMethodForm f(many);
+            s.op.run(f);
         });
     }
     o.insert(QStringLiteral("discount"), [](Screen &s) {
-        DiscountDialog d(50.0, 0);
-        s.op.runDiscountDialog(d);
+        DiscountForm d(50.0, 0);
+        s.op.run(d);
     });
     o.insert(QStringLiteral("supervisor"), [](Screen &s) {
-        SupervisorDialog d;
-        s.op.runSupervisorDialog(d);
+        SupervisorForm d;
+        s.op.run(d);
     });
     o.insert(QStringLiteral("cancel receipt"), [](Screen &s) {
-        CancelReceiptDialog d(*s.t);
-        s.op.runCancelReceiptDialog(d);
+        CancelReceiptForm d(*s.t);
+        s.op.run(d);
     });
     o.insert(QStringLiteral("cash"), [](Screen &s) {
-        CashDialog d(*s.t);
-        s.op.runCashDialog(d);
+        CashForm d(*s.t);
+        s.op.run(d);
     });
     o.insert(QStringLiteral("stock"), [](Screen &s) {
-        StockDialog d(s.t->till());
-        s.op.runStockDialog(d);
+        StockForm d(s.t->till());
+        s.op.run(d);
     });
     o.insert(QStringLiteral("identify"), [](Screen &s) {
-        IdentifyDialog d(s.t->customers());
-        s.op.runIdentifyDialog(d);
+        IdentifyForm d(s.t->customers());
+        s.op.run(d);
     });
     o.insert(QStringLiteral("register"), [](Screen &s) {
-        RegisterDialog d(s.t->customers());
-        s.op.runRegisterDialog(d);
+        RegisterForm d(s.t->customers());
+        s.op.run(d);
     });
     return o;
 }
@@ -200,7 +202,7 @@ void TstScreenLayout::formsFitTheScreen()
     QSize size;
     QStringList outside;
     bool shown = false;
-    WaitDialog *wait = nullptr;
+    WaitForm *wait = nullptr;
     onModal([&](QWidget *m) {
         QApplication::processEvents();
         shown = true;
@@ -223,10 +225,10 @@ void TstScreenLayout::formsFitTheScreen()
             static_cast<QDialog *>(m)->done(0);
     });
     if (form == QLatin1String("wait")) {
-        WaitDialog d;
+        WaitForm d;
         d.setTimedOut(true);  // the two choices shown: the tallest it gets
         wait = &d;
-        s.op.runWaitDialog(d);
+        s.op.run(d);
     } else {
         openers().value(form)(s);
     }
@@ -335,8 +337,8 @@ void TstScreenLayout::drinkFormCaptions()
             wrong << QStringLiteral("title");
         static_cast<QDialog *>(m)->done(0);
     });
-    DrinkDialog d(TProduto{QStringLiteral("CSB013"), 3, 12, 15, 0, QString::fromUtf8("Açaí na Tigela")});
-    s.op.runDrinkDialog(d);
+    DrinkForm d(TProduto{QStringLiteral("CSB013"), 3, 12, 15, 0, QString::fromUtf8("Açaí na Tigela")});
+    s.op.run(d);
     QVERIFY(shown);
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1Char('\n'))));
 }

@@ -6,25 +6,26 @@
 // installed fonts.
 
 #include "checkout/checkout.h"
-#include "checkout/discountdialog.h"
+#include "checkout/discountform.h"
+#include "checkout/paymentmethodform.h"
 #include "core/numbers.h"
 #include "terminal/terminal.h"
 #include "core/theme.h"
 #include "customers/identify.h"
 #include "customers/register.h"
-#include "order/drinkdialog.h"
+#include "order/drinkform.h"
 #include "order/order.h"
-#include "pdv/waitdialog.h"
+#include "pdv/waitform.h"
 #include "tests/support/modalscript.h"
 #include "tests/support/screenfixture.h"
 #include "till/cashops.h"
 #include "till/stock.h"
 #include "till/supervisor.h"
 #include "checkout/customerdisplay.h"
-#include "ui/customerwindow.h"
-#include "ui/dialogbase.h"
-#include "ui/style.h"
-#include "ui/widgets.h"
+#include "ui/customerscreen/customerwindow.h"
+#include "ui/kit/dialogbase.h"
+#include "ui/kit/style.h"
+#include "ui/kit/widgets.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -96,35 +97,36 @@ QList<QPair<QString, std::function<void(Screen &)>>> forms()
 {
     auto drink = [](const char *code, int classe) {
         return [code, classe](Screen &s) {
-            DrinkDialog d(TProduto{QLatin1String(code), classe, 12, 15, 0, QStringLiteral("Batido Tropical da Casa")});
-            s.op.runDrinkDialog(d);
+            DrinkForm d(TProduto{QLatin1String(code), classe, 12, 15, 0, QStringLiteral("Batido Tropical da Casa")});
+            s.op.run(d);
         };
     };
     return {
         {"confirmation", [](Screen &s) { s.op.confirm(QStringLiteral("Deseja adicionar um extra?")); }},
         {"notice", [](Screen &s) { s.op.notice(QStringLiteral("Forma de pagamento repetida.")); }},
-        {"change notice", [](Screen &s) { s.op.notice(QStringLiteral("Valor total: R$30,00\r\nTroco: R$ 1.234,50")); }},
+        {"change notice", [](Screen &s) { s.op.notice(Notice(QStringLiteral("Valor total: R$30,00"), Money::fromCents(123450))); }},
         {"drink class 3", drink("CSB013", 3)},
         {"drink CSB023", drink("CSB023", 4)},
         {"drink CSB036", drink("CSB036", 7)},
         {"drink class 10", drink("CSB050", 10)},
-        {"waffle", [](Screen &s) { WaffleDialog d(s.t->order(), 1); s.op.runWaffleDialog(d); }},
-        {"coffee", [](Screen &s) { CoffeeDialog d(s.t->order()); s.op.runCoffeeDialog(d); }},
+        {"waffle", [](Screen &s) { WaffleForm d(s.t->order(), 1); s.op.run(d); }},
+        {"coffee", [](Screen &s) { CoffeeForm d(s.t->order()); s.op.run(d); }},
         {"payment method", [](Screen &s) {
-             s.op.choosePaymentMethod({TForma{QStringLiteral("Cartão Crédito Visa"), 2, 2},
-                                       TForma{QStringLiteral("Cartão Crédito Master"), 3, 2}});
+             PaymentMethodForm f({TForma{QStringLiteral("Cartão Crédito Visa"), 2, 2},
+                                  TForma{QStringLiteral("Cartão Crédito Master"), 3, 2}});
+             s.op.run(f);
          }},
-        {"discount", [](Screen &s) { DiscountDialog d(50.0, 0); s.op.runDiscountDialog(d); }},
-        {"supervisor", [](Screen &s) { SupervisorDialog d; s.op.runSupervisorDialog(d); }},
-        {"cancel receipt", [](Screen &s) { CancelReceiptDialog d(*s.t); s.op.runCancelReceiptDialog(d); }},
-        {"cash", [](Screen &s) { CashDialog d(*s.t); s.op.runCashDialog(d); }},
-        {"stock", [](Screen &s) { StockDialog d(s.t->till()); s.op.runStockDialog(d); }},
-        {"identify", [](Screen &s) { IdentifyDialog d(s.t->customers()); s.op.runIdentifyDialog(d); }},
-        {"register", [](Screen &s) { RegisterDialog d(s.t->customers()); s.op.runRegisterDialog(d); }},
+        {"discount", [](Screen &s) { DiscountForm d(50.0, 0); s.op.run(d); }},
+        {"supervisor", [](Screen &s) { SupervisorForm d; s.op.run(d); }},
+        {"cancel receipt", [](Screen &s) { CancelReceiptForm d(*s.t); s.op.run(d); }},
+        {"cash", [](Screen &s) { CashForm d(*s.t); s.op.run(d); }},
+        {"stock", [](Screen &s) { StockForm d(s.t->till()); s.op.run(d); }},
+        {"identify", [](Screen &s) { IdentifyForm d(s.t->customers()); s.op.run(d); }},
+        {"register", [](Screen &s) { RegisterForm d(s.t->customers()); s.op.run(d); }},
         {"wait", [](Screen &s) {
-             WaitDialog d;
+             WaitForm d;
              d.setTimedOut(true);  // both choices shown
-             s.op.runWaitDialog(d);
+             s.op.run(d);
          }},
     };
 }
@@ -433,13 +435,13 @@ void TstScreenReading::cancelLeftOfConfirm()
         if (name != form)
             continue;
         if (form == QLatin1String("wait")) {
-            WaitDialog d;
+            WaitForm d;
             d.setTimedOut(true);
             onModal([&](QDialog *m) {
                 inspect(m);
                 d.giveUp();
             });
-            s.op.runWaitDialog(d);
+            s.op.run(d);
         } else {
             onModal(inspect);
             open(s);
@@ -556,7 +558,7 @@ void TstScreenReading::changeIsTheLargestText()
         for (QPushButton *b : m->findChildren<QPushButton *>())
             largestOther = qMax(largestOther, QFontInfo(b->font()).pixelSize());
     });
-    s.op.notice(QStringLiteral("Valor total: R$30,00\r\nTroco: R$ 5,00"));
+    s.op.notice(Notice(QStringLiteral("Valor total: R$30,00"), Money::fromCents(500)));
     QCOMPARE(amount, QStringLiteral("R$ 5,00"));
     QCOMPARE(caption, QStringLiteral("Troco"));
     QVERIFY2(amountPx > largestOther, qPrintable(QStringLiteral("%1 px against %2 px").arg(amountPx).arg(largestOther)));

@@ -8,7 +8,7 @@
 #include "tests/support/journalfixture.h"
 #include "tests/support/screenfixture.h"
 #include "tests/support/scriptedoperator.h"
-#include "ui/summarypage.h"
+#include "ui/summary/summarypage.h"
 
 #include <QApplication>
 #include <QBarCategoryAxis>

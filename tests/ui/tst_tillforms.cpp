@@ -13,7 +13,7 @@
 #include "tests/support/scriptedoperator.h"
 #include "tests/support/terminalfixture.h"
 #include "tests/support/testdata.h"
-#include "ui/forms.h"
+#include "ui/shell/forms.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -72,7 +72,7 @@ private Q_SLOTS:
 void TstTillForms::supervisorForm()
 {
     Fixture f;
-    SupervisorDialog d;
+    SupervisorForm d;
     onDialog("TfrmQuorbitSenhaSup", [&](QDialog *w) {
         auto *edit = w->findChild<QLineEdit *>("lbl_senha");
         QVERIFY(edit);
@@ -85,12 +85,12 @@ void TstTillForms::supervisorForm()
         QCOMPARE(d.sSenha, QStringLiteral("193"));
         QTest::keyClick(edit, Qt::Key_Return);
     });
-    QCOMPARE(ui::execSupervisorDialog(nullptr, *f.t, d), int(mrOk));
+    QCOMPARE(ui::execSupervisorForm(nullptr, *f.t, d), int(mrOk));
     QCOMPARE(d.sSenha, QStringLiteral("193"));
 
-    SupervisorDialog d2;
+    SupervisorForm d2;
     onDialog("TfrmQuorbitSenhaSup", [&](QDialog *w) { taps(w, {"btncalc1", "btncalccl", "btnNao"}); });
-    QCOMPARE(ui::execSupervisorDialog(nullptr, *f.t, d2), int(mrNo));
+    QCOMPARE(ui::execSupervisorForm(nullptr, *f.t, d2), int(mrNo));
     QCOMPARE(d2.sSenha, QString());
 }
 
@@ -98,25 +98,25 @@ void TstTillForms::cancelReceiptForm()
 {
     Fixture f;
     f.op.confirmAnswers = {7, 6};
-    CancelReceiptDialog d(*f.t);
+    CancelReceiptForm d(*f.t);
     onDialog("TfrmQuorbitCancelaCupom", [&](QDialog *w) {
         taps(w, {"btncalc1", "btncalc2", "btncalc3", "btnSim"});
         QVERIFY(w->isVisible());  // "Não" keeps the dialog
         QCOMPARE(w->findChild<QLineEdit *>("lbl_codigo")->text(), QStringLiteral("123"));
         tap(w, "btnSim");
     });
-    QCOMPARE(ui::execCancelReceiptDialog(nullptr, *f.t, d), int(mrOk));
+    QCOMPARE(ui::execCancelReceiptForm(nullptr, *f.t, d), int(mrOk));
     QCOMPARE(d.lbl_codigo, QStringLiteral("123"));
     QCOMPARE(f.op.confirmations, QStringList(2, "Deseja cancelar o cupom 123?"));
 
-    CancelReceiptDialog d2(*f.t);
+    CancelReceiptForm d2(*f.t);
     onDialog("TfrmQuorbitCancelaCupom", [&](QDialog *w) { taps(w, {"btncalc4", "btnAbrirGaveta"}); });
-    ui::execCancelReceiptDialog(nullptr, *f.t, d2);
+    ui::execCancelReceiptForm(nullptr, *f.t, d2);
     QCOMPARE(d2.lbl_codigo, QStringLiteral("ULTIMO"));
 
-    CancelReceiptDialog d3(*f.t);
+    CancelReceiptForm d3(*f.t);
     onDialog("TfrmQuorbitCancelaCupom", [&](QDialog *w) { taps(w, {"btncalc4", "btnNao"}); });
-    QCOMPARE(ui::execCancelReceiptDialog(nullptr, *f.t, d3), int(mrNo));
+    QCOMPARE(ui::execCancelReceiptForm(nullptr, *f.t, d3), int(mrNo));
     QCOMPARE(d3.lbl_codigo, QString());
 }
 
@@ -124,7 +124,7 @@ void TstTillForms::cashForm()
 {
     Fixture f;
     f.op.confirmAnswers = {6};
-    CashDialog d(*f.t);
+    CashForm d(*f.t);
     onDialog("Tfrmquorbit_SangriaSuprimento", [&](QDialog *w) {
         auto *valor = w->findChild<QDoubleSpinBox *>("edtvalor");
         auto *razao = w->findChild<QLineEdit *>("edtrazao");
@@ -150,15 +150,15 @@ void TstTillForms::cashForm()
         QCOMPARE(d.edtrazao, QStringLiteral("fundo ç,."));
         tap(w, "btnkOK");
     });
-    QCOMPARE(ui::execCashDialog(nullptr, *f.t, d), int(mrOk));
+    QCOMPARE(ui::execCashForm(nullptr, *f.t, d), int(mrOk));
     QCOMPARE(f.op.confirmations, QStringList{"Confirma Suprimento no valor de R$ 50,00?"});
     QCOMPARE(d.valor(), 50.0);
 
     // "X" and "Sim": the amount becomes 0.
     f.op.confirmAnswers = {6};
-    CashDialog d2(*f.t);
+    CashForm d2(*f.t);
     onDialog("Tfrmquorbit_SangriaSuprimento", [&](QDialog *w) { taps(w, {"btntecla_7", "btncancela"}); });
-    QCOMPARE(ui::execCashDialog(nullptr, *f.t, d2), int(mrCancel));
+    QCOMPARE(ui::execCashForm(nullptr, *f.t, d2), int(mrCancel));
     QCOMPARE(d2.valor(), 0.0);
 }
 
@@ -171,7 +171,7 @@ void TstTillForms::stockForm()
     f.data.write("Produtos.txt", produtos);
     f.t->catalogue().ListaProdutos.clear();
     f.t->catalogue().CarregarProdutos(f.t->paths().dataDir);
-    StockDialog d(f.t->till());
+    StockForm d(f.t->till());
     onDialog("TfrmQuorbitAlteraEstoque", [&](QDialog *w) {
         auto *sb = w->findChild<QScrollArea *>("sbListaProdutos");
         QVERIFY(sb);
@@ -185,7 +185,7 @@ void TstTillForms::stockForm()
         QCOMPARE(sb->verticalScrollBar()->value(), 300);
         tap(w, "btnSim");
     });
-    QCOMPARE(ui::execStockDialog(nullptr, *f.t, d), int(mrOk));
+    QCOMPARE(ui::execStockForm(nullptr, *f.t, d), int(mrOk));
     QCOMPARE(f.op.confirmations,
              QStringList{"Confirma a alteração desses estoques? \r\n(1) Produto 010\r\n(-3) Produto 003\r\n"});
     QByteArray xml;
@@ -204,7 +204,7 @@ void TstTillForms::identifyForm()
     f.data.write("Clientes.txt", lines);
     f.t->catalogue().CarregaClientes(f.t->paths().dataDir);
     f.t->sale().iCodCliente = 7;
-    IdentifyDialog d(f.t->customers());
+    IdentifyForm d(f.t->customers());
     QCOMPARE(f.t->sale().iCodCliente, -1);
     onDialog("Tfrmquorbit_identificarcliente", [&](QDialog *w) {
         auto *edit = w->findChild<QLineEdit *>("edtcliente");
@@ -242,16 +242,16 @@ void TstTillForms::identifyForm()
         edit->setText(QStringLiteral("joão"));
         tap(w, "btnsel_1");
     });
-    QCOMPARE(ui::execIdentifyDialog(nullptr, *f.t, d), int(mrOk));
+    QCOMPARE(ui::execIdentifyForm(nullptr, *f.t, d), int(mrOk));
     QCOMPARE(f.t->sale().iCodCliente, 1);
 
     // "Apenas CPF/Nome" with a CPF typed with its dots.
-    IdentifyDialog d2(f.t->customers());
+    IdentifyForm d2(f.t->customers());
     onDialog("Tfrmquorbit_identificarcliente", [&](QDialog *w) {
         QTest::keyClicks(w->findChild<QLineEdit *>("edtcliente"), "123.456.789-01");
         tap(w, "btnApenasCPF");
     });
-    QCOMPARE(ui::execIdentifyDialog(nullptr, *f.t, d2), int(mrOk));
+    QCOMPARE(ui::execIdentifyForm(nullptr, *f.t, d2), int(mrOk));
     QVERIFY(f.t->sale().bCliSomenteCPF);
     QCOMPARE(f.t->sale().sCliCPF, QStringLiteral("12345678901"));
 }
@@ -259,7 +259,7 @@ void TstTillForms::identifyForm()
 void TstTillForms::registerForm()
 {
     Fixture f;
-    RegisterDialog d(f.t->customers());
+    RegisterForm d(f.t->customers());
     onDialog("Tfrmquorbit_cadastrarcliente", [&](QDialog *w) {
         auto *nome = w->findChild<QLineEdit *>("edtnome");
         auto *uf = w->findChild<QComboBox *>("edtuf");
@@ -280,7 +280,7 @@ void TstTillForms::registerForm()
         QCOMPARE(uf->currentText(), QStringLiteral("sp"));
         tap(w, "btnkOK");
     });
-    QCOMPARE(ui::execRegisterDialog(nullptr, *f.t, d), int(mrOk));
+    QCOMPARE(ui::execRegisterForm(nullptr, *f.t, d), int(mrOk));
     QCOMPARE(f.op.confirmations, QStringList{"Confirma o cadastro do cliente ana q?"});
     QByteArray xml;
     QVERIFY(textfile::readBytes(f.t->paths().data("CLI.xml"), &xml));

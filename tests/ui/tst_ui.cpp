@@ -1,13 +1,13 @@
 // The terminal on screen: the real main window and forms, offscreen, driven by
 // objectNames.
 
-#include "ui/mainwindow.h"
-#include "ui/qtoperator.h"
-#include "ui/style.h"
+#include "ui/shell/mainwindow.h"
+#include "ui/shell/qtoperator.h"
+#include "ui/kit/style.h"
 
 #include "core/menu.h"
 #include "terminal/terminal.h"
-#include "order/drinkdialog.h"
+#include "order/drinkform.h"
 #include "order/order.h"
 #include "tests/support/modalscript.h"
 #include "tests/support/screenfixture.h"

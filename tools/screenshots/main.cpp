@@ -2,25 +2,26 @@
 // layouts and at several screen sizes, and every form of the screen, to PNG
 // files in <folder>. Runs on the offscreen platform; needs no PDV.
 
-#include "ui/customerwindow.h"
-#include "ui/mainwindow.h"
-#include "ui/qtoperator.h"
-#include "ui/style.h"
+#include "ui/customerscreen/customerwindow.h"
+#include "ui/shell/mainwindow.h"
+#include "ui/shell/qtoperator.h"
+#include "ui/kit/style.h"
 
 #include "core/menu.h"
 #include "terminal/terminal.h"
 #include "core/textfile.h"
-#include "order/drinkdialog.h"
+#include "order/drinkform.h"
 #include "order/order.h"
-#include "checkout/discountdialog.h"
+#include "checkout/discountform.h"
+#include "checkout/paymentmethodform.h"
 #include "customers/identify.h"
 #include "customers/register.h"
 #include "pdv/journal.h"
-#include "pdv/waitdialog.h"
+#include "pdv/waitform.h"
 #include "till/cashops.h"
 #include "till/stock.h"
 #include "till/supervisor.h"
-#include "ui/forms.h"
+#include "ui/shell/forms.h"
 #include "tests/support/modalscript.h"
 #include "tests/support/screenfixture.h"
 #include "tests/support/journalfixture.h"
@@ -159,9 +160,9 @@ void dialogs(Screen &s)
     onFadedIn([](QWidget *m) { save(m, QStringLiteral("dialogo_confirmacao")); m->findChild<QPushButton *>(QStringLiteral("btnSim"))->click(); });
     s.op.confirm(QString::fromUtf8("Deseja adicionar um extra?"));
     onFadedIn([](QWidget *m) { save(m, QStringLiteral("dialogo_aviso")); m->findChild<QPushButton *>(QStringLiteral("btnSim"))->click(); });
-    s.op.notice(QString::fromUtf8("Troco: R$ 5,00"));
+    s.op.notice(Notice(QString(), Money::fromCents(500)));
     {
-        WaitDialog wait;
+        WaitForm wait;
         onFadedIn([&wait](QWidget *m) {
             save(m, QStringLiteral("dialogo_espera"));
             wait.setTimedOut(true);
@@ -170,7 +171,7 @@ void dialogs(Screen &s)
                 wait.giveUp();
             });
         });
-        s.op.runWaitDialog(wait);
+        s.op.run(wait);
     }
     const QList<QPair<QString, TProduto>> drinks = {
         {QStringLiteral("batido_classe3"), TProduto{QStringLiteral("CSB013"), 3, 12, 15, 0, QStringLiteral("Açaí na Tigela")}},
@@ -181,20 +182,20 @@ void dialogs(Screen &s)
         {QStringLiteral("batido_classe1"), TProduto{QStringLiteral("CSB001"), 1, 12, 15, 0, QStringLiteral("Mix da Casa")}},
     };
     for (const auto &[name, produto] : drinks) {
-        DrinkDialog d(produto);
+        DrinkForm d(produto);
         const QString file = QStringLiteral("dialogo_") + name;
         onFadedIn([file](QWidget *m) { save(m, file); m->findChild<QPushButton *>(QStringLiteral("btnCancelar"))->click(); });
-        s.op.runDrinkDialog(d);
+        s.op.run(d);
     }
     {
-        WaffleDialog d(s.t->order(), 1);
+        WaffleForm d(s.t->order(), 1);
         onFadedIn([](QWidget *m) { save(m, QStringLiteral("dialogo_waffle")); m->findChild<QPushButton *>(QStringLiteral("btnCancelar"))->click(); });
-        s.op.runWaffleDialog(d);
+        s.op.run(d);
     }
     {
-        CoffeeDialog d(s.t->order());
+        CoffeeForm d(s.t->order());
         onFadedIn([](QWidget *m) { save(m, QStringLiteral("dialogo_cafe")); m->findChild<QPushButton *>(QStringLiteral("btnCancelar"))->click(); });
-        s.op.runCoffeeDialog(d);
+        s.op.run(d);
     }
 
     // The forms of checkout, the till and the customers: each is pictured and closed.
@@ -211,44 +212,47 @@ void dialogs(Screen &s)
     QWidget *parent = s.w.get();
     Terminal &t = *s.t;
     shot(QStringLiteral("dialogo_selecionar_forma"));
-    ui::execPaymentMethodDialog(parent, t, {t.catalogue().ListaFormas.value(2), t.catalogue().ListaFormas.value(3)});
     {
-        DiscountDialog d(50.0, 0);
+        PaymentMethodForm f({t.catalogue().ListaFormas.value(2), t.catalogue().ListaFormas.value(3)});
+        ui::execPaymentMethodForm(parent, t, f);
+    }
+    {
+        DiscountForm d(50.0, 0);
         shot(QStringLiteral("dialogo_desconto"));
-        ui::execDiscountDialog(parent, t, d);
+        ui::execDiscountForm(parent, t, d);
     }
     {
-        SupervisorDialog d;
+        SupervisorForm d;
         shot(QStringLiteral("dialogo_senha_supervisor"));
-        ui::execSupervisorDialog(parent, t, d);
+        ui::execSupervisorForm(parent, t, d);
     }
     {
-        CancelReceiptDialog d(t);
+        CancelReceiptForm d(t);
         shot(QStringLiteral("dialogo_cancela_cupom"));
-        ui::execCancelReceiptDialog(parent, t, d);
+        ui::execCancelReceiptForm(parent, t, d);
     }
     {
-        CashDialog d(t);
+        CashForm d(t);
         shot(QStringLiteral("dialogo_sangria_suprimento"));
-        ui::execCashDialog(parent, t, d);
+        ui::execCashForm(parent, t, d);
     }
     {
-        StockDialog d(t.till());
+        StockForm d(t.till());
         shot(QStringLiteral("dialogo_estoque"));
-        ui::execStockDialog(parent, t, d);
+        ui::execStockForm(parent, t, d);
     }
     {
-        IdentifyDialog d(t.customers());
+        IdentifyForm d(t.customers());
         shot(QStringLiteral("dialogo_identificar_cliente"), [](QWidget *m) {
             if (auto *e = m->findChild<QLineEdit *>(QStringLiteral("edtcliente")))
                 e->setText(QStringLiteral("SILVA"));
         });
-        ui::execIdentifyDialog(parent, t, d);
+        ui::execIdentifyForm(parent, t, d);
     }
     {
-        RegisterDialog d(t.customers());
+        RegisterForm d(t.customers());
         shot(QStringLiteral("dialogo_cadastrar_cliente"));
-        ui::execRegisterDialog(parent, t, d);
+        ui::execRegisterForm(parent, t, d);
     }
 }
 

@@ -1,0 +1,81 @@
+#include "checkout/discountform.h"
+#include "core/numbers.h"
+
+#include <Qt>
+
+namespace {
+
+// The value of a typed amount; "5," is 5 and ",5" is 0.5, a lone "," is no number.
+bool valueOf(const QString &text, double *out)
+{
+    return ParseAmount(text, out);
+}
+
+}  // namespace
+
+QString DiscountForm::formatar(double value) const
+{
+    return iTipo == 1 ? FormatMoney0(value) : FormatMoney(value);
+}
+
+bool DiscountForm::ProcessaTecladoVirtual(const QString &buttonName)
+{
+    const std::optional<KeypadKey> k = KeypadKey::fromName(buttonName);
+    return k ? pressKey(*k) : true;
+}
+
+bool DiscountForm::pressKey(KeypadKey key)
+{
+    if (key.kind == KeypadKey::Kind::Comma && texto.contains(QLatin1Char(',')))
+        return true;
+    const QString anterior = texto;
+    AmountEntry entry(texto);
+    if (!entry.press(key))
+        return true;  // not a key of this keypad
+    texto = entry.text();
+
+    double valor = 0;
+    if (!entry.value(&valor))
+        return false;
+    if (iDescAcres == 1) {
+        retorno = RoundABNT(valor, 2, 0.00001);
+    } else {
+        const double limite = iTipo == 0 ? ValorTotal : 100.0;
+        if (valor <= limite)
+            retorno = RoundABNT(valor, 2, 0.00001);
+        else
+            texto = anterior;
+    }
+    edt_valorpag = formatar(retorno);
+    return true;
+}
+
+void DiscountForm::btnalternaClick()
+{
+    iTipo = iTipo == 0 ? 1 : 0;
+    Label10 = btnalterna = iTipo == 1 ? QStringLiteral("%") : QStringLiteral("R$");
+    double valor = 0;
+    if (!texto.isEmpty() && valueOf(texto, &valor))
+        edt_valorpag = formatar(valor);
+}
+
+DiscountForm::KeyAction DiscountForm::edt_valorpagKeyDown(int qtKey, const QString &text)
+{
+    if (qtKey == Qt::Key_Return || qtKey == Qt::Key_Enter)
+        return KeyAction::FocusConfirm;
+    if (qtKey == Qt::Key_Escape)
+        return KeyAction::FocusCancel;
+    if (qtKey == Qt::Key_Delete) {
+        pressKey(KeypadKey::of(KeypadKey::Kind::Erase));
+        return KeyAction::Handled;
+    }
+    if (text == QLatin1String(",")) {
+        pressKey(KeypadKey::of(KeypadKey::Kind::Comma));
+        return KeyAction::Handled;
+    }
+    if (text.size() == 1 && text[0] >= QLatin1Char('0') && text[0] <= QLatin1Char('9')) {
+        pressKey(KeypadKey::number(text[0].unicode() - u'0'));
+        return KeyAction::Handled;
+    }
+    return KeyAction::Ignored;
+}

@@ -1,0 +1,11 @@
+#include "core/operator.h"
+
+QString Notice::message() const
+{
+    if (!change)
+        return text;
+    QString m = text;
+    if (!m.isEmpty())
+        m += QStringLiteral("\r\n");
+    return m + QStringLiteral("Troco: R$ ") + FormatMoney(*change);
+}

@@ -1,0 +1,119 @@
+#include "ui/checkout/pendingsalespage.h"
+#include "ui/kit/dialogbase.h"
+#include "ui/kit/style.h"
+#include "ui/kit/widgets.h"
+
+#include "checkout/checkout.h"
+#include "terminal/terminal.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+PendingSalesPage::PendingSalesPage(Terminal &term, QWidget *parent) : QWidget(parent), t(term)
+{
+    setObjectName(QStringLiteral("tabVendasPendentes"));
+    auto *root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->setSpacing(8);
+
+    auto *top = new QHBoxLayout;
+    auto *title = ui::label(this, QStringLiteral("lblVendasPendentes"), QStringLiteral("Vendas pendentes"), 20);
+    auto *voltar = ui::key(this, QStringLiteral("btnVoltarPendentes"), QStringLiteral("Voltar"), ui::pageKey(16, QStringLiteral("QuorbitButton1"), QSize(150, 58)));
+    top->addWidget(title, 1);
+    top->addWidget(voltar);
+    root->addLayout(top);
+
+    auto *help = ui::label(this, QStringLiteral("lblVendasPendentesAjuda"),
+                           QStringLiteral("Vendas enviadas ao PDV que nunca tiveram resposta. Confira cada uma no PDV "
+                                          "antes de decidir."),
+                           13, false);
+    help->setWordWrap(true);
+    root->addWidget(help);
+
+    auto *content = new QWidget;
+    content->setObjectName(QStringLiteral("pVendasPendentesLista"));
+    m_rows = new QVBoxLayout(content);
+    m_rows->setContentsMargins(0, 0, 0, 0);
+    m_rows->setSpacing(8);
+    root->addWidget(ui::scrollBox(this, QStringLiteral("sbVendasPendentes"), content), 1);
+
+    m_empty = ui::label(this, QStringLiteral("lblSemVendasPendentes"), QStringLiteral("Nenhuma venda pendente."), 16);
+    m_empty->setAlignment(Qt::AlignCenter);
+    root->addWidget(m_empty);
+    m_damaged = ui::label(this, QStringLiteral("lblPendentesDanificados"), QString(), 13, false);
+    m_damaged->setWordWrap(true);
+    m_damaged->setStyleSheet(QStringLiteral("#lblPendentesDanificados { color: #FFD166; }"));
+    root->addWidget(m_damaged);
+
+    connect(voltar, &QPushButton::clicked, this, &PendingSalesPage::backRequested);
+    // A late answer read while the page is open settles its sale: the row goes.
+    connect(&t.exchange(), &Exchange::lateSaleAnswered, this, [this] {
+        if (isVisible())
+            refresh();
+    });
+}
+
+QSize PendingSalesPage::minimumSizeHint() const
+{
+    return QSize(0, 0);
+}
+
+void PendingSalesPage::refresh()
+{
+    // A row's own key may be what asked for this: the old rows leave the
+    // page now and are deleted once the tap is over.
+    while (QLayoutItem *item = m_rows->takeAt(0)) {
+        if (QWidget *w = item->widget()) {
+            w->hide();
+            w->setParent(nullptr);
+            w->deleteLater();
+        }
+        delete item;
+    }
+    const QList<PendingSale> vendas = t.checkout().pendingSales();
+    for (int n = 0; n < vendas.size(); ++n) {
+        const PendingSale &v = vendas[n];
+        auto *row = ui::card(nullptr, QStringLiteral("pPendente_%1").arg(n));
+        auto *h = new QHBoxLayout(row);
+        h->setContentsMargins(14, 10, 14, 10);
+        auto *texts = new QVBoxLayout;
+        texts->setSpacing(2);
+        auto *head = ui::label(row, QStringLiteral("lblPendente_%1").arg(n),
+                               QStringLiteral("Pedido Nº %1   %2   R$ %3")
+                                   .arg(v.numero)
+                                   .arg(v.quando.toString(QStringLiteral("dd/MM/yyyy HH:mm")), FormatMoney(v.total)),
+                               16);
+        auto *lines = ui::label(row, QStringLiteral("lblPendenteItens_%1").arg(n), v.linhas.join(QLatin1Char('\n')), 13,
+                                false);
+        lines->setWordWrap(true);
+        texts->addWidget(head);
+        texts->addWidget(lines);
+        h->addLayout(texts, 1);
+        auto *feita = ui::key(row, QStringLiteral("btnPendenteRealizada_%1").arg(n), QStringLiteral("Realizada"), ui::pageKey(16, QStringLiteral("Quorbit_Btn_Light1"), QSize(150, 58)));
+        auto *naoFeita = ui::key(row, QStringLiteral("btnPendenteNaoRealizada_%1").arg(n), QStringLiteral("Não realizada"), ui::pageKey(16, QLatin1String(ui::kDestructiveStyle), QSize(170, 58)));
+        h->addWidget(feita);
+        h->addWidget(naoFeita);
+        const int id = v.id;
+        connect(feita, &QPushButton::clicked, this, [this, id] { decide(id, true); });
+        connect(naoFeita, &QPushButton::clicked, this, [this, id] { decide(id, false); });
+        m_rows->addWidget(row);
+    }
+    m_rows->addStretch(1);
+    m_empty->setVisible(vendas.isEmpty());
+    const QStringList danificados = t.checkout().damagedPendingFiles();
+    m_damaged->setText(danificados.isEmpty()
+                           ? QString()
+                           : QStringLiteral("Registros de venda danificados, separados para conferência na pasta de "
+                                            "dados: ")
+                               + danificados.join(QStringLiteral(", ")));
+    m_damaged->setVisible(!danificados.isEmpty());
+}
+
+void PendingSalesPage::decide(int id, bool made)
+{
+    t.guarded([this, id, made] { t.checkout().decidePendingSale(id, made); });
+    refresh();
+}

@@ -1,0 +1,112 @@
+#include "ui/order/historybox.h"
+#include "ui/kit/style.h"
+#include "ui/kit/widgets.h"
+
+#include "terminal/terminal.h"
+#include "pdv/history.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+using ui::label;
+
+namespace {
+constexpr int kHistoryPage = 40;
+}
+
+HistoryBox::HistoryBox(Terminal &term, QWidget *parent) : QFrame(parent), t(term)
+{
+    auto *bg = this;
+    bg->setObjectName(QStringLiteral("pUltimosPedidosBackground"));
+    auto *bv = new QVBoxLayout(bg);
+    bv->setContentsMargins(8, 8, 8, 8);
+    historyBox = new QWidget;
+    auto *hv = new QVBoxLayout(historyBox);
+    hv->setContentsMargins(0, 0, 4, 0);
+    hv->setSpacing(8);
+    hv->addStretch(1);
+    bv->addWidget(ui::scrollBox(this, QStringLiteral("sbUltimosPedidos"), historyBox), 1);
+}
+
+QWidget *HistoryBox::historyPanel(const HistoryPanelView &hp)
+{
+    const bool details = t.isLunabela();
+    auto *panel = new QFrame(historyBox);
+    panel->setObjectName(QStringLiteral("panelhist_%1").arg(hp.position));
+    panel->setProperty("quorbitStyle", QStringLiteral("pCTopStyle1"));
+    auto *v = new QVBoxLayout(panel);
+    v->setContentsMargins(10, 8, 10, 8);
+    v->setSpacing(2);
+    auto *top = new QHBoxLayout;
+    auto *reprint = ui::key(panel, QStringLiteral("btnreimprimir_%1").arg(hp.position), QStringLiteral("🖨"), ui::pageKey(14, QStringLiteral("Quorbit_Btn_Rounded1"), QSize(44, 44)));
+    reprint->setMaximumSize(44, 44);
+    const int position = hp.position;
+    connect(reprint, &QPushButton::clicked, this,
+            [this, position] { t.guarded([this, position] { t.history().reimprimircupomclick(position); }); });
+    top->addWidget(reprint);
+    auto *title = label(panel, QString(), hp.title, 15);
+    ui::paintText(title, ui::themeColours(t.TemaAtual()).accentText);
+    top->addWidget(title, 1);
+    v->addLayout(top);
+    for (int i = 0; i < hp.lines.size(); ++i) {
+        if (details) {
+            auto *b = ui::key(panel, QStringLiteral("btnverhistorico_%1").arg(i), hp.lines[i], ui::pageKey(12, QStringLiteral("QuorbitLink"), QSize(60, 44)));
+            connect(b, &QPushButton::clicked, this,
+                    [this, position, i] { t.guarded([this, position, i] { t.history().verhistoricoClick(position, i); }); });
+            v->addWidget(b);
+        } else {
+            v->addWidget(label(panel, QString(), hp.lines[i], 12, false));
+        }
+    }
+    v->addWidget(label(panel, QString(), hp.footer, 13));
+    if (!hp.footer2.isEmpty())
+        v->addWidget(label(panel, QString(), hp.footer2, 12, false));
+    return panel;
+}
+
+void HistoryBox::render()
+{
+    const History &h = t.history();
+    const int n = h.count();
+    auto *l = static_cast<QVBoxLayout *>(historyBox->layout());
+    if (n == m_historyCount)
+        return;
+    if (m_historyCount >= 0 && n > m_historyCount && n - m_historyCount <= kHistoryPage) {
+        // New sales go on top; the panels already built stay.
+        for (int p = m_historyCount; p < n; ++p)
+            l->insertWidget(0, historyPanel(h.panel(p)));
+        m_historyShown += n - m_historyCount;
+        m_historyCount = n;
+        return;
+    }
+    ui::clearLayout(l);
+    m_historyMore = nullptr;
+    m_historyCount = n;
+    m_historyShown = 0;
+    l->addStretch(1);
+    showMoreHistory();
+}
+
+void HistoryBox::showMoreHistory()
+{
+    const History &h = t.history();
+    auto *l = static_cast<QVBoxLayout *>(historyBox->layout());
+    if (m_historyMore) {
+        l->removeWidget(m_historyMore);
+        m_historyMore->deleteLater();
+        m_historyMore = nullptr;
+    }
+    const int newest = m_historyCount - 1 - m_historyShown;
+    const int oldest = qMax(0, newest - kHistoryPage + 1);
+    int at = l->count() - 1;  // before the stretch
+    for (int p = newest; p >= oldest; --p)
+        l->insertWidget(at++, historyPanel(h.panel(p)));
+    m_historyShown += newest - oldest + 1;
+    if (m_historyShown < m_historyCount) {
+        m_historyMore = ui::key(historyBox, QStringLiteral("btnMaisPedidos"), QStringLiteral("Mostrar mais pedidos"), ui::pageKey(13, QStringLiteral("Quorbit_Btn_Light2"), QSize(120, 48)));
+        connect(m_historyMore, &QPushButton::clicked, this, [this] { showMoreHistory(); });
+        l->insertWidget(at, m_historyMore);
+    }
+}

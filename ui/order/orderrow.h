@@ -1,0 +1,29 @@
+#pragma once
+// One row of the order list ("PanelBatido_" + position): the key that
+// removes the whole line, the drink's name, + and - around the quantity.
+// A tap on the row opens the line in the editor. Rows are kept and renamed
+// in place when the list changes.
+
+#include "ui/kit/widgets.h"
+
+#include <functional>
+
+class QPushButton;
+class Terminal;
+struct OrderRowView;
+
+class OrderRow : public ui::ClickableFrame {
+    Q_OBJECT
+public:
+    OrderRow(Terminal &t, const QString &keyStyle, QWidget *parent = nullptr);
+
+    // Shows a row of the view; keyStyle is the style of + and -.
+    void render(const OrderRowView &rv, const QString &keyStyle);
+
+private:
+
+    Terminal &t;
+    int m_position = -1;  // the line of the order the row shows
+    QLabel *name = nullptr, *qty = nullptr;
+    QPushButton *x = nullptr, *plus = nullptr, *minus = nullptr;
+};

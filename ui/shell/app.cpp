@@ -1,0 +1,106 @@
+#include "ui/shell/app.h"
+#include "ui/shell/mainwindow.h"
+#include "ui/shell/qtoperator.h"
+#include "ui/kit/style.h"
+
+#include "core/paths.h"
+#include "core/servicenotify.h"
+#include "terminal/terminal.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QTimer>
+
+namespace quorbit {
+
+QString dataDirFromArguments(QStringList *arguments)
+{
+    QString pasta = qEnvironmentVariable("QUORBIT_DATA");
+    for (int i = 0; i < arguments->size();) {
+        const QString &a = arguments->at(i);
+        if (a == QLatin1String("--data") && i + 1 < arguments->size()) {
+            pasta = arguments->at(i + 1);
+            arguments->remove(i, 2);
+        } else if (a.startsWith(QLatin1String("--data="))) {
+            pasta = a.mid(7);
+            arguments->remove(i);
+        } else {
+            ++i;
+        }
+    }
+    return pasta;
+}
+
+namespace {
+
+// The paths of a data folder named directly: its parent takes the place of
+// the executable's folder (the log goes there), whatever the folder is called.
+Paths pathsOfDataDir(const QString &dataDir)
+{
+    const QString pasta = QDir::cleanPath(QDir(QDir::fromNativeSeparators(dataDir)).absolutePath());
+    Paths p = Paths::fromBase(QFileInfo(pasta).path());
+    const QString antes = p.dataDir;
+    p.dataDir = pasta + QLatin1Char('/');
+    for (QString *f : {&p.commandsDir, &p.configFile, &p.styleFile, &p.themesDir})
+        f->replace(0, antes.size(), p.dataDir);
+    return p;
+}
+
+}  // namespace
+
+bool startUp(Terminal &terminal, TfrmQuorbit &window, const QStringList &args, bool drawMainPage)
+{
+    if (!terminal.FormCreate(args) || terminal.quitting())
+        return false;
+    window.firstShow();  // the theme is on since start-up read it
+    if (drawMainPage) {
+        terminal.FormShow();
+        terminal.AtualizarTela();
+    }
+    return true;
+}
+
+int runApplication(int argc, char **argv, const AppOptions &options)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Quorbit Module"));
+    QFont font = ui::antipasto(12, false);
+    QApplication::setFont(font);
+    app.setStyleSheet(ui::builtinStyleSheet(TTheme{}));
+
+    QStringList args = QApplication::arguments();
+    args.removeFirst();
+    const QString dataDir = options.baseDir.isEmpty() ? dataDirFromArguments(&args) : QString();
+    const Paths paths = !dataDir.isEmpty() ? pathsOfDataDir(dataDir)
+                        : Paths::fromBase(options.baseDir.isEmpty() ? QApplication::applicationDirPath()
+                                                                     : options.baseDir);
+    // The service manager hears from the event loop while start-up runs (it
+    // may wait on the PDV), and that the terminal is ready once it sells.
+    ServiceNotifier service;
+    service.start();
+    QtOperator op;
+    Terminal terminal(paths, op);
+    op.setTerminal(&terminal);
+    TfrmQuorbit window(terminal);
+    op.setWindow(&window);
+    window.setKeepFullScreen(true);
+    QObject::connect(&terminal, &Terminal::quitRequested, &app,
+                     [&terminal] { QCoreApplication::exit(terminal.exitCode()); });
+
+    // The window is on screen (behind the waiting dialog) while start-up talks to the PDV.
+    window.showFullScreen();
+    if (!options.baseDir.isEmpty())
+        args.clear();
+    // A start-up that stopped ends here, after its notices.
+    if (!startUp(terminal, window, args))
+        return terminal.exitCode() != 0 ? terminal.exitCode() : 1;
+    QTimer::singleShot(0, &service, [&service] { service.ready(QStringLiteral("Tela principal")); });
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, &service, &ServiceNotifier::stopping);
+    if (options.exitWhenReady) {
+        QCoreApplication::processEvents();
+        return 0;
+    }
+    return app.exec();
+}
+}  // namespace quorbit

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class Terminal;
+class TfrmQuorbit;
+
+namespace quorbit {
+
+struct AppOptions {
+    QString baseDir;             // empty: the executable's folder
+    bool exitWhenReady = false;  // return once the main page is on screen (start-up measurements)
+};
+
+// The data folder named by "--data <pasta>" (taken out of the arguments) or
+// by QUORBIT_DATA; empty when neither names one.
+QString dataDirFromArguments(QStringList *arguments);
+
+// The start-up of the terminal under its window, the same for the
+// application and the screen tests. The window is already on screen (it
+// stays behind the waiting form while start-up talks to the PDV). When
+// start-up went through, the window gets its first show and, with
+// drawMainPage, the main page is drawn. False when start-up stopped (a bad
+// file, the PDV unable to collect the master data) or asked to end: the
+// terminal never sells then.
+bool startUp(Terminal &terminal, TfrmQuorbit &window, const QStringList &args, bool drawMainPage = true);
+
+// Builds the application, the paths (from the data folder named by --data or
+// QUORBIT_DATA, otherwise from the executable's folder), the terminal and its
+// window, and runs the event loop. The log goes beside the data folder.
+int runApplication(int argc, char **argv, const AppOptions &options = {});
+
+}  // namespace quorbit

@@ -1,0 +1,3 @@
+#include "ui/shell/logging.h"
+
+Q_LOGGING_CATEGORY(lcUi, "quorbit.ui", QtWarningMsg)

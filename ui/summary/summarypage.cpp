@@ -1,0 +1,549 @@
+#include "ui/summary/summarypage.h"
+#include "ui/kit/dialogbase.h"
+#include "ui/kit/style.h"
+
+#include "central/summary.h"
+#include "terminal/terminal.h"
+
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QTableWidget>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHorizontalBarSeries>
+#include <QLabel>
+#include <QLocale>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QValueAxis>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+const QColor kText(0xF2, 0xF2, 0xF4);
+const QColor kMuted(0xA8, 0xA8, 0xB0);
+const QColor kGrid(0x3A, 0x3A, 0x40);
+
+QLabel *makeLabel(QWidget *parent, const QString &name, const QString &text, int pt, bool bold = false)
+{
+    auto *l = new QLabel(text, parent);
+    if (!name.isEmpty())
+        l->setObjectName(name);
+    l->setFont(ui::antipasto(pt, bold));
+    return l;
+}
+
+QFrame *makeCard(QWidget *parent, const QString &name, const QString &title, QVBoxLayout **body)
+{
+    auto *f = new QFrame(parent);
+    f->setObjectName(name);
+    f->setProperty("quorbitStyle", QStringLiteral("QuorbitCard"));
+    auto *v = new QVBoxLayout(f);
+    v->setContentsMargins(14, 10, 14, 12);
+    v->setSpacing(6);
+    auto *h = makeLabel(f, QString(), title, 15, true);
+    h->setProperty("quorbitStyle", QStringLiteral("Heading"));
+    v->addWidget(h);
+    *body = v;
+    return f;
+}
+
+QString money(Cents c)
+{
+    return QStringLiteral("R$ ") + formatCents(c);
+}
+
+QColor accentOf(const TTheme &th)
+{
+    QColor c = th.lightColor ? ui::toQColor(th.lightColor) : QColor(0xE3, 0x21, 0x55);
+    if (c.alpha() == 0)
+        c = QColor(0xE3, 0x21, 0x55);
+    c.setAlpha(255);
+    return c;
+}
+
+QChartView *makeChartView(QWidget *parent, const QString &name)
+{
+    auto *chart = new QChart;
+    chart->setBackgroundVisible(false);
+    chart->setPlotAreaBackgroundVisible(false);
+    chart->legend()->hide();
+    chart->setMargins(QMargins(0, 0, 0, 0));
+    chart->setAnimationOptions(QChart::NoAnimation);
+    chart->setLocalizeNumbers(true);
+    chart->setLocale(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    auto *view = new QChartView(chart, parent);
+    view->setObjectName(name);
+    view->setRenderHint(QPainter::Antialiasing);
+    view->setStyleSheet(QStringLiteral("background: transparent;"));
+    // The page shares the width with the order panel: the chart gives way.
+    view->setMinimumSize(80, 150);
+    view->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Expanding);
+    return view;
+}
+
+void styleAxis(QAbstractAxis *axis, int pt)
+{
+    axis->setLabelsFont(ui::antipasto(pt, true));
+    axis->setLabelsColor(kText);
+    axis->setGridLineColor(kGrid);
+    axis->setLinePenColor(kGrid);
+}
+
+}  // namespace
+
+SummaryPage::SummaryPage(Terminal &term, QWidget *parent) : QWidget(parent), t(term)
+{
+    setObjectName(QStringLiteral("tabResumoDia"));
+    auto *root = new QVBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->setSpacing(8);
+
+    // Day keys, title, export and back.
+    auto *top = new QHBoxLayout;
+    top->setSpacing(10);
+    m_previous = ui::key(this, QStringLiteral("btnResumoAnterior"), QStringLiteral("◀  Dia anterior"), ui::pageKey(16, QStringLiteral("QuorbitButton1"), QSize(150, 58)));
+    m_next = ui::key(this, QStringLiteral("btnResumoProximo"), QStringLiteral("Próximo dia  ▶"), ui::pageKey(16, QStringLiteral("QuorbitButton1"), QSize(150, 58)));
+    m_title = makeLabel(this, QStringLiteral("lblResumoData"), QString(), 20, true);
+    m_title->setAlignment(Qt::AlignCenter);
+    m_title->setMinimumWidth(0);
+    m_title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    auto *exportar = ui::key(this, QStringLiteral("btnExportarResumo"), QStringLiteral("Exportar"), ui::pageKey(16, QStringLiteral("Quorbit_Btn_Light1"), QSize(150, 58)));
+    auto *voltar = ui::key(this, QStringLiteral("btnResumoVoltar"), QStringLiteral("Voltar"), ui::pageKey(16, QStringLiteral("QuorbitButton1"), QSize(150, 58)));
+    exportar->setMinimumWidth(130);
+    voltar->setMinimumWidth(130);
+    top->addWidget(m_previous);
+    top->addWidget(m_title, 1);
+    top->addWidget(m_next);
+    top->addSpacing(8);
+    top->addWidget(exportar);
+    top->addWidget(voltar);
+    root->addLayout(top);
+
+    m_notice = makeLabel(this, QStringLiteral("lblResumoAviso"), QString(), 14, true);
+    m_notice->setAlignment(Qt::AlignCenter);
+    m_notice->setWordWrap(true);
+    m_notice->setStyleSheet(QStringLiteral("#lblResumoAviso { color: #FFD166; }"));
+    m_notice->hide();
+    root->addWidget(m_notice);
+
+    // With the central server: the whole shop or all shops, and a range of
+    // days with a line per day. Hidden while no server is configured.
+    m_hubRow = new QWidget(this);
+    m_hubRow->setObjectName(QStringLiteral("pResumoCentral"));
+    auto *hubRow = new QHBoxLayout(m_hubRow);
+    hubRow->setContentsMargins(0, 0, 0, 0);
+    m_scope = new QComboBox(m_hubRow);
+    m_scope->setObjectName(QStringLiteral("cbResumoAbrangencia"));
+    m_scope->addItems({QStringLiteral("Este terminal"), QStringLiteral("Esta loja"), QStringLiteral("Todas as lojas")});
+    m_period = new QComboBox(m_hubRow);
+    m_period->setObjectName(QStringLiteral("cbResumoPeriodo"));
+    m_period->addItems({QStringLiteral("Um dia"), QStringLiteral("7 dias"), QStringLiteral("30 dias")});
+    for (QComboBox *c : {m_scope, m_period}) {
+        c->setMinimumHeight(44);
+        c->setMinimumWidth(200);
+        connect(c, &QComboBox::activated, this, [this] { t.guarded([this] { showDay(m_summary.dia); }); });
+    }
+    hubRow->addWidget(m_scope);
+    hubRow->addWidget(m_period);
+    hubRow->addStretch(1);
+    m_hubRow->hide();
+    root->addWidget(m_hubRow);
+    m_days = new QTableWidget(this);
+    m_days->setObjectName(QStringLiteral("tblResumoDias"));
+    m_days->setColumnCount(8);
+    m_days->setHorizontalHeaderLabels({QStringLiteral("Dia"), QStringLiteral("Vendas"), QStringLiteral("Líquido"),
+                                       QStringLiteral("Ticket médio"), QStringLiteral("Batidos"),
+                                       QStringLiteral("Cancelados"), QStringLiteral("Sangrias"),
+                                       QStringLiteral("Suprimentos")});
+    m_days->verticalHeader()->hide();
+    m_days->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_days->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    m_days->hide();
+    root->addWidget(m_days, 1);
+
+    m_dayArea = new QWidget(this);
+    m_dayArea->setObjectName(QStringLiteral("pResumoDia"));
+    auto *cols = new QHBoxLayout(m_dayArea);
+    cols->setContentsMargins(0, 0, 0, 0);
+    cols->setSpacing(10);
+
+    // Figures of the day.
+    QVBoxLayout *body = nullptr;
+    auto *numbers = makeCard(this, QStringLiteral("pResumoNumeros"), QStringLiteral("Números do dia"), &body);
+    auto *grid = new QGridLayout;
+    grid->setHorizontalSpacing(10);
+    grid->setVerticalSpacing(2);
+    const QList<QPair<QString, QString>> rows = {
+        {QStringLiteral("lblResumoVendas"), QStringLiteral("Vendas")},
+        {QStringLiteral("lblResumoBruto"), QStringLiteral("Bruto")},
+        {QStringLiteral("lblResumoDescontos"), QStringLiteral("Descontos")},
+        {QStringLiteral("lblResumoAcrescimos"), QStringLiteral("Acréscimos")},
+        {QStringLiteral("lblResumoEntregas"), QStringLiteral("Taxas de entrega")},
+        {QStringLiteral("lblResumoLiquido"), QStringLiteral("Líquido")},
+        {QStringLiteral("lblResumoTicketMedio"), QStringLiteral("Ticket médio")},
+        {QStringLiteral("lblResumoBatidos"), QStringLiteral("Batidos vendidos")},
+        {QStringLiteral("lblResumoTroco"), QStringLiteral("Troco dado")},
+        {QStringLiteral("lblResumoPromocional"), QStringLiteral("Desconto promocional")},
+        {QStringLiteral("lblResumoCancelados"), QStringLiteral("Cupons cancelados")},
+        {QStringLiteral("lblResumoSangrias"), QStringLiteral("Sangrias")},
+        {QStringLiteral("lblResumoSuprimentos"), QStringLiteral("Suprimentos")},
+    };
+    for (int i = 0; i < rows.size(); ++i)
+        figure(grid, i, rows[i].first, rows[i].second);
+    grid->setColumnStretch(1, 1);
+    body->addLayout(grid);
+    body->addStretch(1);
+    numbers->setMinimumWidth(350);
+    numbers->setMaximumWidth(360);
+    cols->addWidget(numbers, 0);
+
+    // Payment methods and hours.
+    auto *middle = new QVBoxLayout;
+    middle->setSpacing(10);
+    auto *methods = makeCard(this, QStringLiteral("pResumoFormas"), QStringLiteral("Recebido por forma de pagamento"),
+                             &body);
+    auto *mh = new QHBoxLayout;
+    auto *mgrid = new QGridLayout;
+    mgrid->setHorizontalSpacing(10);
+    mgrid->setVerticalSpacing(2);
+    for (int i = 0; i < MethodRows; ++i) {
+        auto *n = makeLabel(methods, QStringLiteral("lblResumoFormaNome_%1").arg(i), QString(), 14);
+        auto *v = makeLabel(methods, QStringLiteral("lblResumoFormaValor_%1").arg(i), QString(), 14, true);
+        v->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        mgrid->addWidget(n, i, 0);
+        mgrid->addWidget(v, i, 1);
+        m_methodNames.append(n);
+        m_methodValues.append(v);
+    }
+    mgrid->setRowStretch(MethodRows, 1);
+    mh->addLayout(mgrid, 0);
+    m_methodsChart = makeChartView(methods, QStringLiteral("chartResumoFormas"));
+    mh->addWidget(m_methodsChart, 1);
+    body->addLayout(mh, 1);
+    middle->addWidget(methods, 1);
+
+    auto *hours = makeCard(this, QStringLiteral("pResumoHoras"), QStringLiteral("Vendas por hora"), &body);
+    m_hoursChart = makeChartView(hours, QStringLiteral("chartResumoHoras"));
+    body->addWidget(m_hoursChart, 1);
+    middle->addWidget(hours, 1);
+    cols->addLayout(middle, 1);
+
+    // Products.
+    auto *products = makeCard(this, QStringLiteral("pResumoProdutos"), QStringLiteral("Mais vendidos"), &body);
+    auto *tgrid = new QGridLayout;
+    tgrid->setHorizontalSpacing(8);
+    tgrid->setVerticalSpacing(1);
+    for (int i = 0; i < TopRows; ++i) {
+        auto *n = makeLabel(products, QStringLiteral("lblResumoProduto_%1").arg(i), QString(), 12);
+        n->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        auto *u = makeLabel(products, QStringLiteral("lblResumoProdutoUnidades_%1").arg(i), QString(), 12, true);
+        auto *v = makeLabel(products, QStringLiteral("lblResumoProdutoValor_%1").arg(i), QString(), 12);
+        u->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        v->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        tgrid->addWidget(n, i, 0);
+        tgrid->addWidget(u, i, 1);
+        tgrid->addWidget(v, i, 2);
+        m_topNames.append(n);
+        m_topUnits.append(u);
+        m_topValues.append(v);
+    }
+    tgrid->setColumnStretch(0, 1);
+    body->addLayout(tgrid);
+    body->addSpacing(8);
+    auto *sizes = makeLabel(products, QString(), QStringLiteral("Médio × Grande"), 15, true);
+    sizes->setProperty("quorbitStyle", QStringLiteral("Heading"));
+    body->addWidget(sizes);
+    auto *sgrid = new QGridLayout;
+    sgrid->setHorizontalSpacing(10);
+    sgrid->setVerticalSpacing(2);
+    figure(sgrid, 0, QStringLiteral("lblResumoMedio"), QStringLiteral("Médio (M)"));
+    figure(sgrid, 1, QStringLiteral("lblResumoGrande"), QStringLiteral("Grande (G)"));
+    sgrid->setColumnStretch(1, 1);
+    body->addLayout(sgrid);
+    m_sizes = new QProgressBar(products);
+    m_sizes->setObjectName(QStringLiteral("pbResumoMedioGrande"));
+    m_sizes->setTextVisible(false);
+    m_sizes->setFixedHeight(12);
+    m_sizes->setRange(0, 100);
+    body->addWidget(m_sizes);
+    body->addStretch(1);
+    products->setMinimumWidth(330);
+    products->setMaximumWidth(350);
+    cols->addWidget(products, 0);
+    root->addWidget(m_dayArea, 1);
+
+    connect(m_previous, &QPushButton::clicked, this, [this] {
+        t.guarded([this] { showDay(m_summary.dia.addDays(-1)); });
+    });
+    connect(m_next, &QPushButton::clicked, this, [this] {
+        t.guarded([this] { showDay(m_summary.dia.addDays(1)); });
+    });
+    connect(exportar, &QPushButton::clicked, this, [this] { t.guarded([this] { exportShown(); }); });
+    connect(voltar, &QPushButton::clicked, this, &SummaryPage::backRequested);
+}
+
+QSize SummaryPage::minimumSizeHint() const
+{
+    return QSize(0, QWidget::minimumSizeHint().height());
+}
+
+QLabel *SummaryPage::figure(QGridLayout *grid, int row, const QString &name, const QString &caption)
+{
+    auto *c = makeLabel(this, QString(), caption, 14);
+    c->setStyleSheet(QStringLiteral("color: %1;").arg(kMuted.name()));
+    c->setMinimumWidth(c->sizeHint().width());
+    auto *v = makeLabel(this, name, QString(), 16, true);
+    v->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    grid->addWidget(c, row, 0);
+    grid->addWidget(v, row, 1);
+    m_figures.insert(name, v);
+    return v;
+}
+
+void SummaryPage::showDay(const QDate &day)
+{
+    const QDate today = t.clock().date();
+    const QDate dia = day.isValid() ? qMin(day, today) : today;
+    m_hubRow->setVisible(t.uploader() != nullptr);
+    m_range.clear();
+    m_hubError.clear();
+    if (!fromHub()) {
+        m_summary = t.journal().summary(dia);
+    } else {
+        static const int dias[] = {1, 7, 30};
+        const QDate de = dia.addDays(1 - dias[std::clamp(m_period->currentIndex(), 0, 2)]);
+        if (!t.hubSummary(Terminal::HubScope(m_scope->currentIndex()), de, dia, &m_range, &m_hubError) || m_range.isEmpty()) {
+            m_range.clear();
+            m_summary = DaySummary{};
+            m_summary.dia = dia;
+            m_summary.disponivel = false;
+            for (int h = 0; h < 24; ++h)
+                m_summary.horas.append(DaySummary::Hora{h, 0, 0});
+        } else {
+            m_summary = m_range.last();
+        }
+    }
+    render();
+}
+
+bool SummaryPage::fromHub() const
+{
+    return t.uploader() && (m_scope->currentIndex() > 0 || m_period->currentIndex() > 0);
+}
+
+void SummaryPage::exportShown()
+{
+    if (!fromHub()) {
+        exportDaySummary(t, m_summary);
+        return;
+    }
+    const QString escopo = t.hubScopeName(Terminal::HubScope(m_scope->currentIndex()));
+    if (m_range.isEmpty()) {
+        const QString m = QStringLiteral("O resumo não foi exportado: o servidor central não pôde ser lido (%1).").arg(m_hubError);
+        t.log().log(m);
+        t.op().notice(m);
+        return;
+    }
+    if (m_range.size() == 1)
+        hub::exportCsv(t, hub::rangeFileName(m_summary.dia, m_summary.dia, escopo), summaryCsv(m_summary));
+    else
+        hub::exportCsv(t, hub::rangeFileName(m_range.first().dia, m_range.last().dia, escopo), hub::rangeCsv(m_range, escopo));
+}
+
+void SummaryPage::renderRange()
+{
+    const bool linhas = m_range.size() > 1;
+    m_days->setVisible(linhas);
+    m_dayArea->setVisible(!linhas);
+    if (!linhas)
+        return;
+    m_days->setRowCount(int(m_range.size()) + 1);
+    auto put = [this](int row, const QString &rotulo, const DaySummary &s) {
+        const QStringList cells{rotulo,
+                                QString::number(s.vendas),
+                                money(s.liquido),
+                                money(s.ticketMedio),
+                                QString::number(s.itens),
+                                QString::number(s.cancelamentos),
+                                money(s.valorSangrias),
+                                money(s.valorSuprimentos)};
+        for (int c = 0; c < cells.size(); ++c) {
+            auto *item = new QTableWidgetItem(cells[c]);
+            item->setTextAlignment(c == 0 ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignRight | Qt::AlignVCenter);
+            m_days->setItem(row, c, item);
+        }
+    };
+    for (int i = 0; i < m_range.size(); ++i)
+        put(i, m_range[i].dia.toString(QStringLiteral("dd/MM/yyyy")), m_range[i]);
+    put(int(m_range.size()), QStringLiteral("Total"), hub::totalOf(m_range));
+}
+
+void SummaryPage::render()
+{
+    const DaySummary &s = m_summary;
+    static const QLocale br(QLocale::Portuguese, QLocale::Brazil);
+    QString weekday = br.toString(s.dia, QStringLiteral("dddd"));
+    if (!weekday.isEmpty())
+        weekday[0] = weekday[0].toUpper();
+    m_title->setText(QStringLiteral("Resumo do Dia · %1, %2").arg(weekday, s.dia.toString(QStringLiteral("dd/MM/yyyy"))));
+    if (fromHub()) {
+        const QString escopo = t.hubScopeName(Terminal::HubScope(m_scope->currentIndex()));
+        if (m_range.size() > 1)
+            m_title->setText(QStringLiteral("Resumo · %1 · %2 a %3")
+                                 .arg(escopo, m_range.first().dia.toString(QStringLiteral("dd/MM/yyyy")),
+                                      m_range.last().dia.toString(QStringLiteral("dd/MM/yyyy"))));
+        else
+            m_title->setText(m_title->text() + QStringLiteral(" · ") + escopo);
+    }
+    m_next->setEnabled(s.dia < t.clock().date());
+    renderRange();
+
+    QString aviso;
+    if (!s.disponivel && fromHub())
+        aviso = QStringLiteral("O servidor central não pôde ser lido: %1").arg(m_hubError);
+    else if (!s.disponivel)
+        aviso = QStringLiteral("O diário de vendas não pôde ser lido: os números abaixo podem estar incompletos. ")
+            + t.journal().lastReason();
+    else if (s.antesDoDiario)
+        aviso = QStringLiteral("O diário de vendas começou em %1: as vendas de dias anteriores não estão nele.")
+                    .arg(s.inicioDiario.toString(QStringLiteral("dd/MM/yyyy")));
+    m_notice->setText(aviso);
+    m_notice->setVisible(!aviso.isEmpty());
+
+    auto set = [this](const char *name, const QString &text) { m_figures.value(QLatin1String(name))->setText(text); };
+    set("lblResumoVendas", QString::number(s.vendas));
+    set("lblResumoBruto", money(s.bruto));
+    set("lblResumoDescontos", money(s.descontos));
+    set("lblResumoAcrescimos", money(s.acrescimos));
+    set("lblResumoEntregas", money(s.entregas));
+    set("lblResumoLiquido", money(s.liquido));
+    set("lblResumoTicketMedio", money(s.ticketMedio));
+    set("lblResumoBatidos", QString::number(s.itens));
+    set("lblResumoTroco", money(s.troco));
+    set("lblResumoPromocional", money(s.promocional));
+    set("lblResumoCancelados", s.cancelamentos == 0 ? QStringLiteral("0")
+                                                    : QStringLiteral("%1 · %2").arg(s.cancelamentos).arg(money(s.valorCancelado)));
+    set("lblResumoSangrias", s.sangrias == 0 ? QStringLiteral("0")
+                                             : QStringLiteral("%1 · %2").arg(s.sangrias).arg(money(s.valorSangrias)));
+    set("lblResumoSuprimentos", s.suprimentos == 0
+                                    ? QStringLiteral("0")
+                                    : QStringLiteral("%1 · %2").arg(s.suprimentos).arg(money(s.valorSuprimentos)));
+    set("lblResumoMedio", QStringLiteral("%1 un. · %2").arg(s.unidadesMedio).arg(money(s.valorMedio)));
+    set("lblResumoGrande", QStringLiteral("%1 un. · %2").arg(s.unidadesGrande).arg(money(s.valorGrande)));
+    const int tamanhos = s.unidadesMedio + s.unidadesGrande;
+    m_sizes->setValue(tamanhos == 0 ? 0 : qRound(100.0 * s.unidadesMedio / tamanhos));
+
+    for (int i = 0; i < MethodRows; ++i) {
+        const bool has = i < s.formas.size();
+        m_methodNames[i]->setText(has ? s.formas[i].nome : QString());
+        m_methodValues[i]->setText(has ? money(s.formas[i].valor) : QString());
+    }
+    for (int i = 0; i < TopRows; ++i) {
+        const bool has = i < s.top.size();
+        m_topNames[i]->setText(has ? QStringLiteral("%1. %2").arg(i + 1).arg(s.top[i].nome) : QString());
+        m_topNames[i]->setToolTip(has ? s.top[i].codigo : QString());
+        m_topUnits[i]->setText(has ? QStringLiteral("%1 un.").arg(s.top[i].unidades) : QString());
+        m_topValues[i]->setText(has ? money(s.top[i].valor) : QString());
+    }
+    renderMethodsChart();
+    renderHoursChart();
+}
+
+void SummaryPage::renderMethodsChart()
+{
+    QChart *chart = m_methodsChart->chart();
+    chart->removeAllSeries();
+    for (QAbstractAxis *a : chart->axes())
+        chart->removeAxis(a), delete a;
+    // Largest on top: a horizontal bar chart draws its first category at the bottom.
+    QStringList nomes;
+    auto *set = new QBarSet(QStringLiteral("Valor"));
+    set->setColor(accentOf(t.TemaAtual()));
+    set->setBorderColor(Qt::transparent);
+    double maior = 0;
+    for (qsizetype i = m_summary.formas.size() - 1; i >= 0; --i) {
+        const double reais = m_summary.formas[i].valor / 100.0;
+        nomes << m_summary.formas[i].nome;
+        *set << reais;
+        maior = qMax(maior, reais);
+    }
+    if (nomes.isEmpty()) {
+        nomes << QStringLiteral("—");
+        *set << 0;
+    }
+    auto *series = new QHorizontalBarSeries;
+    series->append(set);
+    series->setBarWidth(0.6);
+    chart->addSeries(series);
+    auto *categorias = new QBarCategoryAxis;
+    categorias->append(nomes);
+    styleAxis(categorias, 12);
+    categorias->setGridLineVisible(false);
+    categorias->setLabelsVisible(false);  // the names stand in the list beside, in the same order
+    auto *valores = new QValueAxis;
+    valores->setRange(0, maior > 0 ? maior * 1.05 : 1);
+    valores->setLabelFormat(QStringLiteral("%.0f"));
+    valores->setTickCount(4);
+    valores->applyNiceNumbers();
+    styleAxis(valores, 11);
+    chart->addAxis(categorias, Qt::AlignLeft);
+    chart->addAxis(valores, Qt::AlignBottom);
+    series->attachAxis(categorias);
+    series->attachAxis(valores);
+}
+
+void SummaryPage::renderHoursChart()
+{
+    QChart *chart = m_hoursChart->chart();
+    chart->removeAllSeries();
+    for (QAbstractAxis *a : chart->axes())
+        chart->removeAxis(a), delete a;
+    // The usual opening hours, widened to every hour that had a sale.
+    int primeira = 7, ultima = 22;
+    for (const auto &h : m_summary.horas)
+        if (h.vendas > 0) {
+            primeira = qMin(primeira, h.hora);
+            ultima = qMax(ultima, h.hora);
+        }
+    auto *set = new QBarSet(QStringLiteral("Vendas"));
+    set->setColor(accentOf(t.TemaAtual()));
+    set->setBorderColor(Qt::transparent);
+    set->setLabelColor(kText);
+    set->setLabelFont(ui::antipasto(11, true));
+    QStringList horas;
+    int maior = 0;
+    for (int h = primeira; h <= ultima; ++h) {
+        const int n = m_summary.horas.value(h).vendas;
+        *set << n;
+        horas << QString::number(h);
+        maior = qMax(maior, n);
+    }
+    auto *series = new QBarSeries;
+    series->append(set);
+    series->setBarWidth(0.75);
+    series->setLabelsVisible(true);
+    series->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
+    series->setLabelsFormat(QStringLiteral("@value"));
+    chart->addSeries(series);
+    auto *categorias = new QBarCategoryAxis;
+    categorias->append(horas);
+    styleAxis(categorias, 11);
+    categorias->setGridLineVisible(false);
+    auto *valores = new QValueAxis;
+    valores->setRange(0, qMax(1, int(maior * 1.2 + 0.99)));
+    valores->setLabelFormat(QStringLiteral("%d"));
+    valores->setTickCount(4);
+    styleAxis(valores, 11);
+    chart->addAxis(categorias, Qt::AlignBottom);
+    chart->addAxis(valores, Qt::AlignLeft);
+    series->attachAxis(categorias);
+    series->attachAxis(valores);
+}

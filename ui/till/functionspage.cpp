@@ -1,0 +1,129 @@
+#include "ui/till/functionspage.h"
+#include "ui/kit/dialogbase.h"
+#include "ui/kit/widgets.h"
+
+#include "checkout/checkout.h"
+#include "terminal/terminal.h"
+#include "customers/customers.h"
+#include "till/backup.h"
+#include "till/till.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using ui::card;
+using ui::label;
+
+namespace {
+
+// A key of the page with what a tap on it does; a key without a name starts
+// the destructive keys' row.
+struct FunctionKey {
+    QString name, caption;
+    std::function<void()> action;
+    bool destructive = false;  // ends the sale, the operator's session or the till
+};
+
+}  // namespace
+
+FunctionsPage::FunctionsPage(Terminal &term, QWidget *parent) : QWidget(parent), t(term)
+{
+    auto *page = this;
+    page->setObjectName(QStringLiteral("tabMenu"));
+    auto *v = new QVBoxLayout(page);
+    v->setContentsMargins(0, 0, 0, 0);
+    v->setSpacing(12);
+    auto *sections = new QHBoxLayout;
+    sections->setSpacing(12);
+    auto section = [&](const QString &title, const QString &lbl, const QString &rect,
+                       const QList<FunctionKey> &buttons) {
+        auto *c = card(page, QString());
+        auto *cv = new QVBoxLayout(c);
+        cv->setContentsMargins(18, 14, 18, 18);
+        cv->setSpacing(10);
+        cv->addWidget(label(c, lbl, title, 20));
+        auto *underline = new QFrame(c);
+        underline->setObjectName(rect);
+        underline->setFixedHeight(3);
+        cv->addWidget(underline);
+        // Keys stand at least the destructive distance apart.
+        auto *g = new QGridLayout;
+        g->setSpacing(ui::kDestructiveGap + 4);
+        int i = 0;
+        for (const FunctionKey &k : buttons) {
+            if (k.name.isEmpty()) {  // the destructive keys follow on a row of their own
+                i = (i + 1) / 2 * 2;
+                continue;
+            }
+            auto *b = ui::key(c, k.name, k.caption, ui::pageKey(17, k.destructive ? QLatin1String(ui::kDestructiveStyle) : QStringLiteral("QuorbitButton1"), QSize(120, 64)));
+            b->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+            connect(b, &QPushButton::clicked, this, [this, fn = k.action] { t.guarded(fn); });
+            g->addWidget(b, i / 2, i % 2);
+            ++i;
+        }
+        g->setColumnStretch(0, 1);
+        g->setColumnStretch(1, 1);
+        cv->addLayout(g, 1);
+        sections->addWidget(c, 1);
+    };
+    section(QString::fromUtf8("Funções Cupom"), QStringLiteral("Label22"), QStringLiteral("Rectangle2"),
+            {{QStringLiteral("btnDarDescontoNota"), QStringLiteral("Desconto"),
+              [this] { t.checkout().btnDarDescontoNotaClick(); }},
+             {QStringLiteral("btnAcresDescontoNota"), QStringLiteral("Acrescimo"),
+              [this] { t.checkout().btnAcresDescontoNotaClick(); }},
+             {QStringLiteral("btnIdentificarCliente"), QStringLiteral("Identificar Cliente"),
+              [this] { t.customers().IdentificarCliente(); }}});
+    section(QString::fromUtf8("Funções Caixa"), QStringLiteral("Label23"), QStringLiteral("Rectangle3"),
+            {{QStringLiteral("btnAbrirGaveta"), QStringLiteral("Abrir Gaveta"), [this] { t.till().btnAbrirGavetaClick(); }},
+             {QStringLiteral("btnopemcaixa"), QStringLiteral("Sangria / Suprimento"),
+              [this] { t.till().btnopemcaixaClick(); }},
+             {QStringLiteral("bnEstoque"), QStringLiteral("Estoque"), [this] { t.till().bnEstoqueClick(); }},
+             {QStringLiteral("btnResumoDia"), QStringLiteral("Resumo do Dia"), [this] { Q_EMIT summaryRequested(); }},
+             {QStringLiteral("btnEditarCardapio"), QString::fromUtf8("Editar Cardápio"),
+              [this] { Q_EMIT menuEditorRequested(); }},
+             {QStringLiteral("btnVendasPendentes"), QStringLiteral("Vendas pendentes"),
+              [this] { Q_EMIT pendingSalesRequested(); }},
+             {QStringLiteral("btnCopiaSeguranca"), QString::fromUtf8("Cópia de Segurança"),
+              [this] { backup::fromMenu(t, t.till()); }},
+             {QString(), QString(), {}},
+             {QStringLiteral("btnCancelarUltimoCupom"), QStringLiteral("Cancelar Cupom"),
+              [this] { t.till().btnCancelarUltimoCupomClick(); }, true},
+             {QStringLiteral("btnFecharCaixa"), QStringLiteral("Fechar Caixa"), [this] { t.till().btnFecharCaixaClick(); },
+              true},
+             {QStringLiteral("btnFecharOperacoes"), QStringLiteral("Fechar Operador"),
+              [this] { t.till().btnFecharOperacoesClick(); }, true}});
+    v->addLayout(sections, 1);
+    // The central server, where one is configured: connected or not, events
+    // waiting and the age of the oldest.
+    lblCentral = label(page, QStringLiteral("lblCentral"), QString(), 14);
+    lblCentral->setWordWrap(true);
+    v->addWidget(lblCentral);
+    auto refreshCentral = [this] {
+        const QString text = t.hubStatusText();
+        lblCentral->setText(text);
+        lblCentral->setVisible(!text.isEmpty());
+    };
+    refreshCentral();
+    connect(&t, &Terminal::hubStateChanged, lblCentral, refreshCentral);
+    auto *bottom = new QHBoxLayout;
+    auto *sair = ui::key(page, QStringLiteral("btnSair"), QStringLiteral("SAIR"), ui::pageKey(18, QStringLiteral("Quorbit_Btn_Light1"), QSize(200, 64)));
+    v->addSpacing(ui::kDestructiveGap - 12 + 4);
+    auto *voltar = ui::key(page, QStringLiteral("btnMenuVoltar"), QStringLiteral("Voltar"), ui::pageKey(18, QStringLiteral("QuorbitButton1"), QSize(200, 64)));
+    bottom->addWidget(sair);
+    bottom->addStretch(1);
+    bottom->addWidget(voltar);
+    v->addLayout(bottom);
+    connect(sair, &QPushButton::clicked, this, [this] { t.guarded([this] { t.till().btnSairClick(); }); });
+    connect(voltar, &QPushButton::clicked, this, [this] { t.guarded([this] { t.btnMenuVoltarClick(); }); });
+
+    btnFecharOperacoes = page->findChild<QPushButton *>(QStringLiteral("btnFecharOperacoes"));
+    btnFecharOperacoes->setVisible(false);
+}
+
+void FunctionsPage::setFecharOperacoesVisible(bool visible)
+{
+    btnFecharOperacoes->setVisible(visible);
+}
