@@ -33,8 +33,7 @@ struct ScreenFixture : BasicTerminalFixture<QtOperator> {
         w->setAnimationsEnabled(false);
         op.setWindow(w.get());
         w->resize(width, height);
-        w->show();
-        started = quorbit::startUp(*t, *w, {}, showFully);
+        started = quorbit::startUp(*t, *w, {}, [this] { w->show(); }, showFully);
     }
     ~ScreenFixture()
     {

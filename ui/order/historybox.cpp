@@ -8,12 +8,14 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 using ui::label;
 
 namespace {
 constexpr int kHistoryPage = 40;
+constexpr int kBatch = 6;  // panels built at a time: about one screenful
 }
 
 HistoryBox::HistoryBox(Terminal &term, QWidget *parent) : QFrame(parent), t(term)
@@ -27,7 +29,18 @@ HistoryBox::HistoryBox(Terminal &term, QWidget *parent) : QFrame(parent), t(term
     hv->setContentsMargins(0, 0, 4, 0);
     hv->setSpacing(8);
     hv->addStretch(1);
-    bv->addWidget(ui::scrollBox(this, QStringLiteral("sbUltimosPedidos"), historyBox), 1);
+    m_scroll = ui::scrollBox(this, QStringLiteral("sbUltimosPedidos"), historyBox);
+    bv->addWidget(m_scroll, 1);
+    QScrollBar *bar = m_scroll->verticalScrollBar();
+    connect(bar, &QScrollBar::rangeChanged, this, &HistoryBox::fillView);
+    connect(bar, &QScrollBar::valueChanged, this, &HistoryBox::fillView);
+}
+
+void HistoryBox::fillView()
+{
+    const QScrollBar *bar = m_scroll->verticalScrollBar();
+    if (bar->maximum() - bar->value() < m_scroll->viewport()->height())
+        buildMore(kBatch);
 }
 
 QWidget *HistoryBox::historyPanel(const HistoryPanelView &hp)
@@ -78,6 +91,7 @@ void HistoryBox::render()
         for (int p = m_historyCount; p < n; ++p)
             l->insertWidget(0, historyPanel(h.panel(p)));
         m_historyShown += n - m_historyCount;
+        m_pageLimit += n - m_historyCount;
         m_historyCount = n;
         return;
     }
@@ -85,27 +99,38 @@ void HistoryBox::render()
     m_historyMore = nullptr;
     m_historyCount = n;
     m_historyShown = 0;
+    m_pageLimit = kHistoryPage;
     l->addStretch(1);
-    showMoreHistory();
+    buildMore(kBatch);
 }
 
 void HistoryBox::showMoreHistory()
 {
-    const History &h = t.history();
     auto *l = static_cast<QVBoxLayout *>(historyBox->layout());
     if (m_historyMore) {
         l->removeWidget(m_historyMore);
         m_historyMore->deleteLater();
         m_historyMore = nullptr;
     }
+    m_pageLimit = m_historyShown + kHistoryPage;
+    buildMore(kBatch);
+}
+
+void HistoryBox::buildMore(int count)
+{
+    if (m_historyMore)
+        return;  // the page is whole: the next waits for the key
+    const History &h = t.history();
+    auto *l = static_cast<QVBoxLayout *>(historyBox->layout());
     const int newest = m_historyCount - 1 - m_historyShown;
-    const int oldest = qMax(0, newest - kHistoryPage + 1);
+    const int oldest = qMax(0, newest - qMin(count, m_pageLimit - m_historyShown) + 1);
     int at = l->count() - 1;  // before the stretch
     for (int p = newest; p >= oldest; --p)
         l->insertWidget(at++, historyPanel(h.panel(p)));
-    m_historyShown += newest - oldest + 1;
-    if (m_historyShown < m_historyCount) {
-        m_historyMore = ui::key(historyBox, QStringLiteral("btnMaisPedidos"), QStringLiteral("Mostrar mais pedidos"), ui::pageKey(13, QStringLiteral("Quorbit_Btn_Light2"), QSize(120, 48)));
+    m_historyShown += qMax(0, newest - oldest + 1);
+    if (m_historyShown >= m_pageLimit && m_historyShown < m_historyCount) {
+        m_historyMore = ui::key(historyBox, QStringLiteral("btnMaisPedidos"), QStringLiteral("Mostrar mais pedidos"),
+                                ui::pageKey(13, QStringLiteral("Quorbit_Btn_Light2"), QSize(120, 48)));
         connect(m_historyMore, &QPushButton::clicked, this, [this] { showMoreHistory(); });
         l->insertWidget(at, m_historyMore);
     }

@@ -3,13 +3,15 @@
 // panel per sale of the history, newest on top, each with its reprint key
 // and, in the "lunabela" layout, its lines as keys that open the sale.
 // It shows the newest sales a page at a time, so a year of history costs no
-// more at start-up than a day.
+// more at start-up than a day; within a page, panels are built as the box
+// scrolls towards them (start-up builds only those the screen shows).
 
 #include <QFrame>
 
 #include <functional>
 
 class QPushButton;
+class QScrollArea;
 class Terminal;
 struct HistoryPanelView;
 
@@ -24,10 +26,16 @@ public:
 private:
     QWidget *historyPanel(const HistoryPanelView &hp);
     void showMoreHistory();
+    // Builds up to n more panels of the pages asked for.
+    void buildMore(int n);
+    // Builds panels while the box's end is in sight.
+    void fillView();
 
     Terminal &t;
     QWidget *historyBox = nullptr;
     int m_historyCount = -1;  // sales in the history when the box was last built
     int m_historyShown = 0;   // newest sales shown
+    int m_pageLimit = 0;      // sales the pages asked for may show
+    QScrollArea *m_scroll = nullptr;
     QPushButton *m_historyMore = nullptr;
 };

@@ -391,6 +391,16 @@ void OrderPanel::showExtrasPage()
 
 // ---------------------------------------------------------------- pages and width
 
+QPixmap OrderPanel::fruitImage(int index) const
+{
+    if (index < 0 || index >= 19)
+        return QPixmap();
+    auto it = m_fruits.find(index);
+    if (it == m_fruits.end())
+        it = m_fruits.insert(index, ui::fruitPictureOf(t.catalogue().ListaFrutas, index, 80));
+    return *it;
+}
+
 void OrderPanel::showPage(OrderPage page)
 {
     if (page == OrderPage::PedidoExtras)
@@ -447,14 +457,14 @@ void OrderPanel::renderEditor(const OrderPanelView &v, const OrderPanelView *las
         if (last && s == last->frutas[k])
             continue;
         if (s.imageIndex >= 0)
-            ifruta[k]->setPixmap(m_fruits.value(s.imageIndex));
+            ifruta[k]->setPixmap(fruitImage(s.imageIndex));
         else
             ifruta[k]->clear();
         excluirFruta[k]->setVisible(s.removeVisible);
     }
     if (!last || v.toppingVisible != last->toppingVisible || v.toppingImage != last->toppingImage) {
         if (v.toppingVisible && v.toppingImage >= 0)
-            ifruta_topping->setPixmap(m_fruits.value(v.toppingImage));
+            ifruta_topping->setPixmap(fruitImage(v.toppingImage));
         else
             ifruta_topping->clear();
         ifruta_topping->setVisible(v.toppingVisible);

@@ -7,6 +7,7 @@
 #include "core/operator.h"
 
 #include <QFrame>
+#include <QHash>
 #include <QList>
 #include <QPixmap>
 
@@ -34,8 +35,11 @@ public:
 
     void setAnimationsEnabled(bool on);
     // The pictures of the fruits, in the line editor's size.
-    void setFruitPictures(const QList<QPixmap> &pictures) { m_fruits = pictures; }
-    QPixmap fruitImage(int index) const { return m_fruits.value(index); }
+    // The pictures of the line editor's fruit slots, drawn the first time
+    // a slot shows them (the emoji font is costly to draw from).
+    QPixmap fruitImage(int index) const;
+    // Forgets them: the catalogue's fruits changed.
+    void resetFruitPictures() { m_fruits.clear(); }
     // The waiting page in the reduced layout: "CAIXA LIVRE", larger and lower, without the picture.
     void useReducedWaitPage();
     // The panel's own colours: the accent behind the pages, their texts on it.
@@ -65,7 +69,7 @@ private:
 
     Terminal &t;
     bool m_animations = true;
-    QList<QPixmap> m_fruits;
+    mutable QHash<int, QPixmap> m_fruits;
     QList<OrderRow *> m_rows;
     SlidingPages *TabPedido = nullptr;
     QFrame *pDireitoFundo = nullptr;

@@ -3,8 +3,10 @@
 #include "ui/shell/qtoperator.h"
 #include "ui/kit/style.h"
 
+#include "core/config.h"
 #include "core/paths.h"
 #include "core/servicenotify.h"
+#include "core/theme.h"
 #include "terminal/terminal.h"
 
 #include <QApplication>
@@ -49,9 +51,22 @@ Paths pathsOfDataDir(const QString &dataDir)
 
 }  // namespace
 
-bool startUp(Terminal &terminal, TfrmQuorbit &window, const QStringList &args, bool drawMainPage)
+bool startUp(Terminal &terminal, TfrmQuorbit &window, const QStringList &args,
+             const std::function<void()> &showWindow, bool drawMainPage)
 {
-    if (!terminal.FormCreate(args) || terminal.quitting())
+    bool shown = false;
+    auto show = [&] {
+        if (!shown) {
+            shown = true;
+            showWindow();
+        }
+    };
+    // The window applies the theme first (it connected before), then shows.
+    const QMetaObject::Connection themed = QObject::connect(&terminal, &Terminal::themeChanged, &window, show);
+    const bool ok = terminal.FormCreate(args);
+    QObject::disconnect(themed);
+    show();
+    if (!ok || terminal.quitting())
         return false;
     window.firstShow();  // the theme is on since start-up read it
     if (drawMainPage) {
@@ -67,7 +82,6 @@ int runApplication(int argc, char **argv, const AppOptions &options)
     QApplication::setApplicationName(QStringLiteral("Quorbit Module"));
     QFont font = ui::antipasto(12, false);
     QApplication::setFont(font);
-    app.setStyleSheet(ui::builtinStyleSheet(TTheme{}));
 
     QStringList args = QApplication::arguments();
     args.removeFirst();
@@ -77,6 +91,14 @@ int runApplication(int argc, char **argv, const AppOptions &options)
                                                                      : options.baseDir);
     // The service manager hears from the event loop while start-up runs (it
     // may wait on the PDV), and that the terminal is ready once it sells.
+    // The style sheet of the configured theme, before any widget is built:
+    // the window is styled once. Start-up reads the theme again and changes
+    // the sheet only if it differs (the legacy configuration it copies over
+    // the current one).
+    {
+        const Config config = Config::load(paths.configFile);
+        app.setStyleSheet(ui::styleSheetFor(paths.styleFile, CarregarTema(paths.themesDir, config.tema)));
+    }
     ServiceNotifier service;
     service.start();
     QtOperator op;
@@ -88,12 +110,10 @@ int runApplication(int argc, char **argv, const AppOptions &options)
     QObject::connect(&terminal, &Terminal::quitRequested, &app,
                      [&terminal] { QCoreApplication::exit(terminal.exitCode()); });
 
-    // The window is on screen (behind the waiting dialog) while start-up talks to the PDV.
-    window.showFullScreen();
     if (!options.baseDir.isEmpty())
         args.clear();
     // A start-up that stopped ends here, after its notices.
-    if (!startUp(terminal, window, args))
+    if (!startUp(terminal, window, args, [&window] { window.showFullScreen(); }))
         return terminal.exitCode() != 0 ? terminal.exitCode() : 1;
     QTimer::singleShot(0, &service, [&service] { service.ready(QStringLiteral("Tela principal")); });
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &service, &ServiceNotifier::stopping);

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class Terminal;
 class TfrmQuorbit;
 
@@ -18,13 +20,15 @@ struct AppOptions {
 QString dataDirFromArguments(QStringList *arguments);
 
 // The start-up of the terminal under its window, the same for the
-// application and the screen tests. The window is already on screen (it
-// stays behind the waiting form while start-up talks to the PDV). When
-// start-up went through, the window gets its first show and, with
-// drawMainPage, the main page is drawn. False when start-up stopped (a bad
-// file, the PDV unable to collect the master data) or asked to end: the
-// terminal never sells then.
-bool startUp(Terminal &terminal, TfrmQuorbit &window, const QStringList &args, bool drawMainPage = true);
+// application and the screen tests. showWindow puts the window on screen as
+// soon as start-up has read the theme, before it asks the PDV anything (the
+// window stays behind the waiting form meanwhile): the window is styled
+// once, in its theme. When start-up went through, the window gets its first
+// show and, with drawMainPage, the main page is drawn. False when start-up
+// stopped (a bad file, the PDV unable to collect the master data) or asked
+// to end: the terminal never sells then.
+bool startUp(Terminal &terminal, TfrmQuorbit &window, const QStringList &args,
+             const std::function<void()> &showWindow, bool drawMainPage = true);
 
 // Builds the application, the paths (from the data folder named by --data or
 // QUORBIT_DATA, otherwise from the executable's folder), the terminal and its

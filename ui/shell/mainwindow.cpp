@@ -86,22 +86,19 @@ void TfrmQuorbit::buildUi()
 
     auto *middle = new QHBoxLayout;
     middle->setSpacing(10);
-    // The pages in the order of MainPage, then the summary and the menu editor.
+    // The pages in the order of MainPage, then "Vendas pendentes". The
+    // summary and the menu editor are built when first opened.
     TabControl = new SlidingPages(QStringLiteral("TabControl"), central);
     m_productPage = new ProductPage(t, ProductPage::Layout::Full);
     m_functions = new FunctionsPage(t);
     m_checkout = new CheckoutPage(t);
     m_reducedPage = new ProductPage(t, ProductPage::Layout::Reduced);
-    m_summary = new SummaryPage(t);
-    m_menuEditor = new MenuEditorPage(t);
     m_pendingSales = new PendingSalesPage(t);
     for (QWidget *page : std::initializer_list<QWidget *>{m_productPage, m_functions, m_checkout, m_reducedPage,
-                                                          m_summary, m_menuEditor, m_pendingSales})
+                                                          m_pendingSales})
         TabControl->addWidget(page);
     connect(m_functions, &FunctionsPage::summaryRequested, this, &TfrmQuorbit::showSummary);
     connect(m_functions, &FunctionsPage::menuEditorRequested, this, &TfrmQuorbit::showMenuEditor);
-    connect(m_summary, &SummaryPage::backRequested, this, [this] { TabControl->setCurrentWidget(m_functions); });
-    connect(m_menuEditor, &MenuEditorPage::backRequested, this, [this] { TabControl->setCurrentWidget(m_functions); });
     connect(m_functions, &FunctionsPage::pendingSalesRequested, this, &TfrmQuorbit::showPendingSales);
     connect(m_pendingSales, &PendingSalesPage::backRequested, this,
             [this] { TabControl->setCurrentWidget(m_functions); });
@@ -186,7 +183,12 @@ QWidget *TfrmQuorbit::buildHeader()
 void TfrmQuorbit::applyTheme()
 {
     const TTheme &th = t.TemaAtual();
-    qApp->setStyleSheet(ui::styleSheetFor(t.paths().styleFile, th));
+    // Setting the application's style sheet styles every widget again: not
+    // when the application already has this one (set before the window was
+    // built, see runApplication).
+    const QString sheet = ui::styleSheetFor(t.paths().styleFile, th);
+    if (qApp->styleSheet() != sheet)
+        qApp->setStyleSheet(sheet);
 
     // The accent as text on the dark surfaces, and the accent panel, in the
     // shades that keep their texts readable.
@@ -231,10 +233,9 @@ void TfrmQuorbit::firstShow()
     m_firstShown = true;
     buildMenus();
     m_productPage->setPrices(t.PriceLabels());
-    m_orderPanel->setFruitPictures(ui::fruitPictures(t.catalogue().ListaFrutas, 80));
+    // The pickers of fruits and extras are filled when their pages open.
+    m_orderPanel->resetFruitPictures();
     m_checkout->fillPaymentKinds();
-    m_orderPanel->fillFruitPicker();
-    m_orderPanel->fillExtrasPicker();
     renderHistory();
     renderStatus();
     renderPanel();
@@ -253,11 +254,32 @@ void TfrmQuorbit::firstShow()
 
 // ---------------------------------------------------------------- screen operations
 
+SummaryPage *TfrmQuorbit::summaryPage()
+{
+    if (!m_summary) {
+        m_summary = new SummaryPage(t);
+        TabControl->addWidget(m_summary);
+        connect(m_summary, &SummaryPage::backRequested, this, [this] { TabControl->setCurrentWidget(m_functions); });
+    }
+    return m_summary;
+}
+
+MenuEditorPage *TfrmQuorbit::menuEditorPage()
+{
+    if (!m_menuEditor) {
+        m_menuEditor = new MenuEditorPage(t);
+        TabControl->addWidget(m_menuEditor);
+        connect(m_menuEditor, &MenuEditorPage::backRequested, this,
+                [this] { TabControl->setCurrentWidget(m_functions); });
+    }
+    return m_menuEditor;
+}
+
 void TfrmQuorbit::showSummary()
 {
     if (!t.till().authorizeSummary())
         return;
-    m_summary->showDay(t.clock().date());
+    summaryPage()->showDay(t.clock().date());
     t.collapsePanel();
     TabControl->setCurrentWidget(m_summary);
 }
@@ -273,7 +295,7 @@ void TfrmQuorbit::showPendingSales()
 
 void TfrmQuorbit::showMenuEditor()
 {
-    if (!m_menuEditor->open())
+    if (!menuEditorPage()->open())
         return;
     t.collapsePanel();
     TabControl->setCurrentWidget(m_menuEditor);

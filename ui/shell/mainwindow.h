@@ -106,6 +106,8 @@ private:
     FunctionsPage *m_functions = nullptr;  // tabMenu
     CheckoutPage *m_checkout = nullptr;    // tabFinalizacao
     ProductPage *m_reducedPage = nullptr;  // tabProdutos
+    SummaryPage *summaryPage();
+    MenuEditorPage *menuEditorPage();
     SummaryPage *m_summary = nullptr;
     MenuEditorPage *m_menuEditor = nullptr;
     PendingSalesPage *m_pendingSales = nullptr;
