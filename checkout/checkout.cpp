@@ -19,7 +19,7 @@ const QString kFormas = QStringLiteral("Formas.txt");
 
 Checkout::Checkout(Context &term, Order &order, Exchange &exchange, History &history, Customers &customers,
                    Till &till)
-    : t(term), m_order(order), m_exchange(exchange), m_history(history), m_customers(customers), m_till(till)
+    : m_context(term), m_order(order), m_exchange(exchange), m_history(history), m_customers(customers), m_till(till)
 {
 }
 Checkout::~Checkout() = default;
@@ -40,9 +40,9 @@ QString Checkout::kindCaption(int kind)
 
 void Checkout::buildPaymentKeys()
 {
-    const QList<TForma> &formas = t.catalogue().ListaFormas;
-    m_botoes.clear();
-    m_qtdFormasPorTipo.clear();
+    const QList<TForma> &formas = m_context.catalogue().ListaFormas;
+    m_kindKeys.clear();
+    m_methodsPerKind.clear();
     if (formas.isEmpty())
         throw QuorbitError(kFormas + QStringLiteral(": nenhuma forma de pagamento cadastrada. "
                                                     "O arquivo deve ter ao menos uma forma."));
@@ -65,20 +65,20 @@ void Checkout::buildPaymentKeys()
         anterior = f.tipo;
     }
 
-    m_qtdFormasPorTipo = QList<int>(formas.last().tipo + 1, 0);
+    m_methodsPerKind = QList<int>(formas.last().tipo + 1, 0);
     int contador = 0;
     anterior = 0;
     for (const TForma &f : formas) {
         if (f.tipo != anterior)
             contador = 0;
         ++contador;
-        m_qtdFormasPorTipo[f.tipo] = contador;
+        m_methodsPerKind[f.tipo] = contador;
         anterior = f.tipo;
     }
-    for (int k = 0; k < m_qtdFormasPorTipo.size(); ++k) {
-        if (m_qtdFormasPorTipo[k] == 0)
+    for (int k = 0; k < m_methodsPerKind.size(); ++k) {
+        if (m_methodsPerKind[k] == 0)
             continue;
-        m_botoes.append({k, QStringLiteral("btnforma_") + QString::number(k + 1), kindCaption(k)});
+        m_kindKeys.append({k, QStringLiteral("btnforma_") + QString::number(k + 1), kindCaption(k)});
     }
 }
 
@@ -87,7 +87,7 @@ void Checkout::buildPaymentKeys()
 
 void Checkout::updateTypedAmount()
 {
-    SaleState &s = t.sale();
+    SaleState &s = m_context.sale();
     if (s.valorDigitado.isEmpty()) {
         s.PagamentoAtual.valor = Money();
         return;
@@ -106,7 +106,7 @@ void Checkout::AdicionarNumeroCalcFin(const QString &buttonName)
 
 void Checkout::pressKey(KeypadKey key)
 {
-    SaleState &s = t.sale();
+    SaleState &s = m_context.sale();
     if (key.kind == KeypadKey::Kind::Complete) {
         m_order.refreshTotals();
         const Money falta = s.TotalNota - s.TotalPago;
@@ -132,7 +132,7 @@ void Checkout::MudaformaPagto(const QString &buttonName)
 
 void Checkout::choosePaymentKind(int k)
 {
-    const QList<TForma> &formas = t.catalogue().ListaFormas;
+    const QList<TForma> &formas = m_context.catalogue().ListaFormas;
     QList<TForma> doTipo;
     for (const TForma &f : formas)
         if (f.tipo == k)
@@ -141,23 +141,23 @@ void Checkout::choosePaymentKind(int k)
         return;
 
     int escolhida = -1;
-    const int qtd = k < m_qtdFormasPorTipo.size() ? m_qtdFormasPorTipo[k] : int(doTipo.size());
+    const int qtd = k < m_methodsPerKind.size() ? m_methodsPerKind[k] : int(doTipo.size());
     if (qtd <= 1) {
         escolhida = doTipo.last().id;
     } else {
         PaymentMethodForm form(doTipo);
-        if (t.op().run(form) != mrOk || form.chosen() == -1)
+        if (m_context.op().run(form) != mrOk || form.chosen() == -1)
             return;
         escolhida = form.chosen();
     }
-    t.sale().PagamentoAtual.tipo = escolhida;
+    m_context.sale().PagamentoAtual.tipo = escolhida;
     m_order.AtualizarTela();
     btnadcformapgtoClick();
 }
 
 void Checkout::btnadcformapgtoClick()
 {
-    SaleState &s = t.sale();
+    SaleState &s = m_context.sale();
     if (s.valorDigitado.isEmpty())
         s.valorDigitado = QStringLiteral("0");
     double digitado = 0;
@@ -165,13 +165,13 @@ void Checkout::btnadcformapgtoClick()
     const Money valor = Money::fromReais(digitado);
     if (!lido || valor <= Money()) {
         s.PagamentoAtual.valor = Money();
-        t.op().notice(QStringLiteral("Nenhum valor informado para a forma de pagamento."));
+        m_context.op().notice(QStringLiteral("Nenhum valor informado para a forma de pagamento."));
         return;
     }
     s.PagamentoAtual.valor = valor;
     for (const TPagamento &p : s.ListaPagamentos) {
         if (p.tipo == s.PagamentoAtual.tipo) {
-            t.op().notice(QStringLiteral("Forma de pagamento repetida."));
+            m_context.op().notice(QStringLiteral("Forma de pagamento repetida."));
             return;
         }
     }
@@ -181,7 +181,7 @@ void Checkout::btnadcformapgtoClick()
         s.PagamentoAtual = TPagamento{};
         m_order.AtualizarTela();
     } else {
-        t.op().notice(QStringLiteral("Maximo de formas de pagamento atingidas."));
+        m_context.op().notice(QStringLiteral("Maximo de formas de pagamento atingidas."));
     }
 }
 
@@ -194,14 +194,14 @@ void Checkout::DeletaformaPagto(const QString &buttonName)
 
 void Checkout::removePayment(int position)
 {
-    if (position >= 0 && position < t.sale().ListaPagamentos.size())
-        t.sale().ListaPagamentos.removeAt(position);
+    if (position >= 0 && position < m_context.sale().ListaPagamentos.size())
+        m_context.sale().ListaPagamentos.removeAt(position);
     m_order.AtualizarTela();
 }
 
 void Checkout::clearPayments()
 {
-    SaleState &s = t.sale();
+    SaleState &s = m_context.sale();
     s.ListaPagamentos = QList<TPagamento>();
     s.TotalPago = Money();
     s.PagamentoAtual = TPagamento{};
@@ -210,10 +210,10 @@ void Checkout::clearPayments()
 
 void Checkout::btnFinalizarNotaAuxClick()
 {
-    SaleState &s = t.sale();
+    SaleState &s = m_context.sale();
     s.ListaPagamentos = QList<TPagamento>();
-    t.showOrderPage(OrderPage::PedidoWait2);
-    t.showMainPage(MainPage::Finalizacao);
+    m_context.showOrderPage(OrderPage::PedidoWait2);
+    m_context.showMainPage(MainPage::Finalizacao);
     s.DescontoNota = Money();
     s.AcrescimoNota = Money();
     clearPayments();
@@ -226,18 +226,18 @@ void Checkout::btnFinalizarNotaAuxClick()
 
 void Checkout::btnNotaVoltarClick()
 {
-    if (t.sale().ListaPedidos.isEmpty()) {
+    if (m_context.sale().ListaPedidos.isEmpty()) {
         // No sale left on screen: nothing of it stays for the next one.
-        t.startNewSale(SalePhase::Cancelled);
-        t.showOrderPage(OrderPage::PedidoWait);
+        m_context.startNewSale(SalePhase::Cancelled);
+        m_context.showOrderPage(OrderPage::PedidoWait);
     } else
-        t.op().notice(QStringLiteral("Impossível voltar, existem pedidos em aberto."));
+        m_context.op().notice(QStringLiteral("Impossível voltar, existem pedidos em aberto."));
 }
 
 void Checkout::btnforma_voltarClick()
 {
-    t.showHomePage();
-    t.showOrderPage(OrderPage::PedidoLista);
+    m_context.showHomePage();
+    m_context.showOrderPage(OrderPage::PedidoLista);
 }
 
 // ---------------------------------------------------------------------------
@@ -245,23 +245,23 @@ void Checkout::btnforma_voltarClick()
 
 bool Checkout::isCash(const TPagamento &pagamento) const
 {
-    return IsCashPayment(pagamento, t.catalogue().ListaFormas);
+    return IsCashPayment(pagamento, m_context.catalogue().ListaFormas);
 }
 
 bool Checkout::countersCertain()
 {
-    if (!m_contadoresCertos) {
+    if (!m_countersCertain) {
         const Exchange::CounterReads r = m_exchange.counterReads();
-        m_contadoresCertos = r.orderNumber > m_leiturasNaDuvida.orderNumber && r.drinkCount > m_leiturasNaDuvida.drinkCount;
+        m_countersCertain = r.orderNumber > m_readsInDoubt.orderNumber && r.drinkCount > m_readsInDoubt.drinkCount;
     }
-    return m_contadoresCertos;
+    return m_countersCertain;
 }
 
 void Checkout::countersUncertain()
 {
-    ++m_duvidas;
-    m_contadoresCertos = false;
-    m_leiturasNaDuvida = m_exchange.counterReads();
+    ++m_doubts;
+    m_countersCertain = false;
+    m_readsInDoubt = m_exchange.counterReads();
 }
 
 bool Checkout::salePending() const
@@ -274,7 +274,7 @@ bool Checkout::salePending() const
 
 void Checkout::clearSale(SalePhase outcome)
 {
-    t.startNewSale(outcome);
+    m_context.startNewSale(outcome);
 }
 
 Money Checkout::sumOfPayments(const QList<TPagamento> &pagamentos)
@@ -289,7 +289,7 @@ Money Checkout::sumOfPayments(const QList<TPagamento> &pagamentos)
 // as the notice the operator sees; empty when they pass every rule.
 QString Checkout::paymentProblem(Money total) const
 {
-    const QList<TPagamento> &pagamentos = t.sale().ListaPagamentos;
+    const QList<TPagamento> &pagamentos = m_context.sale().ListaPagamentos;
     const Money pago = sumOfPayments(pagamentos);
 
     // Card rule: without a payment of the first method the payments must
@@ -333,7 +333,7 @@ QString Checkout::paymentProblem(Money total) const
 // with or without the delivery fee.
 Money Checkout::totalWithDelivery(bool delivery)
 {
-    SaleState &s = t.sale();
+    SaleState &s = m_context.sale();
     const bool antes = s.EDelivery;
     s.EDelivery = delivery;
     m_order.refreshTotals();
@@ -348,88 +348,88 @@ void Checkout::btnFinalizarNotaClick()
     // One closing at a time, and at most one sale command pending: a second
     // tap while the PDV has the sale (even from inside the waiting dialog's
     // nested loop) sends nothing.
-    if (m_fechando)
+    if (m_closing)
         return;
     if (salePending()) {
-        t.op().notice(QStringLiteral("A venda já foi enviada ao PDV. Aguardando retorno."));
+        m_context.op().notice(QStringLiteral("A venda já foi enviada ao PDV. Aguardando retorno."));
         return;
     }
     struct Guard {
         bool &flag;
         explicit Guard(bool &f) : flag(f) { flag = true; }
         ~Guard() { flag = false; }
-    } guard(m_fechando);
+    } guard(m_closing);
 
     // The sale this closing works on. A late answer of the PDV may end it
     // at any moment a question or the PDV is waited for: the closing then
     // stops at once, having sent nothing.
-    const quint64 serial = t.sale().serial;
-    auto ended = [&] { return t.sale().serial != serial; };
-    const SalePhase fase = t.sale().phase;
+    const quint64 serial = m_context.sale().serial;
+    auto ended = [&] { return m_context.sale().serial != serial; };
+    const SalePhase fase = m_context.sale().phase;
     struct PhaseGuard {
-        Context &t;
+        Context &m_context;
         quint64 serial;
         SalePhase back;
         ~PhaseGuard()
         {
-            if (t.sale().serial == serial && t.sale().phase == SalePhase::Closing)
-                t.setSalePhase(back);
+            if (m_context.sale().serial == serial && m_context.sale().phase == SalePhase::Closing)
+                m_context.setSalePhase(back);
         }
-    } phaseGuard{t, serial, fase == SalePhase::GivenUp ? SalePhase::GivenUp : SalePhase::Composing};
+    } phaseGuard{m_context, serial, fase == SalePhase::GivenUp ? SalePhase::GivenUp : SalePhase::Composing};
 
     // A sale that went to the PDV and whose outcome is unknown: sending it
     // again may make it twice. The operator decides, told so.
     if (fase == SalePhase::GivenUp) {
-        if (t.op().confirm(QStringLiteral("Esta venda já foi enviada ao PDV e a resposta não veio. "
+        if (m_context.op().confirm(QStringLiteral("Esta venda já foi enviada ao PDV e a resposta não veio. "
                                           "Confira no PDV se o cupom foi emitido. Enviar a venda de novo?"))
             != mrYes)
             return;
         if (ended())
             return;
     }
-    t.setSalePhase(SalePhase::Closing);
+    m_context.setSalePhase(SalePhase::Closing);
 
     // The delivery question is asked at every closing: a fee from an
     // earlier closing of this sale does not stay without the answer.
-    t.sale().EDelivery = false;
+    m_context.sale().EDelivery = false;
     m_order.refreshTotals();
 
     // 1 to 4. The payments against the total. A delivery's fee is added only
     // once the operator said it is one: payments that match the total with
     // the fee (a delivery paid by card) wait for that answer.
-    const Money semTaxa = t.sale().TotalNota;
+    const Money semTaxa = m_context.sale().TotalNota;
     QString problema = paymentProblem(semTaxa);
-    const bool aguardaTaxa = !problema.isEmpty() && t.config().usaDelivery && !t.sale().ListaPedidos.isEmpty()
-        && t.config().valorDelivery > Money() && paymentProblem(totalWithDelivery(true)).isEmpty();
+    const bool aguardaTaxa = !problema.isEmpty() && m_context.config().usaDelivery && !m_context.sale().ListaPedidos.isEmpty()
+        && m_context.config().valorDelivery > Money() && paymentProblem(totalWithDelivery(true)).isEmpty();
     if (!problema.isEmpty() && !aguardaTaxa) {
-        t.op().notice(problema);
+        m_context.op().notice(problema);
         m_order.AtualizarTela();
         return;
     }
 
     // 5. Confirmation.
-    if (t.op().confirm(QStringLiteral("Confirma finalização da nota?\r\nTotal: R$") + FormatMoney(semTaxa)) != mrYes)
+    if (m_context.op().confirm(QStringLiteral("Confirma finalização da nota?\r\nTotal: R$") + FormatMoney(semTaxa)) != mrYes)
         return;
     if (ended())
         return;
 
     // 6. Delivery.
     bool entrega = false;
-    if (t.config().usaDelivery) {
-        const bool sim = t.op().confirm(QStringLiteral("É delivery?")) == mrYes;
+    if (m_context.config().usaDelivery) {
+        const bool sim = m_context.op().confirm(QStringLiteral("É delivery?")) == mrYes;
         if (ended())
             return;
-        if (sim && !t.sale().ListaPedidos.isEmpty()) {
-            while (t.sale().iCodCliente == -1) {
+        if (sim && !m_context.sale().ListaPedidos.isEmpty()) {
+            while (m_context.sale().iCodCliente == -1) {
                 m_customers.IdentificarCliente();
                 if (ended())
                     return;
-                if (t.sale().iCodCliente == 99999999)
+                if (m_context.sale().iCodCliente == 99999999)
                     break;
             }
-            if (t.sale().iCodCliente == 99999999) {
-                t.op().notice(QStringLiteral("Cliente não identificado! Cancelando..."));
-                t.sale().iCodCliente = -1;
+            if (m_context.sale().iCodCliente == 99999999) {
+                m_context.op().notice(QStringLiteral("Cliente não identificado! Cancelando..."));
+                m_context.sale().iCodCliente = -1;
                 m_order.AtualizarTela();
                 return;
             }
@@ -437,31 +437,31 @@ void Checkout::btnFinalizarNotaClick()
         }
     }
     // The sale's figures as they go out: with the fee only for a delivery.
-    t.sale().EDelivery = entrega;
+    m_context.sale().EDelivery = entrega;
     m_order.AtualizarTela();
     // The payments against the total that goes out: every rule again.
-    if (const QString final = paymentProblem(t.sale().TotalNota); !final.isEmpty()) {
-        t.op().notice(final);
-        t.sale().EDelivery = false;
+    if (const QString final = paymentProblem(m_context.sale().TotalNota); !final.isEmpty()) {
+        m_context.op().notice(final);
+        m_context.sale().EDelivery = false;
         m_order.AtualizarTela();
         return;
     }
 
     // 7. Printing.
-    if (t.config().perguntaImpressao) {
-        const bool imprimir = t.op().confirm(QStringLiteral("Deseja Imprimir o cupom?")) == mrYes;
+    if (m_context.config().perguntaImpressao) {
+        const bool imprimir = m_context.op().confirm(QStringLiteral("Deseja Imprimir o cupom?")) == mrYes;
         if (ended())
             return;
-        t.sale().ImprimirCupom = imprimir;
+        m_context.sale().ImprimirCupom = imprimir;
     }
 
     // 8. The sale goes to the PDV; the answer is handled while we wait.
-    t.showOrderPage(OrderPage::PedidoWait2);
+    m_context.showOrderPage(OrderPage::PedidoWait2);
     m_order.refreshTotals();
     // The PDV's counters tell about this sale only if they were certain as it went.
     const bool contadoresCertos = countersCertain();
-    const int duvidas = m_duvidas;
-    t.setSalePhase(SalePhase::Sent);
+    const int duvidas = m_doubts;
+    m_context.setSalePhase(SalePhase::Sent);
     m_exchange.EnviarComando(Command::Sale, QStringLiteral("REALIZAR"));
     const int idVenda = m_exchange.lastSaleId();
 
@@ -472,10 +472,10 @@ void Checkout::btnFinalizarNotaClick()
         return;
     SaleRecords &registros = m_exchange.saleRecords();
     SaleRecord *enviado = registros.find(idVenda);
-    if (!enviado || !t.sale().sentWith(idVenda))
+    if (!enviado || !m_context.sale().sentWith(idVenda))
         return;
     if (enviado->desistida)
-        t.setSalePhase(SalePhase::GivenUp);
+        m_context.setSalePhase(SalePhase::GivenUp);
 
     // 10. The answer left the sale on screen (an answer without outcome, or
     //     the wait given up): ask the PDV whether it counted it.
@@ -489,8 +489,8 @@ void Checkout::btnFinalizarNotaClick()
         return false;
     };
     const bool outraAntes = outraPendente();
-    const int numero = t.counters().NumeroPedido;
-    const int batidos = t.counters().QtdBatidos;
+    const int numero = m_context.counters().NumeroPedido;
+    const int batidos = m_context.counters().QtdBatidos;
     const Exchange::CounterReads lidosAntes = m_exchange.counterReads();
     m_exchange.EnviarComando(Command::OrderNumber, QString());
     if (!ended())
@@ -505,27 +505,27 @@ void Checkout::btnFinalizarNotaClick()
     const Exchange::CounterReads lidos = m_exchange.counterReads();
     const bool leuAmbos = lidos.orderNumber > lidosAntes.orderNumber && lidos.drinkCount > lidosAntes.drinkCount;
     // Nothing else since (a refusal and a retry) may have moved them.
-    const bool moveu = contadoresCertos && duvidas == m_duvidas && leuAmbos && (numero != t.counters().NumeroPedido || batidos != t.counters().QtdBatidos);
+    const bool moveu = contadoresCertos && duvidas == m_doubts && leuAmbos && (numero != m_context.counters().NumeroPedido || batidos != m_context.counters().QtdBatidos);
     if (moveu && (outraAntes || outraPendente())) {
-        t.log().log(QStringLiteral("Contadores do PDV avançaram com outra venda pendente: a venda do comando %1 "
+        m_context.log().log(QStringLiteral("Contadores do PDV avançaram com outra venda pendente: a venda do comando %1 "
                                  "continua na tela%2.")
                       .arg(idVenda)
                       .arg(r->semDesfecho ? QString() : QStringLiteral(", aguardando sua resposta")));
         if (r->semDesfecho) {
             registros.remove(idVenda);
-            t.setSalePhase(SalePhase::Composing);
+            m_context.setSalePhase(SalePhase::Composing);
         }
         return;
     }
     if (!moveu) {
         if (r->semDesfecho) {
             // No answer is to come: the PDV did not make it.
-            t.log().log(QStringLiteral("Venda do pedido Nº %1 (comando %2) sem desfecho e sem avanço no PDV: "
+            m_context.log().log(QStringLiteral("Venda do pedido Nº %1 (comando %2) sem desfecho e sem avanço no PDV: "
                                      "continua na tela.")
                           .arg(r->venda.venda.numero)
                           .arg(idVenda));
             registros.remove(idVenda);
-            t.setSalePhase(SalePhase::Composing);
+            m_context.setSalePhase(SalePhase::Composing);
         }
         return;
     }
@@ -536,21 +536,21 @@ void Checkout::btnFinalizarNotaClick()
     const SaleSnapshot venda = r->venda;
     const bool semResposta = r->semDesfecho;
     const int feito = recordSettledSale(*r);
-    t.log().log(QStringLiteral("Venda do pedido Nº %1 (comando %2) contada pelo PDV (pedido %3, batidos %4): "
+    m_context.log().log(QStringLiteral("Venda do pedido Nº %1 (comando %2) contada pelo PDV (pedido %3, batidos %4): "
                              "registrada no histórico.")
                   .arg(feito)
                   .arg(idVenda)
-                  .arg(t.counters().NumeroPedido)
-                  .arg(t.counters().QtdBatidos));
+                  .arg(m_context.counters().NumeroPedido)
+                  .arg(m_context.counters().QtdBatidos));
     if (semResposta)
         settleRecord(idVenda);
     // The PDV's counters are already the new ones.
-    const int n = t.counters().NumeroPedido, q = t.counters().QtdBatidos;
+    const int n = m_context.counters().NumeroPedido, q = m_context.counters().QtdBatidos;
     SaleSnapshot feita = venda;
     feita.venda.numero = feito;
     finishSaleOnScreen(feita, QString());
-    t.counters().NumeroPedido = qMax(n, feito + 1);
-    t.counters().QtdBatidos = q;
+    m_context.counters().NumeroPedido = qMax(n, feito + 1);
+    m_context.counters().QtdBatidos = q;
 }
 
 int Checkout::recordSettledSale(SaleRecord &r)
@@ -563,11 +563,11 @@ int Checkout::recordSettledSale(SaleRecord &r)
     } catch (const std::exception &e) {
         erro = QString::fromStdString(e.what());
     }
-    t.log().log(QStringLiteral("Erro ao adicionar batidos na lista: ") + erro);
+    m_context.log().log(QStringLiteral("Erro ao adicionar batidos na lista: ") + erro);
     if (r.naoGravada) {
         // Made, in the last orders and the journal, not in the history file:
         // its record keeps it until the file takes it.
-        t.op().notice(QStringLiteral("O pedido Nº %1 não pôde ser gravado no arquivo de pedidos; ele fica guardado "
+        m_context.op().notice(QStringLiteral("O pedido Nº %1 não pôde ser gravado no arquivo de pedidos; ele fica guardado "
                                      "e será gravado na próxima venda.")
                           .arg(r.venda.venda.numero));
     }
@@ -585,7 +585,7 @@ void Checkout::settleRecord(int id)
 
 void Checkout::finishSaleOnScreen(const SaleSnapshot &venda, const QString &aviso)
 {
-    t.counters().QtdBatidos += int(venda.pedidos.size());
+    m_context.counters().QtdBatidos += int(venda.pedidos.size());
     Notice notice(aviso);
     if (venda.venda.pago > venda.venda.total) {
         notice.change = venda.venda.pago - venda.venda.total;
@@ -595,18 +595,18 @@ void Checkout::finishSaleOnScreen(const SaleSnapshot &venda, const QString &avis
     }
     m_lastNotice = notice;
     if (!notice.isEmpty())
-        t.op().notice(notice);
+        m_context.op().notice(notice);
     clearSale(SalePhase::Made);
     // Under local numbering the number grows by a random step, never by
     // nothing: two orders never share a number. A sale made under a number
     // below the next one (a late answer after the PDV's counters were read)
     // leaves the next number as it is: it was never given to a sale, and it
     // is the one the PDV will give its next receipt.
-    const int passo = t.localNumbering() ? 1 + t.random(8) : 1;
-    t.counters().NumeroPedido = qMax(t.counters().NumeroPedido, venda.venda.numero + passo);
-    t.showOrderPage(OrderPage::PedidoWait);
-    t.showHomePage();
-    Q_EMIT t.saleFinished(venda.venda.numero);
+    const int passo = m_context.localNumbering() ? 1 + m_context.random(8) : 1;
+    m_context.counters().NumeroPedido = qMax(m_context.counters().NumeroPedido, venda.venda.numero + passo);
+    m_context.showOrderPage(OrderPage::PedidoWait);
+    m_context.showHomePage();
+    Q_EMIT m_context.saleFinished(venda.venda.numero);
     m_order.AtualizarTela();
 }
 
@@ -619,11 +619,11 @@ void Checkout::handleSaleAnswer(const QString &respostaLida, const QString &mens
     SaleRecord *r = registros.find(id);
     // The answer is for the sale on screen unless that sale went with
     // another command (a sale without a record is the one on screen).
-    const bool naTela = !r || t.sale().sentWith(id);
+    const bool naTela = !r || m_context.sale().sentWith(id);
 
     if (resposta == QLatin1String("OK")) {
         // The sale as it was sent.
-        SaleSnapshot venda = r ? r->venda : SaleSnapshot::fromSale(t);
+        SaleSnapshot venda = r ? r->venda : SaleSnapshot::fromSale(m_context);
         if (r) {
             venda.venda.numero = recordSettledSale(*r);
             settleRecord(id);
@@ -631,34 +631,34 @@ void Checkout::handleSaleAnswer(const QString &respostaLida, const QString &mens
             try {
                 m_history.recordMadeSale(venda);
             } catch (const QuorbitError &e) {
-                t.log().log(QStringLiteral("Erro ao adicionar batidos na lista: ") + e.message());
+                m_context.log().log(QStringLiteral("Erro ao adicionar batidos na lista: ") + e.message());
             } catch (const std::exception &e) {
-                t.log().log(QStringLiteral("Erro ao adicionar batidos na lista: ") + QString::fromStdString(e.what()));
+                m_context.log().log(QStringLiteral("Erro ao adicionar batidos na lista: ") + QString::fromStdString(e.what()));
             }
         }
         if (naTela || !r) {
             finishSaleOnScreen(venda, QString());
         } else {
-            t.counters().QtdBatidos += int(venda.pedidos.size());
-            if (t.counters().NumeroPedido <= venda.venda.numero)
-                t.counters().NumeroPedido = venda.venda.numero + 1;
+            m_context.counters().QtdBatidos += int(venda.pedidos.size());
+            if (m_context.counters().NumeroPedido <= venda.venda.numero)
+                m_context.counters().NumeroPedido = venda.venda.numero + 1;
         }
     } else if (resposta == QLatin1String("ERRO")) {
         countersUncertain();
         if (r) {
-            t.log().log(QStringLiteral("Venda do comando %1 recusada pelo PDV: %2").arg(id).arg(mensagem));
+            m_context.log().log(QStringLiteral("Venda do comando %1 recusada pelo PDV: %2").arg(id).arg(mensagem));
             registros.remove(id);
         }
         const bool tinhaRegistro = r != nullptr;
-        t.op().notice(QStringLiteral("Erro ao realizar venda: \r\n") + mensagem);
+        m_context.op().notice(QStringLiteral("Erro ao realizar venda: \r\n") + mensagem);
         // Retried only while the sale is still the one on screen: a late
         // answer of an earlier sending may have settled it meanwhile.
-        const bool naTelaAinda = !tinhaRegistro || t.sale().sentWith(id);
+        const bool naTelaAinda = !tinhaRegistro || m_context.sale().sentWith(id);
         const bool denovo =
-            naTelaAinda && t.op().confirm(QStringLiteral("Deseja tentar novamente?")) == mrYes;
+            naTelaAinda && m_context.op().confirm(QStringLiteral("Deseja tentar novamente?")) == mrYes;
         m_exchange.consumeHead();
-        if (naTelaAinda && t.sale().sentWith(id))
-            t.setSalePhase(SalePhase::Sent);
+        if (naTelaAinda && m_context.sale().sentWith(id))
+            m_context.setSalePhase(SalePhase::Sent);
         m_exchange.EnviarComando(Command::Sale, denovo ? QStringLiteral("CONTINUA") : QStringLiteral("CANCELA"));
     } else if (resposta == QLatin1String("CANCELA")) {
         countersUncertain();
@@ -666,8 +666,8 @@ void Checkout::handleSaleAnswer(const QString &respostaLida, const QString &mens
             registros.remove(id);
         if (naTela) {
             clearSale(SalePhase::Cancelled);
-            t.showOrderPage(OrderPage::PedidoWait);
-            t.showHomePage();
+            m_context.showOrderPage(OrderPage::PedidoWait);
+            m_context.showHomePage();
             m_order.AtualizarTela();
         }
     } else if (r) {
@@ -684,9 +684,9 @@ void Checkout::handleLateSaleAnswer(int id, const QString &respostaLida, const Q
     // The sale on screen went to the PDV with this command: whatever the
     // screen is doing with it (a closing's question, the counters asked),
     // this answer settles it.
-    const bool naTela = t.sale().sentWith(id);
+    const bool naTela = m_context.sale().sentWith(id);
     if (!r) {
-        t.log().log(QStringLiteral("Resposta tardia da venda do comando %1 (%2): a venda já estava no histórico.")
+        m_context.log().log(QStringLiteral("Resposta tardia da venda do comando %1 (%2): a venda já estava no histórico.")
                       .arg(id)
                       .arg(respostaLida));
         return;
@@ -703,13 +703,13 @@ void Checkout::handleLateSaleAnswer(int id, const QString &respostaLida, const Q
         settleRecord(id);
         if (jaRegistrada) {
             // Recorded from the PDV's counters: the answer confirms it, once.
-            t.log().log(QStringLiteral("Venda do pedido Nº %1 (comando %2) confirmada pelo PDV depois da desistência: "
+            m_context.log().log(QStringLiteral("Venda do pedido Nº %1 (comando %2) confirmada pelo PDV depois da desistência: "
                                      "já estava no histórico.")
                           .arg(numero)
                           .arg(id));
             return;
         }
-        t.log().log(QStringLiteral("Venda do pedido Nº %1 (comando %2) realizada pelo PDV depois da desistência: "
+        m_context.log().log(QStringLiteral("Venda do pedido Nº %1 (comando %2) realizada pelo PDV depois da desistência: "
                                  "registrada no histórico%3.")
                       .arg(numero)
                       .arg(id)
@@ -722,11 +722,11 @@ void Checkout::handleLateSaleAnswer(int id, const QString &respostaLida, const Q
             feita.venda.numero = numero;
             finishSaleOnScreen(feita, aviso);
         } else {
-            t.counters().QtdBatidos += int(venda.pedidos.size());
+            m_context.counters().QtdBatidos += int(venda.pedidos.size());
             m_lastNotice = Notice(aviso);
-            t.op().notice(aviso);
-            if (t.counters().NumeroPedido <= numero)
-                t.counters().NumeroPedido = numero + 1;
+            m_context.op().notice(aviso);
+            if (m_context.counters().NumeroPedido <= numero)
+                m_context.counters().NumeroPedido = numero + 1;
         }
         return;
     }
@@ -736,8 +736,8 @@ void Checkout::handleLateSaleAnswer(int id, const QString &respostaLida, const Q
         // Recorded from the PDV's counters, then refused: it was not made.
         const int numero = r->venda.venda.numero;
         const bool retirada = registros.retract(*r);
-        t.counters().QtdBatidos = qMax(0, t.counters().QtdBatidos - int(r->venda.pedidos.size()));
-        t.log().log(QStringLiteral("Venda do pedido Nº %1 (comando %2) registrada pelos contadores e depois %3 pelo "
+        m_context.counters().QtdBatidos = qMax(0, m_context.counters().QtdBatidos - int(r->venda.pedidos.size()));
+        m_context.log().log(QStringLiteral("Venda do pedido Nº %1 (comando %2) registrada pelos contadores e depois %3 pelo "
                                  "PDV (%4): %5")
                       .arg(numero)
                       .arg(id)
@@ -750,11 +750,11 @@ void Checkout::handleLateSaleAnswer(int id, const QString &respostaLida, const Q
                                              "confira o PDV.")
                                   .arg(numero);
         m_lastNotice = Notice(aviso);
-        t.op().notice(aviso);
+        m_context.op().notice(aviso);
         return;
     }
     if (resposta == QLatin1String("ERRO")) {
-        t.log().log(QStringLiteral("Venda do pedido Nº %1 (comando %2) recusada pelo PDV depois da desistência: %3")
+        m_context.log().log(QStringLiteral("Venda do pedido Nº %1 (comando %2) recusada pelo PDV depois da desistência: %3")
                       .arg(numeroEnviado)
                       .arg(id)
                       .arg(mensagem));
@@ -763,9 +763,9 @@ void Checkout::handleLateSaleAnswer(int id, const QString &respostaLida, const Q
                                   .arg(numeroEnviado)
             + mensagem;
         m_lastNotice = Notice(aviso);
-        t.op().notice(aviso);
+        m_context.op().notice(aviso);
     } else {
-        t.log().log(QStringLiteral("Venda do pedido Nº %1 (comando %2) não realizada pelo PDV depois da desistência "
+        m_context.log().log(QStringLiteral("Venda do pedido Nº %1 (comando %2) não realizada pelo PDV depois da desistência "
                                  "(resposta %3): descartada.")
                       .arg(numeroEnviado)
                       .arg(id)
@@ -773,8 +773,8 @@ void Checkout::handleLateSaleAnswer(int id, const QString &respostaLida, const Q
         registros.remove(id);
     }
     // Not made: the sale on screen may be sent again without a warning.
-    if (naTela && t.sale().phase == SalePhase::GivenUp)
-        t.setSalePhase(SalePhase::Composing);
+    if (naTela && m_context.sale().phase == SalePhase::GivenUp)
+        m_context.setSalePhase(SalePhase::Composing);
 }
 
 // ---------------------------------------------------------------------------
@@ -782,11 +782,11 @@ void Checkout::handleLateSaleAnswer(int id, const QString &respostaLida, const Q
 
 void Checkout::btnDarDescontoNotaClick()
 {
-    SaleState &s = t.sale();
+    SaleState &s = m_context.sale();
     if (s.ListaPedidos.isEmpty()) {
-        t.op().notice(QStringLiteral("Não há cupom aberto!"));
-    } else if (m_till.Autorizar(t.config().senhaDescAcres)) {
-        ExibirDescAcres(t.sale().TotalNota + t.sale().DescontoNota - t.sale().AcrescimoNota, 0);
+        m_context.op().notice(QStringLiteral("Não há cupom aberto!"));
+    } else if (m_till.Autorizar(m_context.config().senhaDescAcres)) {
+        ExibirDescAcres(m_context.sale().TotalNota + m_context.sale().DescontoNota - m_context.sale().AcrescimoNota, 0);
         clearPayments();
     }
     m_order.AtualizarTela();
@@ -794,11 +794,11 @@ void Checkout::btnDarDescontoNotaClick()
 
 void Checkout::btnAcresDescontoNotaClick()
 {
-    SaleState &s = t.sale();
+    SaleState &s = m_context.sale();
     if (s.ListaPedidos.isEmpty()) {
-        t.op().notice(QStringLiteral("Não há cupom aberto!"));
-    } else if (m_till.Autorizar(t.config().senhaDescAcres)) {
-        ExibirDescAcres(t.sale().TotalNota + t.sale().DescontoNota - t.sale().AcrescimoNota, 1);
+        m_context.op().notice(QStringLiteral("Não há cupom aberto!"));
+    } else if (m_till.Autorizar(m_context.config().senhaDescAcres)) {
+        ExibirDescAcres(m_context.sale().TotalNota + m_context.sale().DescontoNota - m_context.sale().AcrescimoNota, 1);
         clearPayments();
     }
     m_order.AtualizarTela();
@@ -808,12 +808,12 @@ bool Checkout::ExibirDescAcres(Money valoratual, int descouAcres)
 {
     for (;;) {
         DiscountForm dialog(valoratual.reais(), descouAcres);
-        const int resultado = t.op().run(dialog);
+        const int resultado = m_context.op().run(dialog);
         if (resultado != mrOk) {
-            t.op().notice(QStringLiteral("Operação Abortada."));
+            m_context.op().notice(QStringLiteral("Operação Abortada."));
             return false;
         }
-        SaleState &s = t.sale();
+        SaleState &s = m_context.sale();
         if (descouAcres == 1) {
             s.DescontoNota = Money();
             s.AcrescimoNota = dialog.iTipo == 0 ? Money::fromReais(dialog.retorno)
@@ -829,7 +829,7 @@ bool Checkout::ExibirDescAcres(Money valoratual, int descouAcres)
         const bool acimaDoTotal = (dialog.iTipo == 0 && Money::fromReais(dialog.retorno) > valoratual)
             || (dialog.iTipo == 1 && dialog.retorno > 100) || desconto > valoratual;
         if (acimaDoTotal) {
-            t.op().notice(QStringLiteral("Não é possível atribuir valor de desconto maior do que o total."));
+            m_context.op().notice(QStringLiteral("Não é possível atribuir valor de desconto maior do que o total."));
             continue;  // a fresh dialog
         }
         s.AcrescimoNota = Money();

@@ -43,15 +43,15 @@ struct PendingSale {
 
 class Checkout {
 public:
-    Checkout(Context &t, Order &order, Exchange &exchange, History &history, Customers &customers, Till &till);
+    Checkout(Context &context, Order &order, Exchange &exchange, History &history, Customers &customers, Till &till);
     ~Checkout();
 
     // Builds the payment-kind buttons after Formas.txt is read. Throws
     // QuorbitError for an empty catalogue or one not ordered by kind.
     void buildPaymentKeys();
-    const QList<PaymentKindButton> &botoesFormas() const { return m_botoes; }
+    const QList<PaymentKindButton> &botoesFormas() const { return m_kindKeys; }
     // Number of payment methods of each kind, indexed by kind.
-    const QList<int> &QtdFormasPorTipo() const { return m_qtdFormasPorTipo; }
+    const QList<int> &QtdFormasPorTipo() const { return m_methodsPerKind; }
     // Caption of the button of a payment kind ("" above 10).
     static QString kindCaption(int kind);
 
@@ -96,7 +96,7 @@ public:
     bool isCash(const TPagamento &pagamento) const;
     // True while a closing is running (from the first check to the end of the
     // wait for the sale command).
-    bool closing() const { return m_fechando; }
+    bool closing() const { return m_closing; }
 
     // The sum of the payment lines.
     static Money sumOfPayments(const QList<TPagamento> &pagamentos);
@@ -122,14 +122,14 @@ private:
     // `aviso`, when given), sale and customer cleared, next order number.
     void finishSaleOnScreen(const SaleSnapshot &venda, const QString &aviso);
 
-    Context &t;
+    Context &m_context;
     Order &m_order;
     Exchange &m_exchange;
     History &m_history;
     Customers &m_customers;
     Till &m_till;
-    QList<PaymentKindButton> m_botoes;
-    QList<int> m_qtdFormasPorTipo;
+    QList<PaymentKindButton> m_kindKeys;
+    QList<int> m_methodsPerKind;
     // Whether the terminal's order and drink counters follow the PDV's: not
     // before both were read from it (start-up asks for them), and an answer that may have moved the PDV's counters without the
     // terminal following (ERRO, CANCELA, an answer without outcome, a late
@@ -137,9 +137,9 @@ private:
     // Only counters certain when a sale went out tell whether the PDV made it.
     bool countersCertain();
     void countersUncertain();
-    bool m_fechando = false;
-    bool m_contadoresCertos = false;  // certain once both were read from the PDV
-    int m_duvidas = 0;  // times the counters became uncertain
-    Exchange::CounterReads m_leiturasNaDuvida;
+    bool m_closing = false;
+    bool m_countersCertain = false;  // certain once both were read from the PDV
+    int m_doubts = 0;  // times the counters became uncertain
+    Exchange::CounterReads m_readsInDoubt;
     Notice m_lastNotice;
 };

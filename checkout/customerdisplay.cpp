@@ -48,25 +48,25 @@ QString details(const TPedido &p, const Catalogue &c)
 }  // namespace
 
 CustomerDisplay::CustomerDisplay(Context &term, Order &order, QObject *parent)
-    : QObject(parent), t(term), m_order(order)
+    : QObject(parent), m_context(term), m_order(order)
 {
     m_thanks.setSingleShot(true);
     m_thanks.setInterval(kThanksMs);
     connect(&m_thanks, &QTimer::timeout, this, &CustomerDisplay::refresh);
-    connect(&t, &Context::panelUpdated, this, &CustomerDisplay::refresh);
-    connect(&t, &Context::saleFinished, this, &CustomerDisplay::saleFinished);
+    connect(&m_context, &Context::panelUpdated, this, &CustomerDisplay::refresh);
+    connect(&m_context, &Context::saleFinished, this, &CustomerDisplay::saleFinished);
 }
 
 const pix::Receiver &CustomerDisplay::receiver()
 {
-    const Config &cfg = t.config();
+    const Config &cfg = m_context.config();
     const QString source = cfg.chavePix + QLatin1Char('\n') + cfg.nomePix + QLatin1Char('\n') + cfg.cidadePix;
     if (source != m_receiverSource) {
         m_receiverSource = source;
         m_receiver = pix::Receiver::from(cfg.chavePix, cfg.nomePix, cfg.cidadePix);
         // A key written but unusable is said once; no key is no Pix code.
         if (!cfg.chavePix.trimmed().isEmpty() && !m_receiver.valid())
-            t.log().log(QStringLiteral("Código Pix desativado: ") + m_receiver.problem());
+            m_context.log().log(QStringLiteral("Código Pix desativado: ") + m_receiver.problem());
     }
     return m_receiver;
 }
@@ -96,7 +96,7 @@ void CustomerDisplay::refresh()
 
 CustomerView CustomerDisplay::compute()
 {
-    const SaleState &s = t.sale();
+    const SaleState &s = m_context.sale();
     const OrderPanelView &panel = m_order.view();
     CustomerView v;
 
@@ -119,7 +119,7 @@ CustomerView CustomerDisplay::compute()
             continue;
         const TPedido &p = *l[row.position];
         v.linhas.append({QString::number(row.quantity) + QLatin1Char('x'), p.FProduto.nome + sizeText(p.Ftamanho),
-                         details(p, t.catalogue()), money(soma[r])});
+                         details(p, m_context.catalogue()), money(soma[r])});
         subtotal += soma[r];
     }
     v.subtotal = money(subtotal);
@@ -127,7 +127,7 @@ CustomerView CustomerDisplay::compute()
     // The total as the sale computes it with no line open in the editor.
     SaleState sale = s;
     sale.PedidoAtual.reset();
-    Order::CalcularValores(sale, t.config());
+    Order::CalcularValores(sale, m_context.config());
     v.total = money(cents(sale.TotalNota));
     if (cents(s.DescontoNota) > 0)
         v.desconto = QStringLiteral("- ") + money(cents(s.DescontoNota));
@@ -136,7 +136,7 @@ CustomerView CustomerDisplay::compute()
     if (s.EDelivery)
         v.entrega = money(cents(sale.figures.deliveryFee));
 
-    v.checkout = !l.isEmpty() && t.screen().mainPage == MainPage::Finalizacao;
+    v.checkout = !l.isEmpty() && m_context.screen().mainPage == MainPage::Finalizacao;
     if (v.checkout) {
         v.pago = panel.pago;
         v.falta = panel.falta;
@@ -145,7 +145,7 @@ CustomerView CustomerDisplay::compute()
 
     if (panel.pixCentavos > 0 && !l.isEmpty()) {
         v.pixValor = money(panel.pixCentavos);
-        v.pixPayload = pix::payload(receiver(), panel.pixCentavos, QString::number(t.counters().NumeroPedido));
+        v.pixPayload = pix::payload(receiver(), panel.pixCentavos, QString::number(m_context.counters().NumeroPedido));
     }
 
     if (!l.isEmpty()) {

@@ -52,7 +52,7 @@ public:
     // How long the thanks stay before the welcome page.
     static constexpr int kThanksMs = 6000;
 
-    CustomerDisplay(Context &t, Order &order, QObject *parent = nullptr);
+    CustomerDisplay(Context &context, Order &order, QObject *parent = nullptr);
 
     const CustomerView &view() const { return m_view; }
     // The receiver of the Pix codes, from the configuration.
@@ -69,7 +69,7 @@ private:
     void saleFinished(int numero);
     CustomerView compute();
 
-    Context &t;
+    Context &m_context;
     Order &m_order;
     CustomerView m_view;
     QTimer m_thanks;

@@ -53,18 +53,18 @@ bool Checkout::decidePendingSale(int id, bool made)
     SaleRecords &registros = m_exchange.saleRecords();
     SaleRecord *r = registros.find(id);
     if (!r || !isUnsettled(registros, *r)) {
-        t.op().notice(QStringLiteral("Esta venda já foi resolvida pela resposta do PDV."));
+        m_context.op().notice(QStringLiteral("Esta venda já foi resolvida pela resposta do PDV."));
         return false;
     }
     qCDebug(lcCheckout) << "pending sale" << id << (made ? "decided made" : "decided not made");
     m_exchange.forget(id);
     // Whatever the PDV did, its counters may have moved without the terminal.
     countersUncertain();
-    const bool naTela = t.sale().sentWith(id);
+    const bool naTela = m_context.sale().sentWith(id);
     const SaleSnapshot venda = r->venda;
 
     JournalEvent evento;
-    evento.quando = t.clock();
+    evento.quando = m_context.clock();
     evento.comando = Command::Sale;
     evento.valor = venda.venda.total.cents();
     evento.razao = QStringLiteral("comando %1").arg(id);
@@ -72,7 +72,7 @@ bool Checkout::decidePendingSale(int id, bool made)
     if (made) {
         const int numero = recordSettledSale(*r);
         settleRecord(id);
-        t.log().log(QStringLiteral("Venda do pedido Nº %1 (comando %2) sem resposta do PDV marcada como realizada pelo "
+        m_context.log().log(QStringLiteral("Venda do pedido Nº %1 (comando %2) sem resposta do PDV marcada como realizada pelo "
                                  "supervisor: registrada no histórico.")
                       .arg(numero)
                       .arg(id));
@@ -84,12 +84,12 @@ bool Checkout::decidePendingSale(int id, bool made)
             feita.venda.numero = numero;
             finishSaleOnScreen(feita, QString());
         } else {
-            t.counters().QtdBatidos += int(venda.pedidos.size());
-            if (t.counters().NumeroPedido <= numero)
-                t.counters().NumeroPedido = numero + 1;
+            m_context.counters().QtdBatidos += int(venda.pedidos.size());
+            if (m_context.counters().NumeroPedido <= numero)
+                m_context.counters().NumeroPedido = numero + 1;
         }
     } else {
-        t.log().log(QStringLiteral("Venda do pedido Nº %1 (comando %2) sem resposta do PDV marcada como não realizada "
+        m_context.log().log(QStringLiteral("Venda do pedido Nº %1 (comando %2) sem resposta do PDV marcada como não realizada "
                                  "pelo supervisor: descartada.")
                       .arg(venda.venda.numero)
                       .arg(id));
@@ -98,8 +98,8 @@ bool Checkout::decidePendingSale(int id, bool made)
         registros.remove(id);
         m_exchange.journal().recordEvent(evento);
         // Not made: the sale on screen may be sent again without a warning.
-        if (naTela && t.sale().phase == SalePhase::GivenUp)
-            t.setSalePhase(SalePhase::Composing);
+        if (naTela && m_context.sale().phase == SalePhase::GivenUp)
+            m_context.setSalePhase(SalePhase::Composing);
     }
     return true;
 }

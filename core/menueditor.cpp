@@ -6,16 +6,16 @@
 
 #include <QFile>
 
-MenuEditor::MenuEditor(Context &term) : t(term) {}
+MenuEditor::MenuEditor(Context &term) : m_context(term) {}
 
 void MenuEditor::open()
 {
-    m_products = t.productCodes();
-    m_opening = t.menu();
+    m_products = m_context.productCodes();
+    m_opening = m_context.menu();
     // The bar's own buttons stay, missing products included, for the
     // supervisor to decide; the built-in menu is the system's, offered as
     // restoreDefault offers it.
-    m_leftOut = t.menuFromFile() ? QStringList() : dropUnknown(&m_opening);
+    m_leftOut = m_context.menuFromFile() ? QStringList() : dropUnknown(&m_opening);
     m_menu = m_opening;
     settle();
     m_opening = m_menu;
@@ -191,10 +191,10 @@ QString MenuEditor::defaultCaption(const QString &code) const
     static const Menu builtin = menu::builtin();
     if (const MenuButton *b = builtin.find(code))
         return b->caption;
-    for (const TProduto &p : t.catalogue().ListaBatidos) {
+    for (const TProduto &p : m_context.catalogue().ListaBatidos) {
         if (p.codigo != code)
             continue;
-        for (const TClasse &c : t.catalogue().ListaClasses)
+        for (const TClasse &c : m_context.catalogue().ListaClasses)
             if (c.codigo.toInt() == p.classe && !c.nome.trimmed().isEmpty())
                 return c.nome;
     }
@@ -205,12 +205,12 @@ QList<MenuEditor::Candidate> MenuEditor::candidates() const
 {
     QList<Candidate> out;
     QSet<QString> listed;
-    for (const TProduto &p : t.catalogue().ListaBatidos) {
+    for (const TProduto &p : m_context.catalogue().ListaBatidos) {
         if (m_menu.find(p.codigo) || listed.contains(p.codigo))
             continue;
         listed.insert(p.codigo);
         QString className = QStringLiteral("Classe %1").arg(p.classe);
-        for (const TClasse &c : t.catalogue().ListaClasses)
+        for (const TClasse &c : m_context.catalogue().ListaClasses)
             if (c.codigo.toInt() == p.classe && !c.nome.trimmed().isEmpty())
                 className = c.nome;
         QStringList prices;
@@ -261,13 +261,13 @@ bool MenuEditor::save(QString *error)
             *error = why;
         return false;
     }
-    const QString dir = t.paths().dataDir;
+    const QString dir = m_context.paths().dataDir;
     const QString path = dir + menu::kFileName;
     if (QFile::exists(path)) {
         QByteArray previous;
         QString e;
         if (!textfile::readBytes(path, &previous, &e) || !textfile::writeAtomic(dir + kPreviousFileName, previous, &e)) {
-            t.log().log(QStringLiteral("Cardápio não salvo: ") + e);
+            m_context.log().log(QStringLiteral("Cardápio não salvo: ") + e);
             if (error)
                 *error = e;
             return false;
@@ -275,13 +275,13 @@ bool MenuEditor::save(QString *error)
     }
     QString e;
     if (!textfile::writeAtomic(path, bytes, &e)) {
-        t.log().log(QStringLiteral("Cardápio não salvo: ") + e);
+        m_context.log().log(QStringLiteral("Cardápio não salvo: ") + e);
         if (error)
             *error = e;
         return false;
     }
     m_opening = m_menu;
-    t.setMenu(m_menu);
-    t.log().log(QStringLiteral("Cardápio alterado"));
+    m_context.setMenu(m_menu);
+    m_context.log().log(QStringLiteral("Cardápio alterado"));
     return true;
 }

@@ -24,7 +24,7 @@ class Context;
 
 class MenuEditor {
 public:
-    explicit MenuEditor(Context &t);
+    explicit MenuEditor(Context &context);
 
     static inline const QString kPreviousFileName = QStringLiteral("Cardapio-anterior.txt");
 
@@ -85,7 +85,7 @@ private:
     QStringList dropUnknown(Menu *m) const;
     void settle();  // drops empty groups, gives groups their keys
 
-    Context &t;
+    Context &m_context;
     QSet<QString> m_products;
     Menu m_opening;
     Menu m_menu;

@@ -5,7 +5,7 @@
 #include "customers/register.h"
 #include "pdv/exchange.h"
 
-Customers::Customers(Context &term, Exchange &exchange) : t(term)
+Customers::Customers(Context &term, Exchange &exchange) : m_context(term)
 {
     sendCommand = [&exchange](int tipo, const QString &texto) { exchange.EnviarComando(tipo, texto); };
 }
@@ -13,20 +13,20 @@ Customers::~Customers() = default;
 
 bool Customers::RecarregarClientes()
 {
-    const QList<TCliente> anterior = t.catalogue().ListaClientes;
+    const QList<TCliente> anterior = m_context.catalogue().ListaClientes;
     QString erro;
     try {
-        t.catalogue().CarregaClientes(t.paths().dataDir);
+        m_context.catalogue().CarregaClientes(m_context.paths().dataDir);
         return true;
     } catch (const QuorbitError &e) {
         erro = e.message();
     } catch (const std::exception &e) {
         erro = QString::fromStdString(e.what());
     }
-    t.catalogue().ListaClientes = anterior;
+    m_context.catalogue().ListaClientes = anterior;
     const QString msg = QStringLiteral("Erro ao carregar clientes: ") + erro;
-    t.log().log(msg);
-    t.op().notice(msg);
+    m_context.log().log(msg);
+    m_context.op().notice(msg);
     return false;
 }
 
@@ -40,16 +40,16 @@ void Customers::IdentificarCliente()
 {
     AtualizarClientes();
     IdentifyForm d(*this);
-    t.op().backgroundEffect(true);
-    t.op().run(d);
-    t.op().backgroundEffect(false);
+    m_context.op().backgroundEffect(true);
+    m_context.op().run(d);
+    m_context.op().backgroundEffect(false);
 }
 
 void Customers::CadastrarCliente()
 {
     AtualizarClientes();
     RegisterForm d(*this);
-    t.op().backgroundEffect(true);
-    t.op().run(d);
-    t.op().backgroundEffect(false);
+    m_context.op().backgroundEffect(true);
+    m_context.op().run(d);
+    m_context.op().backgroundEffect(false);
 }

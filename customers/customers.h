@@ -9,8 +9,8 @@ class Exchange;
 
 class Customers {
 public:
-    Customers(Context &t, Exchange &exchange);
-    Context &context() const { return t; }
+    Customers(Context &context, Exchange &exchange);
+    Context &context() const { return m_context; }
     ~Customers();
 
     // Command 101, the customer list reloaded, then the identification dialog.
@@ -30,5 +30,5 @@ public:
     std::function<void(int tipo, const QString &texto)> sendCommand;
 
 private:
-    Context &t;
+    Context &m_context;
 };

@@ -61,21 +61,21 @@ QString SomenteDigitos(const QString &texto)
     return out;
 }
 
-IdentifyForm::IdentifyForm(Customers &customers) : m_customers(customers), t(customers.context())
+IdentifyForm::IdentifyForm(Customers &customers) : m_customers(customers), m_context(customers.context())
 {
-    m_venda = t.sale().serial;
-    t.sale().resetCustomer();
+    m_venda = m_context.sale().serial;
+    m_context.sale().resetCustomer();
     Indexar();
 }
 
 bool IdentifyForm::saleGone() const
 {
-    return t.sale().serial != m_venda;
+    return m_context.sale().serial != m_venda;
 }
 
 void IdentifyForm::Indexar()
 {
-    const auto &lista = t.catalogue().ListaClientes;
+    const auto &lista = m_context.catalogue().ListaClientes;
     m_indice.clear();
     m_indice.reserve(lista.size());
     for (const TCliente &c : lista) {
@@ -119,7 +119,7 @@ void IdentifyForm::CarregarListaClientes()
 
 void IdentifyForm::verclick(const QString &codigo)
 {
-    const QList<TCliente> lista = t.catalogue().ListaClientes;  // a notice may reload it
+    const QList<TCliente> lista = m_context.catalogue().ListaClientes;  // a notice may reload it
     for (const TCliente &c : lista) {
         if (c.codigo != codigo)
             continue;
@@ -130,7 +130,7 @@ void IdentifyForm::verclick(const QString &codigo)
             QStringLiteral("Cidade: ") + c.cidade,       QStringLiteral("CEP: ") + c.cep,
             QStringLiteral("Telefone 1: ") + c.telefone1, QStringLiteral("Telefone 2: ") + c.telefone2,
             QStringLiteral("Telefone 3: ") + c.telefone3};
-        t.op().notice(linhas.join(QStringLiteral("\r\n")));
+        m_context.op().notice(linhas.join(QStringLiteral("\r\n")));
     }
 }
 
@@ -143,10 +143,10 @@ int IdentifyForm::confirmaclick(const QString &codigo)
 {
     if (saleGone())
         return mrCancel;
-    for (const TCliente &c : t.catalogue().ListaClientes) {
+    for (const TCliente &c : m_context.catalogue().ListaClientes) {
         if (c.codigo == codigo && c.cpf.isEmpty()) {
-            t.op().notice(QStringLiteral("Impossível identificar cliente sem CPF/CNPJ"));
-            t.op().backgroundEffect(true);
+            m_context.op().notice(QStringLiteral("Impossível identificar cliente sem CPF/CNPJ"));
+            m_context.op().backgroundEffect(true);
             return mrNone;
         }
     }
@@ -154,12 +154,12 @@ int IdentifyForm::confirmaclick(const QString &codigo)
     const int code = codigo.toInt(&ok);
     if (!ok) {
         const QString msg = QStringLiteral("Código de cliente inválido em Clientes.txt: '") + codigo + QLatin1Char('\'');
-        t.log().log(msg);
-        t.op().notice(msg);
-        t.op().backgroundEffect(true);
+        m_context.log().log(msg);
+        m_context.op().notice(msg);
+        m_context.op().backgroundEffect(true);
         return mrNone;
     }
-    t.sale().iCodCliente = code;
+    m_context.sale().iCodCliente = code;
     return mrOk;
 }
 
@@ -169,46 +169,46 @@ int IdentifyForm::btnApenasCPFClick()
         return mrCancel;
     const QString d = SomenteDigitos(edtcliente);
     if (d.size() == 14 || d.size() == 11) {
-        t.sale().bCliSomenteCPF = true;
-        t.sale().sCliCPF = d;
+        m_context.sale().bCliSomenteCPF = true;
+        m_context.sale().sCliCPF = d;
         return mrOk;
     }
-    if (t.op().confirm(QStringLiteral("CPF/CNPJ Invalido, usar somente o nome ") + edtcliente + QStringLiteral("?")) ==
+    if (m_context.op().confirm(QStringLiteral("CPF/CNPJ Invalido, usar somente o nome ") + edtcliente + QStringLiteral("?")) ==
         mrYes) {
         if (saleGone())
             return mrCancel;
-        t.sale().bCliSomenteCPF = true;
-        t.sale().bENome = true;
-        t.sale().sCliNome = edtcliente;
+        m_context.sale().bCliSomenteCPF = true;
+        m_context.sale().bENome = true;
+        m_context.sale().sCliNome = edtcliente;
         return mrOk;
     }
-    t.op().notice(QStringLiteral("CPF/CNPJ inválido, favor conferir."));
-    t.op().backgroundEffect(true);
+    m_context.op().notice(QStringLiteral("CPF/CNPJ inválido, favor conferir."));
+    m_context.op().backgroundEffect(true);
     return mrNone;
 }
 
 int IdentifyForm::btncancelaClick()
 {
-    if (t.op().confirm(QStringLiteral("Deseja cancelar e retornar?")) == mrYes) {
+    if (m_context.op().confirm(QStringLiteral("Deseja cancelar e retornar?")) == mrYes) {
         if (!saleGone())
-            t.sale().iCodCliente = 99999999;
+            m_context.sale().iCodCliente = 99999999;
         return mrCancel;
     }
-    t.op().backgroundEffect(true);
+    m_context.op().backgroundEffect(true);
     return mrNone;
 }
 
 int IdentifyForm::cancelar()
 {
     if (!saleGone())
-        t.sale().iCodCliente = 99999999;
+        m_context.sale().iCodCliente = 99999999;
     return mrCancel;
 }
 
 void IdentifyForm::btnatualizalistaClick()
 {
     m_customers.AtualizarClientes();
-    t.op().backgroundEffect(true);
+    m_context.op().backgroundEffect(true);
     Indexar();
     CarregarListaClientes();
 }
@@ -217,7 +217,7 @@ void IdentifyForm::btncadastrarclienteClick()
 {
     m_customers.CadastrarCliente();
     m_customers.AtualizarClientes();
-    t.op().backgroundEffect(true);
+    m_context.op().backgroundEffect(true);
     Indexar();
     CarregarListaClientes();
 }

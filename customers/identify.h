@@ -66,7 +66,7 @@ private:
     // it while the dialog is open, nothing chosen here reaches the next sale.
     bool saleGone() const;
     Customers &m_customers;
-    Context &t;
+    Context &m_context;
     quint64 m_venda = 0;
     QVector<Entrada> m_indice;
     QList<Linha> m_linhas;

@@ -7,7 +7,7 @@
 
 #include <QXmlStreamWriter>
 
-RegisterForm::RegisterForm(Customers &customers) : m_customers(customers), t(customers.context()) {}
+RegisterForm::RegisterForm(Customers &customers) : m_customers(customers), m_context(customers.context()) {}
 
 const QStringList &RegisterForm::UFs()
 {
@@ -47,12 +47,12 @@ QByteArray RegisterForm::CliXml() const
 
 int RegisterForm::btnkOKClick()
 {
-    if (t.op().confirm(QStringLiteral("Confirma o cadastro do cliente ") + edtnome + QStringLiteral("?")) != mrYes)
+    if (m_context.op().confirm(QStringLiteral("Confirma o cadastro do cliente ") + edtnome + QStringLiteral("?")) != mrYes)
         return mrNone;
     QString error;
-    if (!textfile::writeAtomic(t.paths().data(QStringLiteral("CLI.xml")), CliXml(), &error)) {
-        t.log().log(error);
-        t.op().notice(error);
+    if (!textfile::writeAtomic(m_context.paths().data(QStringLiteral("CLI.xml")), CliXml(), &error)) {
+        m_context.log().log(error);
+        m_context.op().notice(error);
     }
     m_customers.sendCommand(Command::RegisterCustomer, QString());
     return mrOk;
@@ -60,8 +60,8 @@ int RegisterForm::btnkOKClick()
 
 int RegisterForm::btncancelaClick()
 {
-    if (t.op().confirm(QStringLiteral("Deseja cancelar e retornar?")) == mrYes)
+    if (m_context.op().confirm(QStringLiteral("Deseja cancelar e retornar?")) == mrYes)
         return mrCancel;
-    t.op().backgroundEffect(true);
+    m_context.op().backgroundEffect(true);
     return mrNone;
 }

@@ -33,5 +33,5 @@ public:
 
 private:
     Customers &m_customers;
-    Context &t;
+    Context &m_context;
 };

@@ -254,21 +254,21 @@ QString friendlyCaption(const QString &codigo)
 
 namespace {
 
-QString productCaption(const Context &t, const QString &codigo)
+QString productCaption(const Context &context, const QString &codigo)
 {
     const QString friendly = friendlyCaption(codigo);
     if (!friendly.isEmpty())
         return friendly;
     // A catalogue that names its product is taken at its word.
-    for (qsizetype i = t.catalogue().ListaBatidos.size() - 1; i >= 0; --i)
-        if (t.catalogue().ListaBatidos[i].codigo == codigo)
-            return t.catalogue().ListaBatidos[i].nome.isEmpty() ? codigo : t.catalogue().ListaBatidos[i].nome;
+    for (qsizetype i = context.catalogue().ListaBatidos.size() - 1; i >= 0; --i)
+        if (context.catalogue().ListaBatidos[i].codigo == codigo)
+            return context.catalogue().ListaBatidos[i].nome.isEmpty() ? codigo : context.catalogue().ListaBatidos[i].nome;
     return codigo;
 }
 
 }  // namespace
 
-WaffleForm::WaffleForm(Order &order, int mix) : mix_selecionado(mix), m_order(order), t(order.context()) {}
+WaffleForm::WaffleForm(Order &order, int mix) : mix_selecionado(mix), m_order(order), m_context(order.context()) {}
 
 QStringList WaffleForm::buttons()
 {
@@ -280,7 +280,7 @@ QStringList WaffleForm::buttons()
 void WaffleForm::AdicionarWaffle(const QString &codigo)
 {
     auto pedido = std::make_shared<TPedido>();
-    pedido->FProduto = LocalizarProduto(codigo, t.catalogue().ListaBatidos);
+    pedido->FProduto = LocalizarProduto(codigo, m_context.catalogue().ListaBatidos);
     switch (mix_selecionado) {
     case 0:
         pedido->FProduto.nome = QStringLiteral("Waffle Tradicional");
@@ -306,10 +306,10 @@ void WaffleForm::AdicionarWaffle(const QString &codigo)
 
 QString WaffleForm::caption(const QString &codigo) const
 {
-    return productCaption(t, codigo);
+    return productCaption(m_context, codigo);
 }
 
-CoffeeForm::CoffeeForm(Order &order) : m_order(order), t(order.context()) {}
+CoffeeForm::CoffeeForm(Order &order) : m_order(order), m_context(order.context()) {}
 
 QStringList CoffeeForm::buttons()
 {
@@ -322,8 +322,8 @@ QStringList CoffeeForm::buttons()
 void CoffeeForm::AdicionarCoffee(const QString &codigo)
 {
     auto pedido = std::make_shared<TPedido>();
-    pedido->FProduto = LocalizarProduto(codigo, t.catalogue().ListaBatidos);
-    pedido->FProduto.nome = LocalizarClasse(pedido->FProduto.classe, t.catalogue().ListaClasses).nome;
+    pedido->FProduto = LocalizarProduto(codigo, m_context.catalogue().ListaBatidos);
+    pedido->FProduto.nome = LocalizarClasse(pedido->FProduto.classe, m_context.catalogue().ListaClasses).nome;
     pedido->Ftamanho = QStringLiteral("M");
     pedido->Ftotal = Money::fromReais(pedido->FProduto.precoM);
     m_order.AdicionarItem(pedido);
@@ -332,5 +332,5 @@ void CoffeeForm::AdicionarCoffee(const QString &codigo)
 
 QString CoffeeForm::caption(const QString &codigo) const
 {
-    return productCaption(t, codigo);
+    return productCaption(m_context, codigo);
 }

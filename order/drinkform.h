@@ -102,7 +102,7 @@ public:
 
 private:
     Order &m_order;
-    Context &t;
+    Context &m_context;
 };
 
 // "Café": ten coffee buttons CSC001 .. CSC010.
@@ -117,5 +117,5 @@ public:
 
 private:
     Order &m_order;
-    Context &t;
+    Context &m_context;
 };

@@ -14,16 +14,16 @@ bool Order::MaisFrutas(const TPedido &p) const
     case ProductClass::AcaiBowl:
         return filled != 4;
     default:
-        return filled < ContarFrutasProduto(p.FProduto.codigo, t.catalogue().ListaBatidoFrutas) + ContarExtrasCSE004(p);
+        return filled < ContarFrutasProduto(p.FProduto.codigo, m_context.catalogue().ListaBatidoFrutas) + ContarExtrasCSE004(p);
     }
 }
 
 void Order::PedidoFrutasAddBtnClick()
 {
-    if (!t.sale().PedidoAtual)
+    if (!m_context.sale().PedidoAtual)
         return;
-    if (ContarFrutasPedido(*t.sale().PedidoAtual) < 8)
-        t.showOrderPage(OrderPage::PedidoFrutas);
+    if (ContarFrutasPedido(*m_context.sale().PedidoAtual) < 8)
+        m_context.showOrderPage(OrderPage::PedidoFrutas);
 }
 
 QList<QStringList> Order::CarregarListaFrutas(int imageCount) const
@@ -53,19 +53,19 @@ int Order::fruitPictureIndex(const QString &pictureName)
 void Order::FrutaClick(const QString &pictureName)
 {
     AdicionarFruta(pictureName);
-    t.showOrderPage(OrderPage::PedidoPrincipal);
+    m_context.showOrderPage(OrderPage::PedidoPrincipal);
 }
 
 void Order::AdicionarFruta(const QString &codigo)
 {
-    const PedidoPtr p = t.sale().PedidoAtual;
+    const PedidoPtr p = m_context.sale().PedidoAtual;
     if (!p)
         return;
     for (int i = 0; i < p->Ffrutas.size(); ++i) {
         if (!p->Ffrutas[i].codigo.isEmpty())
             continue;
-        p->Ffrutas[i] = LocalizarInsumo(codigo, t.catalogue().ListaFrutas);
-        t.sale().ListaInsumoTimage.append({QStringLiteral("ifruta_") + QString::number(i + 1), p->Ffrutas[i].codigo});
+        p->Ffrutas[i] = LocalizarInsumo(codigo, m_context.catalogue().ListaFrutas);
+        m_context.sale().ListaInsumoTimage.append({QStringLiteral("ifruta_") + QString::number(i + 1), p->Ffrutas[i].codigo});
         AtualizarTela();
         return;
     }
@@ -74,10 +74,10 @@ void Order::AdicionarFruta(const QString &codigo)
 QString Order::localizarfrutatimage(const QString &timage) const
 {
     QString codigo;
-    for (const TInsumoTimage &r : t.sale().ListaInsumoTimage) {
+    for (const TInsumoTimage &r : m_context.sale().ListaInsumoTimage) {
         if (r.timage != timage)
             continue;
-        const TInsumo f = LocalizarInsumo(r.fruta, t.catalogue().ListaFrutas);
+        const TInsumo f = LocalizarInsumo(r.fruta, m_context.catalogue().ListaFrutas);
         if (!f.codigo.isEmpty())
             codigo = f.codigo;
     }
@@ -86,24 +86,24 @@ QString Order::localizarfrutatimage(const QString &timage) const
 
 void Order::DeletarFruta(const QString &buttonName)
 {
-    if (t.sale().PedidoAtual)
+    if (m_context.sale().PedidoAtual)
         removeFruit(posicao(buttonName, 12));  // "excluirFrutaN"
 }
 
 void Order::removeFruit(int n)
 {
-    const PedidoPtr p = t.sale().PedidoAtual;
+    const PedidoPtr p = m_context.sale().PedidoAtual;
     if (!p)
         return;
     const QString timage = QStringLiteral("ifruta_") + QString::number(n);
     const QString codigo = localizarfrutatimage(timage);
-    const QString nome = LocalizarInsumo(codigo, t.catalogue().ListaFrutas).nome;
+    const QString nome = LocalizarInsumo(codigo, m_context.catalogue().ListaFrutas).nome;
     const int pos = (n >= 1 && n <= 8) ? n - 1 : -1;
-    if (t.op().confirm(QStringLiteral("Deseja remover a fruta \r\n") + nome + QStringLiteral(" ?")) == mrYes && pos >= 0) {
+    if (m_context.op().confirm(QStringLiteral("Deseja remover a fruta \r\n") + nome + QStringLiteral(" ?")) == mrYes && pos >= 0) {
         if (pos < p->Ffrutas.size())
             p->Ffrutas.removeAt(pos);
-        if (pos < t.sale().ListaInsumoTimage.size())
-            t.sale().ListaInsumoTimage.removeAt(pos);
+        if (pos < m_context.sale().ListaInsumoTimage.size())
+            m_context.sale().ListaInsumoTimage.removeAt(pos);
     }
     AtualizarTela();
 }
@@ -115,19 +115,19 @@ void Order::btnexcluirtoppingClick()
 
 void Order::btnFrutasVoltarClick()
 {
-    t.showOrderPage(OrderPage::PedidoPrincipal);
+    m_context.showOrderPage(OrderPage::PedidoPrincipal);
 }
 
 void Order::btnAdicionarExtraClick()
 {
-    t.showOrderPage(OrderPage::PedidoExtras);
+    m_context.showOrderPage(OrderPage::PedidoExtras);
 }
 
 QList<TExtra> Order::CarregarListaExtras(int onlyClasse) const
 {
     QList<TExtra> rows;
     QStringList codes;
-    const QList<TExtra> &l = t.catalogue().ListaExtras;
+    const QList<TExtra> &l = m_context.catalogue().ListaExtras;
     for (qsizetype i = 1; i < l.size(); ++i) {
         const TExtra &e = l[i];
         if (e.codigo.size() >= 4 && e.codigo[3] == QLatin1Char('B'))
@@ -150,24 +150,24 @@ QString Order::extraPickerCaption(const TExtra &extra)
 
 void Order::btnAvancarPaginaExtraClick()
 {
-    if (m_paginaExtra == QLatin1String("Pagina 2"))
-        m_paginaExtra = QStringLiteral("Pagina 1");
-    else if (m_paginaExtra == QLatin1String("Pagina 1"))
-        m_paginaExtra = QStringLiteral("Pagina 2");
+    if (m_extrasPage == QLatin1String("Pagina 2"))
+        m_extrasPage = QStringLiteral("Pagina 1");
+    else if (m_extrasPage == QLatin1String("Pagina 1"))
+        m_extrasPage = QStringLiteral("Pagina 2");
 }
 
 void Order::AdicionarExtrabtn(const QString &codigo)
 {
-    if (t.sale().PedidoAtual)
-        AdicionarExtra(codigo, true, t.sale().PedidoAtual);
-    t.showOrderPage(OrderPage::PedidoPrincipal);
+    if (m_context.sale().PedidoAtual)
+        AdicionarExtra(codigo, true, m_context.sale().PedidoAtual);
+    m_context.showOrderPage(OrderPage::PedidoPrincipal);
 }
 
 void Order::AdicionarExtra(const QString &codigo, bool showbtn, const PedidoPtr &pedido)
 {
     if (!pedido)
         return;
-    TExtra e = LocalizarExtra(codigo, t.catalogue().ListaExtras);
+    TExtra e = LocalizarExtra(codigo, m_context.catalogue().ListaExtras);
     e.showbtn = showbtn;
     pedido->Fextras.append(e);
     pedido->Ftotal += Money::fromReais(e.preco);
@@ -176,19 +176,19 @@ void Order::AdicionarExtra(const QString &codigo, bool showbtn, const PedidoPtr 
 
 void Order::BtnExtrasDeletarClick(const QString &buttonName)
 {
-    if (t.sale().PedidoAtual)
+    if (m_context.sale().PedidoAtual)
         removeExtra(posicao(buttonName, 15));
 }
 
 void Order::removeExtra(int pos)
 {
-    const PedidoPtr p = t.sale().PedidoAtual;
+    const PedidoPtr p = m_context.sale().PedidoAtual;
     if (!p)
         return;
     if (pos < 0 || pos >= p->Fextras.size())
         return;
     const TExtra e = p->Fextras[pos];
-    if (t.op().confirm(QStringLiteral("Deseja realmente remover o Extra:\r\n") + e.extra + QStringLiteral("?")) != mrYes)
+    if (m_context.op().confirm(QStringLiteral("Deseja realmente remover o Extra:\r\n") + e.extra + QStringLiteral("?")) != mrYes)
         return;
     p->Ftotal -= Money::fromReais(e.preco);
     p->Fextras.removeAt(pos);
@@ -198,12 +198,12 @@ void Order::removeExtra(int pos)
     // was removed.
     const int filled = ContarFrutasPedido(*p);
     const int allowance =
-        ContarFrutasProduto(p->FProduto.codigo, t.catalogue().ListaBatidoFrutas) + ContarExtrasCSE004(*p);
+        ContarFrutasProduto(p->FProduto.codigo, m_context.catalogue().ListaBatidoFrutas) + ContarExtrasCSE004(*p);
     if (allowance < filled) {
         const int last = UltimaFrutaPedido(*p);
         p->Ffrutas.removeAt(last);
-        if (last < t.sale().ListaInsumoTimage.size())
-            t.sale().ListaInsumoTimage.removeAt(last);
+        if (last < m_context.sale().ListaInsumoTimage.size())
+            m_context.sale().ListaInsumoTimage.removeAt(last);
     }
     AtualizarTela();
 }

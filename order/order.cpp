@@ -6,7 +6,7 @@
 #include "core/context.h"
 #include "order/drinkform.h"
 
-Order::Order(Context &term, Exchange &exchange) : t(term), m_exchange(exchange) {}
+Order::Order(Context &term, Exchange &exchange) : m_context(term), m_exchange(exchange) {}
 Order::~Order() = default;
 
 // Position encoded after the fixed prefix of a control's name.
@@ -76,10 +76,10 @@ void Order::menuButtonClicked(const QString &code, const QString &caption)
 
 PedidoPtr Order::ProcessarInclusaoBatido(const QString &codigo, const QString &nome)
 {
-    if (t.smallScreen())
-        t.expandPanel();
+    if (m_context.smallScreen())
+        m_context.expandPanel();
     auto pedido = std::make_shared<TPedido>();
-    pedido->FProduto = LocalizarProduto(codigo, t.catalogue().ListaBatidos);
+    pedido->FProduto = LocalizarProduto(codigo, m_context.catalogue().ListaBatidos);
     pedido->FProduto.nome = nome;
     const int classe = pedido->FProduto.classe;
 
@@ -149,7 +149,7 @@ PedidoPtr Order::ProcessarInclusaoBatido(const QString &codigo, const QString &n
         }
 
         if (!QList<int>{ProductClass::Functional, ProductClass::MorningSpecial, ProductClass::ReadyDrink, ProductClass::Vitamin}.contains(classe))
-            pedido->FProduto.nome = LocalizarClasse(classe, t.catalogue().ListaClasses).nome;
+            pedido->FProduto.nome = LocalizarClasse(classe, m_context.catalogue().ListaClasses).nome;
 
         AdicionarItem(pedido);
     }
@@ -160,22 +160,22 @@ PedidoPtr Order::ProcessarInclusaoBatido(const QString &codigo, const QString &n
 
 void Order::AdicionarItem(const PedidoPtr &pedido)
 {
-    SaleState &s = t.sale();
-    pedido->Ffrutas = FrutasDoProduto(pedido->FProduto.codigo, t.catalogue().ListaBatidoFrutas);
+    SaleState &s = m_context.sale();
+    pedido->Ffrutas = FrutasDoProduto(pedido->FProduto.codigo, m_context.catalogue().ListaBatidoFrutas);
     pedido->FCodigo = QString::number(s.ListaPedidos.size() + 1);
     s.ListaPedidos.append(pedido);
-    if (t.screen().orderPage != OrderPage::PedidoLista)
-        t.showOrderPage(OrderPage::PedidoLista);
+    if (m_context.screen().orderPage != OrderPage::PedidoLista)
+        m_context.showOrderPage(OrderPage::PedidoLista);
     s.PedidoAtual.reset();
     AtualizarTela();
-    t.expandPanel();
+    m_context.expandPanel();
 
     const int classe = pedido->FProduto.classe;
     if (classe == ProductClass::FruitWithMilk || classe == ProductClass::AcaiBowl || classe == ProductClass::FruitWithWater) {
         CarregarBatidoProc(int(s.ListaPedidos.size()) - 1);
         PedidoFrutasAddBtnClick();
         AtualizarTela();
-    } else if (t.op().confirm(QStringLiteral("Deseja adicionar um extra?")) == mrYes) {
+    } else if (m_context.op().confirm(QStringLiteral("Deseja adicionar um extra?")) == mrYes) {
         CarregarBatidoProc(int(s.ListaPedidos.size()) - 1);
         btnAdicionarExtraClick();
         AtualizarTela();
@@ -184,7 +184,7 @@ void Order::AdicionarItem(const PedidoPtr &pedido)
 
 void Order::CarregarBatidoProc(int index)
 {
-    SaleState &s = t.sale();
+    SaleState &s = m_context.sale();
     if (index < 0 || index >= s.ListaPedidos.size())
         return;  // a row of an earlier redraw
     s.PedidoAtual = s.ListaPedidos[index];
@@ -192,56 +192,56 @@ void Order::CarregarBatidoProc(int index)
     const QList<TInsumo> &frutas = s.PedidoAtual->Ffrutas;
     for (int i = 0; i < frutas.size(); ++i)
         s.ListaInsumoTimage.append({QStringLiteral("ifruta_") + QString::number(i + 1), frutas[i].codigo});
-    if (t.screen().orderPage != OrderPage::PedidoPrincipal)
-        t.showOrderPage(OrderPage::PedidoPrincipal);
+    if (m_context.screen().orderPage != OrderPage::PedidoPrincipal)
+        m_context.showOrderPage(OrderPage::PedidoPrincipal);
     AtualizarTela();
 }
 
 void Order::CarregarBatido(const QString &rowName)
 {
-    if (t.isLunabela())
+    if (m_context.isLunabela())
         openLine(posicao(rowName, 12));
 }
 
 void Order::openLine(int position)
 {
-    if (!t.isLunabela())
+    if (!m_context.isLunabela())
         return;
     CarregarBatidoProc(position);
 }
 
 TRetornoBatido Order::ExibirMensagemCfgBatido(const TProduto &produto)
 {
-    t.op().backgroundEffect(true);
+    m_context.op().backgroundEffect(true);
     DrinkForm d(produto);
-    t.op().backgroundEffect(true);
+    m_context.op().backgroundEffect(true);
     // Showing the dialog highlights the size already set (class 10: large).
     d.onShow();
-    d.Resultado.result = t.op().run(d);
+    d.Resultado.result = m_context.op().run(d);
     const TRetornoBatido r = d.Resultado;
-    t.op().backgroundEffect(false);
+    m_context.op().backgroundEffect(false);
     return r;
 }
 
-static void openWaffle(Order &order, Context &t, int mix)
+static void openWaffle(Order &order, Context &context, int mix)
 {
     WaffleForm d(order, mix);
-    t.op().backgroundEffect(true);
-    t.op().run(d);
-    t.op().backgroundEffect(false);
+    context.op().backgroundEffect(true);
+    context.op().run(d);
+    context.op().backgroundEffect(false);
 }
 
-void Order::btn_wa_tradClick() { openWaffle(*this, t, 0); }
-void Order::btn_wa_mix1Click() { openWaffle(*this, t, 1); }
-void Order::btn_wa_mix2Click() { openWaffle(*this, t, 2); }
+void Order::btn_wa_tradClick() { openWaffle(*this, m_context, 0); }
+void Order::btn_wa_mix1Click() { openWaffle(*this, m_context, 1); }
+void Order::btn_wa_mix2Click() { openWaffle(*this, m_context, 2); }
 
 void Order::btn_coffeeClick()
 {
     CoffeeForm d(*this);
     d.mix_selecionado = 2;
-    t.op().backgroundEffect(true);
-    t.op().run(d);
-    t.op().backgroundEffect(false);
+    m_context.op().backgroundEffect(true);
+    m_context.op().run(d);
+    m_context.op().backgroundEffect(false);
 }
 
 // ---------------------------------------------------------------------------
@@ -285,7 +285,7 @@ void Order::btnPedidoRemoveTudo(const QString &buttonName)
 
 void Order::increaseLine(int p)
 {
-    ListaDePedidos &l = t.sale().ListaPedidos;
+    ListaDePedidos &l = m_context.sale().ListaPedidos;
     if (p < 0 || p >= l.size())
         return;
     l.append(l[p]);
@@ -294,7 +294,7 @@ void Order::increaseLine(int p)
 
 void Order::decreaseLine(int p)
 {
-    ListaDePedidos &l = t.sale().ListaPedidos;
+    ListaDePedidos &l = m_context.sale().ListaPedidos;
     if (p < 0 || p >= l.size())
         return;
     l.removeAt(p);
@@ -304,7 +304,7 @@ void Order::decreaseLine(int p)
 
 void Order::removeLineAll(int p)
 {
-    ListaDePedidos &l = t.sale().ListaPedidos;
+    ListaDePedidos &l = m_context.sale().ListaPedidos;
     if (p < 0 || p >= l.size())
         return;
     const PedidoPtr modelo = l[p];
@@ -317,13 +317,13 @@ void Order::endSaleIfEmpty()
 {
     // The last line gone ends the sale: its customer, delivery, payments,
     // discount and surcharge go with it.
-    if (t.sale().ListaPedidos.isEmpty())
-        t.startNewSale(SalePhase::Cancelled);
+    if (m_context.sale().ListaPedidos.isEmpty())
+        m_context.startNewSale(SalePhase::Cancelled);
 }
 
 void Order::btnFinalizarPedidoClick()
 {
-    t.showOrderPage(OrderPage::PedidoLista);
-    t.sale().PedidoAtual.reset();
+    m_context.showOrderPage(OrderPage::PedidoLista);
+    m_context.sale().PedidoAtual.reset();
     AtualizarTela();
 }

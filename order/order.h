@@ -16,8 +16,8 @@ struct SaleState;
 
 class Order {
 public:
-    Order(Context &t, Exchange &exchange);
-    Context &context() const { return t; }
+    Order(Context &context, Exchange &exchange);
+    Context &context() const { return m_context; }
     ~Order();
 
     // Product inclusion.
@@ -55,7 +55,7 @@ public:
     QList<TExtra> CarregarListaExtras(int onlyClasse) const;  // rows of the extras picker
     static QString extraPickerCaption(const TExtra &extra);   // "Leite Ninho   R$ 2,50"
     void btnAvancarPaginaExtraClick();
-    QString paginaExtra() const { return m_paginaExtra; }  // "Pagina 1" / "Pagina 2"
+    QString paginaExtra() const { return m_extrasPage; }  // "Pagina 1" / "Pagina 2"
     void AdicionarExtrabtn(const QString &codigo);
     void AdicionarExtra(const QString &codigo, bool showbtn, const PedidoPtr &pedido);
     void removeExtra(int position);                         // an extra of the line, from 0
@@ -107,9 +107,9 @@ private:
     void drawLineEditor(OrderPanelView &v, const TPedido &p);
     int posicao(const QString &name, int prefixLength) const;
 
-    Context &t;
+    Context &m_context;
     Exchange &m_exchange;
     OrderPanelView m_view;
     quint64 m_revision = 0;
-    QString m_paginaExtra = QStringLiteral("Pagina 1");
+    QString m_extrasPage = QStringLiteral("Pagina 1");
 };

@@ -54,16 +54,16 @@ void Order::AtualizarTela()
     try {
         buildView();
     } catch (const QuorbitError &e) {
-        t.log().log(QStringLiteral("Erro ao desenhar tela: ") + e.message());
+        m_context.log().log(QStringLiteral("Erro ao desenhar tela: ") + e.message());
     } catch (const std::exception &e) {
-        t.log().log(QStringLiteral("Erro ao desenhar tela: ") + QString::fromStdString(e.what()));
+        m_context.log().log(QStringLiteral("Erro ao desenhar tela: ") + QString::fromStdString(e.what()));
     }
-    Q_EMIT t.panelUpdated();
+    Q_EMIT m_context.panelUpdated();
 }
 
 void Order::refreshTotals()
 {
-    CalcularValores(t.sale(), t.config());
+    CalcularValores(m_context.sale(), m_context.config());
 }
 
 void Order::buildView()
@@ -87,8 +87,8 @@ void Order::buildView()
 
 void Order::redraw(OrderPanelView &v)
 {
-    SaleState &s = t.sale();
-    const Config &cfg = t.config();
+    SaleState &s = m_context.sale();
+    const Config &cfg = m_context.config();
 
     // Empty sale: the sale command's waiting dialog may close.
     if (s.ListaPedidos.isEmpty() && m_exchange.UltimoProcesso() == 99)
@@ -101,7 +101,7 @@ void Order::redraw(OrderPanelView &v)
     // Configuration switches.
     v.waffleVisible = cfg.att_waffle;
     v.fecharOperacoesVisible = cfg.bbtnFecharOperacoes;
-    v.lunabela = t.isLunabela();
+    v.lunabela = m_context.isLunabela();
 
     // Customer line.
     if (s.bCliSomenteCPF || (s.iCodCliente != -1 && s.iCodCliente != 999999)) {
@@ -112,7 +112,7 @@ void Order::redraw(OrderPanelView &v)
             assignText(v.consumidor, QStringLiteral("CPF/CNPJ: ") + s.sCliCPF);
         } else {
             const QString codigo = QString::number(s.iCodCliente);
-            const QList<TCliente> &cl = t.catalogue().ListaClientes;
+            const QList<TCliente> &cl = m_context.catalogue().ListaClientes;
             for (qsizetype i = cl.size() - 1; i >= 0; --i) {
                 if (cl[i].codigo == codigo) {
                     assignText(v.consumidor, QStringLiteral("Consumidor: ") + cl[i].nome);
@@ -127,12 +127,12 @@ void Order::redraw(OrderPanelView &v)
     }
 
     // Order number and drinks sold.
-    assignText(v.numeroPedido, QStringLiteral("Nº ") + QString::number(t.counters().NumeroPedido) + QLatin1Char('\n')
-                                   + QString::number(t.counters().QtdBatidos) + QStringLiteral(" bat."));
+    assignText(v.numeroPedido, QStringLiteral("Nº ") + QString::number(m_context.counters().NumeroPedido) + QLatin1Char('\n')
+                                   + QString::number(m_context.counters().QtdBatidos) + QStringLiteral(" bat."));
 
     // Narrow screens give the checkout page the whole width.
-    if (t.smallScreen() && t.screen().mainPage == MainPage::Finalizacao)
-        t.collapsePanel();
+    if (m_context.smallScreen() && m_context.screen().mainPage == MainPage::Finalizacao)
+        m_context.collapsePanel();
 
     // Payment block.
     v.paymentBlockDrawn = BlocoPagamentoVisivel(s);
@@ -141,7 +141,7 @@ void Order::redraw(OrderPanelView &v)
         payments.reserve(s.ListaPagamentos.size());
         for (int i = 0; i < s.ListaPagamentos.size(); ++i) {
             const TPagamento &p = s.ListaPagamentos[i];
-            payments.append({i, LocalizarForma(p.tipo, t.catalogue().ListaFormas).nome + QStringLiteral(" R$ ")
+            payments.append({i, LocalizarForma(p.tipo, m_context.catalogue().ListaFormas).nome + QStringLiteral(" R$ ")
                                     + FormatMoney(p.valor)});
         }
         assignList(v.payments, std::move(payments));
@@ -165,7 +165,7 @@ void Order::redraw(OrderPanelView &v)
         }
         assignText(v.totalPag, totalPag);
         v.totalPagHeight = height;
-        assignText(v.formaPgto, LocalizarForma(s.PagamentoAtual.tipo, t.catalogue().ListaFormas).nome);
+        assignText(v.formaPgto, LocalizarForma(s.PagamentoAtual.tipo, m_context.catalogue().ListaFormas).nome);
         assignText(v.valorPag, FormatMoney(s.PagamentoAtual.valor));
         // What the amount being typed would leave missing or hand back.
         const Money devido = s.TotalNota;
@@ -176,7 +176,7 @@ void Order::redraw(OrderPanelView &v)
     }
     v.pixCentavos = 0;
     for (const TPagamento &p : s.ListaPagamentos)
-        if (LocalizarForma(p.tipo, t.catalogue().ListaFormas).tipo == PaymentKind::Pix)
+        if (LocalizarForma(p.tipo, m_context.catalogue().ListaFormas).tipo == PaymentKind::Pix)
             v.pixCentavos = p.valor.cents();
 
     // Value display and line editor.
@@ -210,7 +210,7 @@ void Order::redraw(OrderPanelView &v)
 
 void Order::drawLineEditor(OrderPanelView &v, const TPedido &p)
 {
-    assignText(v.pedidoNome, LocalizarClasse(p.FProduto.classe, t.catalogue().ListaClasses).nome);
+    assignText(v.pedidoNome, LocalizarClasse(p.FProduto.classe, m_context.catalogue().ListaClasses).nome);
     assignText(v.pedidoTamanho, p.Ftamanho);
 
     // Fruit positions.
@@ -247,7 +247,7 @@ void Order::drawLineEditor(OrderPanelView &v, const TPedido &p)
         }
         break;
     default:
-        addVisible = filled < ContarFrutasProduto(p.FProduto.codigo, t.catalogue().ListaBatidoFrutas)
+        addVisible = filled < ContarFrutasProduto(p.FProduto.codigo, m_context.catalogue().ListaBatidoFrutas)
                 + ContarExtrasCSE004(p);
         break;
     }

@@ -35,7 +35,7 @@ bool temFruta(const TPedido &p, const QString &codigo)
 
 double Order::Promocoes() const
 {
-    return Promocoes(t.sale().ListaPedidos, t.config());
+    return Promocoes(m_context.sale().ListaPedidos, m_context.config());
 }
 
 double Order::Promocoes(const ListaDePedidos &lista, const Config &config)

@@ -81,7 +81,7 @@ int toInteger(const QString &text, const QString &what)
 }  // namespace
 
 Exchange::Exchange(Context &term, History &history, Journal &journal)
-    : t(term), m_journal(journal), m_registros(term, *this, history)
+    : m_context(term), m_journal(journal), m_records(term, *this, history)
 {
     tmrResposta.setInterval(500);
     connect(&tmrResposta, &QTimer::timeout, this, &Exchange::tmrRespostaTimer);
@@ -92,12 +92,12 @@ Exchange::~Exchange() = default;
 
 QString Exchange::commandFile(int id) const
 {
-    return t.paths().command(QStringLiteral("COMANDO") + QString::number(id) + QStringLiteral(".xml"));
+    return m_context.paths().command(QStringLiteral("COMANDO") + QString::number(id) + QStringLiteral(".xml"));
 }
 
 QString Exchange::answerFile(int id) const
 {
-    return t.paths().command(QStringLiteral("RESPOSTA") + QString::number(id) + QStringLiteral(".xml"));
+    return m_context.paths().command(QStringLiteral("RESPOSTA") + QString::number(id) + QStringLiteral(".xml"));
 }
 
 QByteArray Exchange::CommandXml(int tipo, const QString &texto)
@@ -138,25 +138,25 @@ int Exchange::newId() const
     auto used = [this](int id) {
         if (id <= 0)
             return true;
-        for (const TComandoQuorbit &c : m_comandos)
+        for (const TComandoQuorbit &c : m_commands)
             if (c.id == id)
                 return true;
         // A command no longer waited for may still be answered, and a sale
         // record names its command: neither id is free.
-        for (const TComandoQuorbit &c : m_abandonados)
+        for (const TComandoQuorbit &c : m_abandoned)
             if (c.id == id)
                 return true;
-        if (m_registros.find(id) || QFile::exists(m_registros.fileName(id)))
+        if (m_records.find(id) || QFile::exists(m_records.fileName(id)))
             return true;
         const QString n = QString::number(id) + QStringLiteral(".xml");
         for (const char *prefix : {"COMANDO", "RESPOSTA", "ENV", "PED"})
-            if (QFile::exists(t.paths().command(QLatin1String(prefix) + n)))
+            if (QFile::exists(m_context.paths().command(QLatin1String(prefix) + n)))
                 return true;
         return false;
     };
     int id = 0;
     for (int attempt = 0; attempt < 1000; ++attempt) {
-        id = t.random(99998);
+        id = m_context.random(99998);
         if (!used(id))
             return id;
     }
@@ -173,7 +173,7 @@ void Exchange::ensureWatching()
 {
     if (!m_watcherEnabled)
         return;
-    const QString dir = dirOf(t.paths().commandsDir);
+    const QString dir = dirOf(m_context.paths().commandsDir);
     if (!m_watcher.directories().contains(dir) && QFileInfo(dir).isDir())
         m_watcher.addPath(dir);
 }
@@ -201,9 +201,9 @@ void Exchange::onDirectoryChanged()
         m_wakePending = false;
         if (!tmrResposta.isActive())
             return;
-        bool answer = !m_comandos.isEmpty()
-            && (t.config().modoTeste || QFile::exists(answerFile(m_comandos.first().id)));
-        for (const TComandoQuorbit &c : m_abandonados)
+        bool answer = !m_commands.isEmpty()
+            && (m_context.config().modoTeste || QFile::exists(answerFile(m_commands.first().id)));
+        for (const TComandoQuorbit &c : m_abandoned)
             answer = answer || QFile::exists(answerFile(c.id));
         if (answer)
             tmrRespostaTimer();
@@ -212,22 +212,22 @@ void Exchange::onDirectoryChanged()
 
 void Exchange::watch(const TComandoQuorbit &c)
 {
-    for (const TComandoQuorbit &a : m_abandonados)
+    for (const TComandoQuorbit &a : m_abandoned)
         if (a.id == c.id)
             return;
-    m_abandonados.append(c);
+    m_abandoned.append(c);
     ensureWatching();
     tmrResposta.start();
 }
 
 void Exchange::forget(int id)
 {
-    m_abandonados.removeIf([id](const TComandoQuorbit &c) { return c.id == id; });
+    m_abandoned.removeIf([id](const TComandoQuorbit &c) { return c.id == id; });
 }
 
 void Exchange::rearm()
 {
-    if (!m_comandos.isEmpty() || !m_abandonados.isEmpty())
+    if (!m_commands.isEmpty() || !m_abandoned.isEmpty())
         tmrResposta.start();
 }
 
@@ -236,7 +236,7 @@ void Exchange::rearm()
 // tick. It is removed after it was handled.
 void Exchange::checkGivenUp()
 {
-    const QList<TComandoQuorbit> lista = m_abandonados;
+    const QList<TComandoQuorbit> lista = m_abandoned;
     for (const TComandoQuorbit &c : lista) {
         const QString arquivo = answerFile(c.id);
         if (!QFile::exists(arquivo) || fileBusy(arquivo))
@@ -245,9 +245,9 @@ void Exchange::checkGivenUp()
         int tipo = -1;
         if (!ParseInteger(r.tipo.trimmed(), &tipo) || tipo != c.nr)
             continue;
-        for (qsizetype i = 0; i < m_abandonados.size(); ++i) {
-            if (m_abandonados[i].id == c.id) {
-                m_abandonados.removeAt(i);
+        for (qsizetype i = 0; i < m_abandoned.size(); ++i) {
+            if (m_abandoned[i].id == c.id) {
+                m_abandoned.removeAt(i);
                 break;
             }
         }
@@ -283,7 +283,7 @@ void Exchange::settleLateAnswer(const TComandoQuorbit &c, const QString &respost
 {
     const QString operacao = lateOperationName(c.nr);
     const bool ok = resposta == kOK;
-    t.log().log(QStringLiteral("Resposta tardia do comando %1 (id %2)%3: %4 %5")
+    m_context.log().log(QStringLiteral("Resposta tardia do comando %1 (id %2)%3: %4 %5")
                   .arg(c.nr)
                   .arg(c.id)
                   .arg(operacao.isEmpty() || !ok ? QStringLiteral(" descartada") : QStringLiteral(" registrada"),
@@ -292,11 +292,11 @@ void Exchange::settleLateAnswer(const TComandoQuorbit &c, const QString &respost
         return;
     // Carried out at the PDV: kept as if answered in time, and the operator
     // knows not to do it again.
-    if (JournalEvent evento; ok && eventOfCommand(c.nr, c.texto, t.clock(), &evento)) {
+    if (JournalEvent evento; ok && eventOfCommand(c.nr, c.texto, m_context.clock(), &evento)) {
         m_journal.recordEvent(evento);
-        t.op().notice(QStringLiteral("O PDV realizou %1 depois que a espera foi abandonada.").arg(operacao));
+        m_context.op().notice(QStringLiteral("O PDV realizou %1 depois que a espera foi abandonada.").arg(operacao));
     } else if (resposta == QLatin1String("ERRO")) {
-        t.op().notice(QStringLiteral("O PDV recusou %1 depois que a espera foi abandonada:\r\n").arg(operacao)
+        m_context.op().notice(QStringLiteral("O PDV recusou %1 depois que a espera foi abandonada:\r\n").arg(operacao)
                       + mensagem);
     }
 }
@@ -304,7 +304,7 @@ void Exchange::settleLateAnswer(const TComandoQuorbit &c, const QString &respost
 void Exchange::EnviarComando(int tipo, const QString &mensagem)
 {
     const int id = newId();
-    m_comandos.append(TComandoQuorbit{tipo, id, mensagem});
+    m_commands.append(TComandoQuorbit{tipo, id, mensagem});
     qCDebug(lcPdv) << "send" << tipo << id << mensagem;
 
     // Watch the folder before the first file of the command is written, so
@@ -314,25 +314,25 @@ void Exchange::EnviarComando(int tipo, const QString &mensagem)
     // The sale is on record before anything of it reaches the PDV.
     if (tipo == Command::Sale) {
         try {
-            m_registros.write(id, mensagem);
+            m_records.write(id, mensagem);
         } catch (const QuorbitError &e) {
             removeCommand(id);
-            t.log().log(e.message());
-            if (m_comandos.isEmpty())
+            m_context.log().log(e.message());
+            if (m_commands.isEmpty())
                 fecharMensagemEspera();
             throw;
         }
-        m_ultimaVenda = id;
+        m_lastSale = id;
         // The sale on screen knows every command it went with.
-        t.sale().commandIds.append(id);
+        m_context.sale().commandIds.append(id);
     }
 
     const auto notSent = [&](const QString &m) {
         removeCommand(id);
         if (tipo == Command::Sale)
-            m_registros.remove(id);  // never sent
-        t.log().log(m);
-        if (m_comandos.isEmpty())
+            m_records.remove(id);  // never sent
+        m_context.log().log(m);
+        if (m_commands.isEmpty())
             fecharMensagemEspera();
         throw QuorbitError(m);
     };
@@ -342,10 +342,10 @@ void Exchange::EnviarComando(int tipo, const QString &mensagem)
     // find no document, or an older one, under its id.
     if (tipo == Command::Sale || tipo == Command::PrintOrder) {
         const bool sale = tipo == Command::Sale;
-        if (!(sale ? GravarXMLVenda(t, id) : GravarXMLPedido(t, id)))
+        if (!(sale ? GravarXMLVenda(m_context, id) : GravarXMLPedido(m_context, id)))
             notSent(QStringLiteral("Erro ao gravar o documento %1 em %2: o comando %3 não foi enviado.")
                         .arg(sale ? QStringLiteral("da venda") : QStringLiteral("do pedido"),
-                             QDir::toNativeSeparators(t.paths().command(
+                             QDir::toNativeSeparators(m_context.paths().command(
                                  (sale ? QStringLiteral("ENV") : QStringLiteral("PED")) + QString::number(id)
                                  + QStringLiteral(".xml"))),
                              QString::number(tipo)));
@@ -375,11 +375,11 @@ void Exchange::EnviarComando(int tipo, const QString &mensagem)
             onGiveUp();
     });
     armTimeOut();
-    t.op().backgroundEffect(true);
+    m_context.op().backgroundEffect(true);
     tmrResposta.start();
-    if (t.config().modoTeste)
+    if (m_context.config().modoTeste)
         onDirectoryChanged();  // the simulated answer is there at once
-    t.op().run(dialog);
+    m_context.op().run(dialog);
     // The screen may end the wait another way (the window closing): forget
     // the dialog then too.
     if (m_dialog == &dialog)
@@ -390,9 +390,9 @@ void Exchange::armTimeOut()
 {
     if (!m_dialog)
         return;
-    m_dialog->IdComandoEspera = m_comandos.isEmpty() ? 0 : m_comandos.first().id;
-    m_dialog->NumeroPedidoEspera = t.counters().NumeroPedido;
-    m_dialog->tTimeOut.start(t.config().timeOut);
+    m_dialog->IdComandoEspera = m_commands.isEmpty() ? 0 : m_commands.first().id;
+    m_dialog->NumeroPedidoEspera = m_context.counters().NumeroPedido;
+    m_dialog->tTimeOut.start(m_context.config().timeOut);
 }
 
 void Exchange::closeDialog()
@@ -401,28 +401,28 @@ void Exchange::closeDialog()
     if (!d)
         return;
     m_dialog = nullptr;
-    t.op().backgroundEffect(false);
+    m_context.op().backgroundEffect(false);
     d->close();
 }
 
 void Exchange::fecharMensagemEspera()
 {
-    if (!m_dialog || !m_comandos.isEmpty())
+    if (!m_dialog || !m_commands.isEmpty())
         return;
     try {
         closeDialog();
     } catch (const QuorbitError &e) {
-        t.log().log(e.message());
+        m_context.log().log(e.message());
     } catch (const std::exception &e) {
-        t.log().log(QString::fromStdString(e.what()));
+        m_context.log().log(QString::fromStdString(e.what()));
     }
 }
 
 void Exchange::removeCommand(int id)
 {
-    for (int i = 0; i < m_comandos.size(); ++i) {
-        if (m_comandos.at(i).id == id) {
-            m_comandos.removeAt(i);
+    for (int i = 0; i < m_commands.size(); ++i) {
+        if (m_commands.at(i).id == id) {
+            m_commands.removeAt(i);
             return;
         }
     }
@@ -430,11 +430,11 @@ void Exchange::removeCommand(int id)
 
 void Exchange::consumeHead()
 {
-    if (m_comandos.isEmpty())
+    if (m_commands.isEmpty())
         return;
-    const TComandoQuorbit head = m_comandos.takeFirst();
+    const TComandoQuorbit head = m_commands.takeFirst();
     QFile::remove(answerFile(head.id));
-    m_ultimoProcesso = head.nr;
+    m_lastProcessed = head.nr;
     fecharMensagemEspera();
 }
 
@@ -454,7 +454,7 @@ bool Exchange::fileBusy(const QString &path) const
 
 void Exchange::failureNotice(const QString &prefixo, const QString &mensagem)
 {
-    t.op().notice(prefixo + QStringLiteral("\r\n") + mensagem);
+    m_context.op().notice(prefixo + QStringLiteral("\r\n") + mensagem);
 }
 
 void Exchange::dispatch(const TComandoQuorbit &head, const QString &resposta, const QString &mensagem)
@@ -462,7 +462,7 @@ void Exchange::dispatch(const TComandoQuorbit &head, const QString &resposta, co
     qCDebug(lcPdv) << "answer" << head.nr << head.id << resposta << mensagem;
     const bool ok = resposta == kOK;
     const QString origem = QStringLiteral("mensagem de RESPOSTA%1.xml").arg(head.id);
-    if (JournalEvent evento; ok && eventOfCommand(head.nr, head.texto, t.clock(), &evento))
+    if (JournalEvent evento; ok && eventOfCommand(head.nr, head.texto, m_context.clock(), &evento))
         m_journal.recordEvent(evento);
     switch (head.nr) {
     case Command::OpenDrawer:
@@ -470,7 +470,7 @@ void Exchange::dispatch(const TComandoQuorbit &head, const QString &resposta, co
             failureNotice(QStringLiteral("Erro na abertura de Gaveta: "), mensagem);
         break;
     case Command::ServiceStatus:
-        if (t.config().forcaOffline)
+        if (m_context.config().forcaOffline)
             Q_EMIT statusReported(QString());
         else
             Q_EMIT statusReported(ok ? QStringLiteral("SEFAZ ONLINE") : QStringLiteral("SEFAZ OFFLINE"));
@@ -478,18 +478,18 @@ void Exchange::dispatch(const TComandoQuorbit &head, const QString &resposta, co
     case Command::OrderNumber:
         if (!ok)
             failureNotice(QStringLiteral("Erro ao puxar numero do pedido: "), mensagem);
-        else if (!t.config().modoTeste && !t.localNumbering()) {
+        else if (!m_context.config().modoTeste && !m_context.localNumbering()) {
             const int n = toInteger(mensagem, origem);
-            ++m_leituras.orderNumber;
+            ++m_counterReads.orderNumber;
             Q_EMIT orderNumberReported(n);
         }
         break;
     case Command::DrinkCount:
         if (!ok)
             failureNotice(QStringLiteral("Erro ao puxar numero de batidos: "), mensagem);
-        else if (!t.config().modoTeste) {
+        else if (!m_context.config().modoTeste) {
             const int n = toInteger(mensagem, origem);
-            ++m_leituras.drinkCount;
+            ++m_counterReads.drinkCount;
             Q_EMIT drinkCountReported(n);
         }
         break;
@@ -535,11 +535,11 @@ void Exchange::dispatch(const TComandoQuorbit &head, const QString &resposta, co
     case Command::CollectMasterData:
         if (!ok) {
             const QString erro = QStringLiteral("Erro na coleta de dados Majoritários: ");
-            t.log().log(erro + mensagem);
+            m_context.log().log(erro + mensagem);
             failureNotice(erro, mensagem);
-            t.log().log(QStringLiteral("A aplicação será encerrada."));
-            t.op().notice(QStringLiteral("A aplicação será encerrada."));
-            t.quit(1);
+            m_context.log().log(QStringLiteral("A aplicação será encerrada."));
+            m_context.op().notice(QStringLiteral("A aplicação será encerrada."));
+            m_context.quit(1);
         }
         break;
     default:  // 8, 13, 14, 101 and unknown types: nothing beyond consuming
@@ -550,27 +550,27 @@ void Exchange::dispatch(const TComandoQuorbit &head, const QString &resposta, co
 void Exchange::tmrRespostaTimer()
 {
     tmrResposta.stop();
-    m_passo = 0;
+    m_step = 0;
     QString tipo = QStringLiteral("-2");
     QString resposta, mensagem;
     try {
-        if (!m_abandonados.isEmpty())
+        if (!m_abandoned.isEmpty())
             checkGivenUp();
-        if (!m_comandos.isEmpty()) {
-            const TComandoQuorbit head = m_comandos.first();
+        if (!m_commands.isEmpty()) {
+            const TComandoQuorbit head = m_commands.first();
             const QString arquivo = answerFile(head.id);
-            m_passo = 1;
-            if (t.config().modoTeste) {
+            m_step = 1;
+            if (m_context.config().modoTeste) {
                 tipo = QString::number(head.nr);
                 resposta = kOK;
-                mensagem = head.nr == Command::Sale ? QString::number(t.counters().NumeroPedido) : QStringLiteral("0");
-                t.log().log(QString::number(head.nr));
+                mensagem = head.nr == Command::Sale ? QString::number(m_context.counters().NumeroPedido) : QStringLiteral("0");
+                m_context.log().log(QString::number(head.nr));
             } else {
                 if (!QFile::exists(arquivo)) {
                     rearm();
                     return;
                 }
-                m_passo = 2;
+                m_step = 2;
                 // The PDV may still be writing the file: let the screen live
                 // while it does. The wait is bounded by the busy window.
                 QElapsedTimer waited;
@@ -579,7 +579,7 @@ void Exchange::tmrRespostaTimer()
                     QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
                     QThread::msleep(2);
                 }
-                m_passo = 3;
+                m_step = 3;
                 if (QFile::exists(arquivo)) {
                     const RespostaPDV r = readAnswer(arquivo);
                     tipo = r.tipo;
@@ -588,16 +588,16 @@ void Exchange::tmrRespostaTimer()
                 } else {
                     tipo = QStringLiteral("-1");
                 }
-                m_passo = 4;
+                m_step = 4;
                 // The operator may have given the command up meanwhile.
-                if (m_comandos.isEmpty() || m_comandos.first().id != head.id) {
+                if (m_commands.isEmpty() || m_commands.first().id != head.id) {
                     rearm();
                     return;
                 }
             }
 
             int tipoNr = -1;
-            if (!m_comandos.isEmpty()) {
+            if (!m_commands.isEmpty()) {
                 tipoNr = toInteger(tipo, QStringLiteral("tipo de RESPOSTA%1.xml").arg(head.id));
                 if (tipoNr == head.nr) {
                     dispatch(head, resposta, mensagem);
@@ -608,16 +608,16 @@ void Exchange::tmrRespostaTimer()
                 }
             }
 
-            m_passo = 5;
+            m_step = 5;
             // A handler that consumed the answer itself (the sale retry) has
             // already removed the head: nothing more is removed then.
-            const bool stillHead = !m_comandos.isEmpty() && m_comandos.first().id == head.id;
-            if (stillHead && (t.config().modoTeste || tipoNr >= 0)) {
-                if (!t.config().modoTeste)
+            const bool stillHead = !m_commands.isEmpty() && m_commands.first().id == head.id;
+            if (stillHead && (m_context.config().modoTeste || tipoNr >= 0)) {
+                if (!m_context.config().modoTeste)
                     QFile::remove(arquivo);
-                m_passo = 6;
-                m_ultimoProcesso = head.nr;
-                m_comandos.removeFirst();
+                m_step = 6;
+                m_lastProcessed = head.nr;
+                m_commands.removeFirst();
                 fecharMensagemEspera();
                 // Answered while the time-out choice was shown, with more
                 // commands queued: the wait goes on for the next one.
@@ -630,16 +630,16 @@ void Exchange::tmrRespostaTimer()
     } catch (const QuorbitError &e) {
         fecharMensagemEspera();
         const QString m = QStringLiteral("Erro no processamento: iPassoAtual %1| Processo %2\r\n%3")
-                              .arg(QString::number(m_passo), tipo, e.message());
-        t.log().log(m);
-        t.op().notice(m);
+                              .arg(QString::number(m_step), tipo, e.message());
+        m_context.log().log(m);
+        m_context.op().notice(m);
         tmrResposta.start();
     } catch (const std::exception &e) {
         fecharMensagemEspera();
         const QString m = QStringLiteral("Erro no processamento: iPassoAtual %1| Processo %2\r\n%3")
-                              .arg(QString::number(m_passo), tipo, QString::fromStdString(e.what()));
-        t.log().log(m);
-        t.op().notice(m);
+                              .arg(QString::number(m_step), tipo, QString::fromStdString(e.what()));
+        m_context.log().log(m);
+        m_context.op().notice(m);
         tmrResposta.start();
     }
     rearm();
@@ -651,27 +651,27 @@ void Exchange::tTimeOutTimer()
     if (!d)
         return;
     d->tTimeOut.stop();
-    if (m_comandos.isEmpty() || d->IdComandoEspera == 0 || m_comandos.first().id != d->IdComandoEspera
-        || t.counters().NumeroPedido != d->NumeroPedidoEspera) {
+    if (m_commands.isEmpty() || d->IdComandoEspera == 0 || m_commands.first().id != d->IdComandoEspera
+        || m_context.counters().NumeroPedido != d->NumeroPedidoEspera) {
         // The queue moved on since the wait began: nothing to report now,
         // but the wait for the new head is timed from here.
-        if (!m_comandos.isEmpty())
+        if (!m_commands.isEmpty())
             armTimeOut();
         return;
     }
-    const TComandoQuorbit head = m_comandos.first();
+    const TComandoQuorbit head = m_commands.first();
     // The poller keeps looking for the answer while the choice is shown: an
     // answer that comes now is handled as if in time.
     fecharMensagemEspera();
     if (head.nr != Command::Sale)
-        t.op().notice(QStringLiteral("Time Out! Favor verificar o PDV"));
+        m_context.op().notice(QStringLiteral("Time Out! Favor verificar o PDV"));
     try {
-        t.log().log(QStringLiteral("Time out\r\nProcessamento na fila: %1\r\nUltimo Processo: %2\r\nPasso: %3")
+        m_context.log().log(QStringLiteral("Time out\r\nProcessamento na fila: %1\r\nUltimo Processo: %2\r\nPasso: %3")
                       .arg(head.nr)
-                      .arg(m_ultimoProcesso)
-                      .arg(m_passo));
+                      .arg(m_lastProcessed)
+                      .arg(m_step));
     } catch (const std::exception &e) {
-        t.log().log(QStringLiteral("Erro ao escrever mensagem de timeout: ") + QString::fromStdString(e.what()));
+        m_context.log().log(QStringLiteral("Erro ao escrever mensagem de timeout: ") + QString::fromStdString(e.what()));
     }
     // The dialog stays modal and now offers to keep waiting or give up.
     if (m_dialog == d)
@@ -695,20 +695,20 @@ void Exchange::onGiveUp()
     const int id = d->IdComandoEspera;
     // An answer already there is handled first: giving up never throws an
     // answer away unread.
-    if (!m_comandos.isEmpty() && m_comandos.first().id == id
-        && (t.config().modoTeste || QFile::exists(answerFile(id)))) {
+    if (!m_commands.isEmpty() && m_commands.first().id == id
+        && (m_context.config().modoTeste || QFile::exists(answerFile(id)))) {
         tmrRespostaTimer();
         bool pendente = false;
-        for (const TComandoQuorbit &c : m_comandos)
+        for (const TComandoQuorbit &c : m_commands)
             pendente = pendente || c.id == id;
         if (!pendente)
             return;  // handled: the dialog closed, or waits for the commands behind
     }
     std::optional<TComandoQuorbit> abandonado;
-    for (const TComandoQuorbit &c : m_comandos) {
+    for (const TComandoQuorbit &c : m_commands) {
         if (c.id == id) {
             abandonado = c;
-            t.log().log(QStringLiteral("Comando %1 abandonado pelo operador após time out").arg(c.nr));
+            m_context.log().log(QStringLiteral("Comando %1 abandonado pelo operador após time out").arg(c.nr));
             break;
         }
     }
@@ -716,7 +716,7 @@ void Exchange::onGiveUp()
     if (abandonado) {
         // Its answer may still come: it is read then, and a sale settled.
         if (abandonado->nr == 99) {
-            if (SaleRecord *r = m_registros.find(id))
+            if (SaleRecord *r = m_records.find(id))
                 r->desistida = true;
         }
         watch(*abandonado);

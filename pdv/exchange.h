@@ -31,7 +31,7 @@ struct RespostaPDV {
 class Exchange : public QObject {
     Q_OBJECT
 public:
-    Exchange(Context &t, History &history, Journal &journal);
+    Exchange(Context &context, History &history, Journal &journal);
     ~Exchange() override;
 
     // Sends a command; returns when its waiting dialog closes (at once for
@@ -44,14 +44,14 @@ public:
     // its answer itself before sending a new command (the sale retry).
     void consumeHead();
 
-    const QList<TComandoQuorbit> &ListaComandos() const { return m_comandos; }
+    const QList<TComandoQuorbit> &ListaComandos() const { return m_commands; }
 
     // Commands no longer waited for (given up after a time-out, or sales
     // still pending from an earlier run): their answers are still read when
     // they come, at every tick, and the answer of a sale is settled against
     // its record (Checkout::handleLateSaleAnswer); others are logged and
     // removed.
-    const QList<TComandoQuorbit> &givenUp() const { return m_abandonados; }
+    const QList<TComandoQuorbit> &givenUp() const { return m_abandoned; }
     void watch(const TComandoQuorbit &c);
     // Stops watching a command (its outcome was decided by hand).
     void forget(int id);
@@ -59,25 +59,25 @@ public:
     void readLateAnswers() { checkGivenUp(); }
     Journal &journal() { return m_journal; }
     // The write-ahead records of the sale commands.
-    SaleRecords &saleRecords() { return m_registros; }
+    SaleRecords &saleRecords() { return m_records; }
     // How many answers of commands 2 and 3 gave the terminal the PDV's
     // counters so far: a closing compares them to know both were read.
     struct CounterReads {
         int orderNumber = 0;
         int drinkCount = 0;
     };
-    CounterReads counterReads() const { return m_leituras; }
+    CounterReads counterReads() const { return m_counterReads; }
     // Id of the last sale command sent, 0 before the first.
-    int lastSaleId() const { return m_ultimaVenda; }
+    int lastSaleId() const { return m_lastSale; }
 
     // One tick of the poller.
     void tmrRespostaTimer();
     // The waiting dialog's time-out.
     void tTimeOutTimer();
 
-    int iPassoAtual() const { return m_passo; }
+    int iPassoAtual() const { return m_step; }
     // Type of the last command whose answer was consumed; 0 at start.
-    int UltimoProcesso() const { return m_ultimoProcesso; }
+    int UltimoProcesso() const { return m_lastProcessed; }
     // The open waiting dialog, or null.
     WaitForm *waitForm() const { return m_dialog; }
 
@@ -136,17 +136,17 @@ private:
     void settleLateAnswer(const TComandoQuorbit &c, const QString &resposta, const QString &mensagem);
     void rearm();
 
-    Context &t;
+    Context &m_context;
     Journal &m_journal;
-    QList<TComandoQuorbit> m_comandos;
-    int m_ultimoProcesso = 0;
+    QList<TComandoQuorbit> m_commands;
+    int m_lastProcessed = 0;
     WaitForm *m_dialog = nullptr;
-    int m_passo = 0;
+    int m_step = 0;
     QFileSystemWatcher m_watcher;
     bool m_watcherEnabled = true;
     bool m_wakePending = false;
-    QList<TComandoQuorbit> m_abandonados;
-    SaleRecords m_registros;
-    int m_ultimaVenda = 0;
-    CounterReads m_leituras;
+    QList<TComandoQuorbit> m_abandoned;
+    SaleRecords m_records;
+    int m_lastSale = 0;
+    CounterReads m_counterReads;
 };

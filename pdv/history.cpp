@@ -183,20 +183,20 @@ public:
 
 }  // namespace
 
-History::History(Context &term, Journal &journal) : t(term), m_journal(journal) {}
+History::History(Context &term, Journal &journal) : m_context(term), m_journal(journal) {}
 History::~History() = default;
 
 QString History::fileName() const
 {
-    const QString padrao = t.paths().dataDir + kArquivo;
+    const QString padrao = m_context.paths().dataDir + kArquivo;
     if (QFileInfo::exists(padrao))
         return padrao;
     // A data folder may hold the file under another spelling ("PEDs.txt");
     // that one is read and written.
-    const QStringList nomes = QDir(t.paths().dataDir).entryList(QDir::Files | QDir::Hidden);
+    const QStringList nomes = QDir(m_context.paths().dataDir).entryList(QDir::Files | QDir::Hidden);
     for (const QString &nome : nomes)
         if (nome.compare(kArquivo, Qt::CaseInsensitive) == 0)
-            return t.paths().dataDir + nome;
+            return m_context.paths().dataDir + nome;
     return padrao;
 }
 
@@ -240,14 +240,14 @@ QString History::TextoVenda(const HistorySale &venda, const ListaDePedidos &pedi
 void History::append(const HistorySale &venda, const ListaDePedidos &pedidos)
 {
     ListaHistorico.append(pedidos);
-    m_vendas.append(venda);
+    m_sales.append(venda);
 }
 
-SaleSnapshot SaleSnapshot::fromSale(const Context &t)
+SaleSnapshot SaleSnapshot::fromSale(const Context &context)
 {
-    const SaleState &s = t.sale();
+    const SaleState &s = context.sale();
     SaleSnapshot v;
-    v.venda = HistorySale{t.counters().NumeroPedido, s.TotalNota, s.TotalPago, s.DescontoNota, s.AcrescimoNota};
+    v.venda = HistorySale{context.counters().NumeroPedido, s.TotalNota, s.TotalPago, s.DescontoNota, s.AcrescimoNota};
     v.entrega = s.figures.deliveryFee;
     v.pedidos = s.ListaPedidos;
     v.pagamentos = s.ListaPagamentos;
@@ -259,28 +259,28 @@ SaleSnapshot SaleSnapshot::fromSale(const Context &t)
     v.EDelivery = s.EDelivery;
     v.ImprimirCupom = s.ImprimirCupom;
     v.promocional = s.DescontoPromocional;
-    v.quando = t.clock();
+    v.quando = context.clock();
     return v;
 }
 
 void History::AdicionaNaListagemdeUltimosBatidos(bool generate)
 {
-    const SaleSnapshot venda = SaleSnapshot::fromSale(t);
+    const SaleSnapshot venda = SaleSnapshot::fromSale(m_context);
     if (generate) {
         recordMadeSale(venda);
         return;
     }
     append(venda.venda, venda.pedidos);
-    Q_EMIT t.historyChanged();
+    Q_EMIT m_context.historyChanged();
 }
 
 void History::recordMadeSale(const SaleSnapshot &venda)
 {
     append(venda.venda, venda.pedidos);
-    Q_EMIT t.historyChanged();
+    Q_EMIT m_context.historyChanged();
     // The journal takes the sale whatever becomes of the file below; it
     // never raises, and a sale it already holds is not taken twice.
-    m_journal.recordSale(JournalSaleOf(t, venda));
+    m_journal.recordSale(JournalSaleOf(m_context, venda));
     write(venda.venda, venda.pedidos);
 }
 
@@ -288,32 +288,32 @@ bool History::removeMadeSale(int position, const SaleSnapshot &venda)
 {
     if (!contains(position, venda))
         return false;
-    const HistorySale feita = m_vendas[position];
-    m_vendas.removeAt(position);
+    const HistorySale feita = m_sales[position];
+    m_sales.removeAt(position);
     ListaHistorico.removeAt(position);
     m_panels.clear();
-    Q_EMIT t.historyChanged();
+    Q_EMIT m_context.historyChanged();
     SaleSnapshot gravada = venda;
     gravada.venda = feita;
-    m_journal.removeSale(JournalSaleOf(t, gravada));
+    m_journal.removeSale(JournalSaleOf(m_context, gravada));
 
     // The file loses that sale's text and keeps every other byte.
     const QString path = fileName();
     QByteArray bytes;
     QString erro;
     if (!textfile::readBytes(path, &bytes, &erro)) {
-        t.log().log(QStringLiteral("Não foi possível ler o arquivo de pedidos %1: %2").arg(path, erro));
+        m_context.log().log(QStringLiteral("Não foi possível ler o arquivo de pedidos %1: %2").arg(path, erro));
         return true;
     }
     const QByteArray texto = textfile::encodeCp1252(TextoVenda(feita, venda.pedidos));
     const qsizetype at = bytes.indexOf(texto);
     if (at < 0) {
-        t.log().log(QStringLiteral("Pedido Nº %1 não encontrado no arquivo de pedidos %2.").arg(feita.numero).arg(path));
+        m_context.log().log(QStringLiteral("Pedido Nº %1 não encontrado no arquivo de pedidos %2.").arg(feita.numero).arg(path));
         return true;
     }
     bytes.remove(at, texto.size());
     if (!textfile::writeAtomic(path, bytes, &erro))
-        t.log().log(QStringLiteral("Não foi possível gravar o arquivo de pedidos %1: %2").arg(path, erro));
+        m_context.log().log(QStringLiteral("Não foi possível gravar o arquivo de pedidos %1: %2").arg(path, erro));
     return true;
 }
 
@@ -321,7 +321,7 @@ bool History::contains(int position, const SaleSnapshot &venda) const
 {
     if (position < 0 || position >= count())
         return false;
-    return TextoVenda(m_vendas[position], ListaHistorico[position]) == TextoVenda(venda.venda, venda.pedidos);
+    return TextoVenda(m_sales[position], ListaHistorico[position]) == TextoVenda(venda.venda, venda.pedidos);
 }
 
 void History::write(const HistorySale &venda, const ListaDePedidos &pedidos)
@@ -453,23 +453,23 @@ void History::CarregarHistorico()
     QByteArray bytes;
     QString erro;
     if (!textfile::readBytes(path, &bytes, &erro)) {
-        t.log().log(QStringLiteral("Erro ao ler o arquivo de pedidos: ") + erro);
+        m_context.log().log(QStringLiteral("Erro ao ler o arquivo de pedidos: ") + erro);
         return;
     }
     const HistoryRead lido = readHistory(std::move(bytes));
     // The next order number follows the highest recorded: a late sale
     // recorded out of order never lets a number come back.
-    t.counters().NumeroPedido = 1;
+    m_context.counters().NumeroPedido = 1;
     for (qsizetype n = 0; n < lido.vendas.size(); ++n) {
         const HistorySale &venda = lido.vendas[n];
         append(venda, lido.pedidos[n]);
-        t.counters().QtdBatidos += int(lido.pedidos[n].size());
-        t.counters().NumeroPedido = qMax(t.counters().NumeroPedido, venda.numero + 1);
+        m_context.counters().QtdBatidos += int(lido.pedidos[n].size());
+        m_context.counters().NumeroPedido = qMax(m_context.counters().NumeroPedido, venda.numero + 1);
     }
     if (lido.linhaErro >= 0)
         renameDamaged(path, lido.linhaErro);
     if (!ListaHistorico.isEmpty())
-        Q_EMIT t.historyChanged();
+        Q_EMIT m_context.historyChanged();
 }
 
 void History::renameDamaged(const QString &path, int linha)
@@ -477,7 +477,7 @@ void History::renameDamaged(const QString &path, int linha)
     // The damaged file is kept aside for inspection; the next sale starts a
     // new file.
     const QFileInfo info(path);
-    const QString carimbo = t.clock().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    const QString carimbo = m_context.clock().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     QString destino = info.absolutePath() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral("-danificado-")
         + carimbo + QLatin1Char('.') + info.suffix();
     for (int n = 2; QFileInfo::exists(destino); ++n)
@@ -487,10 +487,10 @@ void History::renameDamaged(const QString &path, int linha)
         + QStringLiteral(" do arquivo de pedidos. ");
     QFile f(path);
     if (f.rename(destino))
-        t.log().log(inicio + QStringLiteral("Arquivo renomeado para ") + QDir::toNativeSeparators(destino)
+        m_context.log().log(inicio + QStringLiteral("Arquivo renomeado para ") + QDir::toNativeSeparators(destino)
                   + QStringLiteral("."));
     else
-        t.log().log(inicio + QStringLiteral("Não foi possível renomear o arquivo ") + QDir::toNativeSeparators(path)
+        m_context.log().log(inicio + QStringLiteral("Não foi possível renomear o arquivo ") + QDir::toNativeSeparators(path)
                   + QStringLiteral(": ") + f.errorString());
 }
 
@@ -499,7 +499,7 @@ HistoryPanelView History::panel(int position) const
     HistoryPanelView v;
     if (position < 0 || position >= count())
         return v;
-    const HistorySale &venda = m_vendas[position];
+    const HistorySale &venda = m_sales[position];
     v.position = position;
     v.title = QStringLiteral("Pedido Nº ") + QString::number(venda.numero);
     const ListaDePedidos &pedidos = ListaHistorico[position];
@@ -539,7 +539,7 @@ QString History::detalhes(int position, int line) const
         return QString();
     const TPedido &p = *ListaHistorico[position][line];
     const auto nomeFruta = [this](const QString &codigo) {
-        return codigo.isEmpty() ? QString() : LocalizarInsumo(codigo, t.catalogue().ListaFrutas).nome;
+        return codigo.isEmpty() ? QString() : LocalizarInsumo(codigo, m_context.catalogue().ListaFrutas).nome;
     };
     QString s = QStringLiteral("Informações do Pedido: ") + p.FProduto.nome + kCRLF + QStringLiteral("Tamanho: ")
         + p.Ftamanho + kCRLF + QStringLiteral("Total Individual: R$") + FormatMoney(p.Ftotal);
@@ -562,5 +562,5 @@ void History::verhistoricoClick(int position, int line)
 {
     if (position < 0 || position >= count() || line < 0 || line >= ListaHistorico[position].size())
         return;
-    t.op().notice(detalhes(position, line));
+    m_context.op().notice(detalhes(position, line));
 }

@@ -49,7 +49,7 @@ struct SaleSnapshot {
     QDateTime quando;
 
     // The sale on screen now, numbered with the current order number.
-    static SaleSnapshot fromSale(const Context &t);
+    static SaleSnapshot fromSale(const Context &context);
 };
 
 // What a reading of the history file's bytes gave: the sales read, oldest
@@ -62,7 +62,7 @@ struct HistoryRead {
 
 class History {
 public:
-    History(Context &t, Journal &journal);
+    History(Context &context, Journal &journal);
     ~History();
 
     // Adds the current sale to the history; with generate, also to the file
@@ -99,7 +99,7 @@ public:
     void verhistoricoClick(int position, int line);
 
     QList<ListaDePedidos> ListaHistorico;
-    const QList<HistorySale> &vendas() const { return m_vendas; }
+    const QList<HistorySale> &vendas() const { return m_sales; }
 
     // Panels of the last-orders box, oldest first. A panel is built from the
     // sale when asked for; panels() builds (and keeps) them all.
@@ -120,9 +120,9 @@ private:
     void write(const HistorySale &venda, const ListaDePedidos &pedidos);
     void renameDamaged(const QString &path, int linha);
 
-    Context &t;
+    Context &m_context;
     Journal &m_journal;
     std::function<void(int)> m_sendReprint;
-    QList<HistorySale> m_vendas;
+    QList<HistorySale> m_sales;
     mutable QList<HistoryPanelView> m_panels;  // cache of panels(), oldest first
 };

@@ -317,7 +317,7 @@ bool eventOfCommand(int tipo, const QString &texto, const QDateTime &quando, Jou
 Journal::Journal(QString path, Report log, Report notify)
     : m_path(std::move(path)), m_log(std::move(log)), m_notify(std::move(notify))
 {
-    m_conexao = QStringLiteral("quorbit-diario-%1").arg(++g_conexoes);
+    m_connection = QStringLiteral("quorbit-diario-%1").arg(++g_conexoes);
 }
 
 Journal::~Journal()
@@ -327,24 +327,24 @@ Journal::~Journal()
 
 void Journal::close()
 {
-    if (QSqlDatabase::contains(m_conexao)) {
+    if (QSqlDatabase::contains(m_connection)) {
         {
-            QSqlDatabase db = QSqlDatabase::database(m_conexao, false);
+            QSqlDatabase db = QSqlDatabase::database(m_connection, false);
             db.close();
         }
-        QSqlDatabase::removeDatabase(m_conexao);
+        QSqlDatabase::removeDatabase(m_connection);
     }
-    m_aberto = false;
+    m_open = false;
 }
 
 void Journal::report(const QString &frase, const QString &texto)
 {
-    m_ultimoErro = texto;
-    m_ultimoMotivo = frase;
+    m_lastError = texto;
+    m_lastReason = frase;
     if (m_log)
         m_log(kPrefixo + texto);
-    if (!m_notificado) {
-        m_notificado = true;
+    if (!m_notified) {
+        m_notified = true;
         if (m_notify)
             m_notify(QStringLiteral("Diário de vendas indisponível: as vendas seguem normalmente, "
                                     "mas não entram no Resumo do Dia.\r\n")
@@ -362,14 +362,14 @@ bool Journal::open(const QDateTime &agora)
         if (m_log)
             m_log(kPrefixo + QStringLiteral("%1 está danificado: %2").arg(QDir::toNativeSeparators(m_path), erro));
         renameDamaged(agora);
-        if (!m_renomeado.isEmpty()) {
+        if (!m_renamedTo.isEmpty()) {
             erro = openOnce(agora, &danificado);
             if (erro.isEmpty())
                 return true;
         }
     }
     report(QStringLiteral("O arquivo %1 não pôde ser usado: %2.")
-               .arg(QFileInfo(m_path).fileName(), m_motivo.isEmpty() ? QStringLiteral("erro no banco de dados") : m_motivo),
+               .arg(QFileInfo(m_path).fileName(), m_reason.isEmpty() ? QStringLiteral("erro no banco de dados") : m_reason),
            QStringLiteral("não foi possível abrir %1: %2").arg(QDir::toNativeSeparators(m_path), erro));
     return false;
 }
@@ -378,9 +378,9 @@ QString Journal::openOnce(const QDateTime &agora, bool *danificado)
 {
     close();
     *danificado = false;
-    m_motivo.clear();
+    m_reason.clear();
     if (!QSqlDatabase::isDriverAvailable(kDriver)) {
-        m_motivo = QStringLiteral("falta o componente SQLite do Qt");
+        m_reason = QStringLiteral("falta o componente SQLite do Qt");
         return QStringLiteral("o driver SQLite do Qt não está instalado");
     }
     // A journal of a newer program is not ours to change, not even its
@@ -389,26 +389,26 @@ QString Journal::openOnce(const QDateTime &agora, bool *danificado)
     if (!erro.isEmpty())
         return erro;
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(kDriver, m_conexao);
+        QSqlDatabase db = QSqlDatabase::addDatabase(kDriver, m_connection);
         db.setDatabaseName(m_path);
         // Another program holding the file must not hold up a sale for long.
         db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=200"));
         if (!db.open()) {
             erro = Texto(db.lastError());
-            m_motivo = Motivo(db.lastError(), m_path);
+            m_reason = Motivo(db.lastError(), m_path);
             *danificado = Danificado(db.lastError());
         } else {
             QSqlQuery q(db);
             if (!q.exec(QStringLiteral("PRAGMA journal_mode=WAL")) || !q.next()) {
                 erro = Texto(q.lastError());
-                m_motivo = Motivo(q.lastError(), m_path);
+                m_reason = Motivo(q.lastError(), m_path);
                 *danificado = Danificado(q.lastError());
             } else if (q.value(0).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0) {
                 erro = QStringLiteral("o modo WAL não pôde ser ativado");
-                m_motivo = QStringLiteral("o modo de gravação segura (WAL) não pôde ser ativado");
+                m_reason = QStringLiteral("o modo de gravação segura (WAL) não pôde ser ativado");
             } else if (!q.exec(QStringLiteral("PRAGMA synchronous=FULL"))) {
                 erro = Texto(q.lastError());
-                m_motivo = Motivo(q.lastError(), m_path);
+                m_reason = Motivo(q.lastError(), m_path);
             }
         }
     }
@@ -418,17 +418,17 @@ QString Journal::openOnce(const QDateTime &agora, bool *danificado)
         close();
         return erro;
     }
-    m_aberto = true;
+    m_open = true;
     return QString();
 }
 
 QString Journal::migrate(const QDateTime &agora, bool *danificado)
 {
-    QSqlDatabase db = QSqlDatabase::database(m_conexao, false);
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
     QSqlQuery q(db);
     auto falha = [&](const QSqlError &e) {
         *danificado = Danificado(e);
-        m_motivo = Motivo(e, m_path);
+        m_reason = Motivo(e, m_path);
         db.rollback();
         return Texto(e);
     };
@@ -475,7 +475,7 @@ QString Journal::migrate(const QDateTime &agora, bool *danificado)
     }
     if (!q.exec(QStringLiteral("SELECT valor FROM meta WHERE chave = 'inicio'")))
         return falha(q.lastError());
-    m_inicio = q.next() ? QDateTime::fromString(q.value(0).toString(), Qt::ISODate).date() : QDate();
+    m_firstDay = q.next() ? QDateTime::fromString(q.value(0).toString(), Qt::ISODate).date() : QDate();
     return QString();
 }
 
@@ -563,7 +563,7 @@ bool Journal::backfillOutbox(QSqlQuery &q)
 
 QString Journal::newerVersion(int versao)
 {
-    m_motivo = QStringLiteral("foi gravado por uma versão mais nova do programa e fica como está");
+    m_reason = QStringLiteral("foi gravado por uma versão mais nova do programa e fica como está");
     return QStringLiteral("o arquivo foi gravado por uma versão mais nova do programa (esquema %1); não foi alterado")
         .arg(versao);
 }
@@ -576,7 +576,7 @@ QString Journal::checkVersion(bool *danificado)
     // Read-only: the file and its journal mode stay as they are. What this
     // connection cannot read is left to the opening that follows, which
     // reports it.
-    const QString nome = m_conexao + QStringLiteral("-versao");
+    const QString nome = m_connection + QStringLiteral("-versao");
     QString erro;
     int versao = 0;
     {
@@ -590,7 +590,7 @@ QString Journal::checkVersion(bool *danificado)
                 if (Danificado(q.lastError())) {
                     *danificado = true;
                     erro = Texto(q.lastError());
-                    m_motivo = Motivo(q.lastError(), m_path);
+                    m_reason = Motivo(q.lastError(), m_path);
                 }
             } else if (q.next() && q.exec(QStringLiteral("SELECT MAX(versao) FROM esquema")) && q.next()) {
                 versao = q.value(0).toInt();
@@ -606,9 +606,9 @@ QString Journal::checkVersion(bool *danificado)
 
 int Journal::schemaVersion()
 {
-    if (!m_aberto)
+    if (!m_open)
         return 0;
-    QSqlQuery q(QSqlDatabase::database(m_conexao, false));
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
     return q.exec(QStringLiteral("SELECT versao FROM esquema")) && q.next() ? q.value(0).toInt() : 0;
 }
 
@@ -633,7 +633,7 @@ void Journal::renameDamaged(const QDateTime &agora)
     for (const char *sufixo : {"-wal", "-shm"})
         if (QFileInfo::exists(m_path + QLatin1String(sufixo)))
             QFile::rename(m_path + QLatin1String(sufixo), destino + QLatin1String(sufixo));
-    m_renomeado = destino;
+    m_renamedTo = destino;
     if (m_log)
         m_log(kPrefixo + QStringLiteral("arquivo danificado renomeado para %1; um novo diário foi iniciado.")
                              .arg(QDir::toNativeSeparators(destino)));
@@ -641,12 +641,12 @@ void Journal::renameDamaged(const QDateTime &agora)
 
 bool Journal::writeSales(const QList<JournalSale> &vendas, bool *danificado)
 {
-    QSqlDatabase db = QSqlDatabase::database(m_conexao, false);
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
     QSqlQuery q(db);
     auto falha = [&](const QSqlError &e) {
         *danificado = Danificado(e);
-        m_ultimoErro = Texto(e);
-        m_motivo = Motivo(e, m_path);
+        m_lastError = Texto(e);
+        m_reason = Motivo(e, m_path);
         db.rollback();
         return false;
     };
@@ -743,7 +743,7 @@ bool Journal::recordSales(const QList<JournalSale> &vendas)
     const JournalSale &venda = vendas.first();
     // A journal that could not be opened is tried again at each sale: a
     // folder made writable again brings it back.
-    if (!m_aberto && !open(venda.quando)) {
+    if (!m_open && !open(venda.quando)) {
         if (m_log)
             m_log(kPrefixo + QStringLiteral("venda %1 não registrada.").arg(venda.numero));
         return false;
@@ -755,21 +755,21 @@ bool Journal::recordSales(const QList<JournalSale> &vendas)
     }
     if (danificado) {
         renameDamaged(venda.quando);
-        if (!m_renomeado.isEmpty() && open(venda.quando) && writeSales(vendas, &danificado)) {
+        if (!m_renamedTo.isEmpty() && open(venda.quando) && writeSales(vendas, &danificado)) {
             qCDebug(lcPdv) << "journal: recorded" << vendas.size() << "sale(s) in a new journal";
             return true;
         }
     }
-    report(QStringLiteral("A venda %1 não foi registrada no diário: %2.").arg(venda.numero).arg(m_motivo),
-           QStringLiteral("venda %1 não registrada: %2").arg(venda.numero).arg(m_ultimoErro));
+    report(QStringLiteral("A venda %1 não foi registrada no diário: %2.").arg(venda.numero).arg(m_reason),
+           QStringLiteral("venda %1 não registrada: %2").arg(venda.numero).arg(m_lastError));
     return false;
 }
 
 bool Journal::removeSale(const JournalSale &v)
 {
-    if (!m_aberto && !open(v.quando))
+    if (!m_open && !open(v.quando))
         return false;
-    QSqlDatabase db = QSqlDatabase::database(m_conexao, false);
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
     QSqlQuery q(db);
     if (!db.transaction()) {
         report(QStringLiteral("A venda %1 não pôde ser retirada do diário: %2.").arg(v.numero).arg(Motivo(db.lastError(), m_path)),
@@ -818,9 +818,9 @@ bool Journal::removeSale(const JournalSale &v)
 
 bool Journal::recordEvent(const JournalEvent &evento)
 {
-    if (!m_aberto && !open(evento.quando))
+    if (!m_open && !open(evento.quando))
         return false;
-    QSqlDatabase db = QSqlDatabase::database(m_conexao, false);
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
     QSqlQuery q(db);
     Cents valor = evento.valor;
     // The last receipt of the till is the last sale recorded here.
@@ -875,9 +875,9 @@ bool Journal::recordEvent(const JournalEvent &evento)
 
 bool Journal::recordMenuChange(const QDateTime &quando, const QString &arquivo, const QByteArray &conteudo)
 {
-    if (!m_aberto && !open(quando))
+    if (!m_open && !open(quando))
         return false;
-    QSqlDatabase db = QSqlDatabase::database(m_conexao, false);
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
     QSqlQuery q(db);
     bool ok = db.transaction();
     if (ok)
@@ -930,15 +930,15 @@ DaySummary Journal::summary(const QDate &dia)
     s.dia = dia;
     for (int h = 0; h < 24; ++h)
         s.horas.append(DaySummary::Hora{h, 0, 0});
-    if (!m_aberto && !open()) {
+    if (!m_open && !open()) {
         s.disponivel = false;
         return s;
     }
-    QSqlQuery q(QSqlDatabase::database(m_conexao, false));
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
     q.setForwardOnly(true);
     // The journal began the day it was created, or on its first sale if that
     // is earlier (a clock set wrong at the creation).
-    s.inicioDiario = m_inicio;
+    s.inicioDiario = m_firstDay;
     if (q.exec(QStringLiteral("SELECT MIN(dia) FROM vendas")) && q.next() && !q.value(0).isNull()) {
         const QDate primeira = QDate::fromString(q.value(0).toString(), Qt::ISODate);
         if (primeira.isValid() && (!s.inicioDiario.isValid() || primeira < s.inicioDiario))

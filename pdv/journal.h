@@ -140,7 +140,7 @@ public:
     // damaged one, is renamed aside and a new one started. False when the
     // journal cannot be used; the reason was reported.
     bool open(const QDateTime &agora = QDateTime::currentDateTime());
-    bool isOpen() const { return m_aberto; }
+    bool isOpen() const { return m_open; }
     void close();
 
     // One transaction per sale. Never throws; false when the sale could not
@@ -163,16 +163,16 @@ public:
 
     DaySummary summary(const QDate &dia);
     // The day the journal began.
-    QDate firstDay() const { return m_inicio; }
+    QDate firstDay() const { return m_firstDay; }
     int schemaVersion();
 
     QString path() const { return m_path; }
-    QString lastError() const { return m_ultimoErro; }
+    QString lastError() const { return m_lastError; }
     // The last failure as told to the operator: a Portuguese sentence
     // ("O arquivo Diario.db não pôde ser usado: o disco está cheio.").
-    QString lastReason() const { return m_ultimoMotivo; }
+    QString lastReason() const { return m_lastReason; }
     // The name the last damaged file was renamed to, or empty.
-    QString renamedTo() const { return m_renomeado; }
+    QString renamedTo() const { return m_renamedTo; }
 
 private:
     // Each returns the error, empty on success.
@@ -195,15 +195,15 @@ private:
     bool backfillOutbox(QSqlQuery &q);
 
     QString m_path;
-    QString m_conexao;
+    QString m_connection;
     Report m_log, m_notify;
-    bool m_aberto = false;
-    bool m_notificado = false;
-    QDate m_inicio;
-    QString m_ultimoErro;
-    QString m_ultimoMotivo;
-    QString m_motivo;  // why the last step failed, in the operator's words
-    QString m_renomeado;
+    bool m_open = false;
+    bool m_notified = false;
+    QDate m_firstDay;
+    QString m_lastError;
+    QString m_lastReason;
+    QString m_reason;  // why the last step failed, in the operator's words
+    QString m_renamedTo;
     std::function<void()> m_recorded;
 };
 

@@ -72,13 +72,13 @@ QString conteudo(const SaleSnapshot &v)
 }  // namespace
 
 SaleRecords::SaleRecords(Context &term, Exchange &exchange, History &history)
-    : t(term), m_exchange(exchange), m_history(history)
+    : m_context(term), m_exchange(exchange), m_history(history)
 {
 }
 
 QString SaleRecords::fileName(int id) const
 {
-    return t.paths().data(kPrefixo + QString::number(id) + QStringLiteral(".txt"));
+    return m_context.paths().data(kPrefixo + QString::number(id) + QStringLiteral(".txt"));
 }
 
 QByteArray SaleRecords::toBytes(const SaleRecord &r)
@@ -207,27 +207,27 @@ SaleRecord &SaleRecords::write(int id, const QString &texto)
     r.id = id;
     r.texto = texto;
     r.historico = m_history.count();
-    r.venda = SaleSnapshot::fromSale(t);
+    r.venda = SaleSnapshot::fromSale(m_context);
     QString erro;
     if (!save(r, &erro))
         throw QuorbitError(QStringLiteral("Não foi possível gravar o registro da venda %1: %2")
                                .arg(QDir::toNativeSeparators(fileName(id)), erro));
     // The operator sent again a sale whose wait was given up.
-    for (SaleRecord &o : m_registros) {
+    for (SaleRecord &o : m_records) {
         if (o.desistida && o.reenviadaComo == 0 && sameSale(o.venda, r.venda)) {
             o.reenviadaComo = id;
-            t.log().log(QStringLiteral("Venda do comando %1 enviada de novo como comando %2 antes da resposta do PDV")
+            m_context.log().log(QStringLiteral("Venda do comando %1 enviada de novo como comando %2 antes da resposta do PDV")
                           .arg(o.id)
                           .arg(id));
         }
     }
-    m_registros.append(r);
-    return m_registros.last();
+    m_records.append(r);
+    return m_records.last();
 }
 
 const SaleRecord *SaleRecords::find(int id) const
 {
-    for (const SaleRecord &r : m_registros)
+    for (const SaleRecord &r : m_records)
         if (r.id == id)
             return &r;
     return nullptr;
@@ -235,7 +235,7 @@ const SaleRecord *SaleRecords::find(int id) const
 
 SaleRecord *SaleRecords::find(int id)
 {
-    for (SaleRecord &r : m_registros)
+    for (SaleRecord &r : m_records)
         if (r.id == id)
             return &r;
     return nullptr;
@@ -243,9 +243,9 @@ SaleRecord *SaleRecords::find(int id)
 
 void SaleRecords::remove(int id)
 {
-    for (qsizetype i = 0; i < m_registros.size(); ++i) {
-        if (m_registros[i].id == id) {
-            m_registros.removeAt(i);
+    for (qsizetype i = 0; i < m_records.size(); ++i) {
+        if (m_records[i].id == id) {
+            m_records.removeAt(i);
             break;
         }
     }
@@ -268,12 +268,12 @@ bool SaleRecords::retract(SaleRecord &r)
     if (!m_history.removeMadeSale(posicao, r.venda))
         return false;
     r.gravando = -1;
-    for (SaleRecord &o : m_registros) {
+    for (SaleRecord &o : m_records) {
         if (o.gravando > posicao) {
             --o.gravando;
             QString erro;
             if (!save(o, &erro))
-                t.log().log(QStringLiteral("Não foi possível atualizar o registro da venda %1: %2")
+                m_context.log().log(QStringLiteral("Não foi possível atualizar o registro da venda %1: %2")
                               .arg(QDir::toNativeSeparators(fileName(o.id)), erro));
         }
     }
@@ -307,7 +307,7 @@ int SaleRecords::record(SaleRecord &r)
     r.feita = true;
     QString erro;
     if (!save(r, &erro))
-        t.log().log(QStringLiteral("Não foi possível atualizar o registro da venda %1: %2")
+        m_context.log().log(QStringLiteral("Não foi possível atualizar o registro da venda %1: %2")
                       .arg(QDir::toNativeSeparators(fileName(r.id)), erro));
     r.naoGravada = true;
     h.recordMadeSale(r.venda);
@@ -317,17 +317,17 @@ int SaleRecords::record(SaleRecord &r)
 
 void SaleRecords::retryHistory(int exceto)
 {
-    const QList<SaleRecord> lista = m_registros;
+    const QList<SaleRecord> lista = m_records;
     for (const SaleRecord &o : lista) {
         if (o.id == exceto || !o.naoGravada)
             continue;
         try {
             m_history.writeMadeSale(o.venda);
         } catch (const QuorbitError &e) {
-            t.log().log(e.message());
+            m_context.log().log(e.message());
             return;  // the file still cannot be written: the others wait too
         }
-        t.log().log(QStringLiteral("Venda do pedido Nº %1 (comando %2) gravada no arquivo de pedidos.")
+        m_context.log().log(QStringLiteral("Venda do pedido Nº %1 (comando %2) gravada no arquivo de pedidos.")
                       .arg(o.venda.venda.numero)
                       .arg(o.id));
         remove(o.id);
@@ -336,10 +336,10 @@ void SaleRecords::retryHistory(int exceto)
 
 void SaleRecords::settleAtStartup()
 {
-    QStringList nomes = QDir(t.paths().dataDir).entryList({kPrefixo + QStringLiteral("*.txt")}, QDir::Files);
+    QStringList nomes = QDir(m_context.paths().dataDir).entryList({kPrefixo + QStringLiteral("*.txt")}, QDir::Files);
     QList<SaleRecord> lidos;
     for (const QString &nome : nomes) {
-        const QString path = t.paths().data(nome);
+        const QString path = m_context.paths().data(nome);
         QByteArray bytes;
         QString erro;
         SaleRecord r;
@@ -362,8 +362,8 @@ void SaleRecords::settleAtStartup()
     QList<int> aguardando;  // order numbers still waiting for the PDV: one notice for all
     for (SaleRecord r : lidos) {
         r.desistida = true;  // nobody waits for it on screen any more
-        m_registros.append(r);
-        SaleRecord &rec = m_registros.last();
+        m_records.append(r);
+        SaleRecord &rec = m_records.last();
         const QString resposta = m_exchange.answerFile(rec.id);
         const RespostaPDV a = QFile::exists(resposta) ? Exchange::readAnswer(resposta) : RespostaPDV{};
         int tipo = -1;
@@ -375,7 +375,7 @@ void SaleRecords::settleAtStartup()
             if (isRecorded(rec)) {
                 // Recorded from the PDV's counters before the stop: only its
                 // answer is still to come.
-                t.log().log(QStringLiteral("Venda do pedido Nº %1 (comando %2) da execução anterior já está no "
+                m_context.log().log(QStringLiteral("Venda do pedido Nº %1 (comando %2) da execução anterior já está no "
                                          "histórico; aguardando só a resposta do PDV.")
                               .arg(rec.venda.venda.numero)
                               .arg(rec.id));
@@ -384,7 +384,7 @@ void SaleRecords::settleAtStartup()
                 m_exchange.watch(TComandoQuorbit{Command::Sale, rec.id});
                 continue;
             }
-            t.log().log(QStringLiteral("Venda do pedido Nº %1 (comando %2) da execução anterior ainda aguarda o PDV.")
+            m_context.log().log(QStringLiteral("Venda do pedido Nº %1 (comando %2) da execução anterior ainda aguarda o PDV.")
                           .arg(rec.venda.venda.numero)
                           .arg(rec.id));
             aguardando.append(rec.venda.venda.numero);
@@ -398,20 +398,20 @@ void SaleRecords::settleAtStartup()
             try {
                 const int numero = record(rec);
                 if (!antes)
-                    t.counters().QtdBatidos += int(rec.venda.pedidos.size());
-                if (t.counters().NumeroPedido <= numero)
-                    t.counters().NumeroPedido = numero + 1;
-                t.log().log(QStringLiteral("Venda do pedido Nº %1 (comando %2) da execução anterior realizada pelo "
+                    m_context.counters().QtdBatidos += int(rec.venda.pedidos.size());
+                if (m_context.counters().NumeroPedido <= numero)
+                    m_context.counters().NumeroPedido = numero + 1;
+                m_context.log().log(QStringLiteral("Venda do pedido Nº %1 (comando %2) da execução anterior realizada pelo "
                                          "PDV: %3")
                               .arg(numero)
                               .arg(id)
                               .arg(antes ? QStringLiteral("já estava no histórico.")
                                          : QStringLiteral("registrada no histórico.")));
             } catch (const QuorbitError &e) {
-                t.log().log(QStringLiteral("Erro ao adicionar batidos na lista: ") + e.message());
+                m_context.log().log(QStringLiteral("Erro ao adicionar batidos na lista: ") + e.message());
                 if (rec.naoGravada) {
                     // Still no history file to write to: the record stays.
-                    t.op().notice(QStringLiteral("O pedido Nº %1 não pôde ser gravado no arquivo de pedidos; ele fica "
+                    m_context.op().notice(QStringLiteral("O pedido Nº %1 não pôde ser gravado no arquivo de pedidos; ele fica "
                                                  "guardado e será gravado na próxima venda.")
                                     .arg(rec.venda.venda.numero));
                     continue;
@@ -420,27 +420,27 @@ void SaleRecords::settleAtStartup()
         } else if ((r99 == QLatin1String("ERRO") || r99 == QLatin1String("CANCELA")) && isRecorded(rec)) {
             // Recorded from the PDV's counters before the stop, then not made.
             const bool retirada = retract(rec);
-            t.counters().QtdBatidos = qMax(0, t.counters().QtdBatidos - int(rec.venda.pedidos.size()));
-            t.log().log(QStringLiteral("Venda do pedido Nº %1 (comando %2) da execução anterior registrada pelos "
+            m_context.counters().QtdBatidos = qMax(0, m_context.counters().QtdBatidos - int(rec.venda.pedidos.size()));
+            m_context.log().log(QStringLiteral("Venda do pedido Nº %1 (comando %2) da execução anterior registrada pelos "
                                      "contadores e depois não realizada pelo PDV (%3 %4): %5")
                           .arg(rec.venda.venda.numero)
                           .arg(id)
                           .arg(a.resposta, a.mensagem,
                                retirada ? QStringLiteral("retirada do histórico e do diário.")
                                         : QStringLiteral("não encontrada no histórico.")));
-            t.op().notice(QStringLiteral("O PDV não realizou o pedido Nº %1, que foi retirado do histórico: "
+            m_context.op().notice(QStringLiteral("O PDV não realizou o pedido Nº %1, que foi retirado do histórico: "
                                          "confira o PDV.")
                             .arg(rec.venda.venda.numero));
         } else if (r99 == QLatin1String("ERRO")) {
-            t.log().log(QStringLiteral("Venda do pedido Nº %1 (comando %2) da execução anterior recusada pelo PDV: %3")
+            m_context.log().log(QStringLiteral("Venda do pedido Nº %1 (comando %2) da execução anterior recusada pelo PDV: %3")
                           .arg(rec.venda.venda.numero)
                           .arg(id)
                           .arg(a.mensagem));
-            t.op().notice(QStringLiteral("O PDV recusou uma venda da última execução (pedido Nº %1):\r\n")
+            m_context.op().notice(QStringLiteral("O PDV recusou uma venda da última execução (pedido Nº %1):\r\n")
                             .arg(rec.venda.venda.numero)
                         + a.mensagem);
         } else {
-            t.log().log(QStringLiteral("Venda do pedido Nº %1 (comando %2) da execução anterior não realizada pelo "
+            m_context.log().log(QStringLiteral("Venda do pedido Nº %1 (comando %2) da execução anterior não realizada pelo "
                                      "PDV (resposta %3): descartada.")
                           .arg(rec.venda.venda.numero)
                           .arg(id)
@@ -450,7 +450,7 @@ void SaleRecords::settleAtStartup()
         QFile::remove(resposta);
     }
     if (!aguardando.isEmpty())
-        t.op().notice(waitingNotice(aguardando));
+        m_context.op().notice(waitingNotice(aguardando));
 }
 
 QString SaleRecords::waitingNotice(const QList<int> &numeros)
@@ -471,31 +471,31 @@ QString SaleRecords::waitingNotice(const QList<int> &numeros)
 
 void SaleRecords::setAside(const QString &nome, const QString &motivo)
 {
-    const QString path = t.paths().data(nome);
+    const QString path = m_context.paths().data(nome);
     const QString base = QFileInfo(nome).completeBaseName();
-    const QString stamp = t.clock().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    QString destino = t.paths().data(kPrefixoDanificado + base + QLatin1Char('-') + stamp + QStringLiteral(".txt"));
+    const QString stamp = m_context.clock().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString destino = m_context.paths().data(kPrefixoDanificado + base + QLatin1Char('-') + stamp + QStringLiteral(".txt"));
     for (int i = 2; QFile::exists(destino); ++i)
-        destino = t.paths().data(kPrefixoDanificado + base + QLatin1Char('-') + stamp + QLatin1Char('-')
+        destino = m_context.paths().data(kPrefixoDanificado + base + QLatin1Char('-') + stamp + QLatin1Char('-')
                                  + QString::number(i) + QStringLiteral(".txt"));
     if (QFile::rename(path, destino)) {
-        t.log().log(QStringLiteral("Registro de venda %1 %2: separado como %3 para conferência.")
+        m_context.log().log(QStringLiteral("Registro de venda %1 %2: separado como %3 para conferência.")
                       .arg(QDir::toNativeSeparators(path), motivo, QFileInfo(destino).fileName()));
     } else {
-        t.log().log(QStringLiteral("Registro de venda %1 %2: não pôde ser separado; mantido para conferência.")
+        m_context.log().log(QStringLiteral("Registro de venda %1 %2: não pôde ser separado; mantido para conferência.")
                       .arg(QDir::toNativeSeparators(path), motivo));
     }
 }
 
 QStringList SaleRecords::setAsideFiles() const
 {
-    return QDir(t.paths().dataDir).entryList({kPrefixoDanificado + QStringLiteral("*.txt")}, QDir::Files, QDir::Name);
+    return QDir(m_context.paths().dataDir).entryList({kPrefixoDanificado + QStringLiteral("*.txt")}, QDir::Files, QDir::Name);
 }
 
 QList<const SaleRecord *> SaleRecords::unsettled() const
 {
     QList<const SaleRecord *> out;
-    for (const SaleRecord &r : m_registros)
+    for (const SaleRecord &r : m_records)
         if (r.desistida && !r.feita && !isRecorded(r))
             out.append(&r);
     return out;

@@ -50,7 +50,7 @@ struct SaleRecord {
 
 class SaleRecords {
 public:
-    SaleRecords(Context &t, Exchange &exchange, History &history);
+    SaleRecords(Context &context, Exchange &exchange, History &history);
 
     QString fileName(int id) const;
 
@@ -59,7 +59,7 @@ public:
     SaleRecord &write(int id, const QString &texto);
     SaleRecord *find(int id);
     const SaleRecord *find(int id) const;
-    const QList<SaleRecord> &all() const { return m_registros; }
+    const QList<SaleRecord> &all() const { return m_records; }
     // Forgets the record and removes its file.
     void remove(int id);
 
@@ -107,8 +107,8 @@ private:
     bool save(const SaleRecord &r, QString *erro);
     void setAside(const QString &fileName, const QString &reason);
 
-    Context &t;
+    Context &m_context;
     Exchange &m_exchange;
     History &m_history;
-    QList<SaleRecord> m_registros;
+    QList<SaleRecord> m_records;
 };

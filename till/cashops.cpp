@@ -30,7 +30,7 @@ QString CancelReceiptForm::Pergunta() const
 
 int CancelReceiptForm::btnSimClick()
 {
-    return t.op().confirm(Pergunta()) == mrYes ? mrOk : mrNone;
+    return m_context.op().confirm(Pergunta()) == mrYes ? mrOk : mrNone;
 }
 
 int CancelReceiptForm::btnNaoClick()
@@ -91,16 +91,16 @@ int CashForm::btnkOKClick()
         return mrNone;
     const QString pergunta = QStringLiteral("Confirma ") + Operacao() + QStringLiteral(" no valor de R$ ") +
                              valorTexto() + QStringLiteral("?");
-    return t.op().confirm(pergunta) == mrYes ? mrOk : mrNone;
+    return m_context.op().confirm(pergunta) == mrYes ? mrOk : mrNone;
 }
 
 int CashForm::btncancelaClick()
 {
-    if (t.op().confirm(QStringLiteral("Deseja cancelar e retornar?")) == mrYes) {
+    if (m_context.op().confirm(QStringLiteral("Deseja cancelar e retornar?")) == mrYes) {
         m_valor = 0;
         return mrCancel;
     }
-    t.op().backgroundEffect(true);
+    m_context.op().backgroundEffect(true);
     return mrNone;
 }
 

@@ -12,7 +12,7 @@ class Context;
 class CancelReceiptForm : public Form {
 public:
     int dismissedResult() const override { return mrNo; }
-    explicit CancelReceiptForm(Context &t) : t(t) {}
+    explicit CancelReceiptForm(Context &context) : m_context(context) {}
 
     QString sCodigo;     // the number typed
     QString lbl_codigo;  // the text of the number field: the result
@@ -29,12 +29,12 @@ public:
     int btnAbrirGavetaClick();   // "Cancelar ultimo cupom": "ULTIMO", closes
 
 private:
-    Context &t;
+    Context &m_context;
 };
 
 class CashForm : public Form {
 public:
-    explicit CashForm(Context &t) : t(t) {}
+    explicit CashForm(Context &context) : m_context(context) {}
 
     static constexpr double ValorMaximo = 9999;
 
@@ -62,6 +62,6 @@ public:
     static int PosicaoCursor(const QString &texto);
 
 private:
-    Context &t;
+    Context &m_context;
     double m_valor = 0;
 };

@@ -5,7 +5,7 @@
 
 #include <QXmlStreamWriter>
 
-StockForm::StockForm(Till &till) : m_till(till), t(till.context()) {}
+StockForm::StockForm(Till &till) : m_till(till), m_context(till.context()) {}
 
 QByteArray MovEstqXml(const QList<TSelecionados> &selecionados)
 {
@@ -38,7 +38,7 @@ void StockForm::AlterarQuantidadeSelecionado(const QString &codigo, int delta)
     TSelecionados novo;
     novo.codigo = codigo;
     novo.quantidade = delta;
-    for (const TProduto &p : t.catalogue().ListaProdutos) {
+    for (const TProduto &p : m_context.catalogue().ListaProdutos) {
         if (p.codigo == codigo) {
             novo.nome = p.nome;
             break;
@@ -58,7 +58,7 @@ int StockForm::QuantidadeSelecionada(const QString &codigo) const
 QList<StockForm::Linha> StockForm::RenderizarLista() const
 {
     QList<Linha> linhas;
-    const auto &produtos = t.catalogue().ListaProdutos;
+    const auto &produtos = m_context.catalogue().ListaProdutos;
     linhas.reserve(produtos.size());
     for (int i = 0; i < produtos.size(); ++i) {
         Linha l;
@@ -78,11 +78,11 @@ void StockForm::Botao(const QString &buttonName, int delta)
 {
     bool ok = false;
     const int i = buttonName.mid(14).toInt(&ok);
-    if (!ok || i < 0 || i >= t.catalogue().ListaProdutos.size()) {
-        t.log().log(QStringLiteral("Estoque: botão sem produto: ") + buttonName);
+    if (!ok || i < 0 || i >= m_context.catalogue().ListaProdutos.size()) {
+        m_context.log().log(QStringLiteral("Estoque: botão sem produto: ") + buttonName);
         return;
     }
-    AlterarQuantidadeSelecionado(t.catalogue().ListaProdutos[i].codigo, delta);
+    AlterarQuantidadeSelecionado(m_context.catalogue().ListaProdutos[i].codigo, delta);
 }
 
 QString StockForm::Pergunta() const
@@ -97,13 +97,13 @@ QString StockForm::Pergunta() const
 
 int StockForm::btnSimClick()
 {
-    if (t.op().confirm(Pergunta()) != mrYes)
+    if (m_context.op().confirm(Pergunta()) != mrYes)
         return mrNone;
-    const QString path = t.paths().data(QStringLiteral("MOVESTQ.xml"));
+    const QString path = m_context.paths().data(QStringLiteral("MOVESTQ.xml"));
     QString error;
     if (!textfile::writeAtomic(path, MovEstqXml(selecionados), &error)) {
-        t.log().log(error);
-        t.op().notice(error);
+        m_context.log().log(error);
+        m_context.op().notice(error);
     }
     m_till.sendCommand(Command::StockAdjustment, QString());
     return mrOk;

@@ -50,5 +50,5 @@ public:
 private:
     void Botao(const QString &buttonName, int delta);
     Till &m_till;
-    Context &t;
+    Context &m_context;
 };

@@ -6,7 +6,7 @@
 #include "till/stock.h"
 #include "till/supervisor.h"
 
-Till::Till(Context &term, Exchange &exchange) : t(term)
+Till::Till(Context &term, Exchange &exchange) : m_context(term)
 {
     sendCommand = [&exchange](int tipo, const QString &texto) { exchange.EnviarComando(tipo, texto); };
 }
@@ -17,16 +17,16 @@ bool Till::ExibirSenhaSup()
     // Each attempt is a new, empty dialog; a wrong password asks again.
     for (;;) {
         SupervisorForm d;
-        t.op().backgroundEffect(true);
-        const int r = t.op().run(d);
-        t.op().backgroundEffect(false);
+        m_context.op().backgroundEffect(true);
+        const int r = m_context.op().run(d);
+        m_context.op().backgroundEffect(false);
         if (r != mrOk) {
-            t.op().notice(QStringLiteral("Operação cancelada."));
+            m_context.op().notice(QStringLiteral("Operação cancelada."));
             return false;
         }
-        if (supervisorPasswordAccepted(d.sSenha, t.catalogue().ListaSenhasSup))
+        if (supervisorPasswordAccepted(d.sSenha, m_context.catalogue().ListaSenhasSup))
             return true;
-        t.op().notice(QStringLiteral("Senha incorreta!"));
+        m_context.op().notice(QStringLiteral("Senha incorreta!"));
     }
 }
 
@@ -34,13 +34,13 @@ bool Till::Autorizar(bool switchOn)
 {
     if (!switchOn || ExibirSenhaSup())
         return true;
-    t.op().notice(QStringLiteral("Não autorizado."));
+    m_context.op().notice(QStringLiteral("Não autorizado."));
     return false;
 }
 
 bool Till::authorizeSummary()
 {
-    return Autorizar(t.config().bSenhaResumo);
+    return Autorizar(m_context.config().bSenhaResumo);
 }
 
 bool Till::authorizeMenuEditor()
@@ -55,27 +55,27 @@ bool Till::authorizePendingSales()
 
 void Till::btnAbrirGavetaClick()
 {
-    if (!Autorizar(t.config().bSenhaGaveta))
+    if (!Autorizar(m_context.config().bSenhaGaveta))
         return;
     sendCommand(Command::OpenDrawer, QString());
 }
 
 QString Till::exibircancelacupom()
 {
-    CancelReceiptForm d(t);
-    t.op().backgroundEffect(true);
+    CancelReceiptForm d(m_context);
+    m_context.op().backgroundEffect(true);
     // Only the form's confirming keys give a receipt: any other way out
     // (Escape, the close request) cancels nothing.
-    const QString codigo = t.op().run(d) == mrOk ? d.lbl_codigo : QString();
+    const QString codigo = m_context.op().run(d) == mrOk ? d.lbl_codigo : QString();
     if (codigo.isEmpty())
-        t.op().notice(QStringLiteral("Operação Abortada."));
-    t.op().backgroundEffect(false);
+        m_context.op().notice(QStringLiteral("Operação Abortada."));
+    m_context.op().backgroundEffect(false);
     return codigo;
 }
 
 void Till::btnCancelarUltimoCupomClick()
 {
-    if (!Autorizar(t.config().bSenhaCancelaCupom))
+    if (!Autorizar(m_context.config().bSenhaCancelaCupom))
         return;
     const QString codigo = exibircancelacupom();
     if (codigo == QLatin1String("ULTIMO"))
@@ -88,25 +88,25 @@ void Till::btnCancelarUltimoCupomClick()
 
 double Till::ExibirSangriaSup(QString *razao)
 {
-    CashForm d(t);
+    CashForm d(m_context);
     d.setValor(0);
-    t.op().backgroundEffect(true);
+    m_context.op().backgroundEffect(true);
     // Only "OK" confirmed moves cash: any other way out gives 0.
-    const double a = t.op().run(d) == mrOk ? d.valor() : 0;
+    const double a = m_context.op().run(d) == mrOk ? d.valor() : 0;
     double resultado = 0;
     if (a != 0)
         resultado = d.iSangSup == 0 ? -a : a;
     if (razao)
         *razao = d.edtrazao;
     if (resultado == 0)
-        t.op().notice(QStringLiteral("Operação Abortada."));
-    t.op().backgroundEffect(false);
+        m_context.op().notice(QStringLiteral("Operação Abortada."));
+    m_context.op().backgroundEffect(false);
     return resultado;
 }
 
 void Till::btnopemcaixaClick()
 {
-    if (!Autorizar(t.config().bSenhaSangSup))
+    if (!Autorizar(m_context.config().bSenhaSangSup))
         return;
     QString razao;
     const double v = ExibirSangriaSup(&razao);
@@ -118,30 +118,30 @@ void Till::btnopemcaixaClick()
 
 void Till::btnFecharOperacoesClick()
 {
-    if (t.op().confirm(QStringLiteral("Deseja iniciar o fechamento de operações?")) != mrYes)
+    if (m_context.op().confirm(QStringLiteral("Deseja iniciar o fechamento de operações?")) != mrYes)
         return;
     sendCommand(Command::CloseOperator, QString());
-    t.op().quit();
+    m_context.op().quit();
 }
 
 void Till::btnFecharCaixaClick()
 {
-    if (t.op().confirm(QStringLiteral("Deseja iniciar o fechamento de caixa?")) != mrYes)
+    if (m_context.op().confirm(QStringLiteral("Deseja iniciar o fechamento de caixa?")) != mrYes)
         return;
     sendCommand(Command::CloseTill, QString());
-    t.op().quit();
+    m_context.op().quit();
 }
 
 void Till::btnSairClick()
 {
-    if (t.op().confirm(QStringLiteral("Tem certeza que deseja sair?")) == mrYes)
-        t.op().quit();
+    if (m_context.op().confirm(QStringLiteral("Tem certeza que deseja sair?")) == mrYes)
+        m_context.op().quit();
 }
 
 void Till::bnEstoqueClick()
 {
     StockForm d(*this);
-    t.op().backgroundEffect(true);
-    t.op().run(d);
-    t.op().backgroundEffect(false);
+    m_context.op().backgroundEffect(true);
+    m_context.op().run(d);
+    m_context.op().backgroundEffect(false);
 }

@@ -9,8 +9,8 @@ class Exchange;
 
 class Till {
 public:
-    Till(Context &t, Exchange &exchange);
-    Context &context() const { return t; }
+    Till(Context &context, Exchange &exchange);
+    Context &context() const { return m_context; }
     ~Till();
 
     // Asks for a supervisor password until one is accepted (true) or the
@@ -47,5 +47,5 @@ public:
     std::function<void(int tipo, const QString &texto)> sendCommand;
 
 private:
-    Context &t;
+    Context &m_context;
 };
