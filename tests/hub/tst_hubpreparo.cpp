@@ -38,7 +38,9 @@ namespace {
 // One counter of a shop: its journal, sent to the server by its uploader.
 struct Counter {
     Counter(const QString &conexao, const QString &loja, const QString &nome)
-        : terminal(nome), journal(dir.filePath(QStringLiteral("Diario.db")), {}, {})
+        : terminal(nome),
+          journal(dir.filePath(QStringLiteral("Diario.db")), [](const QString &m) { qWarning().noquote() << "journal:" << m; },
+                  [](const QString &m) { qWarning().noquote() << "journal notice:" << m; })
     {
         HubSettings s;
         s.conexao = conexao;
