@@ -7,8 +7,10 @@
 // connection is lost within 3 s when the server stops; after a restart or
 // a cut connection the screen is rebuilt, each order once, what was crossed
 // off and marked ready kept; and a random run of sales, stops and cuts
-// ends with every order on the screen once.
+// ends with every order on the screen once, every event on the server once
+// and the shop's day the sum of its counters' days.
 #include "central/hub.h"
+#include "central/summary.h"
 #include "central/uploader.h"
 #include "core/config.h"
 #include "kitchen/hubsource.h"
@@ -448,6 +450,31 @@ void TstHubPreparo::randomRun()
     vender(1);
     QTRY_COMPARE_WITH_TIMEOUT(tela.keys(), Sorted(esperadas), 30000);
     QTRY_VERIFY(tela.kitchen->health().isEmpty());
+
+    // The server holds every event of each counter once, and the shop's day
+    // there is the sum of the counters' own days.
+    QTRY_VERIFY_WITH_TIMEOUT(um.drained() && dois.drained(), 30000);
+    QString erro;
+    QVERIFY(hub::connect(QStringLiteral("soma"), conexao, QStringLiteral("teste"), &erro));
+    auto fechar = qScopeGuard([] { hub::disconnect(QStringLiteral("soma")); });
+    const QSqlDatabase db = QSqlDatabase::database(QStringLiteral("soma"), false);
+    for (Counter *c : caixas) {
+        QSqlQuery q(db);
+        q.prepare(QStringLiteral("SELECT COUNT(*), COUNT(DISTINCT seq), MAX(seq) FROM eventos WHERE loja = ? AND terminal = ?"));
+        q.addBindValue(loja);
+        q.addBindValue(c->terminal);
+        QVERIFY(q.exec() && q.next());
+        QCOMPARE(q.value(0).toLongLong(), c->uploader->state().confirmado);
+        QCOMPARE(q.value(1).toLongLong(), q.value(0).toLongLong());
+        QCOMPARE(q.value(2).toLongLong(), q.value(0).toLongLong());
+    }
+    DaySummary doServidor;
+    QVERIFY2(hub::daySummary(db, {loja, QString()}, f.now.date(), &doServidor, &erro), qPrintable(erro));
+    const DaySummary a = um.journal.summary(f.now.date()), b = dois.journal.summary(f.now.date());
+    QCOMPARE(doServidor.vendas, int(esperadas.size()));
+    QCOMPARE(doServidor.vendas, a.vendas + b.vendas);
+    QCOMPARE(doServidor.liquido, a.liquido + b.liquido);
+    QCOMPARE(doServidor.itens, a.itens + b.itens);
     qInfo() << esperadas.size() << "sales," << paradas << "stops," << cortes << "connections cut,"
             << tela.source->rebuilds() << "rebuilds";
 }
