@@ -65,6 +65,17 @@ const QList<Step> &Steps()
                             " FOR EACH ROW EXECUTE FUNCTION hub_avisa()"),
          },
          1},
+        {{
+             // The transaction that inserted each event. Ids are handed out
+             // when a row is inserted, not when it is committed (a batch that
+             // began first may commit last), so a reader that wants exactly
+             // what was committed since its last read keeps the snapshot of
+             // that read and takes the rows it could not see (kitchen/hubsource).
+             // Filled by the server: uploaders of version 1 write as before.
+             QStringLiteral("ALTER TABLE eventos ADD COLUMN xact xid8 NOT NULL DEFAULT pg_current_xact_id()"),
+             QStringLiteral("CREATE INDEX eventos_loja_xact ON eventos(loja, xact)"),
+         },
+         1},
     };
     return steps;
 }

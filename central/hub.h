@@ -22,7 +22,10 @@
 namespace hub {
 
 // The version of the central schema this program creates and writes.
-constexpr int kSchemaVersion = 1;
+constexpr int kSchemaVersion = 2;
+// The oldest version whose events carry their transaction (xact), which the
+// preparation screen of another PC reads by.
+constexpr int kSchemaWithTransactions = 2;
 // The channel of the server's notices of new events (payload: the shop).
 inline const QString kChannel = QStringLiteral("quorbit_eventos");
 

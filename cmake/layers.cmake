@@ -1,8 +1,9 @@
 # The logic is built as one static library per folder, in layers:
 #
 #   core  <-  pdv  <-  order, customers, till  <-  checkout  <-  terminal
-#                         order  <-  kitchen (the preparation screen's logic)
 #                pdv  <-  central (the central server: schema, uploader)  <-  terminal
+#                order, central  <-  kitchen (the preparation screen's logic: orders
+#                                  from the journal or from the central server)
 #
 # A layer compiles against an include root that holds only its own folder and
 # the folders below it (links in build/layers/<name>), so an include that runs
@@ -68,7 +69,10 @@ function(quorbit_layer_tests)
     "central pdv/outbox.h sees"
     "central checkout/checkout.h blind"
     "terminal central/uploader.h sees"
-    "kitchen checkout/checkout.h blind")
+    "kitchen checkout/checkout.h blind"
+    "kitchen central/hub.h sees"
+    "central kitchen/kitchen.h blind"
+    "kitchen terminal/terminal.h blind")
   foreach(c ${cases})
     separate_arguments(c)
     list(GET c 0 layer)

@@ -1,22 +1,27 @@
 #include "kitchen/kitchen.h"
+#include "kitchen/logging.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QLoggingCategory>
 
 #include <algorithm>
 #include <iterator>
 
-Q_LOGGING_CATEGORY(lcKitchen, "quorbit.kitchen", QtWarningMsg)
-
 Kitchen::Kitchen(const QString &dataDir, const KitchenSettings &settings, Clock clock, QObject *parent)
+    : Kitchen(dataDir, settings, std::make_unique<JournalSource>(dataDir), std::move(clock), parent)
+{
+}
+
+Kitchen::Kitchen(const QString &dataDir, const KitchenSettings &settings, std::unique_ptr<OrderSource> source,
+                 Clock clock, QObject *parent)
     : QObject(parent),
       m_dataDir(dataDir),
       m_settings(settings),
       m_clock(clock ? std::move(clock) : Clock([] { return QDateTime::currentDateTime(); })),
-      m_reader(dataDir + QStringLiteral("Diario.db")),
+      m_source(std::move(source)),
       m_state(PrepState::defaultFile(dataDir))
 {
+    connect(m_source.get(), &OrderSource::arrived, this, &Kitchen::scheduleRefresh);
     m_poll.setInterval(kPollMs);
     connect(&m_poll, &QTimer::timeout, this, &Kitchen::refresh);
     connect(&m_watcher, &QFileSystemWatcher::fileChanged, this, &Kitchen::watched);
@@ -34,6 +39,7 @@ Kitchen::~Kitchen() = default;
 void Kitchen::start()
 {
     refresh();
+    m_source->start();
     m_poll.start();
 }
 
@@ -67,9 +73,9 @@ void Kitchen::rewatch()
         m_watcher.removePaths(m_watcher.files());
     m_pastaMudou = false;
     QStringList querer{QDir::cleanPath(m_dataDir)};
-    for (const char *nome : {"Diario.db", "Diario.db-wal", "Preparo.db", "Preparo.db-wal"})
-        if (QFileInfo::exists(m_dataDir + QLatin1String(nome)))
-            querer << m_dataDir + QLatin1String(nome);
+    for (const QString &p : m_source->watchedFiles() + QStringList{m_state.path(), m_state.path() + QStringLiteral("-wal")})
+        if (QFileInfo::exists(p))
+            querer << p;
     QStringList faltam;
     const QStringList ja = m_watcher.files() + m_watcher.directories();
     for (const QString &p : querer)
@@ -117,32 +123,30 @@ void Kitchen::refresh()
         }
     }
 
-    // The journal: sales made since the screen's first start, within the window.
+    // The orders: sales made since the screen's first start, within the window.
     QDateTime desde = agora.addSecs(-3600 * kWindowHours);
     if (m_estado.inicio.isValid() && m_estado.inicio > desde)
         desde = m_estado.inicio;
     desde = QDateTime(desde.date(), QTime(desde.time().hour(), desde.time().minute(), desde.time().second()));
     QList<KitchenOrder> novos;
-    if (m_reader.readNew(desde, &novos, &erro)) {
+    QString problema;
+    if (m_source->readNew(desde, &novos, &problema)) {
         if (!m_erroDiario.isEmpty())
             mudou = true;
         m_erroDiario.clear();
-        for (const KitchenOrder &o : novos) {
-            if (!m_pedidos.contains(o.chave)) {
-                m_pedidos.insert(o.chave, o);
-                mudou = true;
-            }
-        }
     } else {
-        const QString e = QStringLiteral("Diário de vendas ilegível (%1): %2. Os pedidos novos não aparecem.")
-                              .arg(QDir::toNativeSeparators(m_reader.path()), erro);
-        if (e != m_erroDiario) {
-            qCWarning(lcKitchen).noquote() << e;
+        if (problema != m_erroDiario) {
+            qCWarning(lcKitchen).noquote() << problema;
             mudou = true;
         }
-        m_erroDiario = e;
-        // Read again from the start once it can be read.
-        m_reader.rewind();
+        m_erroDiario = problema;
+    }
+    // A source that started over returns orders already on the screen: kept once.
+    for (const KitchenOrder &o : std::as_const(novos)) {
+        if (!m_pedidos.contains(o.chave)) {
+            m_pedidos.insert(o.chave, o);
+            mudou = true;
+        }
     }
     // Orders older than the window leave the screen.
     const QDateTime limite = agora.addSecs(-3600 * kWindowHours);
@@ -167,7 +171,7 @@ void Kitchen::refresh()
     const QString saude = health();
     if (saude != m_saudeRelatada) {
         if (m_report)
-            m_report(saude.isEmpty() ? QStringLiteral("Preparo: diário de vendas e estado lidos normalmente.")
+            m_report(saude.isEmpty() ? QStringLiteral("Preparo: %1 e estado lidos normalmente.").arg(m_source->name())
                                      : QStringLiteral("Preparo: ") + saude);
         m_saudeRelatada = saude;
     }

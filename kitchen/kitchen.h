@@ -1,12 +1,13 @@
 #pragma once
 // The preparation screen's logic: the open orders read from the terminal's
-// sales journal, what was crossed off and marked ready, the ageing of each
-// card, and the order-ready board's two lists. The journal is watched
-// (its files and folder) with a short poll behind the watcher, so a sale
-// appears as soon as the terminal commits it; nothing here ever writes the
-// terminal's files.
+// sales journal or from the central server (an OrderSource), what was
+// crossed off and marked ready, the ageing of each card, and the
+// order-ready board's two lists. The journal is watched (its files and
+// folder) with a short poll behind the watcher, so a sale appears as soon
+// as the terminal commits it; the central server tells of new sales
+// itself. Nothing here ever writes the terminal's files.
 
-#include "kitchen/journalreader.h"
+#include "kitchen/ordersource.h"
 #include "kitchen/prepstate.h"
 #include "kitchen/ticket.h"
 
@@ -41,15 +42,18 @@ class Kitchen : public QObject {
     Q_OBJECT
 public:
     using Clock = std::function<QDateTime()>;
-    // dataDir ends with a separator.
+    // dataDir ends with a separator. The orders come from the data folder's
+    // journal, or from `source`; the state is the data folder's either way.
     Kitchen(const QString &dataDir, const KitchenSettings &settings, Clock clock = {}, QObject *parent = nullptr);
+    Kitchen(const QString &dataDir, const KitchenSettings &settings, std::unique_ptr<OrderSource> source,
+            Clock clock = {}, QObject *parent = nullptr);
     ~Kitchen() override;
 
-    // Opens the state, reads the journal and starts watching. The screen
-    // starts even when the journal cannot be read: health() says why.
+    // Opens the state, reads the orders and starts watching. The screen
+    // starts even when the orders cannot be read: health() says why.
     void start();
-    // Reads what changed in the journal and in the state (the watcher and
-    // the poll call it; tests may call it directly).
+    // Reads what changed in the orders and in the state (the watcher, the
+    // source and the poll call it; tests may call it directly).
     void refresh();
 
     // Open orders, oldest first.
@@ -61,9 +65,11 @@ public:
     QList<int> boardPreparing() const;
     QList<int> boardReady() const;
 
-    // Empty when the journal and the state are read and written as they
+    // Empty when the orders and the state are read and written as they
     // should; otherwise the text of the band across the top of the screen.
     QString health() const;
+    // What an empty screen says while the orders cannot be read.
+    QString unreadableText() const { return m_source->unreadableText(); }
     Ageing ageing(qint64 segundos) const;
     QDateTime now() const { return m_clock(); }
     const KitchenSettings &settings() const { return m_settings; }
@@ -97,7 +103,7 @@ private:
     QString m_dataDir;
     KitchenSettings m_settings;
     Clock m_clock;
-    JournalReader m_reader;
+    std::unique_ptr<OrderSource> m_source;
     PrepState m_state;
     QFileSystemWatcher m_watcher;
     QTimer m_poll;

@@ -16,9 +16,12 @@ QString firstName(const QString &nome)
     return partes.isEmpty() ? QString() : partes.first();
 }
 
-QString orderKey(const QDateTime &quando, int numero)
+QString orderKey(const QDateTime &quando, int numero, const QString &terminal)
 {
-    return quando.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QStringLiteral(" #") + QString::number(numero);
+    QString k = quando.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QStringLiteral(" #") + QString::number(numero);
+    if (!terminal.isEmpty())
+        k += QLatin1Char(' ') + terminal;
+    return k;
 }
 
 namespace {

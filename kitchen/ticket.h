@@ -21,9 +21,10 @@ struct KitchenUnit {
 };
 
 struct KitchenOrder {
-    QString chave;          // the sale's identity: "yyyy-MM-dd HH:mm:ss #numero"
-    qint64 id = 0;          // its journal row (a reading position, not an identity)
+    QString chave;          // the sale's identity: "yyyy-MM-dd HH:mm:ss #numero", and " caixa-1" from the central server
+    qint64 id = 0;          // its journal row or server event (a reading position, not an identity)
     int numero = 0;
+    QString terminal;       // the counter that sold it (central server); empty: the journal beside the screen
     QDateTime quando;
     QString cliente;        // first name, "Delivery", or empty
     QList<KitchenUnit> unidades;  // to prepare first, then the rest, each in sale order
@@ -33,7 +34,10 @@ struct KitchenOrder {
 bool needsPreparation(int classe);
 // "Maria da Silva" -> "Maria".
 QString firstName(const QString &nome);
-QString orderKey(const QDateTime &quando, int numero);
+// The order's identity. Orders of several counters (read from the central
+// server) carry the counter's name: two counters both make sale 12 in the
+// same second.
+QString orderKey(const QDateTime &quando, int numero, const QString &terminal = QString());
 
 // One unit of the journal's "itens" table. frutas: "FRUTA001 Morango|...";
 // extras: "CSE004 Fruta extra 3,00|CSEB01 Leite 0,00|...".

@@ -163,6 +163,13 @@ QString CsvCampo(QString s)
 
 std::atomic<int> g_conexoes{0};
 
+// Every write transaction takes the write lock at its start, waiting for it
+// up to the busy timeout. A deferred one that reads first (the sale already
+// there? the next number?) fails at once when another connection, the
+// uploader's confirming what the server holds, wrote in between: SQLite
+// cannot move its snapshot forward, and the sale would be lost to the journal.
+const QString kBeginWrite = QStringLiteral("BEGIN IMMEDIATE");
+
 QString Hora(const QTime &t)
 {
     return t.toString(QStringLiteral("HH:mm:ss"));
@@ -442,8 +449,8 @@ QString Journal::migrate(const QDateTime &agora, bool *danificado)
     if (versao > SchemaVersion)
         return newerVersion(versao);
     if (versao < SchemaVersion) {
-        if (!db.transaction())
-            return falha(db.lastError());
+        if (!q.exec(kBeginWrite))
+            return falha(q.lastError());
         for (int passo = versao + 1; passo <= SchemaVersion; ++passo)
             for (const QString &sql : Passos().at(passo - 1))
                 if (!q.exec(sql))
@@ -650,8 +657,8 @@ bool Journal::writeSales(const QList<JournalSale> &vendas, bool *danificado)
         db.rollback();
         return false;
     };
-    if (!db.transaction())
-        return falha(db.lastError());
+    if (!q.exec(kBeginWrite))
+        return falha(q.lastError());
     for (const JournalSale &v : vendas) {
         // A sale settled again after a restart (its record outlived the
         // history write) is the same sale: same moment, number and total.
@@ -771,9 +778,9 @@ bool Journal::removeSale(const JournalSale &v)
         return false;
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
     QSqlQuery q(db);
-    if (!db.transaction()) {
-        report(QStringLiteral("A venda %1 não pôde ser retirada do diário: %2.").arg(v.numero).arg(Motivo(db.lastError(), m_path)),
-               QStringLiteral("venda %1 não retirada: %2").arg(v.numero).arg(Texto(db.lastError())));
+    if (!q.exec(kBeginWrite)) {
+        report(QStringLiteral("A venda %1 não pôde ser retirada do diário: %2.").arg(v.numero).arg(Motivo(q.lastError(), m_path)),
+               QStringLiteral("venda %1 não retirada: %2").arg(v.numero).arg(Texto(q.lastError())));
         return false;
     }
     q.prepare(QStringLiteral("SELECT id, uid FROM vendas WHERE dia = ? AND hora = ? AND numero = ? AND total = ?"));
@@ -830,7 +837,7 @@ bool Journal::recordEvent(const JournalEvent &evento)
     q.finish();
     const QVariant valorConhecido = valor >= 0 ? QVariant(valor) : QVariant();
     QString uid;
-    bool ok = db.transaction();
+    bool ok = q.exec(kBeginWrite);
     if (ok)
         ok = enqueue(q, NomeEvento(evento.tipo), evento.quando,
                      PayloadOf(evento.quando.date(), Hora(evento.quando.time()), evento.comando, evento.cupom,
@@ -879,7 +886,7 @@ bool Journal::recordMenuChange(const QDateTime &quando, const QString &arquivo, 
         return false;
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
     QSqlQuery q(db);
-    bool ok = db.transaction();
+    bool ok = q.exec(kBeginWrite);
     if (ok)
         ok = enqueue(q, QStringLiteral("cardapio"), quando,
                      QJsonObject{{QStringLiteral("dia"), Dia(quando.date())},

@@ -75,6 +75,13 @@ OrderCard::OrderCard(const KitchenCard &card, QWidget *parent) : QFrame(parent),
     m_numero = new QLabel(QString::number(n), m_cabecalho);
     m_numero->setObjectName(QStringLiteral("lblNumero_%1").arg(n));
     m_numero->setProperty("papel", QStringLiteral("numero"));
+    // The counter that sold it, small beside the number, when the orders of
+    // several counters share the screen.
+    m_caixa = new QLabel(card.pedido.terminal, m_cabecalho);
+    m_caixa->setObjectName(QStringLiteral("lblCaixa_%1").arg(n));
+    m_caixa->setProperty("papel", QStringLiteral("caixa"));
+    m_caixa->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
+    m_caixa->setVisible(!card.pedido.terminal.isEmpty());
     auto *direita = new QVBoxLayout;
     direita->setSpacing(0);
     m_tempo = new QLabel(m_cabecalho);
@@ -88,9 +95,11 @@ OrderCard::OrderCard(const KitchenCard &card, QWidget *parent) : QFrame(parent),
     direita->addWidget(m_tempo);
     direita->addWidget(m_cliente);
     h->addWidget(m_posicaoLbl);
-    h->addWidget(m_numero, 1);
+    const bool caixa = !card.pedido.terminal.isEmpty();
+    h->addWidget(m_numero, caixa ? 0 : 1);
+    h->addWidget(m_caixa, caixa ? 1 : 0);
     h->addLayout(direita);
-    for (QLabel *l : {m_posicaoLbl, m_numero, m_tempo, m_cliente})
+    for (QLabel *l : {m_posicaoLbl, m_numero, m_caixa, m_tempo, m_cliente})
         l->setAttribute(Qt::WA_TransparentForMouseEvents);
     connect(m_cabecalho, &TapArea::tapped, this, [this] { Q_EMIT readyRequested(m_card.pedido.chave); });
     v->addWidget(m_cabecalho);

@@ -1,6 +1,7 @@
 #pragma once
-// One order on the preparation screen: the number large, the time since the
-// sale, the customer, one label per unit (a tap crosses it off), and the
+// One order on the preparation screen: the number large (and, small beside
+// it, the counter that sold it when several share the screen), the time
+// since the sale, the customer, one label per unit (a tap crosses it off), and the
 // ready key. The header and "Pronto" mark the whole order ready.
 
 #include "kitchen/kitchen.h"
@@ -69,6 +70,7 @@ private:
     TapArea *m_cabecalho = nullptr;
     QLabel *m_posicaoLbl = nullptr;
     QLabel *m_numero = nullptr;
+    QLabel *m_caixa = nullptr;
     QLabel *m_tempo = nullptr;
     QLabel *m_cliente = nullptr;
     QVBoxLayout *m_unidades = nullptr;

@@ -2,6 +2,7 @@
 #include "core/config.h"
 #include "core/log.h"
 #include "core/servicenotify.h"
+#include "kitchen/hubsource.h"
 #include "kitchen/kitchen.h"
 #include "preparo/boardwindow.h"
 #include "preparo/chime.h"
@@ -66,9 +67,13 @@ int runApplication(int argc, char **argv)
     s.preparoAlerta = cfg.preparoAlerta;
     s.preparoAtraso = cfg.preparoAtraso;
     s.painelPronto = cfg.painelPronto;
-    Kitchen kitchen(pasta, s);
     // Problems and recoveries go to the terminal's log, beside the data folder.
     const Log log(QDir::cleanPath(pasta + QStringLiteral("..")) + QStringLiteral("/logQuorbitModule.txt"));
+    // With a central server configured, the orders of every counter of the
+    // shop come from it; otherwise from the journal of the terminal beside.
+    if (!cfg.hubConexao.trimmed().isEmpty())
+        log.log(QStringLiteral("Preparo: pedidos da loja %1 lidos do servidor central.").arg(cfg.loja.trimmed()));
+    Kitchen kitchen(pasta, s, orderSourceFor(pasta, cfg.hubConexao, cfg.loja));
     kitchen.setReport([&log](const QString &texto) { log.log(texto); });
     kitchen.start();
 

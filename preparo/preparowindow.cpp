@@ -59,6 +59,7 @@ PreparoWindow::PreparoWindow(Kitchen &kitchen, QWidget *parent) : QWidget(parent
         " border-radius: 13px; min-width: 26px; max-width: 26px; min-height: 26px; max-height: 26px; }"
         "QLabel[papel=\"tempo\"] { font-size: 18pt; font-weight: bold; color: #101114; }"
         "QLabel[papel=\"cliente\"] { font-size: 14pt; color: #101114; }"
+        "QLabel[papel=\"caixa\"] { font-size: 10pt; color: #23252b; padding-bottom: 6px; }"
         "QLabel[papel=\"item\"] { font-size: 16pt; }"
         "QLabel[papel=\"itemSimples\"] { font-size: 12pt; color: #c9c9c9; }"
         "QLabel[riscado=\"true\"] { color: #7d7f87; }"
@@ -171,7 +172,7 @@ void PreparoWindow::rebuild()
     m_contagem->setText(cards.size() == 1 ? QStringLiteral("1 pedido") : QStringLiteral("%1 pedidos").arg(cards.size()));
     if (cards.isEmpty())
         m_vazio->setText(saude.isEmpty() ? QStringLiteral("Nenhum pedido em preparo.")
-                                         : QStringLiteral("Nenhum pedido lido: o diário de vendas não pôde ser lido."));
+                                         : QStringLiteral("Nenhum pedido lido: %1.").arg(m_kitchen.unreadableText()));
     m_vazio->setVisible(cards.isEmpty());
     m_desfazer->setEnabled(!m_kitchen.lastReady(1).isEmpty());
     m_hora->setText(m_kitchen.now().toString(QStringLiteral("HH:mm")));

@@ -4,7 +4,9 @@
 # reached only through a Unix socket there; as root it runs as the postgres user),
 # creates the central schema (quorbit-hub init), and starts two terminals,
 # "caixa-1" and "caixa-2" of the shop "Demo", each on its own copy of the
-# demo data folder with its own PDV simulator, plus the preparation screen.
+# demo data folder with its own PDV simulator, plus the preparation screen
+# as on a PC of its own: a folder with only its configuration, reading the
+# orders of both counters from the server (each card names its counter).
 # Every sale of either counter goes to the server; quorbit-hub status tells
 # what it holds, and "Resumo do Dia" shows the shop ("Esta loja").
 #
@@ -80,12 +82,20 @@ for caixa in caixa-1 caixa-2; do
     fi
 done
 
+# The preparation screen's folder: the shop's configuration, no journal; its
+# own state (Preparo.db) and log come beside it.
+mkdir -p "$demo/preparo/quorbit_module"
+if [ ! -f "$demo/preparo/quorbit_module/QuorbitConfig.ini" ]; then
+    sed -e "s|^hubConexao=|hubConexao=$conexao|" -e "s|^loja=|loja=Demo|" \
+        "$root/demo/quorbit_module/QuorbitConfig.ini" >"$demo/preparo/quorbit_module/QuorbitConfig.ini"
+fi
+
 start_all() {
     local p=()
     "$demo/caixa-1/quorbit" & p+=($!)
     "$demo/caixa-2/quorbit" & p+=($!)
-    # The preparation screen of the first counter.
-    if [ -x build/app/quorbit-preparo ]; then build/app/quorbit-preparo --data "$demo/caixa-1/quorbit_module" & p+=($!); fi
+    # The preparation screen of the shop: both counters' orders, from the server.
+    if [ -x build/app/quorbit-preparo ]; then build/app/quorbit-preparo --data "$demo/preparo/quorbit_module" & p+=($!); fi
     trap 'kill "${p[@]}" 2>/dev/null || true' EXIT TERM INT
     wait "${p[0]}" "${p[1]}" || true
     kill "${p[@]}" 2>/dev/null || true

@@ -13,7 +13,12 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QScopeGuard>
+#include <QSemaphore>
 #include <QTest>
+#include <QThread>
+
+#include <thread>
 
 namespace {
 
@@ -126,6 +131,7 @@ private Q_SLOTS:
     void lineWithoutTexts();
     void outboxNumbersEveryEvent();
     void outboxOfAnOlderJournal();
+    void writesWhileTheUploaderWrites();
 };
 
 // Figures of 05/01/2026, by hand:
@@ -536,6 +542,61 @@ void TstJournal::outboxNumbersEveryEvent()
     QCOMPARE(r.rows(QStringLiteral("SELECT json_extract(dados, '$.valor') FROM saida WHERE seq = 3")).value(0).value(0).toLongLong(),
              1250);
     QCOMPARE(r.rows(QStringLiteral("SELECT confirmado FROM envio")), (QList<QVariantList>{{0}}));
+}
+
+// The uploader's connection writes (its confirmation) at the moment the
+// terminal records: every kind of record waits for it and is written, none
+// fails because another connection wrote after it began.
+void TstJournal::writesWhileTheUploaderWrites()
+{
+    QTemporaryDir dir;
+    const QString path = dir.path() + QStringLiteral("/Diario.db");
+    QStringList problemas;
+    Journal j(path, [&](const QString &m) { problemas << m; }, {});
+    const QDateTime t0(QDate(2026, 3, 1), QTime(10, 0));
+    QVERIFY(j.recordSale(SampleJournalSale(1, t0)));
+    for (int vez = 0; vez < 4; ++vez) {
+        QSemaphore segurando;
+        // Holds the write lock for a moment, as the uploader does when it confirms.
+        std::thread uploader([&] {
+            const QString nome = QStringLiteral("uploader-%1").arg(vez);
+            {
+                QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nome);
+                db.setDatabaseName(path);
+                QSqlQuery q(db);
+                if (db.open() && q.exec(QStringLiteral("BEGIN IMMEDIATE")))
+                    q.exec(QStringLiteral("UPDATE envio SET confirmado = confirmado"));
+                segurando.release();
+                QThread::msleep(20);
+                q.exec(QStringLiteral("COMMIT"));
+                db.close();
+            }
+            QSqlDatabase::removeDatabase(nome);
+        });
+        auto juntar = qScopeGuard([&] { uploader.join(); });
+        segurando.acquire();
+        const QDateTime t = t0.addSecs(60 * (vez + 1));
+        switch (vez) {
+        case 0:
+            QVERIFY(j.recordSale(SampleJournalSale(2, t)));
+            break;
+        case 1: {
+            JournalEvent e;
+            QVERIFY(eventOfCommand(9, QStringLiteral("12,50;troco;"), t, &e));
+            QVERIFY(j.recordEvent(e));
+            break;
+        }
+        case 2:
+            QVERIFY(j.removeSale(SampleJournalSale(2, t0.addSecs(60))));
+            break;
+        case 3:
+            QVERIFY(j.recordMenuChange(t, QStringLiteral("Cardapio.txt"), QByteArray("[Batidos]\r\n")));
+            break;
+        }
+    }
+    QVERIFY2(problemas.isEmpty(), qPrintable(problemas.join(QLatin1Char('\n'))));
+    Reader r(path);
+    QCOMPARE(r.rows(QStringLiteral("SELECT COUNT(*) FROM saida")).value(0).value(0).toInt(), 5);
 }
 
 void TstJournal::outboxOfAnOlderJournal()

@@ -1,0 +1,7 @@
+#pragma once
+// Developer diagnostics of the preparation screen's logic (quorbit.kitchen);
+// see core/logging.h.
+
+#include <QLoggingCategory>
+
+Q_DECLARE_LOGGING_CATEGORY(lcKitchen)

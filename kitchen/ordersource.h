@@ -1,0 +1,54 @@
+#pragma once
+// Where the preparation screen's orders come from: the sales journal of the
+// terminal beside it (JournalSource) or the central server of its shop
+// (HubSource, kitchen/hubsource.h). The kitchen reads a source whenever it
+// says something new may be there, and at its own poll; it keeps the cards
+// by their identity, so a source that starts over may return an order again.
+
+#include "kitchen/journalreader.h"
+#include "kitchen/ticket.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+class OrderSource : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+
+    // Begins watching; the kitchen calls it once, after its first read.
+    virtual void start() {}
+    // The orders made at or after `desde` that earlier reads did not return.
+    // False while the orders cannot be read, with the text of the screen's
+    // band in `problema`; orders read before the problem still come in `novos`.
+    virtual bool readNew(const QDateTime &desde, QList<KitchenOrder> *novos, QString *problema) = 0;
+    // Files whose change means new orders; the kitchen watches them.
+    virtual QStringList watchedFiles() const { return {}; }
+    // For the log: "diário de vendas", "servidor central".
+    virtual QString name() const = 0;
+    // What an empty screen says while the orders cannot be read.
+    virtual QString unreadableText() const = 0;
+
+Q_SIGNALS:
+    // New orders may be waiting, or the source's health changed: read soon.
+    void arrived();
+};
+
+// The sales journal (Diario.db) of the data folder.
+class JournalSource : public OrderSource {
+    Q_OBJECT
+public:
+    // dataDir ends with a separator.
+    explicit JournalSource(const QString &dataDir, QObject *parent = nullptr);
+
+    bool readNew(const QDateTime &desde, QList<KitchenOrder> *novos, QString *problema) override;
+    QStringList watchedFiles() const override;
+    QString name() const override { return QStringLiteral("diário de vendas"); }
+    QString unreadableText() const override { return QStringLiteral("o diário de vendas não pôde ser lido"); }
+
+private:
+    JournalReader m_reader;
+};
