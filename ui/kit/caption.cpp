@@ -46,10 +46,6 @@ public:
     }
     bool eventFilter(QObject *o, QEvent *e) override
     {
-        // A key not yet polished is fitted when it is (its Polish event):
-        // the style and font changes of a window being built cost nothing.
-        if (!static_cast<QWidget *>(o)->testAttribute(Qt::WA_WState_Polished))
-            return false;
         switch (e->type()) {
         case QEvent::Resize:
         case QEvent::Show:

@@ -13,11 +13,22 @@ QPushButton *key(QWidget *parent, const QString &name, const QString &caption, c
     auto *b = new QPushButton(caption, parent);
     b->setObjectName(name);
     b->setProperty("quorbitStyle", look.style);
-    b->setFont(antipasto(look.pt));
-    b->setMinimumSize(look.min);
-    b->setSizePolicy(look.policy);
-    b->setFocusPolicy(look.focus ? Qt::StrongFocus : Qt::NoFocus);
+    b->setMinimumSize(48, 48);
+    b->setFont(antipasto(15));
+    b->setFocusPolicy(Qt::StrongFocus);
+    // The caption is kept whole from here on: the look below is fitted as
+    // it is applied.
     keepCaptionWhole(b);
+    if (look.pt != 15)
+        b->setFont(antipasto(look.pt));
+    if (look.min.width() < 0)
+        b->setMinimumHeight(look.min.height());
+    else if (look.min != QSize(48, 48))
+        b->setMinimumSize(look.min);
+    if (!look.focus)
+        b->setFocusPolicy(Qt::NoFocus);
+    if (look.policy)
+        b->setSizePolicy(*look.policy);
     return b;
 }
 

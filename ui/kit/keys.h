@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class QGridLayout;
 class QHBoxLayout;
@@ -18,15 +19,17 @@ class QWidget;
 namespace ui {
 
 // How a key looks: its style class, the size of its caption in points, its
-// least size, whether it takes the keyboard focus (the keys of a form do, so
-// that Tab and Enter reach them; those of the main window and of the
-// keypads never take it from the field being typed in) and its size policy.
+// least size (a negative width: only the height is set, the width follows
+// the caption), whether it takes the keyboard focus (the keys of a form do,
+// so that Tab and Enter reach them; those of the main window and of the
+// keypads never take it from the field being typed in) and, when not a
+// key's own, its size policy.
 struct KeyLook {
     QString style = QStringLiteral("QuorbitButton1");
     int pt = 15;
     QSize min = QSize(48, 48);
     bool focus = true;
-    QSizePolicy policy = QSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
+    std::optional<QSizePolicy> policy;
 };
 
 // A key in the terminal's font whose caption is kept whole (ui/kit/caption.h).

@@ -22,7 +22,7 @@
 namespace {
 
 // The editor's action keys share the width of their column.
-const ui::KeyLook kActionKey{.pt = 14, .min = QSize(48, 52), .focus = false,
+const ui::KeyLook kActionKey{.pt = 14, .min = QSize(-1, 52), .focus = false,
                              .policy = QSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed)};
 
 QLabel *makeLabel(QWidget *parent, const QString &name, int pt)
