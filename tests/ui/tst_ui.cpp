@@ -4,6 +4,9 @@
 #include "ui/shell/mainwindow.h"
 #include "ui/shell/qtoperator.h"
 #include "ui/kit/style.h"
+#include "ui/shell/app.h"
+
+#include "core/theme.h"
 
 #include "core/menu.h"
 #include "terminal/terminal.h"
@@ -89,6 +92,7 @@ private Q_SLOTS:
     void menuFromCardapio();
     void themeColoursPaintElements();
     void styleFileReplacesBuiltinStyle();
+    void startUpStyleSheetOfTheTheme();
     void sidePanelCollapsesAndExpands();
     void tapTargetsAreLargeEnough();
     void narrowScreenFollowsThePanel();
@@ -345,6 +349,21 @@ void TstUi::styleFileReplacesBuiltinStyle()
     f.close();
     s2.w->applyTheme();
     QCOMPARE(qApp->styleSheet(), QStringLiteral("QPushButton { background: rgb(1, 2, 3); }"));
+}
+
+// The sheet set before the window is built: the configured theme's, and the
+// built-in one (never an exception) when the theme cannot be read.
+void TstUi::startUpStyleSheetOfTheTheme()
+{
+    TestDataDir d;
+    d.writeDefaults();
+    d.writeConfig({QStringLiteral("tema=claro")});
+    d.write(QStringLiteral("Temas/claro.fmt"), {QStringLiteral("lightColor=#FF2EC4B6")});
+    const QString themed = quorbit::startUpStyleSheet(d.paths());
+    QCOMPARE(themed, ui::styleSheetFor(d.paths().styleFile, CarregarTema(d.paths().themesDir, QStringLiteral("claro"))));
+    QVERIFY(themed != ui::builtinStyleSheet(TTheme{}));
+    d.write(QStringLiteral("Temas/claro.fmt"), {QStringLiteral("lightColor=#FFZZC4B6")});
+    QCOMPARE(quorbit::startUpStyleSheet(d.paths()), ui::builtinStyleSheet(TTheme{}));
 }
 
 void TstUi::sidePanelCollapsesAndExpands()

@@ -51,6 +51,18 @@ Paths pathsOfDataDir(const QString &dataDir)
 
 }  // namespace
 
+QString startUpStyleSheet(const Paths &paths)
+{
+    try {
+        const Config config = Config::load(paths.configFile);
+        return ui::styleSheetFor(paths.styleFile, CarregarTema(paths.themesDir, config.tema));
+    } catch (const std::exception &) {
+        // Start-up reads the theme again and stops with a notice naming the
+        // file and the line.
+        return ui::builtinStyleSheet(TTheme{});
+    }
+}
+
 bool startUp(Terminal &terminal, TfrmQuorbit &window, const QStringList &args,
              const std::function<void()> &showWindow, bool drawMainPage)
 {
@@ -95,10 +107,7 @@ int runApplication(int argc, char **argv, const AppOptions &options)
     // the window is styled once. Start-up reads the theme again and changes
     // the sheet only if it differs (the legacy configuration it copies over
     // the current one).
-    {
-        const Config config = Config::load(paths.configFile);
-        app.setStyleSheet(ui::styleSheetFor(paths.styleFile, CarregarTema(paths.themesDir, config.tema)));
-    }
+    app.setStyleSheet(startUpStyleSheet(paths));
     ServiceNotifier service;
     service.start();
     QtOperator op;

@@ -7,6 +7,7 @@
 
 class Terminal;
 class TfrmQuorbit;
+struct Paths;
 
 namespace quorbit {
 
@@ -18,6 +19,10 @@ struct AppOptions {
 // The data folder named by "--data <pasta>" (taken out of the arguments) or
 // by QUORBIT_DATA; empty when neither names one.
 QString dataDirFromArguments(QStringList *arguments);
+
+// The application's style sheet for the theme the configuration names, read
+// before start-up runs; the built-in sheet when the theme cannot be read.
+QString startUpStyleSheet(const Paths &paths);
 
 // The start-up of the terminal under its window, the same for the
 // application and the screen tests. showWindow puts the window on screen as
