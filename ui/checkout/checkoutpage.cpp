@@ -105,18 +105,24 @@ CheckoutPage::CheckoutPage(Terminal &term, QWidget *parent) : QWidget(parent), t
 
     auto *bottom = new QHBoxLayout;
     bottom->setSpacing(10);
-    auto *voltar = ui::key(page, QStringLiteral("btnforma_voltar"), QStringLiteral("Voltar"), ui::pageKey(16, QStringLiteral("Quorbit_Btn_Light1"), QSize(110, 64)));
-    auto *ident = ui::key(page, QStringLiteral("btnIdentificarCliente2"), QStringLiteral("Identificar Cliente"), ui::pageKey(15, QStringLiteral("QuorbitButton1"), QSize(120, 64)));
-    auto *desc = ui::key(page, QStringLiteral("Button1"), QStringLiteral("Desconto"), ui::pageKey(15, QStringLiteral("QuorbitButton1"), QSize(120, 64)));
-    auto *acres = ui::key(page, QStringLiteral("Button2"), QStringLiteral("Acrescimo"), ui::pageKey(15, QStringLiteral("QuorbitButton1"), QSize(120, 64)));
-    auto *fin = ui::key(page, QStringLiteral("btnFinalizarNota"), QStringLiteral("Finalizar Nota"), ui::pageKey(18, QStringLiteral("QuorbitButton1"), QSize(160, 64)));
+    auto *voltar = ui::key(page, QStringLiteral("btnforma_voltar"), QStringLiteral("Voltar"),
+                           ui::pageKey(16, QStringLiteral("Quorbit_Btn_Light1"), QSize(110, 64)));
+    auto *ident = ui::key(page, QStringLiteral("btnIdentificarCliente2"), QStringLiteral("Identificar Cliente"),
+                          ui::pageKey(15, QStringLiteral("QuorbitButton1"), QSize(120, 64)));
+    auto *desc = ui::key(page, QStringLiteral("Button1"), QStringLiteral("Desconto"),
+                         ui::pageKey(15, QStringLiteral("QuorbitButton1"), QSize(120, 64)));
+    auto *acres = ui::key(page, QStringLiteral("Button2"), QStringLiteral("Acrescimo"),
+                          ui::pageKey(15, QStringLiteral("QuorbitButton1"), QSize(120, 64)));
+    auto *fin = ui::key(page, QStringLiteral("btnFinalizarNota"), QStringLiteral("Finalizar Nota"),
+                        ui::pageKey(18, QStringLiteral("QuorbitButton1"), QSize(160, 64)));
     bottom->addWidget(voltar);
     bottom->addWidget(ident);
     bottom->addWidget(desc);
     bottom->addWidget(acres);
     bottom->addStretch(1);
     // Only while a payment of the Pix kind has a code (a key configured).
-    auto *qrPix = ui::key(page, QStringLiteral("btnQrPix"), QStringLiteral("QR Pix"), ui::pageKey(15, QStringLiteral("QuorbitButton1"), QSize(120, 64)));
+    auto *qrPix = ui::key(page, QStringLiteral("btnQrPix"), QStringLiteral("QR Pix"),
+                          ui::pageKey(15, QStringLiteral("QuorbitButton1"), QSize(120, 64)));
     qrPix->hide();
     bottom->addWidget(qrPix);
     bottom->addWidget(fin);
@@ -136,7 +142,8 @@ void CheckoutPage::fillPaymentKinds()
     QLayout *l = formasBox->layout();
     ui::clearLayout(l);
     for (const PaymentKindButton &k : t.checkout().botoesFormas()) {
-        auto *b = ui::key(formasBox, k.name, k.caption, ui::pageKey(16, QStringLiteral("QuorbitButton1"), QSize(120, 60)));
+        auto *b = ui::key(formasBox, k.name, k.caption,
+                          ui::pageKey(16, QStringLiteral("QuorbitButton1"), QSize(120, 60)));
         const int kind = k.kind;
         connect(b, &QPushButton::clicked, this, [this, kind] { t.guarded([this, kind] { t.checkout().choosePaymentKind(kind); }); });
         l->addWidget(b);
@@ -167,7 +174,8 @@ void CheckoutPage::renderPayments(const OrderPanelView &v)
     ui::clearLayout(l);
     const QString style = v.lunabela ? QStringLiteral("PedidoFrutasAddBtnStyle1") : QStringLiteral("Quorbit_Btn_Light2");
     for (const PaymentRowView &p : v.payments) {
-        auto *b = ui::key(paymentsBox, QStringLiteral("btnformapgto_%1").arg(p.index), p.caption, ui::pageKey(16, style, QSize(120, 50)));
+        auto *b = ui::key(paymentsBox, QStringLiteral("btnformapgto_%1").arg(p.index), p.caption,
+                          ui::pageKey(16, style, QSize(120, 50)));
         b->setToolTip(QStringLiteral("Toque para remover"));
         const int position = p.index;
         connect(b, &QPushButton::clicked, this,

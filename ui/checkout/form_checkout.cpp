@@ -30,7 +30,8 @@ public:
         // Escape and the close request choose nothing.
         setCancelAction([this] { btncancelaClick(); });
         auto *topo = new QHBoxLayout;
-        auto *cancela = ui::key(this, QStringLiteral("btncancela"), QStringLiteral("X"), {.style = QLatin1String(kCancelStyle)});
+        auto *cancela = ui::key(this, QStringLiteral("btncancela"), QStringLiteral("X"),
+                                {.style = QLatin1String(kCancelStyle)});
         connect(cancela, &QPushButton::clicked, this, [this] { btncancelaClick(); });
         topo->addWidget(cancela);  // the cancelling key stands at the left, as in every form
         topo->addStretch(1);

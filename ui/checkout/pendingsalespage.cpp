@@ -21,7 +21,8 @@ PendingSalesPage::PendingSalesPage(Terminal &term, QWidget *parent) : QWidget(pa
 
     auto *top = new QHBoxLayout;
     auto *title = ui::label(this, QStringLiteral("lblVendasPendentes"), QStringLiteral("Vendas pendentes"), 20);
-    auto *voltar = ui::key(this, QStringLiteral("btnVoltarPendentes"), QStringLiteral("Voltar"), ui::pageKey(16, QStringLiteral("QuorbitButton1"), QSize(150, 58)));
+    auto *voltar = ui::key(this, QStringLiteral("btnVoltarPendentes"), QStringLiteral("Voltar"),
+                           ui::pageKey(16, QStringLiteral("QuorbitButton1"), QSize(150, 58)));
     top->addWidget(title, 1);
     top->addWidget(voltar);
     root->addLayout(top);
@@ -92,8 +93,10 @@ void PendingSalesPage::refresh()
         texts->addWidget(head);
         texts->addWidget(lines);
         h->addLayout(texts, 1);
-        auto *feita = ui::key(row, QStringLiteral("btnPendenteRealizada_%1").arg(n), QStringLiteral("Realizada"), ui::pageKey(16, QStringLiteral("Quorbit_Btn_Light1"), QSize(150, 58)));
-        auto *naoFeita = ui::key(row, QStringLiteral("btnPendenteNaoRealizada_%1").arg(n), QStringLiteral("Não realizada"), ui::pageKey(16, QLatin1String(ui::kDestructiveStyle), QSize(170, 58)));
+        auto *feita = ui::key(row, QStringLiteral("btnPendenteRealizada_%1").arg(n), QStringLiteral("Realizada"),
+                              ui::pageKey(16, QStringLiteral("Quorbit_Btn_Light1"), QSize(150, 58)));
+        auto *naoFeita = ui::key(row, QStringLiteral("btnPendenteNaoRealizada_%1").arg(n), QStringLiteral("Não realizada"),
+                                 ui::pageKey(16, QLatin1String(ui::kDestructiveStyle), QSize(170, 58)));
         h->addWidget(feita);
         h->addWidget(naoFeita);
         const int id = v.id;

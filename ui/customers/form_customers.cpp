@@ -168,7 +168,8 @@ int execIdentifyForm(QWidget *parent, Terminal &t, IdentifyForm &d)
     edit->setText(d.edtcliente);
     auto *atualiza = ui::key(&dlg, QStringLiteral("btnatualizalista"), QStringLiteral("O"));
     auto *cadastra = ui::key(&dlg, QStringLiteral("btncadastrarcliente"), QStringLiteral("+"));
-    auto *cancela = ui::key(&dlg, QStringLiteral("btncancela"), QStringLiteral("X"), {.style = QLatin1String(kCancelStyle)});
+    auto *cancela = ui::key(&dlg, QStringLiteral("btncancela"), QStringLiteral("X"),
+                            {.style = QLatin1String(kCancelStyle)});
     for (auto *b : {atualiza, cadastra, cancela})
         b->setFocusPolicy(Qt::NoFocus);
     top->addWidget(cancela);  // cancel at the left, as in every form
@@ -258,7 +259,8 @@ int execRegisterForm(QWidget *parent, Terminal &t, RegisterForm &d)
 {
     ThemedDialog dlg(parent, t.TemaAtual(), QStringLiteral("Tfrmquorbit_cadastrarcliente"),
                      QStringLiteral("Cadastro de Clientes"));
-    auto *cancela = ui::key(&dlg, QStringLiteral("btncancela"), QStringLiteral("X"), {.style = QLatin1String(kCancelStyle)});
+    auto *cancela = ui::key(&dlg, QStringLiteral("btncancela"), QStringLiteral("X"),
+                            {.style = QLatin1String(kCancelStyle)});
     cancela->setFocusPolicy(Qt::NoFocus);
     auto *top = new QHBoxLayout;
     top->addWidget(cancela);  // cancel at the left, as in every form

@@ -128,7 +128,8 @@ MenuEditorPage::MenuEditorPage(Terminal &term, QWidget *parent) : QWidget(parent
     gg->addWidget(m_groupRight, 1, 1);
     av->addLayout(gg);
     av->addSpacing(6);
-    auto *add = ui::key(actions, QStringLiteral("btnAdicionarBotao"), QStringLiteral("Adicionar botão"), ui::pageKey(14, QStringLiteral("Quorbit_Btn_Light1"), QSize(48, 52)));
+    auto *add = ui::key(actions, QStringLiteral("btnAdicionarBotao"), QStringLiteral("Adicionar botão"),
+                        ui::pageKey(14, QStringLiteral("Quorbit_Btn_Light1"), QSize(48, 52)));
     av->addWidget(add);
     av->addStretch(1);
     m_side->addWidget(actions);
@@ -175,7 +176,8 @@ MenuEditorPage::MenuEditorPage(Terminal &term, QWidget *parent) : QWidget(parent
     m_caps = ui::key(m_renameBar, QStringLiteral("btnMaiusculas"), QStringLiteral("Maiúsculas"), kActionKey);
     m_caps->setCheckable(true);
     m_caps->setFixedWidth(130);
-    auto *ok = ui::key(m_renameBar, QStringLiteral("btnConfirmarLegenda"), QStringLiteral("OK"), ui::pageKey(14, QStringLiteral("Quorbit_Btn_Light1"), QSize(48, 52)));
+    auto *ok = ui::key(m_renameBar, QStringLiteral("btnConfirmarLegenda"), QStringLiteral("OK"),
+                       ui::pageKey(14, QStringLiteral("Quorbit_Btn_Light1"), QSize(48, 52)));
     auto *cancel = ui::key(m_renameBar, QStringLiteral("btnCancelarLegenda"), QStringLiteral("Cancelar"), kActionKey);
     ok->setFixedWidth(110);
     cancel->setFixedWidth(130);
@@ -215,13 +217,15 @@ MenuEditorPage::MenuEditorPage(Terminal &term, QWidget *parent) : QWidget(parent
     auto *bottom = new QHBoxLayout;
     bottom->setSpacing(10);
     m_undo = ui::key(this, QStringLiteral("btnDesfazerCardapio"), QStringLiteral("Desfazer"), kActionKey);
-    auto *restore = ui::key(this, QStringLiteral("btnRestaurarCardapio"), QStringLiteral("Restaurar padrão"), kActionKey);
+    auto *restore = ui::key(this, QStringLiteral("btnRestaurarCardapio"), QStringLiteral("Restaurar padrão"),
+                            kActionKey);
     m_statusLabel = makeLabel(this, QStringLiteral("lblCardapioAviso"), 13);
     m_statusLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_statusLabel->setAlignment(Qt::AlignCenter);
     // As in every form: the way back on the left in the light style, the
     // confirming key on the right in the accent style.
-    auto *back = ui::key(this, QStringLiteral("btnVoltarCardapio"), QStringLiteral("Voltar"), ui::pageKey(14, QStringLiteral("Quorbit_Btn_Light1"), QSize(48, 52)));
+    auto *back = ui::key(this, QStringLiteral("btnVoltarCardapio"), QStringLiteral("Voltar"),
+                         ui::pageKey(14, QStringLiteral("Quorbit_Btn_Light1"), QSize(48, 52)));
     m_save = ui::key(this, QStringLiteral("btnSalvarCardapio"), QStringLiteral("Salvar"), kActionKey);
     for (QPushButton *b : {m_undo, restore, back, m_save}) {
         b->setFixedWidth(190);
@@ -545,7 +549,8 @@ void MenuEditorPage::showCandidates()
                                : QStringLiteral("Adicionar:"));
     const QList<MenuEditor::Candidate> all = m_editor.candidates();
     for (const MenuEditor::Candidate &c : all) {
-        auto *b = ui::key(m_addList, QStringLiteral("btnAdicionar_") + c.code, c.code + QStringLiteral(" · ") + c.caption + QLatin1Char('\n') + c.description, ui::pageKey(11, QStringLiteral("QuorbitButton1"), QSize(48, 52)));
+        auto *b = ui::key(m_addList, QStringLiteral("btnAdicionar_") + c.code, c.code + QStringLiteral(" · ") + c.caption + QLatin1Char('\n') + c.description,
+                          ui::pageKey(11, QStringLiteral("QuorbitButton1"), QSize(48, 52)));
         b->setMinimumHeight(58);
         connect(b, &QPushButton::clicked, this, [this, code = c.code, g] {
             t.guarded([this, code, g] {

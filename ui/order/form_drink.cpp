@@ -97,7 +97,8 @@ int execProductForm(QWidget *parent, Terminal &t, const QString &formName, const
         ++i;
     }
     d.body()->addLayout(grid);
-    auto *cancel = ui::key(&d, QStringLiteral("btnCancelar"), QStringLiteral("Cancelar"), {.style = QLatin1String(kCancelStyle)});
+    auto *cancel = ui::key(&d, QStringLiteral("btnCancelar"), QStringLiteral("Cancelar"),
+                           {.style = QLatin1String(kCancelStyle)});
     cancel->setFont(antipasto(16));
     cancel->setMinimumSize(200, 60);
     QObject::connect(cancel, &QPushButton::clicked, &d, [&d] { d.done(mrCancel); });
@@ -209,8 +210,10 @@ QDialog *createDrinkForm(QWidget *parent, Terminal &t, DrinkForm &d)
     auto *bottom = new QHBoxLayout;
     bottom->setSpacing(12);
     auto *prova = option(form, QStringLiteral("rProva"), QStringLiteral("Prova"), QSize(120, 60));
-    auto *cancel = ui::key(form, QStringLiteral("btnCancelar"), QStringLiteral("Cancelar"), {.style = QLatin1String(kCancelStyle)});
-    auto *confirm = ui::key(form, QStringLiteral("btnConfirmar"), QStringLiteral("Confirmar"), {.style = QLatin1String(kConfirmStyle)});
+    auto *cancel = ui::key(form, QStringLiteral("btnCancelar"), QStringLiteral("Cancelar"),
+                           {.style = QLatin1String(kCancelStyle)});
+    auto *confirm = ui::key(form, QStringLiteral("btnConfirmar"), QStringLiteral("Confirmar"),
+                            {.style = QLatin1String(kConfirmStyle)});
     for (QPushButton *b : {cancel, confirm}) {
         b->setFont(antipasto(17));
         b->setMinimumSize(180, 64);

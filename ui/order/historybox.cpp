@@ -53,7 +53,8 @@ QWidget *HistoryBox::historyPanel(const HistoryPanelView &hp)
     v->setContentsMargins(10, 8, 10, 8);
     v->setSpacing(2);
     auto *top = new QHBoxLayout;
-    auto *reprint = ui::key(panel, QStringLiteral("btnreimprimir_%1").arg(hp.position), QStringLiteral("🖨"), ui::pageKey(14, QStringLiteral("Quorbit_Btn_Rounded1"), QSize(44, 44)));
+    auto *reprint = ui::key(panel, QStringLiteral("btnreimprimir_%1").arg(hp.position), QStringLiteral("🖨"),
+                            ui::pageKey(14, QStringLiteral("Quorbit_Btn_Rounded1"), QSize(44, 44)));
     reprint->setMaximumSize(44, 44);
     const int position = hp.position;
     connect(reprint, &QPushButton::clicked, this,
@@ -65,7 +66,8 @@ QWidget *HistoryBox::historyPanel(const HistoryPanelView &hp)
     v->addLayout(top);
     for (int i = 0; i < hp.lines.size(); ++i) {
         if (details) {
-            auto *b = ui::key(panel, QStringLiteral("btnverhistorico_%1").arg(i), hp.lines[i], ui::pageKey(12, QStringLiteral("QuorbitLink"), QSize(60, 44)));
+            auto *b = ui::key(panel, QStringLiteral("btnverhistorico_%1").arg(i), hp.lines[i],
+                              ui::pageKey(12, QStringLiteral("QuorbitLink"), QSize(60, 44)));
             connect(b, &QPushButton::clicked, this,
                     [this, position, i] { t.guarded([this, position, i] { t.history().verhistoricoClick(position, i); }); });
             v->addWidget(b);

@@ -166,7 +166,8 @@ QWidget *OrderPanel::buildEditorPage()
         img->setObjectName(imgName);
         img->setGeometry(0, 0, 76, 82);
         img->setAlignment(Qt::AlignCenter);
-        del = ui::key(s, delName, QStringLiteral("X"), ui::pageKey(12, QStringLiteral("PedidoFrutasAddBtnStyle1"), QSize(44, 44)));
+        del = ui::key(s, delName, QStringLiteral("X"),
+                      ui::pageKey(12, QStringLiteral("PedidoFrutasAddBtnStyle1"), QSize(44, 44)));
         del->setGeometry(56, 0, 44, 44);
         del->setMaximumSize(44, 44);
         del->hide();
@@ -188,7 +189,8 @@ QWidget *OrderPanel::buildEditorPage()
     lbltopping = label(fruits, QStringLiteral("lbltopping"), QStringLiteral("Topping"), 13);
     lbltopping->hide();
     fg->addWidget(lbltopping, 2, 1);
-    PedidoFrutasAddBtn = ui::key(fruits, QStringLiteral("PedidoFrutasAddBtn"), QString(), ui::pageKey(24, QStringLiteral("PedidoFrutasAddBtnStyle1"), QSize(82, 82)));
+    PedidoFrutasAddBtn = ui::key(fruits, QStringLiteral("PedidoFrutasAddBtn"), QString(),
+                                 ui::pageKey(24, QStringLiteral("PedidoFrutasAddBtnStyle1"), QSize(82, 82)));
     PedidoFrutasAddBtn->setMaximumSize(82, 82);
     auto *al = new QVBoxLayout(PedidoFrutasAddBtn);
     al->setContentsMargins(0, 0, 0, 0);
@@ -212,14 +214,17 @@ QWidget *OrderPanel::buildEditorPage()
     xv->addStretch(1);
     sbExtras = ui::scrollBox(this, QStringLiteral("sbExtras"), extrasBox);
     ev->addWidget(sbExtras, 1);
-    auto *add = ui::key(extras, QStringLiteral("btnAdicionarExtra"), QStringLiteral("+ Adicionar Extra"), ui::pageKey(15, QStringLiteral("QuorbitButton1"), QSize(120, 52)));
+    auto *add = ui::key(extras, QStringLiteral("btnAdicionarExtra"), QStringLiteral("+ Adicionar Extra"),
+                        ui::pageKey(15, QStringLiteral("QuorbitButton1"), QSize(120, 52)));
     connect(add, &QPushButton::clicked, this, [this] { t.guarded([this] { t.order().btnAdicionarExtraClick(); }); });
     ev->addWidget(add);
     v->addWidget(extras, 1);
 
     auto *bottom = new QHBoxLayout;
-    auto *voltar = ui::key(page, QStringLiteral("btnFinalizarPedido"), QStringLiteral("Voltar"), ui::pageKey(16, QStringLiteral("Quorbit_Btn_Light1"), QSize(120, 56)));
-    auto *print = ui::key(page, QStringLiteral("btnImprimirPedido"), QStringLiteral("🖨 Imprimir"), ui::pageKey(15, QStringLiteral("QuorbitButtonOnAccent"), QSize(120, 56)));
+    auto *voltar = ui::key(page, QStringLiteral("btnFinalizarPedido"), QStringLiteral("Voltar"),
+                           ui::pageKey(16, QStringLiteral("Quorbit_Btn_Light1"), QSize(120, 56)));
+    auto *print = ui::key(page, QStringLiteral("btnImprimirPedido"), QStringLiteral("🖨 Imprimir"),
+                          ui::pageKey(15, QStringLiteral("QuorbitButtonOnAccent"), QSize(120, 56)));
     bottom->addWidget(voltar, 1);
     bottom->addWidget(print, 1);
     v->addLayout(bottom);
@@ -240,7 +245,8 @@ QWidget *OrderPanel::buildFruitPickerPage()
     new QGridLayout(fruitsBox);
     cv->addWidget(ui::scrollBox(this, QStringLiteral("sbFrutas"), fruitsBox), 1);
     v->addWidget(c, 1);
-    auto *voltar = ui::key(page, QStringLiteral("btnFrutasVoltar"), QStringLiteral("Voltar"), ui::pageKey(16, QStringLiteral("Quorbit_Btn_Light1"), QSize(120, 56)));
+    auto *voltar = ui::key(page, QStringLiteral("btnFrutasVoltar"), QStringLiteral("Voltar"),
+                           ui::pageKey(16, QStringLiteral("Quorbit_Btn_Light1"), QSize(120, 56)));
     connect(voltar, &QPushButton::clicked, this, [this] { t.guarded([this] { t.order().btnFrutasVoltarClick(); }); });
     v->addWidget(voltar);
     return page;
@@ -292,8 +298,10 @@ QWidget *OrderPanel::buildExtrasPage()
     connect(sbExtrasM->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { showExtrasPage(); });
     v->addWidget(c, 1);
     auto *bottom = new QHBoxLayout;
-    auto *voltar = ui::key(page, QStringLiteral("btnExtrasVoltar"), QStringLiteral("Voltar"), ui::pageKey(16, QStringLiteral("Quorbit_Btn_Light1"), QSize(120, 56)));
-    btnAvancarPaginaExtra = ui::key(page, QStringLiteral("btnAvancarPaginaExtra"), QStringLiteral("Pagina 1"), ui::pageKey(15, QStringLiteral("QuorbitButtonOnAccent"), QSize(120, 56)));
+    auto *voltar = ui::key(page, QStringLiteral("btnExtrasVoltar"), QStringLiteral("Voltar"),
+                           ui::pageKey(16, QStringLiteral("Quorbit_Btn_Light1"), QSize(120, 56)));
+    btnAvancarPaginaExtra = ui::key(page, QStringLiteral("btnAvancarPaginaExtra"), QStringLiteral("Pagina 1"),
+                                    ui::pageKey(15, QStringLiteral("QuorbitButtonOnAccent"), QSize(120, 56)));
     bottom->addWidget(voltar, 1);
     bottom->addWidget(btnAvancarPaginaExtra, 1);
     v->addLayout(bottom);
@@ -318,8 +326,10 @@ QWidget *OrderPanel::buildListPage()
     static_cast<QVBoxLayout *>(rowsBox->layout())->addStretch(1);
     v->addWidget(bg, 1);
     auto *bottom = new QHBoxLayout;
-    auto *voltar = ui::key(page, QStringLiteral("btnNotaVoltar"), QStringLiteral("Voltar"), ui::pageKey(16, QStringLiteral("Quorbit_Btn_Light1"), QSize(120, 60)));
-    auto *fin = ui::key(page, QStringLiteral("btnFinalizarNotaAux"), QStringLiteral("Finalizar Nota"), ui::pageKey(17, QStringLiteral("QuorbitButtonOnAccent"), QSize(160, 60)));
+    auto *voltar = ui::key(page, QStringLiteral("btnNotaVoltar"), QStringLiteral("Voltar"),
+                           ui::pageKey(16, QStringLiteral("Quorbit_Btn_Light1"), QSize(120, 60)));
+    auto *fin = ui::key(page, QStringLiteral("btnFinalizarNotaAux"), QStringLiteral("Finalizar Nota"),
+                        ui::pageKey(17, QStringLiteral("QuorbitButtonOnAccent"), QSize(160, 60)));
     bottom->addWidget(voltar, 1);
     bottom->addWidget(fin, 2);
     v->addLayout(bottom);
@@ -368,7 +378,8 @@ void OrderPanel::fillExtrasPicker()
         qCWarning(lcUi) << "extras picker left empty:" << e.what();
     }
     for (const TExtra &e : extras) {
-        auto *b = ui::key(extrasMBox, e.codigo, Order::extraPickerCaption(e), ui::pageKey(15, QStringLiteral("QuorbitProduct"), QSize(120, 56)));
+        auto *b = ui::key(extrasMBox, e.codigo, Order::extraPickerCaption(e),
+                          ui::pageKey(15, QStringLiteral("QuorbitProduct"), QSize(120, 56)));
         const QString code = e.codigo;
         connect(b, &QPushButton::clicked, this, [this, b, code] {
             ui::setStyleClass(b, QStringLiteral("QuorbitButton1"));  // the tapped row stays marked until the next rebuild
@@ -492,7 +503,8 @@ void OrderPanel::renderExtras(const OrderPanelView &v)
         ui::paintText(txt, ui::themeColours(t.TemaAtual()).accentText);
         h->addWidget(txt, 1);
         if (e.removable) {
-            auto *x = ui::key(row, QStringLiteral("btnremoveextra_%1").arg(e.index), QStringLiteral("X"), ui::pageKey(14, QStringLiteral("PedidoFrutasAddBtnStyle1"), QSize(56, 44)));
+            auto *x = ui::key(row, QStringLiteral("btnremoveextra_%1").arg(e.index), QStringLiteral("X"),
+                              ui::pageKey(14, QStringLiteral("PedidoFrutasAddBtnStyle1"), QSize(56, 44)));
             x->setMaximumWidth(60);
             const int position = e.index;
             connect(x, &QPushButton::clicked, this,

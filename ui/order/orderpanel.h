@@ -38,8 +38,6 @@ public:
     // The pictures of the line editor's fruit slots, drawn the first time
     // a slot shows them (the emoji font is costly to draw from).
     QPixmap fruitImage(int index) const;
-    // Forgets them: the catalogue's fruits changed.
-    void resetFruitPictures() { m_fruits.clear(); }
     // The waiting page in the reduced layout: "CAIXA LIVRE", larger and lower, without the picture.
     void useReducedWaitPage();
     // The panel's own colours: the accent behind the pages, their texts on it.

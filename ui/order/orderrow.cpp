@@ -19,7 +19,8 @@ OrderRow::OrderRow(Terminal &term, const QString &style, QWidget *parent) : ui::
     auto *h = new QHBoxLayout(frame);
     h->setContentsMargins(6, 10, 6, 10);
     h->setSpacing(6);
-    x = ui::key(frame, QString(), QStringLiteral("X"), ui::pageKey(16, QLatin1String(ui::kDestructiveStyle), QSize(50, 50)));
+    x = ui::key(frame, QString(), QStringLiteral("X"),
+                ui::pageKey(16, QLatin1String(ui::kDestructiveStyle), QSize(50, 50)));
     x->setMaximumWidth(50);
     name = label(frame, QString(), QString(), 14);
     name->setWordWrap(true);

@@ -116,7 +116,8 @@ QWidget *ProductPage::buildBottomBar(bool reduced)
     auto *h = new QHBoxLayout(bar);
     h->setContentsMargins(8, 6, 14, 6);
     h->setSpacing(12);
-    auto *menu = ui::key(bar, reduced ? QStringLiteral("Button3") : QStringLiteral("btnMenu"), QStringLiteral("MENU"), ui::pageKey(18, QStringLiteral("QuorbitButton1"), QSize(170, 56)));
+    auto *menu = ui::key(bar, reduced ? QStringLiteral("Button3") : QStringLiteral("btnMenu"), QStringLiteral("MENU"),
+                         ui::pageKey(18, QStringLiteral("QuorbitButton1"), QSize(170, 56)));
     connect(menu, &QPushButton::clicked, this, [this] { t.guarded([this] { t.btnMenuClick(); }); });
     h->addWidget(menu);
     auto *clock = new ui::FittingLabel(reduced ? QStringLiteral("Label32") : QStringLiteral("lbl_hora"), 16, bar);

@@ -171,7 +171,8 @@ QWidget *TfrmQuorbit::buildHeader()
     lblnumeropedido->setAlignment(Qt::AlignCenter);
     lblnumeropedido->setMinimumWidth(96);
     h->addWidget(lblnumeropedido);
-    auto *btnminimizar = ui::key(pCTop, QStringLiteral("btnminimizar"), QStringLiteral("-"), ui::pageKey(20, QStringLiteral("Quorbit_Btn_Rounded1"), QSize(48, 48)));
+    auto *btnminimizar = ui::key(pCTop, QStringLiteral("btnminimizar"), QStringLiteral("-"),
+                                 ui::pageKey(20, QStringLiteral("Quorbit_Btn_Rounded1"), QSize(48, 48)));
     btnminimizar->setMaximumSize(48, 48);
     connect(btnminimizar, &QPushButton::clicked, this, [this] { t.guarded([this] { t.btnminimizarClick(); }); });
     h->addWidget(btnminimizar);
@@ -234,7 +235,6 @@ void TfrmQuorbit::firstShow()
     buildMenus();
     m_productPage->setPrices(t.PriceLabels());
     // The pickers of fruits and extras are filled when their pages open.
-    m_orderPanel->resetFruitPictures();
     m_checkout->fillPaymentKinds();
     renderHistory();
     renderStatus();

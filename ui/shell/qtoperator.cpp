@@ -135,7 +135,8 @@ QDialog *createWaitForm(QWidget *parent, const TTheme &theme, WaitForm &logic)
     auto *row = new QHBoxLayout;
     row->setSpacing(16);
     auto *cont = ui::key(d, QStringLiteral("btnContinuarAguardando"), QStringLiteral("Continuar aguardando"));
-    auto *desistir = ui::key(d, QStringLiteral("btnDesistir"), QStringLiteral("Desistir"), {.style = QStringLiteral("Quorbit_Btn_Light1")});
+    auto *desistir = ui::key(d, QStringLiteral("btnDesistir"), QStringLiteral("Desistir"),
+                             {.style = QStringLiteral("Quorbit_Btn_Light1")});
     for (QPushButton *b : {desistir, cont}) {
         b->setMinimumSize(200, 60);
         b->setFont(antipasto(16));

@@ -109,14 +109,18 @@ SummaryPage::SummaryPage(Terminal &term, QWidget *parent) : QWidget(parent), t(t
     // Day keys, title, export and back.
     auto *top = new QHBoxLayout;
     top->setSpacing(10);
-    m_previous = ui::key(this, QStringLiteral("btnResumoAnterior"), QStringLiteral("◀  Dia anterior"), ui::pageKey(16, QStringLiteral("QuorbitButton1"), QSize(150, 58)));
-    m_next = ui::key(this, QStringLiteral("btnResumoProximo"), QStringLiteral("Próximo dia  ▶"), ui::pageKey(16, QStringLiteral("QuorbitButton1"), QSize(150, 58)));
+    m_previous = ui::key(this, QStringLiteral("btnResumoAnterior"), QStringLiteral("◀  Dia anterior"),
+                         ui::pageKey(16, QStringLiteral("QuorbitButton1"), QSize(150, 58)));
+    m_next = ui::key(this, QStringLiteral("btnResumoProximo"), QStringLiteral("Próximo dia  ▶"),
+                     ui::pageKey(16, QStringLiteral("QuorbitButton1"), QSize(150, 58)));
     m_title = makeLabel(this, QStringLiteral("lblResumoData"), QString(), 20, true);
     m_title->setAlignment(Qt::AlignCenter);
     m_title->setMinimumWidth(0);
     m_title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    auto *exportar = ui::key(this, QStringLiteral("btnExportarResumo"), QStringLiteral("Exportar"), ui::pageKey(16, QStringLiteral("Quorbit_Btn_Light1"), QSize(150, 58)));
-    auto *voltar = ui::key(this, QStringLiteral("btnResumoVoltar"), QStringLiteral("Voltar"), ui::pageKey(16, QStringLiteral("QuorbitButton1"), QSize(150, 58)));
+    auto *exportar = ui::key(this, QStringLiteral("btnExportarResumo"), QStringLiteral("Exportar"),
+                             ui::pageKey(16, QStringLiteral("Quorbit_Btn_Light1"), QSize(150, 58)));
+    auto *voltar = ui::key(this, QStringLiteral("btnResumoVoltar"), QStringLiteral("Voltar"),
+                           ui::pageKey(16, QStringLiteral("QuorbitButton1"), QSize(150, 58)));
     exportar->setMinimumWidth(130);
     voltar->setMinimumWidth(130);
     top->addWidget(m_previous);

@@ -104,7 +104,8 @@ int execCancelReceiptForm(QWidget *parent, Terminal &t, CancelReceiptForm &d)
                                              showText(edit, d.lbl_codigo);
                                          });
                                      }));
-    auto *ultimo = ui::key(&dlg, QStringLiteral("btnAbrirGaveta"), QStringLiteral("Cancelar ultimo cupom"), {.style = QLatin1String(kDestructiveStyle)});
+    auto *ultimo = ui::key(&dlg, QStringLiteral("btnAbrirGaveta"), QStringLiteral("Cancelar ultimo cupom"),
+                           {.style = QLatin1String(kDestructiveStyle)});
     auto *sim = ui::key(&dlg, QStringLiteral("btnSim"), QStringLiteral("Confirmar"));
     auto *nao = ui::key(&dlg, QStringLiteral("btnNao"), QStringLiteral("Cancelar"));
     QObject::connect(sim, &QPushButton::clicked, &dlg, [&] {
@@ -135,7 +136,8 @@ int execCashForm(QWidget *parent, Terminal &t, CashForm &d)
     auto *top = new QHBoxLayout;
     auto *rSangria = ui::key(&dlg, QStringLiteral("rSangria"), QStringLiteral("Sangria"));
     auto *rSuprimento = ui::key(&dlg, QStringLiteral("rSuprimento"), QStringLiteral("Suprimento"));
-    auto *cancela = ui::key(&dlg, QStringLiteral("btncancela"), QStringLiteral("X"), {.style = QLatin1String(kCancelStyle)});
+    auto *cancela = ui::key(&dlg, QStringLiteral("btncancela"), QStringLiteral("X"),
+                            {.style = QLatin1String(kCancelStyle)});
     rSangria->setFocusPolicy(Qt::NoFocus);
     rSuprimento->setFocusPolicy(Qt::NoFocus);
     cancela->setFocusPolicy(Qt::NoFocus);

@@ -58,7 +58,8 @@ FunctionsPage::FunctionsPage(Terminal &term, QWidget *parent) : QWidget(parent),
                 i = (i + 1) / 2 * 2;
                 continue;
             }
-            auto *b = ui::key(c, k.name, k.caption, ui::pageKey(17, k.destructive ? QLatin1String(ui::kDestructiveStyle) : QStringLiteral("QuorbitButton1"), QSize(120, 64)));
+            auto *b = ui::key(c, k.name, k.caption,
+                              ui::pageKey(17, k.destructive ? QLatin1String(ui::kDestructiveStyle) : QStringLiteral("QuorbitButton1"), QSize(120, 64)));
             b->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
             connect(b, &QPushButton::clicked, this, [this, fn = k.action] { t.guarded(fn); });
             g->addWidget(b, i / 2, i % 2);
@@ -109,9 +110,11 @@ FunctionsPage::FunctionsPage(Terminal &term, QWidget *parent) : QWidget(parent),
     refreshCentral();
     connect(&t, &Terminal::hubStateChanged, lblCentral, refreshCentral);
     auto *bottom = new QHBoxLayout;
-    auto *sair = ui::key(page, QStringLiteral("btnSair"), QStringLiteral("SAIR"), ui::pageKey(18, QStringLiteral("Quorbit_Btn_Light1"), QSize(200, 64)));
+    auto *sair = ui::key(page, QStringLiteral("btnSair"), QStringLiteral("SAIR"),
+                         ui::pageKey(18, QStringLiteral("Quorbit_Btn_Light1"), QSize(200, 64)));
     v->addSpacing(ui::kDestructiveGap - 12 + 4);
-    auto *voltar = ui::key(page, QStringLiteral("btnMenuVoltar"), QStringLiteral("Voltar"), ui::pageKey(18, QStringLiteral("QuorbitButton1"), QSize(200, 64)));
+    auto *voltar = ui::key(page, QStringLiteral("btnMenuVoltar"), QStringLiteral("Voltar"),
+                           ui::pageKey(18, QStringLiteral("QuorbitButton1"), QSize(200, 64)));
     bottom->addWidget(sair);
     bottom->addStretch(1);
     bottom->addWidget(voltar);
