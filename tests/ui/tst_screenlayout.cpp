@@ -159,6 +159,8 @@ public:
 private Q_SLOTS:
     void formsFitTheScreen_data();
     void formsFitTheScreen();
+    void pagesFitTheScreen_data();
+    void pagesFitTheScreen();
     void priceBarShowsWholePrices_data();
     void priceBarShowsWholePrices();
     void menuCaptionsWholeAndAsSpecified_data();
@@ -235,6 +237,81 @@ void TstScreenLayout::formsFitTheScreen()
     QVERIFY(shown);
     QVERIFY2(size.width() <= kScreen.width() && size.height() <= kScreen.height(),
              qPrintable(QStringLiteral("%1x%2").arg(size.width()).arg(size.height())));
+    QVERIFY2(outside.isEmpty(), qPrintable(outside.join(QLatin1Char('\n'))));
+}
+
+void TstScreenLayout::pagesFitTheScreen_data()
+{
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<QString>("key");  // the functions page's key that opens the page; none: that page itself
+    for (const QSize size : {kScreen, QSize(1280, 800), QSize(1416, 788)}) {
+        const QString name = QStringLiteral("%1x%2 ").arg(size.width()).arg(size.height());
+        QTest::newRow(qPrintable(name + QStringLiteral("functions"))) << size << QString();
+        QTest::newRow(qPrintable(name + QStringLiteral("checkout"))) << size << QStringLiteral("checkout");
+        QTest::newRow(qPrintable(name + QStringLiteral("checkout, panel open"))) << size << QStringLiteral("checkout open");
+        QTest::newRow(qPrintable(name + QStringLiteral("order, panel open, after the functions"))) << size << QStringLiteral("order open");
+        for (const char *key : {"btnResumoDia", "btnEditarCardapio", "btnVendasPendentes"})
+            QTest::newRow(qPrintable(name + QLatin1String(key))) << size << QString::fromLatin1(key);
+    }
+}
+
+void TstScreenLayout::pagesFitTheScreen()
+{
+    // Every page of the window fits the screen: the window keeps the screen's
+    // size and each key of the page shown stands whole inside the window. The
+    // functions page with "Fechar Operador" shown is the tallest it gets.
+    QFETCH(QSize, screen);
+    QFETCH(QString, key);
+    Screen s({QStringLiteral("bbtnFecharOperacoes=1")}, screen);
+    QVERIFY(s.started);
+    auto *pages = s.find<QStackedWidget>(QStringLiteral("TabControl"));
+    QVERIFY(pages);
+    if (key.endsWith(QLatin1String("open"))) {
+        // Every page of the stack counts, shown or not: the window is as
+        // wide as the widest of them beside the open panel.
+        if (key.startsWith(QLatin1String("order"))) {
+            s.t->btnMenuClick();
+            QApplication::processEvents();
+            s.t->btnMenuVoltarClick();
+        } else {
+            s.t->showMainPage(MainPage::Finalizacao);
+        }
+        s.t->expandPanel();
+    } else if (key == QLatin1String("checkout")) {
+        s.t->showMainPage(MainPage::Finalizacao);
+    } else {
+        s.t->btnMenuClick();
+        if (!key.isEmpty()) {
+            onDialog(QStringLiteral("TfrmQuorbitSenhaSup"), [](QDialog *d) {
+                for (const char *k : {"btncalc1", "btncalc2", "btncalc3", "btncalc4", "btnSim"})
+                    d->findChild<QPushButton *>(QLatin1String(k))->click();
+            });
+            auto *opener = s.find<QPushButton>(key);
+            QVERIFY(opener && opener->isVisible());
+            opener->click();
+        }
+    }
+    QWidget *page = pages->currentWidget();
+    QTRY_VERIFY(page->isVisible());
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+    QVERIFY2(s.w->minimumSizeHint().height() <= screen.height() && s.w->minimumSizeHint().width() <= screen.width(),
+             qPrintable(QStringLiteral("%1 needs %2x%3").arg(page->objectName()).arg(s.w->minimumSizeHint().width())
+                            .arg(s.w->minimumSizeHint().height())));
+    QCOMPARE(s.w->size(), screen);
+    QStringList outside;
+    const QRect window = s.w->rect();
+    for (QAbstractButton *b : page->findChildren<QAbstractButton *>()) {
+        // Keys of a scrolled list stand outside their view by design.
+        bool scrolled = false;
+        for (QWidget *p = b->parentWidget(); p && p != page && !scrolled; p = p->parentWidget())
+            scrolled = p->objectName() == QLatin1String("qt_scrollarea_viewport");
+        if (!b->isVisibleTo(page) || scrolled)
+            continue;
+        const QRect r(b->mapTo(s.w.get(), QPoint(0, 0)), b->size());
+        if (!window.contains(r))
+            outside << QStringLiteral("%1 at %2,%3 %4x%5").arg(b->objectName()).arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+    }
     QVERIFY2(outside.isEmpty(), qPrintable(outside.join(QLatin1Char('\n'))));
 }
 

@@ -20,7 +20,7 @@ using ui::label;
 namespace {
 
 // A key of the page with what a tap on it does; a key without a name starts
-// the destructive keys' row.
+// the row of the destructive keys.
 struct FunctionKey {
     QString name, caption;
     std::function<void()> action;
@@ -49,21 +49,33 @@ FunctionsPage::FunctionsPage(Terminal &term, QWidget *parent) : QWidget(parent),
         underline->setObjectName(rect);
         underline->setFixedHeight(3);
         cv->addWidget(underline);
-        // Keys stand at least the destructive distance apart.
+        // Keys stand at least the destructive distance apart. The keys that
+        // end something share one row below the others, however many are
+        // shown, so that the section stays within a 768-pixel screen.
         auto *g = new QGridLayout;
         g->setSpacing(ui::kDestructiveGap + 4);
+        QHBoxLayout *endRow = nullptr;
         int i = 0;
         for (const FunctionKey &k : buttons) {
-            if (k.name.isEmpty()) {  // the destructive keys follow on a row of their own
-                i = (i + 1) / 2 * 2;
+            if (k.name.isEmpty()) {
+                endRow = new QHBoxLayout;
+                endRow->setSpacing(ui::kDestructiveGap + 4);
+                g->addLayout(endRow, (i + 1) / 2, 0, 1, 2);
                 continue;
             }
+            // Three keys of the last row fit beside the order panel at 1280
+            // by 800: their captions, not a fixed width, set how narrow they get.
             auto *b = ui::key(c, k.name, k.caption,
-                              ui::pageKey(17, k.destructive ? QLatin1String(ui::kDestructiveStyle) : QStringLiteral("QuorbitButton1"), QSize(120, 64)));
+                              k.destructive ? ui::pageKey(17, QLatin1String(ui::kDestructiveStyle), QSize(96, 64))
+                                            : ui::pageKey(17, QStringLiteral("QuorbitButton1"), QSize(120, 64)));
             b->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
             connect(b, &QPushButton::clicked, this, [this, fn = k.action] { t.guarded(fn); });
-            g->addWidget(b, i / 2, i % 2);
-            ++i;
+            if (endRow) {
+                endRow->addWidget(b, 1);
+            } else {
+                g->addWidget(b, i / 2, i % 2);
+                ++i;
+            }
         }
         g->setColumnStretch(0, 1);
         g->setColumnStretch(1, 1);
