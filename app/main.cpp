@@ -1,5 +1,7 @@
 #include "ui/shell/app.h"
 
+using namespace quorbit;
+
 int main(int argc, char **argv)
 {
     return quorbit::runApplication(argc, argv);

@@ -31,6 +31,8 @@
 #include <cstdio>
 #include <random>
 
+using namespace quorbit;
+
 namespace {
 
 double percentile(QList<double> v, double p)

@@ -13,6 +13,8 @@
 #include <benchmark/benchmark.h>
 #include <memory>
 
+using namespace quorbit;
+
 namespace {
 
 const QDate kDia(2026, 12, 31);

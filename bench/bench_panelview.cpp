@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <benchmark/benchmark.h>
 
+using namespace quorbit;
+
 namespace {
 
 struct Sale50 {

@@ -22,6 +22,8 @@
 #include <cstdio>
 #include <random>
 
+using namespace quorbit;
+
 namespace {
 
 qint64 steadyNs()

@@ -19,6 +19,8 @@
 #include <QFile>
 #include <vector>
 
+using namespace quorbit;
+
 namespace {
 
 // Answers every new command file of the folder at once.

@@ -15,6 +15,8 @@
 #include <QTimer>
 #include <benchmark/benchmark.h>
 
+using namespace quorbit;
+
 namespace {
 
 // Everything the tap scheduled (layouts, repaints of the changed widgets) is

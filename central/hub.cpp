@@ -6,6 +6,8 @@
 #include <QSqlQuery>
 #include <QVariant>
 
+namespace quorbit {
+
 Q_LOGGING_CATEGORY(lcHub, "quorbit.hub", QtWarningMsg)
 
 namespace hub {
@@ -377,3 +379,5 @@ bool status(QSqlDatabase db, QList<JournalStatus> *out, QString *erro)
 }
 
 }  // namespace hub
+
+}  // namespace quorbit

@@ -19,7 +19,7 @@
 
 #include <functional>
 
-namespace hub {
+namespace quorbit::hub {
 
 // The version of the central schema this program creates and writes.
 constexpr int kSchemaVersion = 2;
@@ -82,4 +82,4 @@ struct JournalStatus {
 
 bool status(QSqlDatabase db, QList<JournalStatus> *out, QString *erro);
 
-}  // namespace hub
+}  // namespace quorbit::hub

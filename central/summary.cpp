@@ -11,7 +11,7 @@
 #include <QSqlQuery>
 #include <QVariant>
 
-namespace hub {
+namespace quorbit::hub {
 
 namespace {
 
@@ -234,4 +234,4 @@ QString exportCsv(Context &t, const QString &nome, const QByteArray &csv)
     return path;
 }
 
-}  // namespace hub
+}  // namespace quorbit::hub

@@ -9,6 +9,8 @@
 
 #include <QSqlDatabase>
 
+namespace quorbit {
+
 class Context;
 
 namespace hub {
@@ -42,3 +44,5 @@ QString rangeFileName(const QDate &de, const QDate &ate, const QString &escopo);
 QString exportCsv(Context &t, const QString &nome, const QByteArray &csv);
 
 }  // namespace hub
+
+}  // namespace quorbit

@@ -12,6 +12,8 @@
 
 #include <atomic>
 
+namespace quorbit {
+
 Q_DECLARE_LOGGING_CATEGORY(lcHub)
 
 namespace {
@@ -309,3 +311,5 @@ QString describeHubState(const HubState &s, const QDateTime &agora)
         t += QStringLiteral("\n") + s.erro;
     return t;
 }
+
+}  // namespace quorbit

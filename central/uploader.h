@@ -16,6 +16,8 @@
 
 class QThread;
 
+namespace quorbit {
+
 struct HubSettings {
     QString conexao;   // hubConexao: "host=... dbname=... user=..."
     QString loja;
@@ -73,3 +75,5 @@ private:
     QThread *m_thread = nullptr;
     QObject *m_worker = nullptr;
 };
+
+}  // namespace quorbit

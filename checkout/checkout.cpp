@@ -11,6 +11,8 @@
 #include "pdv/salerecords.h"
 #include "till/till.h"
 
+namespace quorbit {
+
 namespace {
 
 const QString kFormas = QStringLiteral("Formas.txt");
@@ -40,40 +42,40 @@ QString Checkout::kindCaption(int kind)
 
 void Checkout::buildPaymentKeys()
 {
-    const QList<TForma> &formas = m_context.catalogue().ListaFormas;
+    const QList<TForma> &methods = m_context.catalogue().ListaFormas;
     m_kindKeys.clear();
     m_methodsPerKind.clear();
-    if (formas.isEmpty())
+    if (methods.isEmpty())
         throw QuorbitError(kFormas + QStringLiteral(": nenhuma forma de pagamento cadastrada. "
                                                     "O arquivo deve ter ao menos uma forma."));
     // The catalogue must be grouped by kind in ascending kind order: every
     // method of a kind must find its room in QtdFormasPorTipo.
-    int anterior = 0;
-    for (int i = 0; i < formas.size(); ++i) {
-        const TForma &f = formas[i];
+    int previous = 0;
+    for (int i = 0; i < methods.size(); ++i) {
+        const TForma &f = methods[i];
         if (f.tipo < 0)
             throw QuorbitError(kFormas + QStringLiteral(", linha %1: o tipo de pagamento %2 é negativo.")
                                              .arg(i + 1)
                                              .arg(f.tipo));
-        if (f.tipo < anterior)
+        if (f.tipo < previous)
             throw QuorbitError(kFormas + QStringLiteral(", linha %1: a forma \"%2\" (tipo %3) vem depois do tipo %4; "
                                                         "as formas devem estar agrupadas em ordem crescente de tipo.")
                                              .arg(i + 1)
                                              .arg(f.nome)
                                              .arg(f.tipo)
-                                             .arg(anterior));
-        anterior = f.tipo;
+                                             .arg(previous));
+        previous = f.tipo;
     }
 
-    m_methodsPerKind = QList<int>(formas.last().tipo + 1, 0);
-    int contador = 0;
-    anterior = 0;
-    for (const TForma &f : formas) {
-        if (f.tipo != anterior)
-            contador = 0;
-        ++contador;
-        m_methodsPerKind[f.tipo] = contador;
-        anterior = f.tipo;
+    m_methodsPerKind = QList<int>(methods.last().tipo + 1, 0);
+    int counter = 0;
+    previous = 0;
+    for (const TForma &f : methods) {
+        if (f.tipo != previous)
+            counter = 0;
+        ++counter;
+        m_methodsPerKind[f.tipo] = counter;
+        previous = f.tipo;
     }
     for (int k = 0; k < m_methodsPerKind.size(); ++k) {
         if (m_methodsPerKind[k] == 0)
@@ -109,9 +111,9 @@ void Checkout::pressKey(KeypadKey key)
     SaleState &s = m_context.sale();
     if (key.kind == KeypadKey::Kind::Complete) {
         m_order.refreshTotals();
-        const Money falta = s.TotalNota - s.TotalPago;
-        if (falta >= Money())
-            s.valorDigitado = FormatAmount(falta);
+        const Money missing = s.TotalNota - s.TotalPago;
+        if (missing >= Money())
+            s.valorDigitado = FormatAmount(missing);
     } else {
         AmountEntry entry(s.valorDigitado);
         if (!entry.press(key))
@@ -132,25 +134,25 @@ void Checkout::MudaformaPagto(const QString &buttonName)
 
 void Checkout::choosePaymentKind(int k)
 {
-    const QList<TForma> &formas = m_context.catalogue().ListaFormas;
-    QList<TForma> doTipo;
-    for (const TForma &f : formas)
+    const QList<TForma> &methods = m_context.catalogue().ListaFormas;
+    QList<TForma> ofKind;
+    for (const TForma &f : methods)
         if (f.tipo == k)
-            doTipo.append(f);
-    if (doTipo.isEmpty())
+            ofKind.append(f);
+    if (ofKind.isEmpty())
         return;
 
-    int escolhida = -1;
-    const int qtd = k < m_methodsPerKind.size() ? m_methodsPerKind[k] : int(doTipo.size());
-    if (qtd <= 1) {
-        escolhida = doTipo.last().id;
+    int chosenMethod = -1;
+    const int count = k < m_methodsPerKind.size() ? m_methodsPerKind[k] : int(ofKind.size());
+    if (count <= 1) {
+        chosenMethod = ofKind.last().id;
     } else {
-        PaymentMethodForm form(doTipo);
+        PaymentMethodForm form(ofKind);
         if (m_context.op().run(form) != mrOk || form.chosen() == -1)
             return;
-        escolhida = form.chosen();
+        chosenMethod = form.chosen();
     }
-    m_context.sale().PagamentoAtual.tipo = escolhida;
+    m_context.sale().PagamentoAtual.tipo = chosenMethod;
     m_order.AtualizarTela();
     btnadcformapgtoClick();
 }
@@ -160,15 +162,15 @@ void Checkout::btnadcformapgtoClick()
     SaleState &s = m_context.sale();
     if (s.valorDigitado.isEmpty())
         s.valorDigitado = QStringLiteral("0");
-    double digitado = 0;
-    const bool lido = ParseAmount(s.valorDigitado, &digitado);
-    const Money valor = Money::fromReais(digitado);
-    if (!lido || valor <= Money()) {
+    double typed = 0;
+    const bool read = ParseAmount(s.valorDigitado, &typed);
+    const Money amount = Money::fromReais(typed);
+    if (!read || amount <= Money()) {
         s.PagamentoAtual.valor = Money();
         m_context.op().notice(QStringLiteral("Nenhum valor informado para a forma de pagamento."));
         return;
     }
-    s.PagamentoAtual.valor = valor;
+    s.PagamentoAtual.valor = amount;
     for (const TPagamento &p : s.ListaPagamentos) {
         if (p.tipo == s.PagamentoAtual.tipo) {
             m_context.op().notice(QStringLiteral("Forma de pagamento repetida."));
@@ -243,9 +245,9 @@ void Checkout::btnforma_voltarClick()
 // ---------------------------------------------------------------------------
 // Closing the sale
 
-bool Checkout::isCash(const TPagamento &pagamento) const
+bool Checkout::isCash(const TPagamento &payment) const
 {
-    return IsCashPayment(pagamento, m_context.catalogue().ListaFormas);
+    return IsCashPayment(payment, m_context.catalogue().ListaFormas);
 }
 
 bool Checkout::countersCertain()
@@ -277,54 +279,54 @@ void Checkout::clearSale(SalePhase outcome)
     m_context.startNewSale(outcome);
 }
 
-Money Checkout::sumOfPayments(const QList<TPagamento> &pagamentos)
+Money Checkout::sumOfPayments(const QList<TPagamento> &payments)
 {
-    Money soma;
-    for (const TPagamento &p : pagamentos)
-        soma += p.valor;
-    return soma;
+    Money sum;
+    for (const TPagamento &p : payments)
+        sum += p.valor;
+    return sum;
 }
 
 // The first rule of the closing that the payments break against `total`,
 // as the notice the operator sees; empty when they pass every rule.
 QString Checkout::paymentProblem(Money total) const
 {
-    const QList<TPagamento> &pagamentos = m_context.sale().ListaPagamentos;
-    const Money pago = sumOfPayments(pagamentos);
+    const QList<TPagamento> &payments = m_context.sale().ListaPagamentos;
+    const Money paid = sumOfPayments(payments);
 
     // Card rule: without a payment of the first method the payments must
     // match the total exactly.
-    bool temPrimeira = false;
-    for (const TPagamento &p : pagamentos)
-        temPrimeira = temPrimeira || p.tipo == Command::OpenDrawer;
-    if (!temPrimeira && pago != total)
+    bool hasFirst = false;
+    for (const TPagamento &p : payments)
+        hasFirst = hasFirst || p.tipo == Command::OpenDrawer;
+    if (!hasFirst && paid != total)
         return QStringLiteral("Valor de pagamentos em cartões devem ser iguais ao total da nota.");
 
     // Change rules.
-    if (pago > total) {
-        const Money troco = pago - total;
-        bool temDinheiro = false;
+    if (paid > total) {
+        const Money changeDue = paid - total;
+        bool hasCash = false;
         Money dinheiro, outras;
-        for (const TPagamento &p : pagamentos) {
+        for (const TPagamento &p : payments) {
             if (isCash(p)) {
-                temDinheiro = true;
+                hasCash = true;
                 dinheiro += p.valor;
             } else {
                 outras += p.valor;
             }
         }
-        if (!temDinheiro)
+        if (!hasCash)
             return QStringLiteral("Troco somente com formas em dinheiro.");
-        if (troco >= dinheiro)
+        if (changeDue >= dinheiro)
             return QStringLiteral("Valor em dinheiro menor que o troco");
         if (outras >= total)
             return QStringLiteral("Formas sem dinheiro maiores que o valor da nota");
     }
 
     // At least one payment, and enough paid.
-    if (pagamentos.isEmpty())
+    if (payments.isEmpty())
         return QStringLiteral("Favor inserir ao menos uma forma de pagamento!");
-    if (pago < total)
+    if (paid < total)
         return QStringLiteral("Valor total do pagamento menor que total da nota.");
     return QString();
 }
@@ -334,11 +336,11 @@ QString Checkout::paymentProblem(Money total) const
 Money Checkout::totalWithDelivery(bool delivery)
 {
     SaleState &s = m_context.sale();
-    const bool antes = s.EDelivery;
+    const bool before = s.EDelivery;
     s.EDelivery = delivery;
     m_order.refreshTotals();
     const Money total = s.TotalNota;
-    s.EDelivery = antes;
+    s.EDelivery = before;
     m_order.refreshTotals();
     return total;
 }
@@ -365,7 +367,7 @@ void Checkout::btnFinalizarNotaClick()
     // stops at once, having sent nothing.
     const quint64 serial = m_context.sale().serial;
     auto ended = [&] { return m_context.sale().serial != serial; };
-    const SalePhase fase = m_context.sale().phase;
+    const SalePhase salePhase = m_context.sale().phase;
     struct PhaseGuard {
         Context &m_context;
         quint64 serial;
@@ -375,11 +377,11 @@ void Checkout::btnFinalizarNotaClick()
             if (m_context.sale().serial == serial && m_context.sale().phase == SalePhase::Closing)
                 m_context.setSalePhase(back);
         }
-    } phaseGuard{m_context, serial, fase == SalePhase::GivenUp ? SalePhase::GivenUp : SalePhase::Composing};
+    } phaseGuard{m_context, serial, salePhase == SalePhase::GivenUp ? SalePhase::GivenUp : SalePhase::Composing};
 
     // A sale that went to the PDV and whose outcome is unknown: sending it
     // again may make it twice. The operator decides, told so.
-    if (fase == SalePhase::GivenUp) {
+    if (salePhase == SalePhase::GivenUp) {
         if (m_context.op().confirm(QStringLiteral("Esta venda já foi enviada ao PDV e a resposta não veio. "
                                           "Confira no PDV se o cupom foi emitido. Enviar a venda de novo?"))
             != mrYes)
@@ -397,29 +399,29 @@ void Checkout::btnFinalizarNotaClick()
     // 1 to 4. The payments against the total. A delivery's fee is added only
     // once the operator said it is one: payments that match the total with
     // the fee (a delivery paid by card) wait for that answer.
-    const Money semTaxa = m_context.sale().TotalNota;
-    QString problema = paymentProblem(semTaxa);
-    const bool aguardaTaxa = !problema.isEmpty() && m_context.config().usaDelivery && !m_context.sale().ListaPedidos.isEmpty()
+    const Money withoutFee = m_context.sale().TotalNota;
+    QString problem = paymentProblem(withoutFee);
+    const bool waitsForFee = !problem.isEmpty() && m_context.config().usaDelivery && !m_context.sale().ListaPedidos.isEmpty()
         && m_context.config().valorDelivery > Money() && paymentProblem(totalWithDelivery(true)).isEmpty();
-    if (!problema.isEmpty() && !aguardaTaxa) {
-        m_context.op().notice(problema);
+    if (!problem.isEmpty() && !waitsForFee) {
+        m_context.op().notice(problem);
         m_order.AtualizarTela();
         return;
     }
 
     // 5. Confirmation.
-    if (m_context.op().confirm(QStringLiteral("Confirma finalização da nota?\r\nTotal: R$") + FormatMoney(semTaxa)) != mrYes)
+    if (m_context.op().confirm(QStringLiteral("Confirma finalização da nota?\r\nTotal: R$") + FormatMoney(withoutFee)) != mrYes)
         return;
     if (ended())
         return;
 
     // 6. Delivery.
-    bool entrega = false;
+    bool deliveryFee = false;
     if (m_context.config().usaDelivery) {
-        const bool sim = m_context.op().confirm(QStringLiteral("É delivery?")) == mrYes;
+        const bool yes = m_context.op().confirm(QStringLiteral("É delivery?")) == mrYes;
         if (ended())
             return;
-        if (sim && !m_context.sale().ListaPedidos.isEmpty()) {
+        if (yes && !m_context.sale().ListaPedidos.isEmpty()) {
             while (m_context.sale().iCodCliente == -1) {
                 m_customers.IdentificarCliente();
                 if (ended())
@@ -433,11 +435,11 @@ void Checkout::btnFinalizarNotaClick()
                 m_order.AtualizarTela();
                 return;
             }
-            entrega = true;
+            deliveryFee = true;
         }
     }
     // The sale's figures as they go out: with the fee only for a delivery.
-    m_context.sale().EDelivery = entrega;
+    m_context.sale().EDelivery = deliveryFee;
     m_order.AtualizarTela();
     // The payments against the total that goes out: every rule again.
     if (const QString final = paymentProblem(m_context.sale().TotalNota); !final.isEmpty()) {
@@ -449,30 +451,30 @@ void Checkout::btnFinalizarNotaClick()
 
     // 7. Printing.
     if (m_context.config().perguntaImpressao) {
-        const bool imprimir = m_context.op().confirm(QStringLiteral("Deseja Imprimir o cupom?")) == mrYes;
+        const bool print = m_context.op().confirm(QStringLiteral("Deseja Imprimir o cupom?")) == mrYes;
         if (ended())
             return;
-        m_context.sale().ImprimirCupom = imprimir;
+        m_context.sale().ImprimirCupom = print;
     }
 
     // 8. The sale goes to the PDV; the answer is handled while we wait.
     m_context.showOrderPage(OrderPage::PedidoWait2);
     m_order.refreshTotals();
     // The PDV's counters tell about this sale only if they were certain as it went.
-    const bool contadoresCertos = countersCertain();
-    const int duvidas = m_doubts;
+    const bool countersSure = countersCertain();
+    const int doubts = m_doubts;
     m_context.setSalePhase(SalePhase::Sent);
     m_exchange.EnviarComando(Command::Sale, QStringLiteral("REALIZAR"));
-    const int idVenda = m_exchange.lastSaleId();
+    const int saleId = m_exchange.lastSaleId();
 
     // 9. Still pending, or already settled by the answer.
     if (ended())
         return;
     if (!m_exchange.ListaComandos().isEmpty())
         return;
-    SaleRecords &registros = m_exchange.saleRecords();
-    SaleRecord *enviado = registros.find(idVenda);
-    if (!enviado || !m_context.sale().sentWith(idVenda))
+    SaleRecords &records = m_exchange.saleRecords();
+    SaleRecord *enviado = records.find(saleId);
+    if (!enviado || !m_context.sale().sentWith(saleId))
         return;
     if (enviado->desistida)
         m_context.setSalePhase(SalePhase::GivenUp);
@@ -482,49 +484,49 @@ void Checkout::btnFinalizarNotaClick()
     // The counters tell about this sale only when no other sale is still
     // open at the PDV (given up earlier, or left by an earlier run): one of
     // those may be what moved them.
-    auto outraPendente = [&] {
-        for (const SaleRecord &o : registros.all())
-            if (o.id != idVenda && !registros.isRecorded(o))
+    auto otherPending = [&] {
+        for (const SaleRecord &o : records.all())
+            if (o.id != saleId && !records.isRecorded(o))
                 return true;
         return false;
     };
-    const bool outraAntes = outraPendente();
-    const int numero = m_context.counters().NumeroPedido;
+    const bool otherBefore = otherPending();
+    const int saleNumber = m_context.counters().NumeroPedido;
     const int batidos = m_context.counters().QtdBatidos;
-    const Exchange::CounterReads lidosAntes = m_exchange.counterReads();
+    const Exchange::CounterReads readBefore = m_exchange.counterReads();
     m_exchange.EnviarComando(Command::OrderNumber, QString());
     if (!ended())
         m_exchange.EnviarComando(Command::DrinkCount, QString());
     if (ended())
         return;  // its answer came meanwhile and settled it
-    SaleRecord *r = registros.find(idVenda);
+    SaleRecord *r = records.find(saleId);
     if (!r)
         return;
     // Both counters read in this closing, after the give-up: only then are
     // they evidence.
-    const Exchange::CounterReads lidos = m_exchange.counterReads();
-    const bool leuAmbos = lidos.orderNumber > lidosAntes.orderNumber && lidos.drinkCount > lidosAntes.drinkCount;
+    const Exchange::CounterReads readCount = m_exchange.counterReads();
+    const bool readBoth = readCount.orderNumber > readBefore.orderNumber && readCount.drinkCount > readBefore.drinkCount;
     // Nothing else since (a refusal and a retry) may have moved them.
-    const bool moveu = contadoresCertos && duvidas == m_doubts && leuAmbos && (numero != m_context.counters().NumeroPedido || batidos != m_context.counters().QtdBatidos);
-    if (moveu && (outraAntes || outraPendente())) {
+    const bool moved = countersSure && doubts == m_doubts && readBoth && (saleNumber != m_context.counters().NumeroPedido || batidos != m_context.counters().QtdBatidos);
+    if (moved && (otherBefore || otherPending())) {
         m_context.log().log(QStringLiteral("Contadores do PDV avançaram com outra venda pendente: a venda do comando %1 "
                                  "continua na tela%2.")
-                      .arg(idVenda)
+                      .arg(saleId)
                       .arg(r->semDesfecho ? QString() : QStringLiteral(", aguardando sua resposta")));
         if (r->semDesfecho) {
-            registros.remove(idVenda);
+            records.remove(saleId);
             m_context.setSalePhase(SalePhase::Composing);
         }
         return;
     }
-    if (!moveu) {
+    if (!moved) {
         if (r->semDesfecho) {
             // No answer is to come: the PDV did not make it.
             m_context.log().log(QStringLiteral("Venda do pedido Nº %1 (comando %2) sem desfecho e sem avanço no PDV: "
                                      "continua na tela.")
                           .arg(r->venda.venda.numero)
-                          .arg(idVenda));
-            registros.remove(idVenda);
+                          .arg(saleId));
+            records.remove(saleId);
             m_context.setSalePhase(SalePhase::Composing);
         }
         return;
@@ -533,37 +535,37 @@ void Checkout::btnFinalizarNotaClick()
     // recorded like any made sale. A given-up sale keeps its record until
     // its own answer comes: "OK" keeps it once, "ERRO" or "CANCELA" takes
     // it out of the history again.
-    const SaleSnapshot venda = r->venda;
-    const bool semResposta = r->semDesfecho;
-    const int feito = recordSettledSale(*r);
+    const SaleSnapshot thisSale = r->venda;
+    const bool unanswered = r->semDesfecho;
+    const int madeNumber = recordSettledSale(*r);
     m_context.log().log(QStringLiteral("Venda do pedido Nº %1 (comando %2) contada pelo PDV (pedido %3, batidos %4): "
                              "registrada no histórico.")
-                  .arg(feito)
-                  .arg(idVenda)
+                  .arg(madeNumber)
+                  .arg(saleId)
                   .arg(m_context.counters().NumeroPedido)
                   .arg(m_context.counters().QtdBatidos));
-    if (semResposta)
-        settleRecord(idVenda);
+    if (unanswered)
+        settleRecord(saleId);
     // The PDV's counters are already the new ones.
     const int n = m_context.counters().NumeroPedido, q = m_context.counters().QtdBatidos;
-    SaleSnapshot feita = venda;
-    feita.venda.numero = feito;
-    finishSaleOnScreen(feita, QString());
-    m_context.counters().NumeroPedido = qMax(n, feito + 1);
+    SaleSnapshot made = thisSale;
+    made.venda.numero = madeNumber;
+    finishSaleOnScreen(made, QString());
+    m_context.counters().NumeroPedido = qMax(n, madeNumber + 1);
     m_context.counters().QtdBatidos = q;
 }
 
 int Checkout::recordSettledSale(SaleRecord &r)
 {
-    QString erro;
+    QString error;
     try {
         return m_exchange.saleRecords().record(r);
     } catch (const QuorbitError &e) {
-        erro = e.message();
+        error = e.message();
     } catch (const std::exception &e) {
-        erro = QString::fromStdString(e.what());
+        error = QString::fromStdString(e.what());
     }
-    m_context.log().log(QStringLiteral("Erro ao adicionar batidos na lista: ") + erro);
+    m_context.log().log(QStringLiteral("Erro ao adicionar batidos na lista: ") + error);
     if (r.naoGravada) {
         // Made, in the last orders and the journal, not in the history file:
         // its record keeps it until the file takes it.
@@ -576,22 +578,22 @@ int Checkout::recordSettledSale(SaleRecord &r)
 
 void Checkout::settleRecord(int id)
 {
-    SaleRecords &registros = m_exchange.saleRecords();
-    if (const SaleRecord *r = registros.find(id); r && !r->naoGravada)
-        registros.remove(id);
+    SaleRecords &records = m_exchange.saleRecords();
+    if (const SaleRecord *r = records.find(id); r && !r->naoGravada)
+        records.remove(id);
     // A made sale whose writing failed before goes into the file now.
-    registros.retryHistory();
+    records.retryHistory();
 }
 
-void Checkout::finishSaleOnScreen(const SaleSnapshot &venda, const QString &aviso)
+void Checkout::finishSaleOnScreen(const SaleSnapshot &thisSale, const QString &noticeText)
 {
-    m_context.counters().QtdBatidos += int(venda.pedidos.size());
-    Notice notice(aviso);
-    if (venda.venda.pago > venda.venda.total) {
-        notice.change = venda.venda.pago - venda.venda.total;
+    m_context.counters().QtdBatidos += int(thisSale.pedidos.size());
+    Notice notice(noticeText);
+    if (thisSale.venda.pago > thisSale.venda.total) {
+        notice.change = thisSale.venda.pago - thisSale.venda.total;
         if (!notice.text.isEmpty())
             notice.text += QStringLiteral("\r\n");
-        notice.text += QStringLiteral("Valor total: R$") + FormatMoney(venda.venda.total);
+        notice.text += QStringLiteral("Valor total: R$") + FormatMoney(thisSale.venda.total);
     }
     m_lastNotice = notice;
     if (!notice.isEmpty())
@@ -602,69 +604,69 @@ void Checkout::finishSaleOnScreen(const SaleSnapshot &venda, const QString &avis
     // below the next one (a late answer after the PDV's counters were read)
     // leaves the next number as it is: it was never given to a sale, and it
     // is the one the PDV will give its next receipt.
-    const int passo = m_context.localNumbering() ? 1 + m_context.random(8) : 1;
-    m_context.counters().NumeroPedido = qMax(m_context.counters().NumeroPedido, venda.venda.numero + passo);
+    const int step = m_context.localNumbering() ? 1 + m_context.random(8) : 1;
+    m_context.counters().NumeroPedido = qMax(m_context.counters().NumeroPedido, thisSale.venda.numero + step);
     m_context.showOrderPage(OrderPage::PedidoWait);
     m_context.showHomePage();
-    Q_EMIT m_context.saleFinished(venda.venda.numero);
+    Q_EMIT m_context.saleFinished(thisSale.venda.numero);
     m_order.AtualizarTela();
 }
 
-void Checkout::handleSaleAnswer(const QString &respostaLida, const QString &mensagem)
+void Checkout::handleSaleAnswer(const QString &answerRead, const QString &messageText)
 {
-    const QString resposta = respostaLida == QLatin1String("REALIZADA") ? QStringLiteral("OK") : respostaLida;
-    const QList<TComandoQuorbit> &pendentes = m_exchange.ListaComandos();
-    const int id = pendentes.isEmpty() ? 0 : pendentes.first().id;
-    SaleRecords &registros = m_exchange.saleRecords();
-    SaleRecord *r = registros.find(id);
+    const QString answer = answerRead == QLatin1String("REALIZADA") ? QStringLiteral("OK") : answerRead;
+    const QList<TComandoQuorbit> &pendingCommands = m_exchange.ListaComandos();
+    const int id = pendingCommands.isEmpty() ? 0 : pendingCommands.first().id;
+    SaleRecords &records = m_exchange.saleRecords();
+    SaleRecord *r = records.find(id);
     // The answer is for the sale on screen unless that sale went with
     // another command (a sale without a record is the one on screen).
-    const bool naTela = !r || m_context.sale().sentWith(id);
+    const bool onScreen = !r || m_context.sale().sentWith(id);
 
-    if (resposta == QLatin1String("OK")) {
+    if (answer == QLatin1String("OK")) {
         // The sale as it was sent.
-        SaleSnapshot venda = r ? r->venda : SaleSnapshot::fromSale(m_context);
+        SaleSnapshot thisSale = r ? r->venda : SaleSnapshot::fromSale(m_context);
         if (r) {
-            venda.venda.numero = recordSettledSale(*r);
+            thisSale.venda.numero = recordSettledSale(*r);
             settleRecord(id);
         } else {
             try {
-                m_history.recordMadeSale(venda);
+                m_history.recordMadeSale(thisSale);
             } catch (const QuorbitError &e) {
                 m_context.log().log(QStringLiteral("Erro ao adicionar batidos na lista: ") + e.message());
             } catch (const std::exception &e) {
                 m_context.log().log(QStringLiteral("Erro ao adicionar batidos na lista: ") + QString::fromStdString(e.what()));
             }
         }
-        if (naTela || !r) {
-            finishSaleOnScreen(venda, QString());
+        if (onScreen || !r) {
+            finishSaleOnScreen(thisSale, QString());
         } else {
-            m_context.counters().QtdBatidos += int(venda.pedidos.size());
-            if (m_context.counters().NumeroPedido <= venda.venda.numero)
-                m_context.counters().NumeroPedido = venda.venda.numero + 1;
+            m_context.counters().QtdBatidos += int(thisSale.pedidos.size());
+            if (m_context.counters().NumeroPedido <= thisSale.venda.numero)
+                m_context.counters().NumeroPedido = thisSale.venda.numero + 1;
         }
-    } else if (resposta == QLatin1String("ERRO")) {
+    } else if (answer == QLatin1String("ERRO")) {
         countersUncertain();
         if (r) {
-            m_context.log().log(QStringLiteral("Venda do comando %1 recusada pelo PDV: %2").arg(id).arg(mensagem));
-            registros.remove(id);
+            m_context.log().log(QStringLiteral("Venda do comando %1 recusada pelo PDV: %2").arg(id).arg(messageText));
+            records.remove(id);
         }
-        const bool tinhaRegistro = r != nullptr;
-        m_context.op().notice(QStringLiteral("Erro ao realizar venda: \r\n") + mensagem);
+        const bool hadRecord = r != nullptr;
+        m_context.op().notice(QStringLiteral("Erro ao realizar venda: \r\n") + messageText);
         // Retried only while the sale is still the one on screen: a late
         // answer of an earlier sending may have settled it meanwhile.
-        const bool naTelaAinda = !tinhaRegistro || m_context.sale().sentWith(id);
-        const bool denovo =
-            naTelaAinda && m_context.op().confirm(QStringLiteral("Deseja tentar novamente?")) == mrYes;
+        const bool stillOnScreen = !hadRecord || m_context.sale().sentWith(id);
+        const bool again =
+            stillOnScreen && m_context.op().confirm(QStringLiteral("Deseja tentar novamente?")) == mrYes;
         m_exchange.consumeHead();
-        if (naTelaAinda && m_context.sale().sentWith(id))
+        if (stillOnScreen && m_context.sale().sentWith(id))
             m_context.setSalePhase(SalePhase::Sent);
-        m_exchange.EnviarComando(Command::Sale, denovo ? QStringLiteral("CONTINUA") : QStringLiteral("CANCELA"));
-    } else if (resposta == QLatin1String("CANCELA")) {
+        m_exchange.EnviarComando(Command::Sale, again ? QStringLiteral("CONTINUA") : QStringLiteral("CANCELA"));
+    } else if (answer == QLatin1String("CANCELA")) {
         countersUncertain();
         if (r)
-            registros.remove(id);
-        if (naTela) {
+            records.remove(id);
+        if (onScreen) {
             clearSale(SalePhase::Cancelled);
             m_context.showOrderPage(OrderPage::PedidoWait);
             m_context.showHomePage();
@@ -676,104 +678,104 @@ void Checkout::handleSaleAnswer(const QString &respostaLida, const QString &mens
     }
 }
 
-void Checkout::handleLateSaleAnswer(int id, const QString &respostaLida, const QString &mensagem)
+void Checkout::handleLateSaleAnswer(int id, const QString &answerRead, const QString &messageText)
 {
-    const QString resposta = respostaLida == QLatin1String("REALIZADA") ? QStringLiteral("OK") : respostaLida;
-    SaleRecords &registros = m_exchange.saleRecords();
-    SaleRecord *r = registros.find(id);
+    const QString answer = answerRead == QLatin1String("REALIZADA") ? QStringLiteral("OK") : answerRead;
+    SaleRecords &records = m_exchange.saleRecords();
+    SaleRecord *r = records.find(id);
     // The sale on screen went to the PDV with this command: whatever the
     // screen is doing with it (a closing's question, the counters asked),
     // this answer settles it.
-    const bool naTela = m_context.sale().sentWith(id);
+    const bool onScreen = m_context.sale().sentWith(id);
     if (!r) {
         m_context.log().log(QStringLiteral("Resposta tardia da venda do comando %1 (%2): a venda já estava no histórico.")
                       .arg(id)
-                      .arg(respostaLida));
+                      .arg(answerRead));
         return;
     }
     // Whatever it says, the PDV's counters moved (or not) at a moment the
     // terminal did not follow.
     countersUncertain();
-    const int numeroEnviado = r->venda.venda.numero;
-    const bool jaRegistrada = registros.isRecorded(*r);
-    if (resposta == QLatin1String("OK")) {
-        const SaleSnapshot venda = r->venda;
-        const bool reenviada = r->reenviadaComo != 0;
-        const int numero = recordSettledSale(*r);
+    const int sentNumber = r->venda.venda.numero;
+    const bool alreadyRecorded = records.isRecorded(*r);
+    if (answer == QLatin1String("OK")) {
+        const SaleSnapshot thisSale = r->venda;
+        const bool resent = r->reenviadaComo != 0;
+        const int saleNumber = recordSettledSale(*r);
         settleRecord(id);
-        if (jaRegistrada) {
+        if (alreadyRecorded) {
             // Recorded from the PDV's counters: the answer confirms it, once.
             m_context.log().log(QStringLiteral("Venda do pedido Nº %1 (comando %2) confirmada pelo PDV depois da desistência: "
                                      "já estava no histórico.")
-                          .arg(numero)
+                          .arg(saleNumber)
                           .arg(id));
             return;
         }
         m_context.log().log(QStringLiteral("Venda do pedido Nº %1 (comando %2) realizada pelo PDV depois da desistência: "
                                  "registrada no histórico%3.")
-                      .arg(numero)
+                      .arg(saleNumber)
                       .arg(id)
-                      .arg(reenviada ? QStringLiteral("; a mesma venda foi enviada de novo") : QString()));
-        QString aviso = QStringLiteral("O PDV realizou o pedido Nº %1 depois que a espera foi abandonada.").arg(numero);
-        if (reenviada)
-            aviso += QStringLiteral("\r\nA mesma venda foi enviada de novo: confira o segundo cupom no PDV.");
-        if (naTela) {
-            SaleSnapshot feita = venda;
-            feita.venda.numero = numero;
-            finishSaleOnScreen(feita, aviso);
+                      .arg(resent ? QStringLiteral("; a mesma venda foi enviada de novo") : QString()));
+        QString noticeText = QStringLiteral("O PDV realizou o pedido Nº %1 depois que a espera foi abandonada.").arg(saleNumber);
+        if (resent)
+            noticeText += QStringLiteral("\r\nA mesma venda foi enviada de novo: confira o segundo cupom no PDV.");
+        if (onScreen) {
+            SaleSnapshot made = thisSale;
+            made.venda.numero = saleNumber;
+            finishSaleOnScreen(made, noticeText);
         } else {
-            m_context.counters().QtdBatidos += int(venda.pedidos.size());
-            m_lastNotice = Notice(aviso);
-            m_context.op().notice(aviso);
-            if (m_context.counters().NumeroPedido <= numero)
-                m_context.counters().NumeroPedido = numero + 1;
+            m_context.counters().QtdBatidos += int(thisSale.pedidos.size());
+            m_lastNotice = Notice(noticeText);
+            m_context.op().notice(noticeText);
+            if (m_context.counters().NumeroPedido <= saleNumber)
+                m_context.counters().NumeroPedido = saleNumber + 1;
         }
         return;
     }
 
-    const bool definitiva = resposta == QLatin1String("ERRO") || resposta == QLatin1String("CANCELA");
-    if (jaRegistrada && definitiva) {
+    const bool isFinal = answer == QLatin1String("ERRO") || answer == QLatin1String("CANCELA");
+    if (alreadyRecorded && isFinal) {
         // Recorded from the PDV's counters, then refused: it was not made.
-        const int numero = r->venda.venda.numero;
-        const bool retirada = registros.retract(*r);
+        const int saleNumber = r->venda.venda.numero;
+        const bool withdrawal = records.retract(*r);
         m_context.counters().QtdBatidos = qMax(0, m_context.counters().QtdBatidos - int(r->venda.pedidos.size()));
         m_context.log().log(QStringLiteral("Venda do pedido Nº %1 (comando %2) registrada pelos contadores e depois %3 pelo "
                                  "PDV (%4): %5")
-                      .arg(numero)
+                      .arg(saleNumber)
                       .arg(id)
-                      .arg(resposta == QLatin1String("ERRO") ? QStringLiteral("recusada") : QStringLiteral("cancelada"),
-                           mensagem,
-                           retirada ? QStringLiteral("retirada do histórico e do diário.")
+                      .arg(answer == QLatin1String("ERRO") ? QStringLiteral("recusada") : QStringLiteral("cancelada"),
+                           messageText,
+                           withdrawal ? QStringLiteral("retirada do histórico e do diário.")
                                     : QStringLiteral("não encontrada no histórico.")));
-        registros.remove(id);
-        const QString aviso = QStringLiteral("O PDV não realizou o pedido Nº %1, que foi retirado do histórico: "
+        records.remove(id);
+        const QString noticeText = QStringLiteral("O PDV não realizou o pedido Nº %1, que foi retirado do histórico: "
                                              "confira o PDV.")
-                                  .arg(numero);
-        m_lastNotice = Notice(aviso);
-        m_context.op().notice(aviso);
+                                  .arg(saleNumber);
+        m_lastNotice = Notice(noticeText);
+        m_context.op().notice(noticeText);
         return;
     }
-    if (resposta == QLatin1String("ERRO")) {
+    if (answer == QLatin1String("ERRO")) {
         m_context.log().log(QStringLiteral("Venda do pedido Nº %1 (comando %2) recusada pelo PDV depois da desistência: %3")
-                      .arg(numeroEnviado)
+                      .arg(sentNumber)
                       .arg(id)
-                      .arg(mensagem));
-        registros.remove(id);
-        const QString aviso = QStringLiteral("O PDV recusou o pedido Nº %1 depois que a espera foi abandonada:\r\n")
-                                  .arg(numeroEnviado)
-            + mensagem;
-        m_lastNotice = Notice(aviso);
-        m_context.op().notice(aviso);
+                      .arg(messageText));
+        records.remove(id);
+        const QString noticeText = QStringLiteral("O PDV recusou o pedido Nº %1 depois que a espera foi abandonada:\r\n")
+                                  .arg(sentNumber)
+            + messageText;
+        m_lastNotice = Notice(noticeText);
+        m_context.op().notice(noticeText);
     } else {
         m_context.log().log(QStringLiteral("Venda do pedido Nº %1 (comando %2) não realizada pelo PDV depois da desistência "
                                  "(resposta %3): descartada.")
-                      .arg(numeroEnviado)
+                      .arg(sentNumber)
                       .arg(id)
-                      .arg(respostaLida));
-        registros.remove(id);
+                      .arg(answerRead));
+        records.remove(id);
     }
     // Not made: the sale on screen may be sent again without a warning.
-    if (naTela && m_context.sale().phase == SalePhase::GivenUp)
+    if (onScreen && m_context.sale().phase == SalePhase::GivenUp)
         m_context.setSalePhase(SalePhase::Composing);
 }
 
@@ -804,37 +806,39 @@ void Checkout::btnAcresDescontoNotaClick()
     m_order.AtualizarTela();
 }
 
-bool Checkout::ExibirDescAcres(Money valoratual, int descouAcres)
+bool Checkout::ExibirDescAcres(Money currentAmount, int discountOrSurcharge)
 {
     for (;;) {
-        DiscountForm dialog(valoratual.reais(), descouAcres);
-        const int resultado = m_context.op().run(dialog);
-        if (resultado != mrOk) {
+        DiscountForm dialog(currentAmount.reais(), discountOrSurcharge);
+        const int result = m_context.op().run(dialog);
+        if (result != mrOk) {
             m_context.op().notice(QStringLiteral("Operação Abortada."));
             return false;
         }
         SaleState &s = m_context.sale();
-        if (descouAcres == 1) {
+        if (discountOrSurcharge == 1) {
             s.DescontoNota = Money();
             s.AcrescimoNota = dialog.iTipo == 0 ? Money::fromReais(dialog.retorno)
-                                                : Money::percentOf(valoratual, dialog.retorno);
+                                                : Money::percentOf(currentAmount, dialog.retorno);
             m_order.AtualizarTela();
             return true;
         }
-        const Money desconto = dialog.iTipo == 0 ? s.DescontoPromocional + Money::fromReais(dialog.retorno)
-                                                 : Money::percentOf(valoratual, dialog.retorno) + s.DescontoPromocional;
+        const Money discount = dialog.iTipo == 0 ? s.DescontoPromocional + Money::fromReais(dialog.retorno)
+                                                 : Money::percentOf(currentAmount, dialog.retorno) + s.DescontoPromocional;
         // Neither an amount above the base nor a percentage above 100 (which
         // the unit toggle lets through), nor a discount that with the
         // promotions would make the total negative.
-        const bool acimaDoTotal = (dialog.iTipo == 0 && Money::fromReais(dialog.retorno) > valoratual)
-            || (dialog.iTipo == 1 && dialog.retorno > 100) || desconto > valoratual;
-        if (acimaDoTotal) {
+        const bool aboveTotal = (dialog.iTipo == 0 && Money::fromReais(dialog.retorno) > currentAmount)
+            || (dialog.iTipo == 1 && dialog.retorno > 100) || discount > currentAmount;
+        if (aboveTotal) {
             m_context.op().notice(QStringLiteral("Não é possível atribuir valor de desconto maior do que o total."));
             continue;  // a fresh dialog
         }
         s.AcrescimoNota = Money();
-        s.DescontoNota = desconto;
+        s.DescontoNota = discount;
         m_order.AtualizarTela();
         return true;
     }
 }
+
+}  // namespace quorbit

@@ -14,6 +14,8 @@
 #include "core/sale.h"
 #include "pdv/exchange.h"
 
+namespace quorbit {
+
 class Context;
 class Customers;
 class Exchange;
@@ -143,3 +145,5 @@ private:
     Exchange::CounterReads m_readsInDoubt;
     Notice m_lastNotice;
 };
+
+}  // namespace quorbit

@@ -5,6 +5,8 @@
 #include "core/numbers.h"
 #include "order/order.h"
 
+namespace quorbit {
+
 namespace {
 
 qint64 cents(Money m)
@@ -157,3 +159,5 @@ CustomerView CustomerDisplay::compute()
     }
     return v;
 }
+
+}  // namespace quorbit

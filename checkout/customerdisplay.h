@@ -12,6 +12,8 @@
 #include <QString>
 #include <QTimer>
 
+namespace quorbit {
+
 class Context;
 class Order;
 
@@ -77,3 +79,5 @@ private:
     QString m_receiverSource;  // the configuration the receiver was read from
     pix::Receiver m_receiver;
 };
+
+}  // namespace quorbit

@@ -3,6 +3,8 @@
 
 #include <Qt>
 
+namespace quorbit {
+
 namespace {
 
 // The value of a typed amount; "5," is 5 and ",5" is 0.5, a lone "," is no number.
@@ -79,3 +81,5 @@ DiscountForm::KeyAction DiscountForm::edt_valorpagKeyDown(int qtKey, const QStri
     }
     return KeyAction::Ignored;
 }
+
+}  // namespace quorbit

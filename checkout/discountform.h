@@ -6,6 +6,8 @@
 #include "core/operator.h"
 #include <QString>
 
+namespace quorbit {
+
 class DiscountForm : public Form {
 public:
     DiscountForm() = default;
@@ -38,3 +40,5 @@ public:
     // The display of a value in the current unit: "#,##0.00" or "#,##0".
     QString formatar(double value) const;
 };
+
+}  // namespace quorbit

@@ -3,4 +3,8 @@
 
 #include <QLoggingCategory>
 
+namespace quorbit {
+
 Q_DECLARE_LOGGING_CATEGORY(lcCheckout)
+
+}  // namespace quorbit

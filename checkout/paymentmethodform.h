@@ -8,6 +8,8 @@
 
 #include <QList>
 
+namespace quorbit {
+
 class PaymentMethodForm : public Form {
 public:
     explicit PaymentMethodForm(QList<TForma> methods) : m_methods(std::move(methods)) {}
@@ -31,3 +33,5 @@ private:
     QList<TForma> m_methods;
     int m_chosen = -1;
 };
+
+}  // namespace quorbit

@@ -8,11 +8,13 @@
 #include "pdv/salerecords.h"
 #include "till/till.h"
 
+namespace quorbit {
+
 namespace {
 
-bool isUnsettled(const SaleRecords &registros, const SaleRecord &r)
+bool isUnsettled(const SaleRecords &records, const SaleRecord &r)
 {
-    return r.desistida && !r.feita && !registros.isRecorded(r);
+    return r.desistida && !r.feita && !records.isRecorded(r);
 }
 
 QString lineText(const TPedido &p)
@@ -33,9 +35,9 @@ QList<PendingSale> Checkout::pendingSales()
         p.numero = r->venda.venda.numero;
         p.quando = r->venda.quando;
         p.total = r->venda.venda.total;
-        for (const PedidoPtr &linha : r->venda.pedidos)
-            if (linha)
-                p.linhas.append(lineText(*linha));
+        for (const PedidoPtr &line : r->venda.pedidos)
+            if (line)
+                p.linhas.append(lineText(*line));
         out.append(p);
     }
     return out;
@@ -50,9 +52,9 @@ bool Checkout::decidePendingSale(int id, bool made)
 {
     // An answer that came in the meantime settles the sale as the PDV says.
     m_exchange.readLateAnswers();
-    SaleRecords &registros = m_exchange.saleRecords();
-    SaleRecord *r = registros.find(id);
-    if (!r || !isUnsettled(registros, *r)) {
+    SaleRecords &records = m_exchange.saleRecords();
+    SaleRecord *r = records.find(id);
+    if (!r || !isUnsettled(records, *r)) {
         m_context.op().notice(QStringLiteral("Esta venda já foi resolvida pela resposta do PDV."));
         return false;
     }
@@ -60,46 +62,48 @@ bool Checkout::decidePendingSale(int id, bool made)
     m_exchange.forget(id);
     // Whatever the PDV did, its counters may have moved without the terminal.
     countersUncertain();
-    const bool naTela = m_context.sale().sentWith(id);
-    const SaleSnapshot venda = r->venda;
+    const bool onScreen = m_context.sale().sentWith(id);
+    const SaleSnapshot thisSale = r->venda;
 
-    JournalEvent evento;
-    evento.quando = m_context.clock();
-    evento.comando = Command::Sale;
-    evento.valor = venda.venda.total.cents();
-    evento.razao = QStringLiteral("comando %1").arg(id);
+    JournalEvent event;
+    event.quando = m_context.clock();
+    event.comando = Command::Sale;
+    event.valor = thisSale.venda.total.cents();
+    event.razao = QStringLiteral("comando %1").arg(id);
 
     if (made) {
-        const int numero = recordSettledSale(*r);
+        const int saleNumber = recordSettledSale(*r);
         settleRecord(id);
         m_context.log().log(QStringLiteral("Venda do pedido Nº %1 (comando %2) sem resposta do PDV marcada como realizada pelo "
                                  "supervisor: registrada no histórico.")
-                      .arg(numero)
+                      .arg(saleNumber)
                       .arg(id));
-        evento.tipo = JournalEventKind::PendenteRealizada;
-        evento.cupom = QString::number(numero);
-        m_exchange.journal().recordEvent(evento);
-        if (naTela) {
-            SaleSnapshot feita = venda;
-            feita.venda.numero = numero;
-            finishSaleOnScreen(feita, QString());
+        event.tipo = JournalEventKind::PendenteRealizada;
+        event.cupom = QString::number(saleNumber);
+        m_exchange.journal().recordEvent(event);
+        if (onScreen) {
+            SaleSnapshot madeSale = thisSale;
+            madeSale.venda.numero = saleNumber;
+            finishSaleOnScreen(madeSale, QString());
         } else {
-            m_context.counters().QtdBatidos += int(venda.pedidos.size());
-            if (m_context.counters().NumeroPedido <= numero)
-                m_context.counters().NumeroPedido = numero + 1;
+            m_context.counters().QtdBatidos += int(thisSale.pedidos.size());
+            if (m_context.counters().NumeroPedido <= saleNumber)
+                m_context.counters().NumeroPedido = saleNumber + 1;
         }
     } else {
         m_context.log().log(QStringLiteral("Venda do pedido Nº %1 (comando %2) sem resposta do PDV marcada como não realizada "
                                  "pelo supervisor: descartada.")
-                      .arg(venda.venda.numero)
+                      .arg(thisSale.venda.numero)
                       .arg(id));
-        evento.tipo = JournalEventKind::PendenteNaoRealizada;
-        evento.cupom = QString::number(venda.venda.numero);
-        registros.remove(id);
-        m_exchange.journal().recordEvent(evento);
+        event.tipo = JournalEventKind::PendenteNaoRealizada;
+        event.cupom = QString::number(thisSale.venda.numero);
+        records.remove(id);
+        m_exchange.journal().recordEvent(event);
         // Not made: the sale on screen may be sent again without a warning.
-        if (naTela && m_context.sale().phase == SalePhase::GivenUp)
+        if (onScreen && m_context.sale().phase == SalePhase::GivenUp)
             m_context.setSalePhase(SalePhase::Composing);
     }
     return true;
 }
+
+}  // namespace quorbit

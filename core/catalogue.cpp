@@ -3,6 +3,8 @@
 #include "core/numbers.h"
 #include "core/textfile.h"
 
+namespace quorbit {
+
 namespace {
 
 struct LineReader {
@@ -209,3 +211,5 @@ void Catalogue::CarregaClientes(const QString &d)
     ListaClientes = QList<TCliente>();
     ParseClientes(ReadCatalogueFile(d, QStringLiteral("Clientes.txt")), QStringLiteral("Clientes.txt"), &ListaClientes);
 }
+
+}  // namespace quorbit

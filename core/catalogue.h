@@ -9,6 +9,8 @@
 #include <QList>
 #include <QStringList>
 
+namespace quorbit {
+
 struct Catalogue {
     QList<TProduto> ListaBatidos;       // Batidos.txt, then Waffles.txt
     QList<TProduto> ListaProdutos;      // Produtos.txt
@@ -47,3 +49,5 @@ struct Catalogue {
 
 // Reads a catalogue file into lines or throws QuorbitError naming it.
 QStringList ReadCatalogueFile(const QString &dataDir, const QString &fileName);
+
+}  // namespace quorbit

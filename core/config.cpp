@@ -2,6 +2,8 @@
 #include "core/numbers.h"
 #include "core/textfile.h"
 
+namespace quorbit {
+
 IniFile IniFile::load(const QString &path)
 {
     QByteArray bytes;
@@ -160,3 +162,5 @@ Config Config::fromIni(const IniFile &ini)
     c.terminal = ini.readString(S, QStringLiteral("terminal"), c.terminal);
     return c;
 }
+
+}  // namespace quorbit

@@ -9,6 +9,8 @@
 #include <QHash>
 #include <QString>
 
+namespace quorbit {
+
 class IniFile {
 public:
     // A missing or unreadable file reads as empty.
@@ -75,3 +77,5 @@ struct Config {
     static Config fromIni(const IniFile &ini);
     static Config load(const QString &path) { return fromIni(IniFile::load(path)); }
 };
+
+}  // namespace quorbit

@@ -5,6 +5,8 @@
 
 #include <QRandomGenerator>
 
+namespace quorbit {
+
 Context::Context(const Paths &p, Operator &o, QObject *parent)
     : QObject(parent), m_paths(p), m_op(o), m_log(p.logFile)
 {
@@ -108,3 +110,5 @@ void Context::quit(int code)
     m_op.quit();
     Q_EMIT quitRequested();
 }
+
+}  // namespace quorbit

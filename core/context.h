@@ -19,6 +19,8 @@
 #include <QSet>
 #include <functional>
 
+namespace quorbit {
+
 // What the main window shows besides the order panel.
 struct ScreenState {
     MainPage mainPage = MainPage::Principal;
@@ -136,3 +138,5 @@ private:
     bool m_quitting = false;
     int m_exitCode = 0;
 };
+
+}  // namespace quorbit

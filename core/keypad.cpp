@@ -1,6 +1,8 @@
 #include "core/keypad.h"
 #include "core/numbers.h"
 
+namespace quorbit {
+
 std::optional<KeypadKey> KeypadKey::fromName(QStringView buttonName)
 {
     static constexpr QStringView prefix = u"btncalc";
@@ -92,3 +94,5 @@ void pressTextKey(QString &text, KeypadKey key)
         break;
     }
 }
+
+}  // namespace quorbit

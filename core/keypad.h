@@ -10,6 +10,8 @@
 
 #include <optional>
 
+namespace quorbit {
+
 struct KeypadKey {
     enum class Kind {
         Digit,
@@ -54,3 +56,5 @@ private:
 // The text keypad of codes and passwords: a digit is appended, erase drops
 // the last character, clear empties; no limit on the length.
 void pressTextKey(QString &text, KeypadKey key);
+
+}  // namespace quorbit

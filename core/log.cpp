@@ -4,6 +4,8 @@
 
 #include <QFile>
 
+namespace quorbit {
+
 Log::Log(QString path, Clock clock) : m_path(std::move(path)), m_clock(std::move(clock)) {}
 
 QString Log::format(const QDateTime &when, const QString &texto)
@@ -33,3 +35,5 @@ void Log::log(const QString &texto) const
         qCWarning(lcCore) << "log entry lost:" << texto;
     }
 }
+
+}  // namespace quorbit

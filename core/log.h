@@ -6,6 +6,8 @@
 #include <QString>
 #include <functional>
 
+namespace quorbit {
+
 class Log {
 public:
     using Clock = std::function<QDateTime()>;
@@ -19,3 +21,5 @@ private:
     QString m_path;
     Clock m_clock;
 };
+
+}  // namespace quorbit

@@ -1,3 +1,7 @@
 #include "core/logging.h"
 
+namespace quorbit {
+
 Q_LOGGING_CATEGORY(lcCore, "quorbit.core", QtWarningMsg)
+
+}  // namespace quorbit

@@ -8,4 +8,8 @@
 
 #include <QLoggingCategory>
 
+namespace quorbit {
+
 Q_DECLARE_LOGGING_CATEGORY(lcCore)
+
+}  // namespace quorbit

@@ -1,5 +1,7 @@
 #include "core/lookups.h"
 
+namespace quorbit {
+
 TForma LocalizarForma(int id, const QList<TForma> &lista)
 {
     TForma r;
@@ -107,3 +109,5 @@ bool IsCashPayment(const TPagamento &pagamento, const QList<TForma> &formas)
 {
     return LocalizarForma(pagamento.tipo, formas).nome.toUpper() == QLatin1String("DINHEIRO");
 }
+
+}  // namespace quorbit

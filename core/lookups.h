@@ -6,6 +6,8 @@
 
 #include <stdexcept>
 
+namespace quorbit {
+
 // Error raised by the terminal's logic; its message is meant for the operator.
 class QuorbitError : public std::runtime_error {
 public:
@@ -31,3 +33,5 @@ int ContarFrutasProduto(const QString &produto, const QList<TInsumoProduto> &lis
 int ContarFrutasPedido(const TPedido &pedido);
 int UltimaFrutaPedido(const TPedido &pedido);
 int ContarExtrasCSE004(const TPedido &pedido);
+
+}  // namespace quorbit

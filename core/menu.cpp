@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QHash>
 
+namespace quorbit {
+
 int Menu::buttonCount() const
 {
     int n = 0;
@@ -294,3 +296,5 @@ void assignKeys(Menu *m)
 }
 
 }  // namespace menu
+
+}  // namespace quorbit

@@ -32,6 +32,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace quorbit {
+
 enum class MenuButtonKind { Product, DaySpecial, Waffle, Coffee };
 
 struct MenuButton {
@@ -116,3 +118,5 @@ QString headingProblem(const QString &heading);
 void assignKeys(Menu *m);
 
 }  // namespace menu
+
+}  // namespace quorbit

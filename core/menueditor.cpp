@@ -6,6 +6,8 @@
 
 #include <QFile>
 
+namespace quorbit {
+
 MenuEditor::MenuEditor(Context &term) : m_context(term) {}
 
 void MenuEditor::open()
@@ -285,3 +287,5 @@ bool MenuEditor::save(QString *error)
     m_context.log().log(QStringLiteral("Cardápio alterado"));
     return true;
 }
+
+}  // namespace quorbit

@@ -20,6 +20,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace quorbit {
+
 class Context;
 
 class MenuEditor {
@@ -91,3 +93,5 @@ private:
     Menu m_menu;
     QStringList m_leftOut;
 };
+
+}  // namespace quorbit

@@ -3,6 +3,8 @@
 
 #include <cmath>
 
+namespace quorbit {
+
 Money Money::fromReais(double reais)
 {
     if (!std::isfinite(reais))
@@ -28,3 +30,5 @@ QString FormatAmount(Money value)
 {
     return FormatGeneral(value.reais());
 }
+
+}  // namespace quorbit

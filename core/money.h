@@ -9,6 +9,8 @@
 #include <QtGlobal>
 #include <compare>
 
+namespace quorbit {
+
 class Money {
 public:
     constexpr Money() = default;
@@ -48,10 +50,13 @@ private:
     qint64 m_cents = 0;
 };
 
-Q_DECLARE_METATYPE(Money)
 
 // "#,##0.00" with Brazilian separators: 123450 cents -> "1.234,50".
 QString FormatMoney(Money value);
 // The general format of the documents and the history, decimal comma and
 // no trailing zeros: 1250 cents -> "12,5", 1000 -> "10".
 QString FormatAmount(Money value);
+
+}  // namespace quorbit
+
+Q_DECLARE_METATYPE(quorbit::Money)

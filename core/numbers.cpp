@@ -3,6 +3,8 @@
 #include <QLocale>
 #include <cmath>
 
+namespace quorbit {
+
 double RoundABNT(double value, int digits, double delta)
 {
     using LD = long double;
@@ -168,3 +170,5 @@ bool ParseInteger(const QString &text, int *out)
     *out = v;
     return true;
 }
+
+}  // namespace quorbit

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+namespace quorbit {
+
 // Money rounding of the whole system: half to even on the exact half,
 // computed with extended-precision intermediates and 64-bit integer parts.
 double RoundABNT(double value, int digits = 2, double delta = 0.00001);
@@ -30,3 +32,5 @@ QString FormatCleanAmount(double value);
 bool ParseAmount(const QString &text, double *out);
 // A decimal integer, optionally signed.
 bool ParseInteger(const QString &text, int *out);
+
+}  // namespace quorbit

@@ -1,5 +1,7 @@
 #include "core/operator.h"
 
+namespace quorbit {
+
 QString Notice::message() const
 {
     if (!change)
@@ -9,3 +11,5 @@ QString Notice::message() const
         m += QStringLiteral("\r\n");
     return m + QStringLiteral("Troco: R$ ") + FormatMoney(*change);
 }
+
+}  // namespace quorbit

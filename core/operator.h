@@ -12,6 +12,8 @@
 #include <QList>
 #include <QString>
 
+namespace quorbit {
+
 // The logic of a modal form: what it shows, what the operator's taps do,
 // and what it answers. It holds no widget. Each layer keeps its forms beside
 // its rules (order/drinkform.h, till/cashops.h...); the screen layer
@@ -77,3 +79,5 @@ public:
     // End the application.
     virtual void quit() = 0;
 };
+
+}  // namespace quorbit

@@ -2,6 +2,8 @@
 
 #include <QDir>
 
+namespace quorbit {
+
 Paths Paths::fromBase(const QString &baseDir)
 {
     Paths p;
@@ -19,3 +21,5 @@ Paths Paths::fromBase(const QString &baseDir)
     p.logFile = base + QStringLiteral("logQuorbitModule.txt");
     return p;
 }
+
+}  // namespace quorbit

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+namespace quorbit {
+
 struct Paths {
     QString exeDir;       // with a trailing separator
     QString dataDir;      // exeDir + "quorbit_module/"
@@ -20,3 +22,5 @@ struct Paths {
     QString command(const QString &fileName) const { return commandsDir + fileName; }
     QString theme(const QString &name) const { return themesDir + name + QStringLiteral(".fmt"); }
 };
+
+}  // namespace quorbit

@@ -2,7 +2,7 @@
 
 #include <QRegularExpression>
 
-namespace pix {
+namespace quorbit::pix {
 
 namespace {
 
@@ -258,4 +258,4 @@ bool crcValid(const QString &payload)
     return crcText(payload.left(payload.size() - 4)) == last.value;
 }
 
-}  // namespace pix
+}  // namespace quorbit::pix

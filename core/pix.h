@@ -7,7 +7,7 @@
 #include <QList>
 #include <QString>
 
-namespace pix {
+namespace quorbit::pix {
 
 enum class KeyKind { Invalid, Phone, Email, Cpf, Cnpj, Random };
 
@@ -69,4 +69,4 @@ QString fieldValue(const QString &payload, const QString &path);
 // its value.
 bool crcValid(const QString &payload);
 
-}  // namespace pix
+}  // namespace quorbit::pix

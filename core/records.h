@@ -9,6 +9,8 @@
 #include <QString>
 #include <memory>
 
+namespace quorbit {
+
 using TAlphaColor = quint32;  // AARRGGBB
 
 struct TProduto {
@@ -171,3 +173,5 @@ struct TSelecionados {
     QString nome;
     int quantidade = 0;
 };
+
+}  // namespace quorbit

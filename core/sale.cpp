@@ -1,5 +1,7 @@
 #include "core/sale.h"
 
+namespace quorbit {
+
 QString salePhaseName(SalePhase phase)
 {
     switch (phase) {
@@ -37,3 +39,5 @@ SaleFigures computeSaleFigures(const SaleFigureInputs &in)
     f.change = f.paid > f.total ? f.paid - f.total : Money();
     return f;
 }
+
+}  // namespace quorbit

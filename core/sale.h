@@ -10,6 +10,8 @@
 #include "core/money.h"
 #include "core/records.h"
 
+namespace quorbit {
+
 // Where a sale is in its life.
 enum class SalePhase {
     Composing,  // lines and payments being entered
@@ -103,3 +105,5 @@ struct SaleState {
         bENome = false;
     }
 };
+
+}  // namespace quorbit

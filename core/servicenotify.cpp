@@ -8,6 +8,8 @@
 #include <systemd/sd-daemon.h>
 #include <unistd.h>
 
+namespace quorbit {
+
 ServiceNotifier::ServiceNotifier(QObject *parent) : QObject(parent)
 {
     m_timer.setTimerType(Qt::CoarseTimer);
@@ -79,3 +81,5 @@ bool ServiceNotifier::send(const QByteArray &state)
         qCWarning(lcCore) << "sd_notify failed:" << r << state;
     return r > 0;
 }
+
+}  // namespace quorbit

@@ -16,6 +16,8 @@
 #include <QObject>
 #include <QTimer>
 
+namespace quorbit {
+
 class ServiceNotifier : public QObject {
     Q_OBJECT
 public:
@@ -48,3 +50,5 @@ private:
     int m_intervalMs = 0;
     bool m_ready = false;
 };
+
+}  // namespace quorbit

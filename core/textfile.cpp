@@ -4,7 +4,7 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 
-namespace textfile {
+namespace quorbit::textfile {
 
 // Windows-1252 code points of the bytes 0x80 to 0x9F (0 = undefined, kept as the C1 control).
 static const char16_t kCp1252High[32] = {
@@ -117,4 +117,4 @@ bool writeAtomic(const QString &path, const QByteArray &bytes, QString *error)
     return true;
 }
 
-}  // namespace textfile
+}  // namespace quorbit::textfile

@@ -8,7 +8,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace textfile {
+namespace quorbit::textfile {
 
 QString decode(const QByteArray &bytes);  // BOM detection, else Windows-1252
 QStringList splitLines(const QString &text);
@@ -22,4 +22,4 @@ bool readBytes(const QString &path, QByteArray *bytes, QString *error = nullptr)
 // Writes bytes to path atomically. On failure returns false and sets *error.
 bool writeAtomic(const QString &path, const QByteArray &bytes, QString *error = nullptr);
 
-}  // namespace textfile
+}  // namespace quorbit::textfile

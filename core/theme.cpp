@@ -4,6 +4,8 @@
 
 #include <QHash>
 
+namespace quorbit {
+
 static const QHash<QString, TAlphaColor> &namedColors()
 {
     static const QHash<QString, TAlphaColor> names = {
@@ -123,3 +125,5 @@ TTheme CarregarTema(const QString &themesDir, const QString &name)
     ApplyThemeLines(name, lines, QStringLiteral("Temas/%1.fmt").arg(name), &theme);
     return theme;
 }
+
+}  // namespace quorbit

@@ -7,6 +7,8 @@
 
 #include <QStringList>
 
+namespace quorbit {
+
 bool ParseAlphaColor(const QString &text, TAlphaColor *out);
 
 // Fills *theme from the lines of a theme file. Throws QuorbitError naming the
@@ -16,3 +18,5 @@ void ApplyThemeLines(const QString &name, const QStringList &lines, const QStrin
 TTheme CarregarTema(const QString &themesDir, const QString &name);
 
 inline bool IsLunabela(const TTheme &t) { return t.name == QLatin1String("lunabela"); }
+
+}  // namespace quorbit

@@ -5,6 +5,8 @@
 #include "customers/register.h"
 #include "pdv/exchange.h"
 
+namespace quorbit {
+
 Customers::Customers(Context &term, Exchange &exchange) : m_context(term)
 {
     sendCommand = [&exchange](int tipo, const QString &texto) { exchange.EnviarComando(tipo, texto); };
@@ -53,3 +55,5 @@ void Customers::CadastrarCliente()
     m_context.op().run(d);
     m_context.op().backgroundEffect(false);
 }
+
+}  // namespace quorbit

@@ -4,6 +4,8 @@
 #include <QString>
 #include <functional>
 
+namespace quorbit {
+
 class Context;
 class Exchange;
 
@@ -32,3 +34,5 @@ public:
 private:
     Context &m_context;
 };
+
+}  // namespace quorbit

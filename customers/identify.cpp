@@ -3,6 +3,8 @@
 #include "core/context.h"
 #include "customers/customers.h"
 
+namespace quorbit {
+
 namespace {
 
 // Plain letter of a Latin-1 letter with a diacritic; 0 when there is none.
@@ -238,3 +240,5 @@ void IdentifyForm::digitarletra(const QString &caption)
 {
     setTexto(edtcliente + caption);
 }
+
+}  // namespace quorbit

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QVector>
 
+namespace quorbit {
+
 class Context;
 class Customers;
 
@@ -71,3 +73,5 @@ private:
     QVector<Entrada> m_indice;
     QList<Linha> m_linhas;
 };
+
+}  // namespace quorbit

@@ -7,6 +7,8 @@
 
 #include <QXmlStreamWriter>
 
+namespace quorbit {
+
 RegisterForm::RegisterForm(Customers &customers) : m_customers(customers), m_context(customers.context()) {}
 
 const QStringList &RegisterForm::UFs()
@@ -65,3 +67,5 @@ int RegisterForm::btncancelaClick()
     m_context.op().backgroundEffect(true);
     return mrNone;
 }
+
+}  // namespace quorbit

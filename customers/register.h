@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace quorbit {
+
 class Context;
 class Customers;
 
@@ -35,3 +37,5 @@ private:
     Customers &m_customers;
     Context &m_context;
 };
+
+}  // namespace quorbit

@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+using namespace quorbit;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QString text = textfile::decodeCp1252(QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)));

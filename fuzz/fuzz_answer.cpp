@@ -3,6 +3,8 @@
 
 #include <QByteArray>
 
+using namespace quorbit;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const RespostaPDV r = Exchange::readAnswerBytes(QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)));

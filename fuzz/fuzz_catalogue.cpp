@@ -5,6 +5,8 @@
 
 #include <QByteArray>
 
+using namespace quorbit;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     if (size < 1)

@@ -9,6 +9,8 @@
 #include <cmath>
 #include <cstring>
 
+using namespace quorbit;
+
 namespace {
 
 bool realista = true;  // every amount a sum of money could be

@@ -3,6 +3,8 @@
 #include "core/textfile.h"
 #include "core/theme.h"
 
+using namespace quorbit;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QStringList lines =

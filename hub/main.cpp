@@ -12,6 +12,8 @@
 #include <QCoreApplication>
 #include <QTextStream>
 
+using namespace quorbit;
+
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);

@@ -15,6 +15,8 @@
 #include <atomic>
 #include <functional>
 
+namespace quorbit {
+
 // What the reading thread and the screen's thread share.
 struct HubSource::Shared {
     QMutex mutex;
@@ -454,3 +456,5 @@ std::unique_ptr<OrderSource> orderSourceFor(const QString &dataDir, const QStrin
     h.loja = loja.trimmed();
     return std::make_unique<HubSource>(h);
 }
+
+}  // namespace quorbit

@@ -22,6 +22,8 @@
 
 class QThread;
 
+namespace quorbit {
+
 struct HubSourceSettings {
     QString conexao;          // hubConexao: "host=... dbname=... user=..."
     QString loja;             // the shop whose orders are shown
@@ -65,3 +67,5 @@ private:
 // when hubConexao is set (the shop named by loja), otherwise from the data
 // folder's journal. dataDir ends with a separator.
 std::unique_ptr<OrderSource> orderSourceFor(const QString &dataDir, const QString &hubConexao, const QString &loja);
+
+}  // namespace quorbit

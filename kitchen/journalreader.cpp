@@ -8,6 +8,8 @@
 
 #include <atomic>
 
+namespace quorbit {
+
 namespace {
 
 std::atomic<int> g_leitores{0};
@@ -145,3 +147,5 @@ bool JournalReader::readNew(const QDateTime &desde, QList<KitchenOrder> *novos, 
     }
     return ok;
 }
+
+}  // namespace quorbit

@@ -10,6 +10,8 @@
 #include <QList>
 #include <QString>
 
+namespace quorbit {
+
 class JournalReader {
 public:
     explicit JournalReader(QString path);
@@ -31,3 +33,5 @@ private:
     QString m_conexao;
     qint64 m_ultimo = 0;
 };
+
+}  // namespace quorbit

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <iterator>
 
+namespace quorbit {
+
 Kitchen::Kitchen(const QString &dataDir, const KitchenSettings &settings, Clock clock, QObject *parent)
     : Kitchen(dataDir, settings, std::make_unique<JournalSource>(dataDir), std::move(clock), parent)
 {
@@ -317,3 +319,5 @@ bool Kitchen::toggleUnit(const QString &chave, int ordem)
     const bool riscar = !m_estado.riscados.value(chave).contains(ordem);
     return act([&](QString *e) { return m_state.setStruck(chave, ordem, riscar, m_clock(), e); });
 }
+
+}  // namespace quorbit

@@ -22,6 +22,8 @@
 #include <functional>
 #include <memory>
 
+namespace quorbit {
+
 struct KitchenSettings {
     int preparoAlerta = 3;  // minutes until the card's border turns amber
     int preparoAtraso = 6;  // minutes until it turns red
@@ -120,3 +122,5 @@ private:
     QString m_saudeRelatada;
     std::function<void(const QString &)> m_report;
 };
+
+}  // namespace quorbit

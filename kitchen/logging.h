@@ -4,4 +4,8 @@
 
 #include <QLoggingCategory>
 
+namespace quorbit {
+
 Q_DECLARE_LOGGING_CATEGORY(lcKitchen)
+
+}  // namespace quorbit

@@ -2,6 +2,8 @@
 
 #include <QDir>
 
+namespace quorbit {
+
 JournalSource::JournalSource(const QString &dataDir, QObject *parent)
     : OrderSource(parent), m_reader(dataDir + QStringLiteral("Diario.db"))
 {
@@ -23,3 +25,5 @@ QStringList JournalSource::watchedFiles() const
 {
     return {m_reader.path(), m_reader.path() + QStringLiteral("-wal")};
 }
+
+}  // namespace quorbit

@@ -14,6 +14,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace quorbit {
+
 class OrderSource : public QObject {
     Q_OBJECT
 public:
@@ -52,3 +54,5 @@ public:
 private:
     JournalReader m_reader;
 };
+
+}  // namespace quorbit

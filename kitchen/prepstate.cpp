@@ -7,6 +7,8 @@
 
 #include <atomic>
 
+namespace quorbit {
+
 namespace {
 
 std::atomic<int> g_estados{0};
@@ -160,3 +162,5 @@ bool PrepState::prune(const QDateTime &limite, QString *erro)
     return exec(QStringLiteral("DELETE FROM prontos WHERE pronto_em < ?"), {Iso(limite)}, erro)
         && exec(QStringLiteral("DELETE FROM riscados WHERE em < ?"), {Iso(limite)}, erro);
 }
+
+}  // namespace quorbit

@@ -11,6 +11,8 @@
 #include <QSet>
 #include <QString>
 
+namespace quorbit {
+
 struct ReadyOrder {
     QString chave;
     int numero = 0;
@@ -54,3 +56,5 @@ private:
     QString m_conexao;
     bool m_aberto = false;
 };
+
+}  // namespace quorbit

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+namespace quorbit {
+
 bool needsPreparation(int classe)
 {
     return classe != ProductClass::Snack && classe != ProductClass::ReadyDrink;
@@ -126,3 +128,5 @@ QString unitText(const KitchenUnit &u)
         s += QStringLiteral(": ") + partes.join(QStringLiteral("; "));
     return s;
 }
+
+}  // namespace quorbit

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace quorbit {
+
 struct KitchenUnit {
     int ordem = 0;         // the unit's position in the sale, as the journal keeps it
     QString codigo;
@@ -47,3 +49,5 @@ KitchenUnit unitOfLine(int ordem, const QString &codigo, int classe, const QStri
 void sortUnits(QList<KitchenUnit> &unidades);
 // The unit as one line of text, for logs and lists: "G Morango com Leite: Morango, Banana; + Granola; Leite, Açúcar".
 QString unitText(const KitchenUnit &u);
+
+}  // namespace quorbit

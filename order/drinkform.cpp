@@ -3,6 +3,8 @@
 #include "core/context.h"
 #include "order/order.h"
 
+namespace quorbit {
+
 // ---------------------------------------------------------------------------
 // Drink dialog
 
@@ -334,3 +336,5 @@ QString CoffeeForm::caption(const QString &codigo) const
 {
     return productCaption(m_context, codigo);
 }
+
+}  // namespace quorbit

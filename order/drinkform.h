@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace quorbit {
+
 class Context;
 class Order;
 
@@ -119,3 +121,5 @@ private:
     Order &m_order;
     Context &m_context;
 };
+
+}  // namespace quorbit

@@ -4,6 +4,8 @@
 #include "core/numbers.h"
 #include "order/order.h"
 
+namespace quorbit {
+
 bool Order::MaisFrutas(const TPedido &p) const
 {
     const int filled = ContarFrutasPedido(p);
@@ -207,3 +209,5 @@ void Order::removeExtra(int pos)
     }
     AtualizarTela();
 }
+
+}  // namespace quorbit

@@ -6,6 +6,8 @@
 #include "core/context.h"
 #include "order/drinkform.h"
 
+namespace quorbit {
+
 Order::Order(Context &term, Exchange &exchange) : m_context(term), m_exchange(exchange) {}
 Order::~Order() = default;
 
@@ -327,3 +329,5 @@ void Order::btnFinalizarPedidoClick()
     m_context.sale().PedidoAtual.reset();
     AtualizarTela();
 }
+
+}  // namespace quorbit

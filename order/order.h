@@ -9,6 +9,8 @@
 #include <QList>
 #include <QStringList>
 
+namespace quorbit {
+
 class Context;
 class Exchange;
 struct Config;
@@ -113,3 +115,5 @@ private:
     quint64 m_revision = 0;
     QString m_extrasPage = QStringLiteral("Pagina 1");
 };
+
+}  // namespace quorbit

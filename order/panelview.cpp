@@ -7,6 +7,8 @@
 
 #include <cmath>
 
+namespace quorbit {
+
 namespace {
 
 // Replaces a list only when its content changed, so that an unchanged
@@ -267,3 +269,5 @@ void Order::drawLineEditor(OrderPanelView &v, const TPedido &p)
     }
     assignList(v.extras, std::move(extras));
 }
+
+}  // namespace quorbit

@@ -6,6 +6,8 @@
 #include <QString>
 #include <array>
 
+namespace quorbit {
+
 struct FruitSlotView {
     int imageIndex = -1;        // picture of the fruit (code digits - 1), -1 none
     bool removeVisible = false; // excluirFrutaN
@@ -77,3 +79,5 @@ struct OrderPanelView {
 
     bool operator==(const OrderPanelView &) const = default;
 };
+
+}  // namespace quorbit

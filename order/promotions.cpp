@@ -5,6 +5,8 @@
 #include "core/context.h"
 #include "order/order.h"
 
+namespace quorbit {
+
 namespace {
 
 // Combo group of a waffle code: 1 for CSW001..CSW006, 2 for CSW007..CSW011, 0 none.
@@ -151,3 +153,5 @@ void Order::CalcularValores(SaleState &s, const Config &config)
         s.figures = f;
     }
 }
+
+}  // namespace quorbit

@@ -7,6 +7,8 @@
 
 #include <QXmlStreamWriter>
 
+namespace quorbit {
+
 QByteArray XmlDeclaration()
 {
     return QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n");
@@ -160,3 +162,5 @@ bool GravarXMLPedido(Context &t, int id)
 {
     return save(t, QStringLiteral("PED"), id, &XMLPedido);
 }
+
+}  // namespace quorbit

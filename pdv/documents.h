@@ -9,6 +9,8 @@
 #include <QByteArray>
 #include <QString>
 
+namespace quorbit {
+
 class Context;
 
 bool GravarXMLVenda(Context &t, int id);
@@ -23,3 +25,5 @@ QByteArray XMLPedido(Context &t);
 QByteArray XmlDeclaration();
 // "-1" for true, "0" for false.
 QString XmlBool(bool value);
+
+}  // namespace quorbit

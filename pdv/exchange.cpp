@@ -20,6 +20,7 @@
 
 #include <optional>
 
+namespace quorbit {
 
 namespace {
 
@@ -35,12 +36,12 @@ RespostaPDV parseResposta(const QByteArray &bytes)
     RespostaPDV r;
     QXmlStreamReader x(bytes);
     bool hasTipo = false, hasResposta = false, hasMensagem = false;
-    QString tipo;
+    QString kind;
     if (x.readNextStartElement()) {
         while (x.readNextStartElement()) {
             const auto name = x.name();
             if (name == QLatin1String("tipo") && !hasTipo) {
-                tipo = x.readElementText(QXmlStreamReader::IncludeChildElements);
+                kind = x.readElementText(QXmlStreamReader::IncludeChildElements);
                 hasTipo = true;
             } else if (name == QLatin1String("resposta") && !hasResposta) {
                 r.resposta = x.readElementText(QXmlStreamReader::IncludeChildElements);
@@ -59,14 +60,14 @@ RespostaPDV parseResposta(const QByteArray &bytes)
         x.readNext();
     // "-1" and "-2" are the reader's own marks (unreadable, no file), never a
     // command type: a file that carries one answers nothing.
-    const bool markedTipo = tipo.trimmed() == QLatin1String("-1") || tipo.trimmed() == QLatin1String("-2");
+    const bool markedTipo = kind.trimmed() == QLatin1String("-1") || kind.trimmed() == QLatin1String("-2");
     if (x.hasError() || !hasTipo || !hasResposta || !hasMensagem || markedTipo) {
         r.tipo = QStringLiteral("-1");
         r.resposta.clear();
         r.mensagem.clear();
         return r;
     }
-    r.tipo = tipo;
+    r.tipo = kind;
     return r;
 }
 
@@ -100,14 +101,14 @@ QString Exchange::answerFile(int id) const
     return m_context.paths().command(QStringLiteral("RESPOSTA") + QString::number(id) + QStringLiteral(".xml"));
 }
 
-QByteArray Exchange::CommandXml(int tipo, const QString &texto)
+QByteArray Exchange::CommandXml(int kind, const QString &textLine)
 {
     QByteArray body;
     QXmlStreamWriter w(&body);
     w.setAutoFormatting(true);
     w.writeStartElement(QStringLiteral("QUORBIT"));
-    w.writeTextElement(QStringLiteral("tipo"), QString::number(tipo));
-    w.writeTextElement(QStringLiteral("texto"), texto);
+    w.writeTextElement(QStringLiteral("tipo"), QString::number(kind));
+    w.writeTextElement(QStringLiteral("texto"), textLine);
     w.writeEndElement();
     w.writeEndDocument();
     return XmlDeclaration() + body;
@@ -236,14 +237,14 @@ void Exchange::rearm()
 // tick. It is removed after it was handled.
 void Exchange::checkGivenUp()
 {
-    const QList<TComandoQuorbit> lista = m_abandoned;
-    for (const TComandoQuorbit &c : lista) {
-        const QString arquivo = answerFile(c.id);
-        if (!QFile::exists(arquivo) || fileBusy(arquivo))
+    const QList<TComandoQuorbit> list = m_abandoned;
+    for (const TComandoQuorbit &c : list) {
+        const QString file = answerFile(c.id);
+        if (!QFile::exists(file) || fileBusy(file))
             continue;
-        const RespostaPDV r = readAnswer(arquivo);
-        int tipo = -1;
-        if (!ParseInteger(r.tipo.trimmed(), &tipo) || tipo != c.nr)
+        const RespostaPDV r = readAnswer(file);
+        int kind = -1;
+        if (!ParseInteger(r.tipo.trimmed(), &kind) || kind != c.nr)
             continue;
         for (qsizetype i = 0; i < m_abandoned.size(); ++i) {
             if (m_abandoned[i].id == c.id) {
@@ -256,16 +257,16 @@ void Exchange::checkGivenUp()
             Q_EMIT lateSaleAnswered(c.id, r.resposta, r.mensagem);
         else
             settleLateAnswer(c, r.resposta, r.mensagem);
-        QFile::remove(arquivo);
+        QFile::remove(file);
     }
 }
 
 // What a late answer of a till command did at the PDV, for the operator:
 // "a sangria", "o suprimento", "o cancelamento do cupom"; empty for commands
 // whose late outcome changes nothing the terminal keeps.
-static QString lateOperationName(int tipo)
+static QString lateOperationName(int kind)
 {
-    switch (tipo) {
+    switch (kind) {
     case Command::Withdrawal:
         return QStringLiteral("a sangria");
     case Command::Supply:
@@ -279,42 +280,42 @@ static QString lateOperationName(int tipo)
     }
 }
 
-void Exchange::settleLateAnswer(const TComandoQuorbit &c, const QString &resposta, const QString &mensagem)
+void Exchange::settleLateAnswer(const TComandoQuorbit &c, const QString &answerText, const QString &messageText)
 {
-    const QString operacao = lateOperationName(c.nr);
-    const bool ok = resposta == kOK;
+    const QString operation = lateOperationName(c.nr);
+    const bool ok = answerText == kOK;
     m_context.log().log(QStringLiteral("Resposta tardia do comando %1 (id %2)%3: %4 %5")
                   .arg(c.nr)
                   .arg(c.id)
-                  .arg(operacao.isEmpty() || !ok ? QStringLiteral(" descartada") : QStringLiteral(" registrada"),
-                       resposta, mensagem));
-    if (operacao.isEmpty())
+                  .arg(operation.isEmpty() || !ok ? QStringLiteral(" descartada") : QStringLiteral(" registrada"),
+                       answerText, messageText));
+    if (operation.isEmpty())
         return;
     // Carried out at the PDV: kept as if answered in time, and the operator
     // knows not to do it again.
-    if (JournalEvent evento; ok && eventOfCommand(c.nr, c.texto, m_context.clock(), &evento)) {
-        m_journal.recordEvent(evento);
-        m_context.op().notice(QStringLiteral("O PDV realizou %1 depois que a espera foi abandonada.").arg(operacao));
-    } else if (resposta == QLatin1String("ERRO")) {
-        m_context.op().notice(QStringLiteral("O PDV recusou %1 depois que a espera foi abandonada:\r\n").arg(operacao)
-                      + mensagem);
+    if (JournalEvent event; ok && eventOfCommand(c.nr, c.texto, m_context.clock(), &event)) {
+        m_journal.recordEvent(event);
+        m_context.op().notice(QStringLiteral("O PDV realizou %1 depois que a espera foi abandonada.").arg(operation));
+    } else if (answerText == QLatin1String("ERRO")) {
+        m_context.op().notice(QStringLiteral("O PDV recusou %1 depois que a espera foi abandonada:\r\n").arg(operation)
+                      + messageText);
     }
 }
 
-void Exchange::EnviarComando(int tipo, const QString &mensagem)
+void Exchange::EnviarComando(int kind, const QString &messageText)
 {
     const int id = newId();
-    m_commands.append(TComandoQuorbit{tipo, id, mensagem});
-    qCDebug(lcPdv) << "send" << tipo << id << mensagem;
+    m_commands.append(TComandoQuorbit{kind, id, messageText});
+    qCDebug(lcPdv) << "send" << kind << id << messageText;
 
     // Watch the folder before the first file of the command is written, so
     // that no answer can slip in unseen.
     ensureWatching();
 
     // The sale is on record before anything of it reaches the PDV.
-    if (tipo == Command::Sale) {
+    if (kind == Command::Sale) {
         try {
-            m_records.write(id, mensagem);
+            m_records.write(id, messageText);
         } catch (const QuorbitError &e) {
             removeCommand(id);
             m_context.log().log(e.message());
@@ -329,7 +330,7 @@ void Exchange::EnviarComando(int tipo, const QString &mensagem)
 
     const auto notSent = [&](const QString &m) {
         removeCommand(id);
-        if (tipo == Command::Sale)
+        if (kind == Command::Sale)
             m_records.remove(id);  // never sent
         m_context.log().log(m);
         if (m_commands.isEmpty())
@@ -340,23 +341,23 @@ void Exchange::EnviarComando(int tipo, const QString &mensagem)
     // The companion document carries the id of the command it goes with. A
     // command whose document could not be written is not sent: the PDV would
     // find no document, or an older one, under its id.
-    if (tipo == Command::Sale || tipo == Command::PrintOrder) {
-        const bool sale = tipo == Command::Sale;
+    if (kind == Command::Sale || kind == Command::PrintOrder) {
+        const bool sale = kind == Command::Sale;
         if (!(sale ? GravarXMLVenda(m_context, id) : GravarXMLPedido(m_context, id)))
             notSent(QStringLiteral("Erro ao gravar o documento %1 em %2: o comando %3 não foi enviado.")
                         .arg(sale ? QStringLiteral("da venda") : QStringLiteral("do pedido"),
                              QDir::toNativeSeparators(m_context.paths().command(
                                  (sale ? QStringLiteral("ENV") : QStringLiteral("PED")) + QString::number(id)
                                  + QStringLiteral(".xml"))),
-                             QString::number(tipo)));
+                             QString::number(kind)));
     }
 
     QString error;
-    if (!textfile::writeAtomic(commandFile(id), CommandXml(tipo, mensagem), &error))
+    if (!textfile::writeAtomic(commandFile(id), CommandXml(kind, messageText), &error))
         notSent(QStringLiteral("Erro ao gravar o comando %1 em %2: %3")
-                    .arg(QString::number(tipo), QDir::toNativeSeparators(commandFile(id)), error));
+                    .arg(QString::number(kind), QDir::toNativeSeparators(commandFile(id)), error));
 
-    if (m_dialog || tipo == Command::CloseTill || tipo == Command::CloseOperator) {
+    if (m_dialog || kind == Command::CloseTill || kind == Command::CloseOperator) {
         tmrResposta.start();
         return;
     }
@@ -452,22 +453,22 @@ bool Exchange::fileBusy(const QString &path) const
     return parseResposta(f.readAll()).tipo == QLatin1String("-1");
 }
 
-void Exchange::failureNotice(const QString &prefixo, const QString &mensagem)
+void Exchange::failureNotice(const QString &prefixo, const QString &messageText)
 {
-    m_context.op().notice(prefixo + QStringLiteral("\r\n") + mensagem);
+    m_context.op().notice(prefixo + QStringLiteral("\r\n") + messageText);
 }
 
-void Exchange::dispatch(const TComandoQuorbit &head, const QString &resposta, const QString &mensagem)
+void Exchange::dispatch(const TComandoQuorbit &head, const QString &answerText, const QString &messageText)
 {
-    qCDebug(lcPdv) << "answer" << head.nr << head.id << resposta << mensagem;
-    const bool ok = resposta == kOK;
-    const QString origem = QStringLiteral("mensagem de RESPOSTA%1.xml").arg(head.id);
-    if (JournalEvent evento; ok && eventOfCommand(head.nr, head.texto, m_context.clock(), &evento))
-        m_journal.recordEvent(evento);
+    qCDebug(lcPdv) << "answer" << head.nr << head.id << answerText << messageText;
+    const bool ok = answerText == kOK;
+    const QString origin = QStringLiteral("mensagem de RESPOSTA%1.xml").arg(head.id);
+    if (JournalEvent event; ok && eventOfCommand(head.nr, head.texto, m_context.clock(), &event))
+        m_journal.recordEvent(event);
     switch (head.nr) {
     case Command::OpenDrawer:
         if (!ok)
-            failureNotice(QStringLiteral("Erro na abertura de Gaveta: "), mensagem);
+            failureNotice(QStringLiteral("Erro na abertura de Gaveta: "), messageText);
         break;
     case Command::ServiceStatus:
         if (m_context.config().forcaOffline)
@@ -477,66 +478,66 @@ void Exchange::dispatch(const TComandoQuorbit &head, const QString &resposta, co
         break;
     case Command::OrderNumber:
         if (!ok)
-            failureNotice(QStringLiteral("Erro ao puxar numero do pedido: "), mensagem);
+            failureNotice(QStringLiteral("Erro ao puxar numero do pedido: "), messageText);
         else if (!m_context.config().modoTeste && !m_context.localNumbering()) {
-            const int n = toInteger(mensagem, origem);
+            const int n = toInteger(messageText, origin);
             ++m_counterReads.orderNumber;
             Q_EMIT orderNumberReported(n);
         }
         break;
     case Command::DrinkCount:
         if (!ok)
-            failureNotice(QStringLiteral("Erro ao puxar numero de batidos: "), mensagem);
+            failureNotice(QStringLiteral("Erro ao puxar numero de batidos: "), messageText);
         else if (!m_context.config().modoTeste) {
-            const int n = toInteger(mensagem, origem);
+            const int n = toInteger(messageText, origin);
             ++m_counterReads.drinkCount;
             Q_EMIT drinkCountReported(n);
         }
         break;
     case Command::CancelLastReceipt:
         if (!ok)
-            failureNotice(QStringLiteral("Erro ao cancelar ultimo cupom: "), mensagem);
+            failureNotice(QStringLiteral("Erro ao cancelar ultimo cupom: "), messageText);
         break;
     case Command::PrintOrder:
         if (!ok)
-            failureNotice(QStringLiteral("Erro ao imprimir o pedido: "), mensagem);
+            failureNotice(QStringLiteral("Erro ao imprimir o pedido: "), messageText);
         break;
     case Command::RegisterCustomer:
         if (!ok)
-            failureNotice(QStringLiteral("Erro ao cadastrar cliente: "), mensagem);
+            failureNotice(QStringLiteral("Erro ao cadastrar cliente: "), messageText);
         break;
     case Command::PrintCustomer:
         if (!ok)
-            failureNotice(QStringLiteral("Erro ao imprimir cliente: "), mensagem);
+            failureNotice(QStringLiteral("Erro ao imprimir cliente: "), messageText);
         break;
     case Command::Withdrawal:
         if (!ok)
-            failureNotice(QStringLiteral("Erro ao fazer Sangria: "), mensagem);
+            failureNotice(QStringLiteral("Erro ao fazer Sangria: "), messageText);
         break;
     case Command::Supply:
         if (!ok)
-            failureNotice(QStringLiteral("Erro ao fazer Suprimento: "), mensagem);
+            failureNotice(QStringLiteral("Erro ao fazer Suprimento: "), messageText);
         break;
     case Command::CancelReceipt:
         if (!ok)
-            failureNotice(QStringLiteral("Erro ao cancelar cupom: "), mensagem);
+            failureNotice(QStringLiteral("Erro ao cancelar cupom: "), messageText);
         break;
     case Command::ReprintReceipt:
         if (!ok)
-            failureNotice(QStringLiteral("Erro ao reimprimir cupom: "), mensagem);
+            failureNotice(QStringLiteral("Erro ao reimprimir cupom: "), messageText);
         break;
     case Command::StockAdjustment:
         if (!ok)
-            failureNotice(QStringLiteral("Erro ao consolidar alteração: "), mensagem);
+            failureNotice(QStringLiteral("Erro ao consolidar alteração: "), messageText);
         break;
     case Command::Sale:
-        Q_EMIT saleAnswered(resposta, mensagem);
+        Q_EMIT saleAnswered(answerText, messageText);
         break;
     case Command::CollectMasterData:
         if (!ok) {
-            const QString erro = QStringLiteral("Erro na coleta de dados Majoritários: ");
-            m_context.log().log(erro + mensagem);
-            failureNotice(erro, mensagem);
+            const QString failureText = QStringLiteral("Erro na coleta de dados Majoritários: ");
+            m_context.log().log(failureText + messageText);
+            failureNotice(failureText, messageText);
             m_context.log().log(QStringLiteral("A aplicação será encerrada."));
             m_context.op().notice(QStringLiteral("A aplicação será encerrada."));
             m_context.quit(1);
@@ -551,22 +552,22 @@ void Exchange::tmrRespostaTimer()
 {
     tmrResposta.stop();
     m_step = 0;
-    QString tipo = QStringLiteral("-2");
-    QString resposta, mensagem;
+    QString kind = QStringLiteral("-2");
+    QString answerText, messageText;
     try {
         if (!m_abandoned.isEmpty())
             checkGivenUp();
         if (!m_commands.isEmpty()) {
             const TComandoQuorbit head = m_commands.first();
-            const QString arquivo = answerFile(head.id);
+            const QString file = answerFile(head.id);
             m_step = 1;
             if (m_context.config().modoTeste) {
-                tipo = QString::number(head.nr);
-                resposta = kOK;
-                mensagem = head.nr == Command::Sale ? QString::number(m_context.counters().NumeroPedido) : QStringLiteral("0");
+                kind = QString::number(head.nr);
+                answerText = kOK;
+                messageText = head.nr == Command::Sale ? QString::number(m_context.counters().NumeroPedido) : QStringLiteral("0");
                 m_context.log().log(QString::number(head.nr));
             } else {
-                if (!QFile::exists(arquivo)) {
+                if (!QFile::exists(file)) {
                     rearm();
                     return;
                 }
@@ -575,18 +576,18 @@ void Exchange::tmrRespostaTimer()
                 // while it does. The wait is bounded by the busy window.
                 QElapsedTimer waited;
                 waited.start();
-                while (fileBusy(arquivo) && waited.elapsed() < 4 * BusyWindowMs) {
+                while (fileBusy(file) && waited.elapsed() < 4 * BusyWindowMs) {
                     QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
                     QThread::msleep(2);
                 }
                 m_step = 3;
-                if (QFile::exists(arquivo)) {
-                    const RespostaPDV r = readAnswer(arquivo);
-                    tipo = r.tipo;
-                    resposta = r.resposta;
-                    mensagem = r.mensagem;
+                if (QFile::exists(file)) {
+                    const RespostaPDV r = readAnswer(file);
+                    kind = r.tipo;
+                    answerText = r.resposta;
+                    messageText = r.mensagem;
                 } else {
-                    tipo = QStringLiteral("-1");
+                    kind = QStringLiteral("-1");
                 }
                 m_step = 4;
                 // The operator may have given the command up meanwhile.
@@ -596,14 +597,14 @@ void Exchange::tmrRespostaTimer()
                 }
             }
 
-            int tipoNr = -1;
+            int kindNumber = -1;
             if (!m_commands.isEmpty()) {
-                tipoNr = toInteger(tipo, QStringLiteral("tipo de RESPOSTA%1.xml").arg(head.id));
-                if (tipoNr == head.nr) {
-                    dispatch(head, resposta, mensagem);
+                kindNumber = toInteger(kind, QStringLiteral("tipo de RESPOSTA%1.xml").arg(head.id));
+                if (kindNumber == head.nr) {
+                    dispatch(head, answerText, messageText);
                 } else {
-                    tipo = QStringLiteral("-1");
-                    tipoNr = -1;
+                    kind = QStringLiteral("-1");
+                    kindNumber = -1;
                     tmrResposta.start();
                 }
             }
@@ -612,9 +613,9 @@ void Exchange::tmrRespostaTimer()
             // A handler that consumed the answer itself (the sale retry) has
             // already removed the head: nothing more is removed then.
             const bool stillHead = !m_commands.isEmpty() && m_commands.first().id == head.id;
-            if (stillHead && (m_context.config().modoTeste || tipoNr >= 0)) {
+            if (stillHead && (m_context.config().modoTeste || kindNumber >= 0)) {
                 if (!m_context.config().modoTeste)
-                    QFile::remove(arquivo);
+                    QFile::remove(file);
                 m_step = 6;
                 m_lastProcessed = head.nr;
                 m_commands.removeFirst();
@@ -630,14 +631,14 @@ void Exchange::tmrRespostaTimer()
     } catch (const QuorbitError &e) {
         fecharMensagemEspera();
         const QString m = QStringLiteral("Erro no processamento: iPassoAtual %1| Processo %2\r\n%3")
-                              .arg(QString::number(m_step), tipo, e.message());
+                              .arg(QString::number(m_step), kind, e.message());
         m_context.log().log(m);
         m_context.op().notice(m);
         tmrResposta.start();
     } catch (const std::exception &e) {
         fecharMensagemEspera();
         const QString m = QStringLiteral("Erro no processamento: iPassoAtual %1| Processo %2\r\n%3")
-                              .arg(QString::number(m_step), tipo, QString::fromStdString(e.what()));
+                              .arg(QString::number(m_step), kind, QString::fromStdString(e.what()));
         m_context.log().log(m);
         m_context.op().notice(m);
         tmrResposta.start();
@@ -698,28 +699,28 @@ void Exchange::onGiveUp()
     if (!m_commands.isEmpty() && m_commands.first().id == id
         && (m_context.config().modoTeste || QFile::exists(answerFile(id)))) {
         tmrRespostaTimer();
-        bool pendente = false;
+        bool pending = false;
         for (const TComandoQuorbit &c : m_commands)
-            pendente = pendente || c.id == id;
-        if (!pendente)
+            pending = pending || c.id == id;
+        if (!pending)
             return;  // handled: the dialog closed, or waits for the commands behind
     }
-    std::optional<TComandoQuorbit> abandonado;
+    std::optional<TComandoQuorbit> abandoned;
     for (const TComandoQuorbit &c : m_commands) {
         if (c.id == id) {
-            abandonado = c;
+            abandoned = c;
             m_context.log().log(QStringLiteral("Comando %1 abandonado pelo operador após time out").arg(c.nr));
             break;
         }
     }
     removeCommand(id);
-    if (abandonado) {
+    if (abandoned) {
         // Its answer may still come: it is read then, and a sale settled.
-        if (abandonado->nr == 99) {
+        if (abandoned->nr == 99) {
             if (SaleRecord *r = m_records.find(id))
                 r->desistida = true;
         }
-        watch(*abandonado);
+        watch(*abandoned);
     }
     if (m_dialog == d) {
         d->setTimedOut(false);
@@ -728,3 +729,5 @@ void Exchange::onGiveUp()
     // Commands queued behind it are still answered, without a dialog.
     rearm();
 }
+
+}  // namespace quorbit

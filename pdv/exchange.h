@@ -16,6 +16,8 @@
 #include <QObject>
 #include <QTimer>
 
+namespace quorbit {
+
 class Context;
 class History;
 class Journal;
@@ -150,3 +152,5 @@ private:
     int m_lastSale = 0;
     CounterReads m_counterReads;
 };
+
+}  // namespace quorbit

@@ -16,6 +16,8 @@
 #include <unordered_map>
 #include <vector>
 
+namespace quorbit {
+
 namespace {
 
 const QString kArquivo = QStringLiteral("Peds.txt");
@@ -564,3 +566,5 @@ void History::verhistoricoClick(int position, int line)
         return;
     m_context.op().notice(detalhes(position, line));
 }
+
+}  // namespace quorbit

@@ -10,6 +10,8 @@
 #include <QStringList>
 #include <functional>
 
+namespace quorbit {
+
 class Context;
 class Journal;
 
@@ -126,3 +128,5 @@ private:
     QList<HistorySale> m_sales;
     mutable QList<HistoryPanelView> m_panels;  // cache of panels(), oldest first
 };
+
+}  // namespace quorbit

@@ -22,6 +22,8 @@
 #include <algorithm>
 #include <atomic>
 
+namespace quorbit {
+
 namespace {
 
 const QString kDriver = QStringLiteral("QSQLITE");
@@ -91,7 +93,7 @@ QString Dia(const QDate &d)
 // Schema steps; step n takes the database from version n - 1 to n.
 const QList<QStringList> &Passos()
 {
-    static const QList<QStringList> passos = {
+    static const QList<QStringList> steps = {
         {
             QStringLiteral("CREATE TABLE meta(chave TEXT PRIMARY KEY, valor TEXT NOT NULL)"),
             QStringLiteral("CREATE TABLE vendas(id INTEGER PRIMARY KEY, dia TEXT NOT NULL, hora TEXT NOT NULL,"
@@ -130,7 +132,7 @@ const QList<QStringList> &Passos()
             QStringLiteral("ALTER TABLE eventos ADD COLUMN uid TEXT"),
         },
     };
-    return passos;
+    return steps;
 }
 
 QString NomeEvento(JournalEventKind k)
@@ -179,13 +181,13 @@ QString Hora(const QTime &t)
 // event as the journal keeps it, amounts in whole cents.
 QJsonObject PayloadOf(const JournalSale &v)
 {
-    QJsonArray pagamentos, itens;
+    QJsonArray payments, items;
     for (const JournalPayment &p : v.pagamentos)
-        pagamentos.append(QJsonObject{{QStringLiteral("forma"), NaoNulo(p.forma)}, {QStringLiteral("id"), p.id},
+        payments.append(QJsonObject{{QStringLiteral("forma"), NaoNulo(p.forma)}, {QStringLiteral("id"), p.id},
                                       {QStringLiteral("tipo"), p.tipo}, {QStringLiteral("valor"), p.valor},
                                       {QStringLiteral("liquido"), p.liquido}});
     for (const JournalLine &l : v.linhas)
-        itens.append(QJsonObject{{QStringLiteral("codigo"), NaoNulo(l.codigo)}, {QStringLiteral("classe"), l.classe},
+        items.append(QJsonObject{{QStringLiteral("codigo"), NaoNulo(l.codigo)}, {QStringLiteral("classe"), l.classe},
                                  {QStringLiteral("nome"), NaoNulo(l.nome)}, {QStringLiteral("tamanho"), NaoNulo(l.tamanho)},
                                  {QStringLiteral("valor"), l.valor}, {QStringLiteral("desconto"), l.desconto},
                                  {QStringLiteral("frutas"), QJsonArray::fromStringList(l.frutas)},
@@ -205,19 +207,19 @@ QJsonObject PayloadOf(const JournalSale &v)
                        {QStringLiteral("clienteCodigo"), v.clienteCodigo >= 0 ? QJsonValue(v.clienteCodigo) : QJsonValue()},
                        {QStringLiteral("clienteCpf"), NaoNulo(v.clienteCpf)},
                        {QStringLiteral("clienteNome"), NaoNulo(v.clienteNome)},
-                       {QStringLiteral("pagamentos"), pagamentos},
-                       {QStringLiteral("itens"), itens}};
+                       {QStringLiteral("pagamentos"), payments},
+                       {QStringLiteral("itens"), items}};
 }
 
-QJsonObject PayloadOf(const QDate &dia, const QString &hora, int comando, const QString &cupom, const QVariant &valor,
-                      const QString &razao)
+QJsonObject PayloadOf(const QDate &day, const QString &clockTime, int command, const QString &receipt, const QVariant &amount,
+                      const QString &reason)
 {
-    return QJsonObject{{QStringLiteral("dia"), Dia(dia)},
-                       {QStringLiteral("hora"), hora},
-                       {QStringLiteral("comando"), comando},
-                       {QStringLiteral("cupom"), NaoNulo(cupom)},
-                       {QStringLiteral("valor"), valor.isNull() ? QJsonValue() : QJsonValue(valor.toLongLong())},
-                       {QStringLiteral("razao"), NaoNulo(razao)}};
+    return QJsonObject{{QStringLiteral("dia"), Dia(day)},
+                       {QStringLiteral("hora"), clockTime},
+                       {QStringLiteral("comando"), command},
+                       {QStringLiteral("cupom"), NaoNulo(receipt)},
+                       {QStringLiteral("valor"), amount.isNull() ? QJsonValue() : QJsonValue(amount.toLongLong())},
+                       {QStringLiteral("razao"), NaoNulo(reason)}};
 }
 
 }  // namespace
@@ -235,37 +237,37 @@ QString formatCents(Cents c)
         + QStringLiteral("%1").arg(a % 100, 2, 10, QLatin1Char('0'));
 }
 
-JournalSale JournalSaleOf(const Context &t, const SaleSnapshot &venda)
+JournalSale JournalSaleOf(const Context &t, const SaleSnapshot &sale)
 {
-    const HistorySale &h = venda.venda;
+    const HistorySale &h = sale.venda;
     JournalSale v;
-    v.quando = venda.quando.isValid() ? venda.quando : t.clock();
+    v.quando = sale.quando.isValid() ? sale.quando : t.clock();
     v.numero = h.numero;
     v.total = h.total.cents();
     v.pago = h.pago.cents();
     v.troco = h.pago > h.total ? std::max<Cents>(0, v.pago - v.total) : 0;
     v.desconto = h.desconto.cents();
     v.acrescimo = h.acrescimo.cents();
-    v.entrega = venda.EDelivery ? venda.entrega.cents() : 0;
-    v.delivery = venda.EDelivery;
-    v.promocional = std::clamp<Cents>(venda.promocional.cents(), 0, std::max<Cents>(0, v.desconto));
-    if (venda.iCodCliente != -1 && venda.iCodCliente != 99999999)
-        v.clienteCodigo = venda.iCodCliente;
-    v.clienteCpf = venda.sCliCPF;
-    v.clienteNome = venda.sCliNome;
+    v.entrega = sale.EDelivery ? sale.entrega.cents() : 0;
+    v.delivery = sale.EDelivery;
+    v.promocional = std::clamp<Cents>(sale.promocional.cents(), 0, std::max<Cents>(0, v.desconto));
+    if (sale.iCodCliente != -1 && sale.iCodCliente != 99999999)
+        v.clienteCodigo = sale.iCodCliente;
+    v.clienteCpf = sale.sCliCPF;
+    v.clienteNome = sale.sCliNome;
 
-    Cents trocoRestante = v.troco;
-    for (const TPagamento &p : venda.pagamentos) {
+    Cents changeLeft = v.troco;
+    for (const TPagamento &p : sale.pagamentos) {
         const TForma f = LocalizarForma(p.tipo, t.catalogue().ListaFormas);
         JournalPayment jp{f.nome, p.tipo, f.tipo, p.valor.cents(), p.valor.cents()};
-        if (trocoRestante > 0 && IsCashPayment(p, t.catalogue().ListaFormas)) {
-            const Cents tirado = std::min(trocoRestante, jp.liquido);
-            jp.liquido -= tirado;
-            trocoRestante -= tirado;
+        if (changeLeft > 0 && IsCashPayment(p, t.catalogue().ListaFormas)) {
+            const Cents takenOut = std::min(changeLeft, jp.liquido);
+            jp.liquido -= takenOut;
+            changeLeft -= takenOut;
         }
         v.pagamentos.append(jp);
     }
-    for (const PedidoPtr &p : venda.pedidos) {
+    for (const PedidoPtr &p : sale.pedidos) {
         JournalLine l;
         l.codigo = p->FProduto.codigo;
         l.classe = p->FProduto.classe;
@@ -284,32 +286,32 @@ JournalSale JournalSaleOf(const Context &t, const SaleSnapshot &venda)
     return v;
 }
 
-bool eventOfCommand(int tipo, const QString &texto, const QDateTime &quando, JournalEvent *out)
+bool eventOfCommand(int kind, const QString &textLine, const QDateTime &when, JournalEvent *out)
 {
     JournalEvent e;
-    e.quando = quando;
-    e.comando = tipo;
-    switch (tipo) {
+    e.quando = when;
+    e.comando = kind;
+    switch (kind) {
     case 4:
         e.tipo = JournalEventKind::Cancelamento;
         e.cupom = QStringLiteral("ULTIMO");
         break;
     case 11:
         e.tipo = JournalEventKind::Cancelamento;
-        e.cupom = texto;
+        e.cupom = textLine;
         break;
     case 9:
     case 10: {
         // "amount;reason;"
-        e.tipo = tipo == Command::Withdrawal ? JournalEventKind::Sangria : JournalEventKind::Suprimento;
-        const qsizetype p = texto.indexOf(QLatin1Char(';'));
-        double valor = 0;
-        if (ParseAmount(texto.left(p), &valor))
-            e.valor = toCents(valor);
-        QString razao = p < 0 ? QString() : texto.mid(p + 1);
-        if (razao.endsWith(QLatin1Char(';')))
-            razao.chop(1);
-        e.razao = razao;
+        e.tipo = kind == Command::Withdrawal ? JournalEventKind::Sangria : JournalEventKind::Suprimento;
+        const qsizetype p = textLine.indexOf(QLatin1Char(';'));
+        double amount = 0;
+        if (ParseAmount(textLine.left(p), &amount))
+            e.valor = toCents(amount);
+        QString reason = p < 0 ? QString() : textLine.mid(p + 1);
+        if (reason.endsWith(QLatin1Char(';')))
+            reason.chop(1);
+        e.razao = reason;
         break;
     }
     default:
@@ -344,47 +346,47 @@ void Journal::close()
     m_open = false;
 }
 
-void Journal::report(const QString &frase, const QString &texto)
+void Journal::report(const QString &sentence, const QString &textLine)
 {
-    m_lastError = texto;
-    m_lastReason = frase;
+    m_lastError = textLine;
+    m_lastReason = sentence;
     if (m_log)
-        m_log(kPrefixo + texto);
+        m_log(kPrefixo + textLine);
     if (!m_notified) {
         m_notified = true;
         if (m_notify)
             m_notify(QStringLiteral("Diário de vendas indisponível: as vendas seguem normalmente, "
                                     "mas não entram no Resumo do Dia.\r\n")
-                     + frase);
+                     + sentence);
     }
 }
 
-bool Journal::open(const QDateTime &agora)
+bool Journal::open(const QDateTime &now)
 {
-    bool danificado = false;
-    QString erro = openOnce(agora, &danificado);
-    if (erro.isEmpty())
+    bool damaged = false;
+    QString error = openOnce(now, &damaged);
+    if (error.isEmpty())
         return true;
-    if (danificado) {
+    if (damaged) {
         if (m_log)
-            m_log(kPrefixo + QStringLiteral("%1 está danificado: %2").arg(QDir::toNativeSeparators(m_path), erro));
-        renameDamaged(agora);
+            m_log(kPrefixo + QStringLiteral("%1 está danificado: %2").arg(QDir::toNativeSeparators(m_path), error));
+        renameDamaged(now);
         if (!m_renamedTo.isEmpty()) {
-            erro = openOnce(agora, &danificado);
-            if (erro.isEmpty())
+            error = openOnce(now, &damaged);
+            if (error.isEmpty())
                 return true;
         }
     }
     report(QStringLiteral("O arquivo %1 não pôde ser usado: %2.")
                .arg(QFileInfo(m_path).fileName(), m_reason.isEmpty() ? QStringLiteral("erro no banco de dados") : m_reason),
-           QStringLiteral("não foi possível abrir %1: %2").arg(QDir::toNativeSeparators(m_path), erro));
+           QStringLiteral("não foi possível abrir %1: %2").arg(QDir::toNativeSeparators(m_path), error));
     return false;
 }
 
-QString Journal::openOnce(const QDateTime &agora, bool *danificado)
+QString Journal::openOnce(const QDateTime &now, bool *damaged)
 {
     close();
-    *danificado = false;
+    *damaged = false;
     m_reason.clear();
     if (!QSqlDatabase::isDriverAvailable(kDriver)) {
         m_reason = QStringLiteral("falta o componente SQLite do Qt");
@@ -392,121 +394,121 @@ QString Journal::openOnce(const QDateTime &agora, bool *danificado)
     }
     // A journal of a newer program is not ours to change, not even its
     // journal mode: its version is read before anything is set.
-    QString erro = checkVersion(danificado);
-    if (!erro.isEmpty())
-        return erro;
+    QString error = checkVersion(damaged);
+    if (!error.isEmpty())
+        return error;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(kDriver, m_connection);
         db.setDatabaseName(m_path);
         // Another program holding the file must not hold up a sale for long.
         db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=200"));
         if (!db.open()) {
-            erro = Texto(db.lastError());
+            error = Texto(db.lastError());
             m_reason = Motivo(db.lastError(), m_path);
-            *danificado = Danificado(db.lastError());
+            *damaged = Danificado(db.lastError());
         } else {
             QSqlQuery q(db);
             if (!q.exec(QStringLiteral("PRAGMA journal_mode=WAL")) || !q.next()) {
-                erro = Texto(q.lastError());
+                error = Texto(q.lastError());
                 m_reason = Motivo(q.lastError(), m_path);
-                *danificado = Danificado(q.lastError());
+                *damaged = Danificado(q.lastError());
             } else if (q.value(0).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0) {
-                erro = QStringLiteral("o modo WAL não pôde ser ativado");
+                error = QStringLiteral("o modo WAL não pôde ser ativado");
                 m_reason = QStringLiteral("o modo de gravação segura (WAL) não pôde ser ativado");
             } else if (!q.exec(QStringLiteral("PRAGMA synchronous=FULL"))) {
-                erro = Texto(q.lastError());
+                error = Texto(q.lastError());
                 m_reason = Motivo(q.lastError(), m_path);
             }
         }
     }
-    if (erro.isEmpty())
-        erro = migrate(agora, danificado);
-    if (!erro.isEmpty()) {
+    if (error.isEmpty())
+        error = migrate(now, damaged);
+    if (!error.isEmpty()) {
         close();
-        return erro;
+        return error;
     }
     m_open = true;
     return QString();
 }
 
-QString Journal::migrate(const QDateTime &agora, bool *danificado)
+QString Journal::migrate(const QDateTime &now, bool *damaged)
 {
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
     QSqlQuery q(db);
-    auto falha = [&](const QSqlError &e) {
-        *danificado = Danificado(e);
+    auto failure = [&](const QSqlError &e) {
+        *damaged = Danificado(e);
         m_reason = Motivo(e, m_path);
         db.rollback();
         return Texto(e);
     };
     if (!q.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS esquema(versao INTEGER NOT NULL)")))
-        return falha(q.lastError());
+        return failure(q.lastError());
     if (!q.exec(QStringLiteral("SELECT versao FROM esquema")))
-        return falha(q.lastError());
-    const bool temLinha = q.next();
-    const int versao = temLinha ? q.value(0).toInt() : 0;
+        return failure(q.lastError());
+    const bool hasLine = q.next();
+    const int version = hasLine ? q.value(0).toInt() : 0;
     q.finish();
-    if (versao > SchemaVersion)
-        return newerVersion(versao);
-    if (versao < SchemaVersion) {
+    if (version > SchemaVersion)
+        return newerVersion(version);
+    if (version < SchemaVersion) {
         if (!q.exec(kBeginWrite))
-            return falha(q.lastError());
-        for (int passo = versao + 1; passo <= SchemaVersion; ++passo)
-            for (const QString &sql : Passos().at(passo - 1))
+            return failure(q.lastError());
+        for (int step = version + 1; step <= SchemaVersion; ++step)
+            for (const QString &sql : Passos().at(step - 1))
                 if (!q.exec(sql))
-                    return falha(q.lastError());
-        if (versao == 0) {
+                    return failure(q.lastError());
+        if (version == 0) {
             q.prepare(QStringLiteral("INSERT INTO meta(chave, valor) VALUES('inicio', ?)"));
-            q.addBindValue(agora.toString(Qt::ISODate));
+            q.addBindValue(now.toString(Qt::ISODate));
             if (!q.exec())
-                return falha(q.lastError());
+                return failure(q.lastError());
         }
-        if (versao < 3) {
+        if (version < 3) {
             // This journal's own id: its sequence is told apart from that of a
             // journal started anew on the same terminal (a damaged one set aside).
             q.prepare(QStringLiteral("INSERT INTO meta(chave, valor) VALUES('diario', ?)"));
             q.addBindValue(QUuid::createUuid().toString(QUuid::WithoutBraces));
             if (!q.exec())
-                return falha(q.lastError());
+                return failure(q.lastError());
             // What was recorded before the outbox goes into it, in the order it happened.
-            if (versao > 0 && !backfillOutbox(q))
-                return falha(q.lastError());
+            if (version > 0 && !backfillOutbox(q))
+                return failure(q.lastError());
         }
-        q.prepare(temLinha ? QStringLiteral("UPDATE esquema SET versao = ?")
+        q.prepare(hasLine ? QStringLiteral("UPDATE esquema SET versao = ?")
                            : QStringLiteral("INSERT INTO esquema(versao) VALUES(?)"));
         q.addBindValue(SchemaVersion);
         if (!q.exec())
-            return falha(q.lastError());
+            return failure(q.lastError());
         if (!db.commit())
-            return falha(db.lastError());
+            return failure(db.lastError());
     }
     if (!q.exec(QStringLiteral("SELECT valor FROM meta WHERE chave = 'inicio'")))
-        return falha(q.lastError());
+        return failure(q.lastError());
     m_firstDay = q.next() ? QDateTime::fromString(q.value(0).toString(), Qt::ISODate).date() : QDate();
     return QString();
 }
 
 bool Journal::backfillOutbox(QSqlQuery &q)
 {
-    struct Antigo { QString dia, hora; bool venda; qint64 id; };
-    QList<Antigo> antigos;
+    struct Earlier { QString day, clockTime; bool isSale; qint64 id; };
+    QList<Earlier> older;
     if (!q.exec(QStringLiteral("SELECT dia, hora, 1, id FROM vendas UNION ALL SELECT dia, hora, 0, id FROM eventos"
                                " ORDER BY 1, 2, 3 DESC, 4")))
         return false;
     while (q.next())
-        antigos.append({q.value(0).toString(), q.value(1).toString(), q.value(2).toInt() == 1, q.value(3).toLongLong()});
+        older.append({q.value(0).toString(), q.value(1).toString(), q.value(2).toInt() == 1, q.value(3).toLongLong()});
     q.finish();
-    for (const Antigo &a : antigos) {
-        const QDateTime quando(QDate::fromString(a.dia, Qt::ISODate), QTime::fromString(a.hora, QStringLiteral("HH:mm:ss")));
+    for (const Earlier &a : older) {
+        const QDateTime when(QDate::fromString(a.day, Qt::ISODate), QTime::fromString(a.clockTime, QStringLiteral("HH:mm:ss")));
         QString uid;
-        if (a.venda) {
+        if (a.isSale) {
             q.prepare(QStringLiteral("SELECT numero, bruto, total, pago, troco, desconto, acrescimo, entrega, promocional,"
                                      " cliente_codigo, cliente_cpf, cliente_nome, delivery FROM vendas WHERE id = ?"));
             q.addBindValue(a.id);
             if (!q.exec() || !q.next())
                 return false;
             JournalSale v;
-            v.quando = quando;
+            v.quando = when;
             v.numero = q.value(0).toInt();
             v.bruto = q.value(1).toLongLong();
             v.total = q.value(2).toLongLong();
@@ -540,12 +542,12 @@ bool Journal::backfillOutbox(QSqlQuery &q)
                 l.tamanho = q.value(3).toString();
                 l.valor = q.value(4).toLongLong();
                 l.desconto = q.value(5).toLongLong();
-                const QString frutas = q.value(6).toString(), extras = q.value(7).toString();
-                l.frutas = frutas.isEmpty() ? QStringList() : frutas.split(QLatin1Char('|'));
+                const QString fruits = q.value(6).toString(), extras = q.value(7).toString();
+                l.frutas = fruits.isEmpty() ? QStringList() : fruits.split(QLatin1Char('|'));
                 l.extras = extras.isEmpty() ? QStringList() : extras.split(QLatin1Char('|'));
                 v.linhas.append(l);
             }
-            if (!enqueue(q, QStringLiteral("venda"), quando, PayloadOf(v), &uid))
+            if (!enqueue(q, QStringLiteral("venda"), when, PayloadOf(v), &uid))
                 return false;
             q.prepare(QStringLiteral("UPDATE vendas SET uid = ? WHERE id = ?"));
         } else {
@@ -553,10 +555,10 @@ bool Journal::backfillOutbox(QSqlQuery &q)
             q.addBindValue(a.id);
             if (!q.exec() || !q.next())
                 return false;
-            const QString tipo = q.value(0).toString();
-            const QJsonObject dados = PayloadOf(quando.date(), a.hora, q.value(1).toInt(), q.value(2).toString(),
+            const QString kind = q.value(0).toString();
+            const QJsonObject data = PayloadOf(when.date(), a.clockTime, q.value(1).toInt(), q.value(2).toString(),
                                                 q.value(3), q.value(4).toString());
-            if (!enqueue(q, tipo, quando, dados, &uid))
+            if (!enqueue(q, kind, when, data, &uid))
                 return false;
             q.prepare(QStringLiteral("UPDATE eventos SET uid = ? WHERE id = ?"));
         }
@@ -568,14 +570,14 @@ bool Journal::backfillOutbox(QSqlQuery &q)
     return true;
 }
 
-QString Journal::newerVersion(int versao)
+QString Journal::newerVersion(int version)
 {
     m_reason = QStringLiteral("foi gravado por uma versão mais nova do programa e fica como está");
     return QStringLiteral("o arquivo foi gravado por uma versão mais nova do programa (esquema %1); não foi alterado")
-        .arg(versao);
+        .arg(version);
 }
 
-QString Journal::checkVersion(bool *danificado)
+QString Journal::checkVersion(bool *damaged)
 {
     const QFileInfo info(m_path);
     if (!info.isFile() || info.size() == 0)
@@ -583,32 +585,32 @@ QString Journal::checkVersion(bool *danificado)
     // Read-only: the file and its journal mode stay as they are. What this
     // connection cannot read is left to the opening that follows, which
     // reports it.
-    const QString nome = m_connection + QStringLiteral("-versao");
-    QString erro;
-    int versao = 0;
+    const QString name = m_connection + QStringLiteral("-versao");
+    QString error;
+    int version = 0;
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(kDriver, nome);
+        QSqlDatabase db = QSqlDatabase::addDatabase(kDriver, name);
         db.setDatabaseName(m_path);
         db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=200"));
         if (db.open()) {
             QSqlQuery q(db);
-            const bool lida = q.exec(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'esquema'"));
-            if (!lida) {
+            const bool readBack = q.exec(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'esquema'"));
+            if (!readBack) {
                 if (Danificado(q.lastError())) {
-                    *danificado = true;
-                    erro = Texto(q.lastError());
+                    *damaged = true;
+                    error = Texto(q.lastError());
                     m_reason = Motivo(q.lastError(), m_path);
                 }
             } else if (q.next() && q.exec(QStringLiteral("SELECT MAX(versao) FROM esquema")) && q.next()) {
-                versao = q.value(0).toInt();
+                version = q.value(0).toInt();
             }
         }
         db.close();
     }
-    QSqlDatabase::removeDatabase(nome);
-    if (erro.isEmpty() && versao > SchemaVersion)
-        erro = newerVersion(versao);
-    return erro;
+    QSqlDatabase::removeDatabase(name);
+    if (error.isEmpty() && version > SchemaVersion)
+        error = newerVersion(version);
+    return error;
 }
 
 int Journal::schemaVersion()
@@ -619,47 +621,47 @@ int Journal::schemaVersion()
     return q.exec(QStringLiteral("SELECT versao FROM esquema")) && q.next() ? q.value(0).toInt() : 0;
 }
 
-void Journal::renameDamaged(const QDateTime &agora)
+void Journal::renameDamaged(const QDateTime &now)
 {
     // Kept aside for inspection, never deleted; the next opening starts a new one.
     close();
     const QFileInfo info(m_path);
-    const QString carimbo = agora.toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    const QString stamp = now.toString(QStringLiteral("yyyyMMdd-HHmmss"));
     const QString base = info.absolutePath() + QLatin1Char('/') + info.completeBaseName() + QStringLiteral("-danificado-")
-        + carimbo;
-    QString destino = base + QLatin1Char('.') + info.suffix();
-    for (int n = 2; QFileInfo::exists(destino); ++n)
-        destino = base + QLatin1Char('-') + QString::number(n) + QLatin1Char('.') + info.suffix();
+        + stamp;
+    QString target = base + QLatin1Char('.') + info.suffix();
+    for (int n = 2; QFileInfo::exists(target); ++n)
+        target = base + QLatin1Char('-') + QString::number(n) + QLatin1Char('.') + info.suffix();
     QFile f(m_path);
-    if (!f.rename(destino)) {
+    if (!f.rename(target)) {
         if (m_log)
             m_log(kPrefixo + QStringLiteral("não foi possível renomear o arquivo danificado %1: %2")
                                  .arg(QDir::toNativeSeparators(m_path), f.errorString()));
         return;
     }
-    for (const char *sufixo : {"-wal", "-shm"})
-        if (QFileInfo::exists(m_path + QLatin1String(sufixo)))
-            QFile::rename(m_path + QLatin1String(sufixo), destino + QLatin1String(sufixo));
-    m_renamedTo = destino;
+    for (const char *nameSuffix : {"-wal", "-shm"})
+        if (QFileInfo::exists(m_path + QLatin1String(nameSuffix)))
+            QFile::rename(m_path + QLatin1String(nameSuffix), target + QLatin1String(nameSuffix));
+    m_renamedTo = target;
     if (m_log)
         m_log(kPrefixo + QStringLiteral("arquivo danificado renomeado para %1; um novo diário foi iniciado.")
-                             .arg(QDir::toNativeSeparators(destino)));
+                             .arg(QDir::toNativeSeparators(target)));
 }
 
-bool Journal::writeSales(const QList<JournalSale> &vendas, bool *danificado)
+bool Journal::writeSales(const QList<JournalSale> &sales, bool *damaged)
 {
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
     QSqlQuery q(db);
-    auto falha = [&](const QSqlError &e) {
-        *danificado = Danificado(e);
+    auto failure = [&](const QSqlError &e) {
+        *damaged = Danificado(e);
         m_lastError = Texto(e);
         m_reason = Motivo(e, m_path);
         db.rollback();
         return false;
     };
     if (!q.exec(kBeginWrite))
-        return falha(q.lastError());
-    for (const JournalSale &v : vendas) {
+        return failure(q.lastError());
+    for (const JournalSale &v : sales) {
         // A sale settled again after a restart (its record outlived the
         // history write) is the same sale: same moment, number and total.
         q.prepare(QStringLiteral("SELECT 1 FROM vendas WHERE dia = ? AND hora = ? AND numero = ? AND total = ?"));
@@ -668,7 +670,7 @@ bool Journal::writeSales(const QList<JournalSale> &vendas, bool *danificado)
         q.addBindValue(v.numero);
         q.addBindValue(v.total);
         if (!q.exec())
-            return falha(q.lastError());
+            return failure(q.lastError());
         if (q.next())
             continue;
         q.finish();
@@ -685,16 +687,16 @@ bool Journal::writeSales(const QList<JournalSale> &vendas, bool *danificado)
         q.addBindValue(v.clienteNome);
         q.addBindValue(v.delivery || v.entrega > 0 ? 1 : 0);
         if (!q.exec())
-            return falha(q.lastError());
+            return failure(q.lastError());
         const qint64 id = q.lastInsertId().toLongLong();
         QString uid;
         if (!enqueue(q, QStringLiteral("venda"), v.quando, PayloadOf(v), &uid))
-            return falha(q.lastError());
+            return failure(q.lastError());
         q.prepare(QStringLiteral("UPDATE vendas SET uid = ? WHERE id = ?"));
         q.addBindValue(uid);
         q.addBindValue(id);
         if (!q.exec())
-            return falha(q.lastError());
+            return failure(q.lastError());
 
         if (!v.pagamentos.isEmpty()) {
             q.prepare(QStringLiteral("INSERT INTO pagamentos(venda, ordem, forma, forma_id, tipo, valor, liquido)"
@@ -709,7 +711,7 @@ bool Journal::writeSales(const QList<JournalSale> &vendas, bool *danificado)
                 q.addBindValue(p.valor);
                 q.addBindValue(p.liquido);
                 if (!q.exec())
-                    return falha(q.lastError());
+                    return failure(q.lastError());
             }
         }
         if (!v.linhas.isEmpty()) {
@@ -728,47 +730,47 @@ bool Journal::writeSales(const QList<JournalSale> &vendas, bool *danificado)
                 q.addBindValue(NaoNulo(l.frutas.join(QLatin1Char('|'))));
                 q.addBindValue(NaoNulo(l.extras.join(QLatin1Char('|'))));
                 if (!q.exec())
-                    return falha(q.lastError());
+                    return failure(q.lastError());
             }
         }
     }
     if (!db.commit())
-        return falha(db.lastError());
+        return failure(db.lastError());
     recorded();
     return true;
 }
 
-bool Journal::recordSale(const JournalSale &venda)
+bool Journal::recordSale(const JournalSale &sale)
 {
-    return recordSales({venda});
+    return recordSales({sale});
 }
 
-bool Journal::recordSales(const QList<JournalSale> &vendas)
+bool Journal::recordSales(const QList<JournalSale> &sales)
 {
-    if (vendas.isEmpty())
+    if (sales.isEmpty())
         return true;
-    const JournalSale &venda = vendas.first();
+    const JournalSale &sale = sales.first();
     // A journal that could not be opened is tried again at each sale: a
     // folder made writable again brings it back.
-    if (!m_open && !open(venda.quando)) {
+    if (!m_open && !open(sale.quando)) {
         if (m_log)
-            m_log(kPrefixo + QStringLiteral("venda %1 não registrada.").arg(venda.numero));
+            m_log(kPrefixo + QStringLiteral("venda %1 não registrada.").arg(sale.numero));
         return false;
     }
-    bool danificado = false;
-    if (writeSales(vendas, &danificado)) {
-        qCDebug(lcPdv) << "journal: recorded" << vendas.size() << "sale(s), first order" << venda.numero;
+    bool damaged = false;
+    if (writeSales(sales, &damaged)) {
+        qCDebug(lcPdv) << "journal: recorded" << sales.size() << "sale(s), first order" << sale.numero;
         return true;
     }
-    if (danificado) {
-        renameDamaged(venda.quando);
-        if (!m_renamedTo.isEmpty() && open(venda.quando) && writeSales(vendas, &danificado)) {
-            qCDebug(lcPdv) << "journal: recorded" << vendas.size() << "sale(s) in a new journal";
+    if (damaged) {
+        renameDamaged(sale.quando);
+        if (!m_renamedTo.isEmpty() && open(sale.quando) && writeSales(sales, &damaged)) {
+            qCDebug(lcPdv) << "journal: recorded" << sales.size() << "sale(s) in a new journal";
             return true;
         }
     }
-    report(QStringLiteral("A venda %1 não foi registrada no diário: %2.").arg(venda.numero).arg(m_reason),
-           QStringLiteral("venda %1 não registrada: %2").arg(venda.numero).arg(m_lastError));
+    report(QStringLiteral("A venda %1 não foi registrada no diário: %2.").arg(sale.numero).arg(m_reason),
+           QStringLiteral("venda %1 não registrada: %2").arg(sale.numero).arg(m_lastError));
     return false;
 }
 
@@ -823,36 +825,36 @@ bool Journal::removeSale(const JournalSale &v)
     return !ids.isEmpty();
 }
 
-bool Journal::recordEvent(const JournalEvent &evento)
+bool Journal::recordEvent(const JournalEvent &event)
 {
-    if (!m_open && !open(evento.quando))
+    if (!m_open && !open(event.quando))
         return false;
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
     QSqlQuery q(db);
-    Cents valor = evento.valor;
+    Cents amount = event.valor;
     // The last receipt of the till is the last sale recorded here.
-    if (evento.comando == 4 && valor < 0 && q.exec(QStringLiteral("SELECT total FROM vendas ORDER BY id DESC LIMIT 1"))
+    if (event.comando == 4 && amount < 0 && q.exec(QStringLiteral("SELECT total FROM vendas ORDER BY id DESC LIMIT 1"))
         && q.next())
-        valor = q.value(0).toLongLong();
+        amount = q.value(0).toLongLong();
     q.finish();
-    const QVariant valorConhecido = valor >= 0 ? QVariant(valor) : QVariant();
+    const QVariant knownAmount = amount >= 0 ? QVariant(amount) : QVariant();
     QString uid;
     bool ok = q.exec(kBeginWrite);
     if (ok)
-        ok = enqueue(q, NomeEvento(evento.tipo), evento.quando,
-                     PayloadOf(evento.quando.date(), Hora(evento.quando.time()), evento.comando, evento.cupom,
-                               valorConhecido, evento.razao),
+        ok = enqueue(q, NomeEvento(event.tipo), event.quando,
+                     PayloadOf(event.quando.date(), Hora(event.quando.time()), event.comando, event.cupom,
+                               knownAmount, event.razao),
                      &uid);
     if (ok) {
         q.prepare(QStringLiteral("INSERT INTO eventos(dia, hora, tipo, comando, cupom, valor, razao, uid)"
                                  " VALUES(?,?,?,?,?,?,?,?)"));
-        q.addBindValue(Dia(evento.quando.date()));
-        q.addBindValue(Hora(evento.quando.time()));
-        q.addBindValue(NomeEvento(evento.tipo));
-        q.addBindValue(evento.comando);
-        q.addBindValue(evento.cupom);
-        q.addBindValue(valorConhecido);
-        q.addBindValue(evento.razao);
+        q.addBindValue(Dia(event.quando.date()));
+        q.addBindValue(Hora(event.quando.time()));
+        q.addBindValue(NomeEvento(event.tipo));
+        q.addBindValue(event.comando);
+        q.addBindValue(event.cupom);
+        q.addBindValue(knownAmount);
+        q.addBindValue(event.razao);
         q.addBindValue(uid);
         ok = q.exec();
     }
@@ -861,38 +863,38 @@ bool Journal::recordEvent(const JournalEvent &evento)
     if (!ok) {
         const QSqlError e = q.lastError().isValid() ? q.lastError() : db.lastError();
         db.rollback();
-        QString oQue;
-        switch (evento.tipo) {
-        case JournalEventKind::Cancelamento: oQue = QStringLiteral("O cancelamento do cupom não foi registrado"); break;
-        case JournalEventKind::Sangria: oQue = QStringLiteral("A sangria não foi registrada"); break;
-        case JournalEventKind::Suprimento: oQue = QStringLiteral("O suprimento não foi registrado"); break;
+        QString what;
+        switch (event.tipo) {
+        case JournalEventKind::Cancelamento: what = QStringLiteral("O cancelamento do cupom não foi registrado"); break;
+        case JournalEventKind::Sangria: what = QStringLiteral("A sangria não foi registrada"); break;
+        case JournalEventKind::Suprimento: what = QStringLiteral("O suprimento não foi registrado"); break;
         case JournalEventKind::PendenteRealizada:
         case JournalEventKind::PendenteNaoRealizada:
-            oQue = QStringLiteral("A decisão sobre a venda pendente não foi registrada");
+            what = QStringLiteral("A decisão sobre a venda pendente não foi registrada");
             break;
         }
-        report(QStringLiteral("%1 no diário: %2.").arg(oQue, Motivo(e, m_path)),
-               QStringLiteral("%1 não registrada: %2").arg(NomeEvento(evento.tipo), Texto(e)));
+        report(QStringLiteral("%1 no diário: %2.").arg(what, Motivo(e, m_path)),
+               QStringLiteral("%1 não registrada: %2").arg(NomeEvento(event.tipo), Texto(e)));
         return false;
     }
     recorded();
-    qCDebug(lcPdv) << "journal: event" << NomeEvento(evento.tipo) << evento.comando << evento.cupom << valor;
+    qCDebug(lcPdv) << "journal: event" << NomeEvento(event.tipo) << event.comando << event.cupom << amount;
     return true;
 }
 
-bool Journal::recordMenuChange(const QDateTime &quando, const QString &arquivo, const QByteArray &conteudo)
+bool Journal::recordMenuChange(const QDateTime &when, const QString &file, const QByteArray &content)
 {
-    if (!m_open && !open(quando))
+    if (!m_open && !open(when))
         return false;
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
     QSqlQuery q(db);
     bool ok = q.exec(kBeginWrite);
     if (ok)
-        ok = enqueue(q, QStringLiteral("cardapio"), quando,
-                     QJsonObject{{QStringLiteral("dia"), Dia(quando.date())},
-                                 {QStringLiteral("hora"), Hora(quando.time())},
-                                 {QStringLiteral("arquivo"), arquivo},
-                                 {QStringLiteral("conteudo"), QString::fromLatin1(conteudo.toBase64())}});
+        ok = enqueue(q, QStringLiteral("cardapio"), when,
+                     QJsonObject{{QStringLiteral("dia"), Dia(when.date())},
+                                 {QStringLiteral("hora"), Hora(when.time())},
+                                 {QStringLiteral("arquivo"), file},
+                                 {QStringLiteral("conteudo"), QString::fromLatin1(content.toBase64())}});
     if (ok && !db.commit())
         ok = false;
     if (!ok) {
@@ -909,15 +911,15 @@ bool Journal::recordMenuChange(const QDateTime &quando, const QString &arquivo, 
 // Every event the journal records comes through here, inside the transaction
 // that records it: the next number of the terminal's sequence (the largest
 // plus one, so a rolled-back event leaves no gap) and an id of its own.
-bool Journal::enqueue(QSqlQuery &q, const QString &tipo, const QDateTime &quando, const QJsonObject &dados, QString *uid)
+bool Journal::enqueue(QSqlQuery &q, const QString &kind, const QDateTime &when, const QJsonObject &data, QString *uid)
 {
     const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
     q.prepare(QStringLiteral("INSERT INTO saida(seq, uid, tipo, quando, dados)"
                              " SELECT COALESCE(MAX(seq), 0) + 1, ?, ?, ?, ? FROM saida"));
     q.addBindValue(id);
-    q.addBindValue(tipo);
-    q.addBindValue(quando.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")));
-    q.addBindValue(QString::fromUtf8(QJsonDocument(dados).toJson(QJsonDocument::Compact)));
+    q.addBindValue(kind);
+    q.addBindValue(when.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")));
+    q.addBindValue(QString::fromUtf8(QJsonDocument(data).toJson(QJsonDocument::Compact)));
     if (!q.exec())
         return false;
     if (uid)
@@ -931,10 +933,10 @@ void Journal::recorded()
         m_recorded();
 }
 
-DaySummary Journal::summary(const QDate &dia)
+DaySummary Journal::summary(const QDate &day)
 {
     DaySummary s;
-    s.dia = dia;
+    s.dia = day;
     for (int h = 0; h < 24; ++h)
         s.horas.append(DaySummary::Hora{h, 0, 0});
     if (!m_open && !open()) {
@@ -947,22 +949,22 @@ DaySummary Journal::summary(const QDate &dia)
     // is earlier (a clock set wrong at the creation).
     s.inicioDiario = m_firstDay;
     if (q.exec(QStringLiteral("SELECT MIN(dia) FROM vendas")) && q.next() && !q.value(0).isNull()) {
-        const QDate primeira = QDate::fromString(q.value(0).toString(), Qt::ISODate);
-        if (primeira.isValid() && (!s.inicioDiario.isValid() || primeira < s.inicioDiario))
-            s.inicioDiario = primeira;
+        const QDate firstOne = QDate::fromString(q.value(0).toString(), Qt::ISODate);
+        if (firstOne.isValid() && (!s.inicioDiario.isValid() || firstOne < s.inicioDiario))
+            s.inicioDiario = firstOne;
     }
-    s.antesDoDiario = s.inicioDiario.isValid() && dia < s.inicioDiario;
+    s.antesDoDiario = s.inicioDiario.isValid() && day < s.inicioDiario;
 
-    const QString d = Dia(dia);
+    const QString d = Dia(day);
     auto executar = [&](const QString &sql) {
         q.prepare(sql);
         q.addBindValue(d);
         if (q.exec())
             return true;
         s.disponivel = false;
-        const QString diaTexto = dia.toString(QStringLiteral("dd/MM/yyyy"));
-        report(QStringLiteral("O resumo de %1 não pôde ser lido: %2.").arg(diaTexto, Motivo(q.lastError(), m_path)),
-               QStringLiteral("não foi possível ler o dia %1: %2").arg(diaTexto, Texto(q.lastError())));
+        const QString dayText = day.toString(QStringLiteral("dd/MM/yyyy"));
+        report(QStringLiteral("O resumo de %1 não pôde ser lido: %2.").arg(dayText, Motivo(q.lastError(), m_path)),
+               QStringLiteral("não foi possível ler o dia %1: %2").arg(dayText, Texto(q.lastError())));
         return false;
     };
 
@@ -1010,34 +1012,34 @@ DaySummary Journal::summary(const QDate &dia)
                                  " JOIN itens i ON i.venda = v.id WHERE v.dia = ? GROUP BY i.tamanho")))
         return s;
     while (q.next()) {
-        const QString tamanho = q.value(0).toString();
+        const QString length = q.value(0).toString();
         const int n = q.value(1).toInt();
-        const Cents valor = Cents(q.value(2).toDouble());
+        const Cents amount = Cents(q.value(2).toDouble());
         s.itens += n;
-        if (tamanho == QLatin1String("M")) {
+        if (length == QLatin1String("M")) {
             s.unidadesMedio = n;
-            s.valorMedio = valor;
-        } else if (tamanho == QLatin1String("G")) {
+            s.valorMedio = amount;
+        } else if (length == QLatin1String("G")) {
             s.unidadesGrande = n;
-            s.valorGrande = valor;
+            s.valorGrande = amount;
         }
     }
 
     if (!executar(QStringLiteral("SELECT tipo, COUNT(*), TOTAL(valor) FROM eventos WHERE dia = ? GROUP BY tipo")))
         return s;
     while (q.next()) {
-        const QString tipo = q.value(0).toString();
+        const QString kind = q.value(0).toString();
         const int n = q.value(1).toInt();
-        const Cents valor = Cents(q.value(2).toDouble());
-        if (tipo == NomeEvento(JournalEventKind::Cancelamento)) {
+        const Cents amount = Cents(q.value(2).toDouble());
+        if (kind == NomeEvento(JournalEventKind::Cancelamento)) {
             s.cancelamentos = n;
-            s.valorCancelado = valor;
-        } else if (tipo == NomeEvento(JournalEventKind::Sangria)) {
+            s.valorCancelado = amount;
+        } else if (kind == NomeEvento(JournalEventKind::Sangria)) {
             s.sangrias = n;
-            s.valorSangrias = valor;
-        } else if (tipo == NomeEvento(JournalEventKind::Suprimento)) {
+            s.valorSangrias = amount;
+        } else if (kind == NomeEvento(JournalEventKind::Suprimento)) {
             s.suprimentos = n;
-            s.valorSuprimentos = valor;
+            s.valorSuprimentos = amount;
         }
     }
     return s;
@@ -1045,9 +1047,9 @@ DaySummary Journal::summary(const QDate &dia)
 
 // ---------------------------------------------------------------------------
 
-QString summaryFileName(const QDate &dia)
+QString summaryFileName(const QDate &day)
 {
-    return QStringLiteral("Resumo-") + Dia(dia) + QStringLiteral(".csv");
+    return QStringLiteral("Resumo-") + Dia(day) + QStringLiteral(".csv");
 }
 
 QByteArray summaryCsv(const DaySummary &s)
@@ -1119,34 +1121,34 @@ int SalesInCsv(const QString &path)
 
 QString exportDaySummary(Context &t, const DaySummary &s)
 {
-    const QString pasta = t.paths().dataDir + QStringLiteral("Relatorios/");
-    const QString path = pasta + summaryFileName(s.dia);
-    const QString dia = s.dia.toString(QStringLiteral("dd/MM/yyyy"));
+    const QString folder = t.paths().dataDir + QStringLiteral("Relatorios/");
+    const QString path = folder + summaryFileName(s.dia);
+    const QString day = s.dia.toString(QStringLiteral("dd/MM/yyyy"));
     // Figures that could not be read are never exported, and a file exported
     // before with more sales (the journal never loses one) is kept.
-    QString recusa;
+    QString refusal;
     if (!s.disponivel) {
-        recusa = QStringLiteral("O resumo de %1 não foi exportado: o diário de vendas não pôde ser lido.").arg(dia);
-    } else if (const int antes = SalesInCsv(path); antes > s.vendas) {
-        recusa = QStringLiteral("O resumo de %1 não foi exportado: o diário de vendas tem %2 venda(s) deste dia e o "
+        refusal = QStringLiteral("O resumo de %1 não foi exportado: o diário de vendas não pôde ser lido.").arg(day);
+    } else if (const int before = SalesInCsv(path); before > s.vendas) {
+        refusal = QStringLiteral("O resumo de %1 não foi exportado: o diário de vendas tem %2 venda(s) deste dia e o "
                                 "resumo exportado antes tem %3. O arquivo anterior foi mantido.")
-                     .arg(dia)
+                     .arg(day)
                      .arg(s.vendas)
-                     .arg(antes);
+                     .arg(before);
     }
-    if (!recusa.isEmpty()) {
-        t.log().log(recusa + QStringLiteral(" (") + QDir::toNativeSeparators(path) + QLatin1Char(')'));
-        t.op().notice(recusa);
+    if (!refusal.isEmpty()) {
+        t.log().log(refusal + QStringLiteral(" (") + QDir::toNativeSeparators(path) + QLatin1Char(')'));
+        t.op().notice(refusal);
         return QString();
     }
-    QString erro;
-    if (!QDir().mkpath(pasta))
-        erro = QStringLiteral("a pasta não pôde ser criada");
+    QString error;
+    if (!QDir().mkpath(folder))
+        error = QStringLiteral("a pasta não pôde ser criada");
     else
-        textfile::writeAtomic(path, summaryCsv(s), &erro);
-    if (!erro.isEmpty() || !QFileInfo::exists(path)) {
+        textfile::writeAtomic(path, summaryCsv(s), &error);
+    if (!error.isEmpty() || !QFileInfo::exists(path)) {
         const QString m = QStringLiteral("Não foi possível exportar o resumo para %1: %2")
-                              .arg(QDir::toNativeSeparators(path), erro);
+                              .arg(QDir::toNativeSeparators(path), error);
         t.log().log(m);
         t.op().notice(m);
         return QString();
@@ -1154,3 +1156,5 @@ QString exportDaySummary(Context &t, const DaySummary &s)
     t.op().notice(QStringLiteral("Resumo do dia exportado para:\r\n") + QDir::toNativeSeparators(path));
     return path;
 }
+
+}  // namespace quorbit

@@ -14,10 +14,13 @@
 #include <QString>
 #include <functional>
 
-class Context;
-struct SaleSnapshot;
 class QSqlQuery;
 class QJsonObject;
+
+namespace quorbit {
+
+class Context;
+struct SaleSnapshot;
 
 // Amounts in the journal are whole cents.
 using Cents = qint64;
@@ -213,3 +216,5 @@ private:
 // that counted more sales; the operator is told why. Returns the path, or
 // empty when nothing was written.
 QString exportDaySummary(Context &t, const DaySummary &s);
+
+}  // namespace quorbit

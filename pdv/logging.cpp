@@ -1,3 +1,7 @@
 #include "pdv/logging.h"
 
+namespace quorbit {
+
 Q_LOGGING_CATEGORY(lcPdv, "quorbit.pdv", QtWarningMsg)
+
+}  // namespace quorbit

@@ -11,24 +11,26 @@
 #include <atomic>
 #include <sys/stat.h>
 
+namespace quorbit {
+
 namespace {
 std::atomic<int> g_conexoes{0};
 
-bool Identity(const QString &path, quint64 *arquivo, quint64 *disco)
+bool Identity(const QString &path, quint64 *file, quint64 *disk)
 {
     struct stat st {};
     if (::stat(QFile::encodeName(path).constData(), &st) != 0)
         return false;
-    *arquivo = quint64(st.st_ino);
-    *disco = quint64(st.st_dev);
+    *file = quint64(st.st_ino);
+    *disk = quint64(st.st_dev);
     return true;
 }
 }  // namespace
 
 bool JournalOutbox::replaced() const
 {
-    quint64 arquivo = 0, disco = 0;
-    return m_aberto && (!Identity(m_path, &arquivo, &disco) || arquivo != m_arquivo || disco != m_disco);
+    quint64 file = 0, disk = 0;
+    return m_aberto && (!Identity(m_path, &file, &disk) || file != m_arquivo || disk != m_disco);
 }
 
 JournalOutbox::JournalOutbox(QString path) : m_path(std::move(path))
@@ -53,9 +55,9 @@ void JournalOutbox::close()
     m_aberto = false;
 }
 
-bool JournalOutbox::fail(const QString &erro)
+bool JournalOutbox::fail(const QString &error)
 {
-    m_erro = erro;
+    m_erro = error;
     return false;
 }
 
@@ -73,15 +75,15 @@ bool JournalOutbox::open()
     if (!db.open())
         return fail(db.lastError().text());
     QSqlQuery q(db);
-    int versao = 0;
+    int version = 0;
     if (q.exec(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'esquema'")) && q.next()
         && q.exec(QStringLiteral("SELECT MAX(versao) FROM esquema")) && q.next())
-        versao = q.value(0).toInt();
-    if (versao != Journal::SchemaVersion) {
+        version = q.value(0).toInt();
+    if (version != Journal::SchemaVersion) {
         close();
-        return fail(versao > Journal::SchemaVersion
-                        ? QStringLiteral("o diário é de uma versão mais nova do programa (esquema %1) e não é enviado").arg(versao)
-                        : QStringLiteral("o diário ainda não foi preparado para o envio (esquema %1)").arg(versao));
+        return fail(version > Journal::SchemaVersion
+                        ? QStringLiteral("o diário é de uma versão mais nova do programa (esquema %1) e não é enviado").arg(version)
+                        : QStringLiteral("o diário ainda não foi preparado para o envio (esquema %1)").arg(version));
     }
     if (!q.exec(QStringLiteral("SELECT valor FROM meta WHERE chave = 'diario'")) || !q.next()) {
         const QString e = q.lastError().text();
@@ -112,7 +114,7 @@ bool JournalOutbox::next(qint64 after, int limit, QList<OutboxEvent> *out)
     return true;
 }
 
-bool JournalOutbox::counts(qint64 *ultimo, qint64 *confirmado)
+bool JournalOutbox::counts(qint64 *last, qint64 *confirmed)
 {
     if (!m_aberto && !open())
         return false;
@@ -120,8 +122,8 @@ bool JournalOutbox::counts(qint64 *ultimo, qint64 *confirmado)
     if (!q.exec(QStringLiteral("SELECT (SELECT COALESCE(MAX(seq), 0) FROM saida), (SELECT MAX(confirmado) FROM envio)"))
         || !q.next())
         return fail(q.lastError().text());
-    *ultimo = q.value(0).toLongLong();
-    *confirmado = q.value(1).toLongLong();
+    *last = q.value(0).toLongLong();
+    *confirmed = q.value(1).toLongLong();
     return true;
 }
 
@@ -137,15 +139,17 @@ QDateTime JournalOutbox::oldestWaiting()
     return QDateTime::fromString(q.value(0).toString(), QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
 }
 
-bool JournalOutbox::confirm(qint64 ate)
+bool JournalOutbox::confirm(qint64 until)
 {
     if (!m_aberto && !open())
         return false;
     QSqlQuery q(QSqlDatabase::database(m_conexao, false));
     q.prepare(QStringLiteral("UPDATE envio SET confirmado = ? WHERE confirmado < ?"));
-    q.addBindValue(ate);
-    q.addBindValue(ate);
+    q.addBindValue(until);
+    q.addBindValue(until);
     if (!q.exec())
         return fail(q.lastError().text());
     return true;
 }
+
+}  // namespace quorbit

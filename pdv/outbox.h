@@ -10,6 +10,8 @@
 #include <QList>
 #include <QString>
 
+namespace quorbit {
+
 struct OutboxEvent {
     qint64 seq = 0;
     QString uid;
@@ -57,3 +59,5 @@ private:
     bool m_aberto = false;
     quint64 m_arquivo = 0, m_disco = 0;  // the file opened (inode, device)
 };
+
+}  // namespace quorbit

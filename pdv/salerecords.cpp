@@ -12,6 +12,8 @@
 
 #include <algorithm>
 
+namespace quorbit {
+
 namespace {
 
 const QString kPrefixo = QStringLiteral("VendaPendente");
@@ -56,7 +58,7 @@ bool lerNumero(const QString &text, double *out)
 }
 
 // What two snapshots are compared on: everything but the order number and the time.
-QString conteudo(const SaleSnapshot &v)
+QString content(const SaleSnapshot &v)
 {
     HistorySale h = v.venda;
     h.numero = 0;
@@ -103,115 +105,115 @@ QByteArray SaleRecords::toBytes(const SaleRecord &r)
     return textfile::encodeCp1252(s);
 }
 
-bool SaleRecords::fromBytes(const QByteArray &bytes, SaleRecord *out, QString *erro)
+bool SaleRecords::fromBytes(const QByteArray &bytes, SaleRecord *out, QString *error)
 {
     const QString text = textfile::decode(bytes);
-    const QStringList linhas = text.split(kCRLF);
+    const QStringList lines = text.split(kCRLF);
     SaleRecord r;
-    bool venda = false, totais = false, historico = false, entrega = false;
+    bool sale = false, totals = false, historyFile = false, delivery = false;
     int i = 0;
-    auto falha = [&](const QString &m) {
-        if (erro)
-            *erro = QStringLiteral("linha %1: %2").arg(i + 1).arg(m);
+    auto failure = [&](const QString &m) {
+        if (error)
+            *error = QStringLiteral("linha %1: %2").arg(i + 1).arg(m);
         return false;
     };
-    for (; i < linhas.size() && !historico; ++i) {
-        const QStringList f = linhas[i].split(kSep);
+    for (; i < lines.size() && !historyFile; ++i) {
+        const QStringList f = lines[i].split(kSep);
         const QString tag = f.value(0);
         bool ok = true;
-        auto inteiro = [&](int k) {
+        auto integer = [&](int k) {
             int n = 0;
             ok = ok && ParseInteger(f.value(k), &n);
             return n;
         };
-        auto numero = [&](int k) {
+        auto saleNumber = [&](int k) {
             double d = 0;
             ok = ok && lerNumero(f.value(k), &d);
             return Money::fromReais(d);
         };
         if (tag == QLatin1String("VENDA") && f.size() >= 6) {
-            r.id = inteiro(1);
+            r.id = integer(1);
             r.texto = desescapar(f[2]);
             r.venda.quando = QDateTime::fromString(f[3], QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
-            r.historico = inteiro(4);
-            r.gravando = inteiro(5);
+            r.historico = integer(4);
+            r.gravando = integer(5);
             if (f.size() >= 8 && !f[6].isEmpty())
-                r.feita = inteiro(6) != 0;
-            venda = true;
+                r.feita = integer(6) != 0;
+            sale = true;
         } else if (tag == QLatin1String("TOTAIS") && f.size() >= 6) {
-            r.venda.venda.numero = inteiro(1);
-            r.venda.venda.total = numero(2);
-            r.venda.venda.pago = numero(3);
-            r.venda.venda.desconto = numero(4);
-            r.venda.venda.acrescimo = numero(5);
+            r.venda.venda.numero = integer(1);
+            r.venda.venda.total = saleNumber(2);
+            r.venda.venda.pago = saleNumber(3);
+            r.venda.venda.desconto = saleNumber(4);
+            r.venda.venda.acrescimo = saleNumber(5);
             if (f.size() >= 8 && !f[6].isEmpty())
-                r.venda.promocional = numero(6);
-            totais = true;
+                r.venda.promocional = saleNumber(6);
+            totals = true;
         } else if (tag == QLatin1String("CLIENTE") && f.size() >= 6) {
-            r.venda.iCodCliente = inteiro(1);
-            r.venda.bCliSomenteCPF = inteiro(2) != 0;
+            r.venda.iCodCliente = integer(1);
+            r.venda.bCliSomenteCPF = integer(2) != 0;
             r.venda.sCliCPF = desescapar(f[3]);
             r.venda.sCliNome = desescapar(f[4]);
-            r.venda.bENome = inteiro(5) != 0;
+            r.venda.bENome = integer(5) != 0;
         } else if (tag == QLatin1String("CONFIG") && f.size() >= 3) {
-            r.venda.EDelivery = inteiro(1) != 0;
-            r.venda.ImprimirCupom = inteiro(2) != 0;
+            r.venda.EDelivery = integer(1) != 0;
+            r.venda.ImprimirCupom = integer(2) != 0;
             if (f.size() >= 5 && !f[3].isEmpty()) {
-                r.venda.entrega = numero(3);
-                entrega = true;
+                r.venda.entrega = saleNumber(3);
+                delivery = true;
             }
         } else if (tag == QLatin1String("PAGAMENTO") && f.size() >= 3) {
             TPagamento p;
-            p.tipo = inteiro(1);
-            p.valor = numero(2);
+            p.tipo = integer(1);
+            p.valor = saleNumber(2);
             r.venda.pagamentos.append(p);
         } else if (tag == QLatin1String("HISTORICO")) {
-            historico = true;
+            historyFile = true;
         } else {
-            return falha(QStringLiteral("linha inesperada \"%1\"").arg(linhas[i].left(40)));
+            return failure(QStringLiteral("linha inesperada \"%1\"").arg(lines[i].left(40)));
         }
         if (!ok)
-            return falha(QStringLiteral("número inválido"));
+            return failure(QStringLiteral("número inválido"));
     }
-    if (!venda || !totais || !historico)
-        return falha(QStringLiteral("registro incompleto"));
-    const int inicio = i;
-    const HistoryRead h = History::readHistory(textfile::encodeCp1252(linhas.mid(i).join(kCRLF)));
+    if (!sale || !totals || !historyFile)
+        return failure(QStringLiteral("registro incompleto"));
+    const int start = i;
+    const HistoryRead h = History::readHistory(textfile::encodeCp1252(lines.mid(i).join(kCRLF)));
     if (h.linhaErro >= 0) {
-        i = inicio + h.linhaErro;
-        return falha(QStringLiteral("linha da venda inválida"));
+        i = start + h.linhaErro;
+        return failure(QStringLiteral("linha da venda inválida"));
     }
     if (h.vendas.size() != 1)
-        return falha(QStringLiteral("o registro deve conter uma venda"));
+        return failure(QStringLiteral("o registro deve conter uma venda"));
     r.venda.pedidos = h.pedidos[0];
-    if (!entrega && r.venda.EDelivery) {
+    if (!delivery && r.venda.EDelivery) {
         // Written before the fee was kept: what the total holds beyond the lines.
-        Money bruto;
+        Money gross;
         for (const PedidoPtr &p : r.venda.pedidos)
-            bruto += p->Ftotal;
-        const Money fee = r.venda.venda.total - (bruto - r.venda.venda.desconto + r.venda.venda.acrescimo);
+            gross += p->Ftotal;
+        const Money fee = r.venda.venda.total - (gross - r.venda.venda.desconto + r.venda.venda.acrescimo);
         r.venda.entrega = fee > Money() ? fee : Money();
     }
     *out = r;
     return true;
 }
 
-bool SaleRecords::save(const SaleRecord &r, QString *erro)
+bool SaleRecords::save(const SaleRecord &r, QString *error)
 {
-    return textfile::writeAtomic(fileName(r.id), toBytes(r), erro);
+    return textfile::writeAtomic(fileName(r.id), toBytes(r), error);
 }
 
-SaleRecord &SaleRecords::write(int id, const QString &texto)
+SaleRecord &SaleRecords::write(int id, const QString &textLine)
 {
     SaleRecord r;
     r.id = id;
-    r.texto = texto;
+    r.texto = textLine;
     r.historico = m_history.count();
     r.venda = SaleSnapshot::fromSale(m_context);
-    QString erro;
-    if (!save(r, &erro))
+    QString error;
+    if (!save(r, &error))
         throw QuorbitError(QStringLiteral("Não foi possível gravar o registro da venda %1: %2")
-                               .arg(QDir::toNativeSeparators(fileName(id)), erro));
+                               .arg(QDir::toNativeSeparators(fileName(id)), error));
     // The operator sent again a sale whose wait was given up.
     for (SaleRecord &o : m_records) {
         if (o.desistida && o.reenviadaComo == 0 && sameSale(o.venda, r.venda)) {
@@ -254,7 +256,7 @@ void SaleRecords::remove(int id)
 
 bool SaleRecords::sameSale(const SaleSnapshot &a, const SaleSnapshot &b)
 {
-    return conteudo(a) == conteudo(b);
+    return content(a) == content(b);
 }
 
 bool SaleRecords::isRecorded(const SaleRecord &r) const
@@ -264,17 +266,17 @@ bool SaleRecords::isRecorded(const SaleRecord &r) const
 
 bool SaleRecords::retract(SaleRecord &r)
 {
-    const int posicao = r.gravando;
-    if (!m_history.removeMadeSale(posicao, r.venda))
+    const int position = r.gravando;
+    if (!m_history.removeMadeSale(position, r.venda))
         return false;
     r.gravando = -1;
     for (SaleRecord &o : m_records) {
-        if (o.gravando > posicao) {
+        if (o.gravando > position) {
             --o.gravando;
-            QString erro;
-            if (!save(o, &erro))
+            QString error;
+            if (!save(o, &error))
                 m_context.log().log(QStringLiteral("Não foi possível atualizar o registro da venda %1: %2")
-                              .arg(QDir::toNativeSeparators(fileName(o.id)), erro));
+                              .arg(QDir::toNativeSeparators(fileName(o.id)), error));
         }
     }
     return true;
@@ -287,17 +289,17 @@ int SaleRecords::record(SaleRecord &r)
     History &h = m_history;
     // A number no sale recorded since it was sent has: moved past each
     // until none is left, whatever order they stand in.
-    int numero = r.venda.venda.numero;
-    for (bool livre = false; !livre;) {
-        livre = true;
+    int saleNumber = r.venda.venda.numero;
+    for (bool freeName = false; !freeName;) {
+        freeName = true;
         for (int p = qMax(0, r.historico); p < h.count(); ++p) {
-            if (h.vendas()[p].numero == numero) {
-                ++numero;
-                livre = false;
+            if (h.vendas()[p].numero == saleNumber) {
+                ++saleNumber;
+                freeName = false;
             }
         }
     }
-    r.venda.venda.numero = numero;
+    r.venda.venda.numero = saleNumber;
     // Marked first: should the terminal stop between the two writes, the
     // next start finds the sale in the history at this position and does not
     // record it again.
@@ -305,20 +307,20 @@ int SaleRecords::record(SaleRecord &r)
     // Made by the PDV whatever becomes of the history file: should it not be
     // written, the record keeps the sale until it is.
     r.feita = true;
-    QString erro;
-    if (!save(r, &erro))
+    QString error;
+    if (!save(r, &error))
         m_context.log().log(QStringLiteral("Não foi possível atualizar o registro da venda %1: %2")
-                      .arg(QDir::toNativeSeparators(fileName(r.id)), erro));
+                      .arg(QDir::toNativeSeparators(fileName(r.id)), error));
     r.naoGravada = true;
     h.recordMadeSale(r.venda);
     r.naoGravada = false;
-    return numero;
+    return saleNumber;
 }
 
 void SaleRecords::retryHistory(int exceto)
 {
-    const QList<SaleRecord> lista = m_records;
-    for (const SaleRecord &o : lista) {
+    const QList<SaleRecord> list = m_records;
+    for (const SaleRecord &o : list) {
         if (o.id == exceto || !o.naoGravada)
             continue;
         try {
@@ -336,42 +338,42 @@ void SaleRecords::retryHistory(int exceto)
 
 void SaleRecords::settleAtStartup()
 {
-    QStringList nomes = QDir(m_context.paths().dataDir).entryList({kPrefixo + QStringLiteral("*.txt")}, QDir::Files);
-    QList<SaleRecord> lidos;
-    for (const QString &nome : nomes) {
-        const QString path = m_context.paths().data(nome);
+    QStringList names = QDir(m_context.paths().dataDir).entryList({kPrefixo + QStringLiteral("*.txt")}, QDir::Files);
+    QList<SaleRecord> readCount;
+    for (const QString &name : names) {
+        const QString path = m_context.paths().data(name);
         QByteArray bytes;
-        QString erro;
+        QString error;
         SaleRecord r;
-        if (!textfile::readBytes(path, &bytes, &erro) || !fromBytes(bytes, &r, &erro)) {
-            setAside(nome, QStringLiteral("ilegível (%1)").arg(erro));
+        if (!textfile::readBytes(path, &bytes, &error) || !fromBytes(bytes, &r, &error)) {
+            setAside(name, QStringLiteral("ilegível (%1)").arg(error));
             continue;
         }
-        if (nome != kPrefixo + QString::number(r.id) + QStringLiteral(".txt")) {
-            setAside(nome, QStringLiteral("traz o comando %1").arg(r.id));
+        if (name != kPrefixo + QString::number(r.id) + QStringLiteral(".txt")) {
+            setAside(name, QStringLiteral("traz o comando %1").arg(r.id));
             continue;
         }
         if (!find(r.id))
-            lidos.append(r);
+            readCount.append(r);
     }
     // In the order they were sent.
-    std::sort(lidos.begin(), lidos.end(), [](const SaleRecord &a, const SaleRecord &b) {
+    std::sort(readCount.begin(), readCount.end(), [](const SaleRecord &a, const SaleRecord &b) {
         return a.venda.quando != b.venda.quando ? a.venda.quando < b.venda.quando : a.historico < b.historico;
     });
 
-    QList<int> aguardando;  // order numbers still waiting for the PDV: one notice for all
-    for (SaleRecord r : lidos) {
+    QList<int> waiting;  // order numbers still waiting for the PDV: one notice for all
+    for (SaleRecord r : readCount) {
         r.desistida = true;  // nobody waits for it on screen any more
         m_records.append(r);
         SaleRecord &rec = m_records.last();
-        const QString resposta = m_exchange.answerFile(rec.id);
-        const RespostaPDV a = QFile::exists(resposta) ? Exchange::readAnswer(resposta) : RespostaPDV{};
-        int tipo = -1;
-        const bool respondida = ParseInteger(a.tipo.trimmed(), &tipo) && tipo == 99;
+        const QString answer = m_exchange.answerFile(rec.id);
+        const RespostaPDV a = QFile::exists(answer) ? Exchange::readAnswer(answer) : RespostaPDV{};
+        int kind = -1;
+        const bool answeredOne = ParseInteger(a.tipo.trimmed(), &kind) && kind == 99;
         // Made by the PDV, and its writing into the history file failed:
         // written now, as for its answer.
-        const bool soFaltaGravar = !respondida && rec.feita && !isRecorded(rec);
-        if (!respondida && !soFaltaGravar) {
+        const bool soFaltaGravar = !answeredOne && rec.feita && !isRecorded(rec);
+        if (!answeredOne && !soFaltaGravar) {
             if (isRecorded(rec)) {
                 // Recorded from the PDV's counters before the stop: only its
                 // answer is still to come.
@@ -387,25 +389,25 @@ void SaleRecords::settleAtStartup()
             m_context.log().log(QStringLiteral("Venda do pedido Nº %1 (comando %2) da execução anterior ainda aguarda o PDV.")
                           .arg(rec.venda.venda.numero)
                           .arg(rec.id));
-            aguardando.append(rec.venda.venda.numero);
+            waiting.append(rec.venda.venda.numero);
             m_exchange.watch(TComandoQuorbit{Command::Sale, rec.id});
             continue;
         }
         const QString r99 = soFaltaGravar || a.resposta == QLatin1String("REALIZADA") ? QStringLiteral("OK") : a.resposta;
         const int id = rec.id;
         if (r99 == QLatin1String("OK")) {
-            const bool antes = isRecorded(rec);
+            const bool before = isRecorded(rec);
             try {
-                const int numero = record(rec);
-                if (!antes)
+                const int saleNumber = record(rec);
+                if (!before)
                     m_context.counters().QtdBatidos += int(rec.venda.pedidos.size());
-                if (m_context.counters().NumeroPedido <= numero)
-                    m_context.counters().NumeroPedido = numero + 1;
+                if (m_context.counters().NumeroPedido <= saleNumber)
+                    m_context.counters().NumeroPedido = saleNumber + 1;
                 m_context.log().log(QStringLiteral("Venda do pedido Nº %1 (comando %2) da execução anterior realizada pelo "
                                          "PDV: %3")
-                              .arg(numero)
+                              .arg(saleNumber)
                               .arg(id)
-                              .arg(antes ? QStringLiteral("já estava no histórico.")
+                              .arg(before ? QStringLiteral("já estava no histórico.")
                                          : QStringLiteral("registrada no histórico.")));
             } catch (const QuorbitError &e) {
                 m_context.log().log(QStringLiteral("Erro ao adicionar batidos na lista: ") + e.message());
@@ -419,14 +421,14 @@ void SaleRecords::settleAtStartup()
             }
         } else if ((r99 == QLatin1String("ERRO") || r99 == QLatin1String("CANCELA")) && isRecorded(rec)) {
             // Recorded from the PDV's counters before the stop, then not made.
-            const bool retirada = retract(rec);
+            const bool withdrawal = retract(rec);
             m_context.counters().QtdBatidos = qMax(0, m_context.counters().QtdBatidos - int(rec.venda.pedidos.size()));
             m_context.log().log(QStringLiteral("Venda do pedido Nº %1 (comando %2) da execução anterior registrada pelos "
                                      "contadores e depois não realizada pelo PDV (%3 %4): %5")
                           .arg(rec.venda.venda.numero)
                           .arg(id)
                           .arg(a.resposta, a.mensagem,
-                               retirada ? QStringLiteral("retirada do histórico e do diário.")
+                               withdrawal ? QStringLiteral("retirada do histórico e do diário.")
                                         : QStringLiteral("não encontrada no histórico.")));
             m_context.op().notice(QStringLiteral("O PDV não realizou o pedido Nº %1, que foi retirado do histórico: "
                                          "confira o PDV.")
@@ -447,43 +449,43 @@ void SaleRecords::settleAtStartup()
                           .arg(a.resposta));
         }
         remove(id);
-        QFile::remove(resposta);
+        QFile::remove(answer);
     }
-    if (!aguardando.isEmpty())
-        m_context.op().notice(waitingNotice(aguardando));
+    if (!waiting.isEmpty())
+        m_context.op().notice(waitingNotice(waiting));
 }
 
-QString SaleRecords::waitingNotice(const QList<int> &numeros)
+QString SaleRecords::waitingNotice(const QList<int> &numbers)
 {
     const QString resolver = QStringLiteral("\r\nConfira no PDV e resolva em Funções, \"Vendas pendentes\".");
-    if (numeros.size() == 1)
-        return QStringLiteral("Uma venda da última execução ainda aguarda o PDV (pedido Nº %1).").arg(numeros.first())
+    if (numbers.size() == 1)
+        return QStringLiteral("Uma venda da última execução ainda aguarda o PDV (pedido Nº %1).").arg(numbers.first())
             + resolver;
     QStringList nums;
-    for (int n : numeros)
+    for (int n : numbers)
         nums.append(QString::number(n));
-    const QString ultimo = nums.takeLast();
+    const QString lastOne = nums.takeLast();
     return QStringLiteral("%1 vendas da última execução ainda aguardam o PDV (pedidos Nº %2 e %3).")
-               .arg(numeros.size())
-               .arg(nums.join(QStringLiteral(", ")), ultimo)
+               .arg(numbers.size())
+               .arg(nums.join(QStringLiteral(", ")), lastOne)
         + resolver;
 }
 
-void SaleRecords::setAside(const QString &nome, const QString &motivo)
+void SaleRecords::setAside(const QString &name, const QString &reason)
 {
-    const QString path = m_context.paths().data(nome);
-    const QString base = QFileInfo(nome).completeBaseName();
+    const QString path = m_context.paths().data(name);
+    const QString base = QFileInfo(name).completeBaseName();
     const QString stamp = m_context.clock().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    QString destino = m_context.paths().data(kPrefixoDanificado + base + QLatin1Char('-') + stamp + QStringLiteral(".txt"));
-    for (int i = 2; QFile::exists(destino); ++i)
-        destino = m_context.paths().data(kPrefixoDanificado + base + QLatin1Char('-') + stamp + QLatin1Char('-')
+    QString target = m_context.paths().data(kPrefixoDanificado + base + QLatin1Char('-') + stamp + QStringLiteral(".txt"));
+    for (int i = 2; QFile::exists(target); ++i)
+        target = m_context.paths().data(kPrefixoDanificado + base + QLatin1Char('-') + stamp + QLatin1Char('-')
                                  + QString::number(i) + QStringLiteral(".txt"));
-    if (QFile::rename(path, destino)) {
+    if (QFile::rename(path, target)) {
         m_context.log().log(QStringLiteral("Registro de venda %1 %2: separado como %3 para conferência.")
-                      .arg(QDir::toNativeSeparators(path), motivo, QFileInfo(destino).fileName()));
+                      .arg(QDir::toNativeSeparators(path), reason, QFileInfo(target).fileName()));
     } else {
         m_context.log().log(QStringLiteral("Registro de venda %1 %2: não pôde ser separado; mantido para conferência.")
-                      .arg(QDir::toNativeSeparators(path), motivo));
+                      .arg(QDir::toNativeSeparators(path), reason));
     }
 }
 
@@ -500,3 +502,5 @@ QList<const SaleRecord *> SaleRecords::unsettled() const
             out.append(&r);
     return out;
 }
+
+}  // namespace quorbit

@@ -26,6 +26,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace quorbit {
+
 class Context;
 class Exchange;
 class History;
@@ -112,3 +114,5 @@ private:
     History &m_history;
     QList<SaleRecord> m_records;
 };
+
+}  // namespace quorbit

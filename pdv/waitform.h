@@ -13,6 +13,8 @@
 #include <QString>
 #include <QTimer>
 
+namespace quorbit {
+
 class WaitForm : public QObject, public Form {
     Q_OBJECT
 public:
@@ -62,3 +64,5 @@ private:
     bool m_timedOut = false;
     bool m_closed = false;
 };
+
+}  // namespace quorbit

@@ -7,7 +7,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-namespace preparo {
+namespace quorbit::preparo {
 
 namespace {
 
@@ -89,4 +89,4 @@ void BoardWindow::rebuild()
     m_banda->setVisible(!saude.isEmpty());
 }
 
-}  // namespace preparo
+}  // namespace quorbit::preparo

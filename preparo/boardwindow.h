@@ -5,9 +5,12 @@
 
 #include <QWidget>
 
-class Kitchen;
 class QLabel;
 class QTimer;
+
+namespace quorbit {
+
+class Kitchen;
 
 namespace preparo {
 
@@ -29,3 +32,5 @@ private:
 };
 
 }  // namespace preparo
+
+}  // namespace quorbit

@@ -7,7 +7,7 @@
 #include <QUrl>
 #endif
 
-namespace preparo {
+namespace quorbit::preparo {
 
 Chime::Chime(QObject *parent) : QObject(parent)
 {
@@ -35,4 +35,4 @@ void Chime::play()
 #endif
 }
 
-}  // namespace preparo
+}  // namespace quorbit::preparo

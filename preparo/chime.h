@@ -7,7 +7,7 @@
 
 class QSoundEffect;
 
-namespace preparo {
+namespace quorbit::preparo {
 
 class Chime : public QObject {
     Q_OBJECT
@@ -22,4 +22,4 @@ private:
     int m_plays = 0;
 };
 
-}  // namespace preparo
+}  // namespace quorbit::preparo

@@ -6,7 +6,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-namespace preparo {
+namespace quorbit::preparo {
 
 void TapLabel::mouseReleaseEvent(QMouseEvent *e)
 {
@@ -217,4 +217,4 @@ void OrderCard::paintEvent(QPaintEvent *e)
     }
 }
 
-}  // namespace preparo
+}  // namespace quorbit::preparo

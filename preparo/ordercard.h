@@ -13,7 +13,7 @@
 class QPushButton;
 class QVBoxLayout;
 
-namespace preparo {
+namespace quorbit::preparo {
 
 // A label that reports a tap.
 class TapLabel : public QLabel {
@@ -79,4 +79,4 @@ private:
     QPushButton *m_pronto = nullptr;
 };
 
-}  // namespace preparo
+}  // namespace quorbit::preparo

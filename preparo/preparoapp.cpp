@@ -18,7 +18,7 @@
 #include <cstdio>
 #include <memory>
 
-namespace preparo {
+namespace quorbit::preparo {
 
 namespace {
 
@@ -119,4 +119,4 @@ int runApplication(int argc, char **argv)
     return app.exec();
 }
 
-}  // namespace preparo
+}  // namespace quorbit::preparo

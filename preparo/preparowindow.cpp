@@ -14,7 +14,7 @@
 #include <algorithm>
 #include <functional>
 
-namespace preparo {
+namespace quorbit::preparo {
 
 namespace {
 
@@ -276,4 +276,4 @@ void PreparoWindow::showReadyList()
     m_lista->raise();
 }
 
-}  // namespace preparo
+}  // namespace quorbit::preparo

@@ -10,10 +10,13 @@
 #include <QPointer>
 #include <QWidget>
 
-class Kitchen;
 class QLabel;
 class QPushButton;
 class QTimer;
+
+namespace quorbit {
+
+class Kitchen;
 
 namespace preparo {
 
@@ -60,3 +63,5 @@ private:
 };
 
 }  // namespace preparo
+
+}  // namespace quorbit

@@ -7,7 +7,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-namespace preparo {
+namespace quorbit::preparo {
 
 ReadyList::ReadyList(Kitchen &kitchen, QWidget *parent) : QDialog(parent), m_kitchen(kitchen)
 {
@@ -78,4 +78,4 @@ void ReadyList::rebuild()
     m_layout->addStretch(1);
 }
 
-}  // namespace preparo
+}  // namespace quorbit::preparo

@@ -4,8 +4,11 @@
 
 #include <QDialog>
 
-class Kitchen;
 class QVBoxLayout;
+
+namespace quorbit {
+
+class Kitchen;
 
 namespace preparo {
 
@@ -22,3 +25,5 @@ private:
 };
 
 }  // namespace preparo
+
+}  // namespace quorbit

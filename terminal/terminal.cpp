@@ -20,6 +20,8 @@
 #include <QFile>
 #include <QLocale>
 
+namespace quorbit {
+
 Terminal::Terminal(const Paths &p, Operator &o, QObject *parent) : Context(p, o, parent)
 {
     m_journal = std::make_unique<Journal>(
@@ -342,3 +344,5 @@ QList<ClassPrices> Terminal::PriceLabels() const
     }
     return out;
 }
+
+}  // namespace quorbit

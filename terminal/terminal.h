@@ -8,6 +8,8 @@
 #include <QTimer>
 #include <memory>
 
+namespace quorbit {
+
 class Order;      // order/order.h
 class Exchange;   // pdv/exchange.h
 class History;    // pdv/history.h
@@ -110,3 +112,5 @@ private:
     std::unique_ptr<CustomerDisplay> m_customerDisplay;
     std::unique_ptr<Uploader> m_uploader;  // stopped first: declared last
 };
+
+}  // namespace quorbit

@@ -17,7 +17,7 @@
 
 #include <sqlite3.h>
 
-namespace backup {
+namespace quorbit::backup {
 
 namespace {
 
@@ -305,4 +305,4 @@ void fromMenu(Context &t, Till &till)
     }
 }
 
-}  // namespace backup
+}  // namespace quorbit::backup

@@ -10,6 +10,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace quorbit {
+
 class Context;
 class Till;
 
@@ -47,3 +49,5 @@ QStringList list(const QString &root);
 void fromMenu(Context &t, Till &till);
 
 }  // namespace backup
+
+}  // namespace quorbit

@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+namespace quorbit {
+
 void CancelReceiptForm::pressKey(KeypadKey key)
 {
     pressTextKey(sCodigo, key);
@@ -114,3 +116,5 @@ int CashForm::PosicaoCursor(const QString &texto)
         return p - 1;
     return qMin(p + 1, int(texto.size()));
 }
+
+}  // namespace quorbit

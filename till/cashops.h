@@ -7,6 +7,8 @@
 #include "core/operator.h"
 #include <QString>
 
+namespace quorbit {
+
 class Context;
 
 class CancelReceiptForm : public Form {
@@ -65,3 +67,5 @@ private:
     Context &m_context;
     double m_valor = 0;
 };
+
+}  // namespace quorbit

@@ -5,6 +5,8 @@
 
 #include <QXmlStreamWriter>
 
+namespace quorbit {
+
 StockForm::StockForm(Till &till) : m_till(till), m_context(till.context()) {}
 
 QByteArray MovEstqXml(const QList<TSelecionados> &selecionados)
@@ -108,3 +110,5 @@ int StockForm::btnSimClick()
     m_till.sendCommand(Command::StockAdjustment, QString());
     return mrOk;
 }
+
+}  // namespace quorbit

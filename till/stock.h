@@ -9,6 +9,8 @@
 #include <QList>
 #include <QString>
 
+namespace quorbit {
+
 class Context;
 class Till;
 
@@ -52,3 +54,5 @@ private:
     Till &m_till;
     Context &m_context;
 };
+
+}  // namespace quorbit

@@ -2,6 +2,8 @@
 
 #include <QCryptographicHash>
 
+namespace quorbit {
+
 QString SupervisorDigest(const QString &senha)
 {
     return QString::fromLatin1(QCryptographicHash::hash(senha.toLatin1(), QCryptographicHash::Md5).toHex().toUpper());
@@ -23,3 +25,5 @@ void TextKeypad(QString &text, const QString &buttonName)
     else
         text += buttonName.mid(7);
 }
+
+}  // namespace quorbit

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace quorbit {
+
 // Upper-case hexadecimal MD5 of the password (one byte per digit).
 QString SupervisorDigest(const QString &senha);
 // True when the digest of senha equals one of the lines exactly.
@@ -33,3 +35,5 @@ public:
         return enter;
     }
 };
+
+}  // namespace quorbit

@@ -6,6 +6,8 @@
 #include "till/stock.h"
 #include "till/supervisor.h"
 
+namespace quorbit {
+
 Till::Till(Context &term, Exchange &exchange) : m_context(term)
 {
     sendCommand = [&exchange](int tipo, const QString &texto) { exchange.EnviarComando(tipo, texto); };
@@ -145,3 +147,5 @@ void Till::bnEstoqueClick()
     m_context.op().run(d);
     m_context.op().backgroundEffect(false);
 }
+
+}  // namespace quorbit

@@ -8,6 +8,8 @@
 
 #include <QTest>
 
+using namespace quorbit;
+
 class TstCheckout : public QObject {
     Q_OBJECT
 private Q_SLOTS:

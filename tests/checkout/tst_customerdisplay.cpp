@@ -8,6 +8,8 @@
 
 #include <QtTest>
 
+using namespace quorbit;
+
 namespace {
 
 const QList<QPair<QString, QStringList>> kFormas = {

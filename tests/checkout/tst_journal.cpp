@@ -20,6 +20,8 @@
 
 #include <thread>
 
+using namespace quorbit;
+
 namespace {
 
 // A second connection to a journal file, as another program would open it.

@@ -14,6 +14,8 @@
 #include <QSqlQuery>
 #include <QTest>
 
+using namespace quorbit;
+
 namespace {
 
 QByteArray fileBytes(const QString &path)

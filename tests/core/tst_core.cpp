@@ -12,6 +12,8 @@
 #include <QFile>
 #include <QTest>
 
+using namespace quorbit;
+
 class TstCore : public QObject {
     Q_OBJECT
 private Q_SLOTS:

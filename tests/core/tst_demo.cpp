@@ -16,6 +16,8 @@
 #include <QSet>
 #include <QTest>
 
+using namespace quorbit;
+
 namespace {
 
 const QString kDemoDir = QStringLiteral(QUORBIT_SOURCE_DIR "/demo/quorbit_module/");

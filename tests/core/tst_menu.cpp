@@ -7,6 +7,8 @@
 
 #include <QTest>
 
+using namespace quorbit;
+
 namespace {
 
 QSet<QString> products()

@@ -13,6 +13,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+using namespace quorbit;
+
 namespace {
 
 const QStringList kStart = {"A;CSB001;Mix da Casa", "A;CSB002;Mix Tropical", "B;CSB006;Detox", "B;BOA001;Segunda",

@@ -5,6 +5,8 @@
 
 #include <QtTest>
 
+using namespace quorbit;
+
 class TstPix : public QObject {
     Q_OBJECT
 private Q_SLOTS:

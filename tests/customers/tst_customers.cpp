@@ -13,6 +13,8 @@
 #include <QXmlStreamReader>
 #include <memory>
 
+using namespace quorbit;
+
 Q_DECLARE_METATYPE(Sent)
 
 namespace {

@@ -35,6 +35,8 @@
 
 #include <atomic>
 
+using namespace quorbit;
+
 namespace {
 
 // One counter of a shop: its journal, sent to the server by its uploader.

@@ -31,6 +31,8 @@
 
 #include <atomic>
 
+using namespace quorbit;
+
 namespace {
 
 const QString kLoja = QStringLiteral("Centro");

@@ -9,6 +9,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+using namespace quorbit;
+
 class TstKitchen : public QObject {
     Q_OBJECT
 private Q_SLOTS:

@@ -54,6 +54,8 @@
 #include <random>
 #include <sstream>
 
+using namespace quorbit;
+
 namespace {
 
 using Cents = qint64;

@@ -6,6 +6,8 @@
 
 #include <QTest>
 
+using namespace quorbit;
+
 class TstOrder : public QObject {
     Q_OBJECT
 private Q_SLOTS:

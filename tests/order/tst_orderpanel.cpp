@@ -9,6 +9,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+using namespace quorbit;
+
 namespace {
 
 // A sale written as lines "code/class/size/total[/fruits[/extras]]", fruits and

@@ -15,6 +15,8 @@
 #include <QTest>
 #include <QThread>
 
+using namespace quorbit;
+
 namespace {
 
 const QDate kDia(2026, 3, 10);

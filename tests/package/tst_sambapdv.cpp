@@ -19,6 +19,8 @@
 #include <chrono>
 #include <unistd.h>
 
+using namespace quorbit;
+
 namespace {
 
 const QString kPassword = QStringLiteral("Pdv-teste-7319");

@@ -17,6 +17,8 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+using namespace quorbit;
+
 namespace {
 
 class NotifySocket {

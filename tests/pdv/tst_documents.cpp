@@ -7,6 +7,8 @@
 #include <QTest>
 #include <QXmlStreamReader>
 
+using namespace quorbit;
+
 namespace {
 
 // Every element as its path; a leaf also carries "=" and its text.

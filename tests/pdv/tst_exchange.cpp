@@ -14,6 +14,8 @@
 #include <QTest>
 #include <QXmlStreamReader>
 
+using namespace quorbit;
+
 namespace {
 
 // Counts the poller's ticks (the timer's own firings).

@@ -10,6 +10,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+using namespace quorbit;
+
 class TstHistory : public QObject {
     Q_OBJECT
 private Q_SLOTS:

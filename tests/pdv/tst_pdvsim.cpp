@@ -6,6 +6,8 @@
 #include <QTest>
 #include <QXmlStreamWriter>
 
+using namespace quorbit;
+
 namespace {
 
 const QString kSim = QStringLiteral(QUORBIT_BINARY_DIR "/tools/pdvsim/pdv-sim");

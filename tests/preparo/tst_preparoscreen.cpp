@@ -17,6 +17,8 @@
 #include <QTest>
 #include <QTextDocument>
 
+using namespace quorbit;
+
 using preparo::BoardWindow;
 using preparo::Chime;
 using preparo::PreparoWindow;

@@ -22,6 +22,8 @@
 #include <csignal>
 #include <cstdio>
 
+using namespace quorbit;
+
 namespace {
 
 PedidoPtr sampleLine(int i)

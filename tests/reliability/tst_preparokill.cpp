@@ -26,6 +26,8 @@
 
 #include <random>
 
+using namespace quorbit;
+
 namespace {
 
 const QString kSim = QStringLiteral(QUORBIT_BINARY_DIR "/tools/pdvsim/pdv-sim");

@@ -35,6 +35,8 @@
 #include <functional>
 #include <random>
 
+using namespace quorbit;
+
 namespace {
 
 const QString kSim = QStringLiteral(QUORBIT_BINARY_DIR "/tools/pdvsim/pdv-sim");

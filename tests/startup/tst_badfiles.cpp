@@ -15,6 +15,8 @@
 #include <QMap>
 #include <QTest>
 
+using namespace quorbit;
+
 namespace {
 
 // Every file of the data folder but the exchange's folder, by relative path.

@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QTest>
 
+using namespace quorbit;
+
 class TstStartup : public QObject {
     Q_OBJECT
 private Q_SLOTS:

@@ -3,6 +3,8 @@
 #include "core/textfile.h"
 #include "pdv/history.h"
 
+namespace quorbit {
+
 namespace {
 const char *const kFrutas[][2] = {{"FRUTA001", "Abacaxi"}, {"FRUTA003", "Banana"}, {"FRUTA008", "Limão"},
                                   {"FRUTA009", "Maçã"},     {"FRUTA011", "Manga"},  {"FRUTA015", "Morango"},
@@ -57,3 +59,4 @@ void WriteSampleHistory(const QString &path, int n)
     textfile::writeAtomic(path, bytes);
 }
 
+}  // namespace quorbit

@@ -3,6 +3,8 @@
 #include "checkout/checkout.h"
 #include "terminal/terminal.h"
 
+namespace quorbit {
+
 namespace {
 
 PedidoPtr Linha(const char *codigo, int classe, const char *nome, const char *tamanho, double preco,
@@ -166,3 +168,5 @@ void FillSampleJournal(const QString &path, const QDate &lastDay, int days, int 
         j.recordSales(vendas);
     }
 }
+
+}  // namespace quorbit

@@ -7,6 +7,8 @@
 #include <QDate>
 #include <QDateTime>
 
+namespace quorbit {
+
 class Terminal;
 
 // The fixture day: Monday 05/01/2026. Six sales made through the sale answer
@@ -23,3 +25,5 @@ JournalSale SampleJournalSale(unsigned seed, const QDateTime &when);
 // Fills a journal with `perDay` sample sales on each of `days` days ending at
 // `lastDay`, spread over the opening hours. One transaction per day.
 void FillSampleJournal(const QString &path, const QDate &lastDay, int days, int perDay);
+
+}  // namespace quorbit

@@ -1,6 +1,8 @@
 #include "tests/support/kitchenfixture.h"
 #include "kitchen/prepstate.h"
 
+namespace quorbit {
+
 KitchenFixture::KitchenFixture()
     : now(QDateTime(QDate(2026, 3, 2), QTime(10, 0, 0))),
       journal(dir.path() + QStringLiteral("/Diario.db"), {}, {})
@@ -42,3 +44,5 @@ void KitchenFixture::record(const JournalSale &venda)
 {
     journal.recordSale(venda);
 }
+
+}  // namespace quorbit

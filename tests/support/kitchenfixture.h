@@ -7,6 +7,8 @@
 #include <QDateTime>
 #include <QTemporaryDir>
 
+namespace quorbit {
+
 struct KitchenFixture {
     KitchenFixture();
     QString dataDir() const { return dir.path() + QStringLiteral("/"); }
@@ -21,3 +23,5 @@ struct KitchenFixture {
     QDateTime now;  // the fake clock
     Journal journal;
 };
+
+}  // namespace quorbit

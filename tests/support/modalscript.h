@@ -9,6 +9,8 @@
 #include <functional>
 #include <memory>
 
+namespace quorbit {
+
 // Runs script on the next modal form that `accept` takes, as soon as it
 // shows. A failed check closes the form so that the test ends.
 inline void onNextModal(const std::function<bool(QWidget *)> &accept, const std::function<void(QWidget *)> &script)
@@ -39,3 +41,5 @@ inline void onDialog(const QString &name, const std::function<void(QDialog *)> &
     onNextModal([name](QWidget *w) { return qobject_cast<QDialog *>(w) && w->objectName() == name; },
                 [script](QWidget *w) { script(static_cast<QDialog *>(w)); });
 }
+
+}  // namespace quorbit

@@ -8,6 +8,8 @@
 #include <QByteArray>
 #include <QtTest/qtestcase.h>
 
+namespace quorbit {
+
 inline bool operator==(Money m, double reais)
 {
     return m == Money::fromReais(reais);
@@ -27,3 +29,5 @@ inline Money R(double reais)
 // QTEST of an amount against a column of reais (double) of the test data.
 #define QTEST_REAIS(actual, column) \
     QCOMPARE((actual), *static_cast<double *>(QTest::qElementData(column, QMetaType::Double)))
+
+}  // namespace quorbit

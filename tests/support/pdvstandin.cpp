@@ -9,6 +9,8 @@
 #include <QTest>
 #include <QXmlStreamReader>
 
+namespace quorbit {
+
 PdvStandIn::PdvStandIn(Terminal &t)
 {
     setTerminal(t);
@@ -148,3 +150,5 @@ QList<PdvCommand> PdvStandIn::readCommandFiles(const QString &commandsDir)
     }
     return out;
 }
+
+}  // namespace quorbit

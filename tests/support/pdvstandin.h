@@ -22,6 +22,8 @@
 
 #include "terminal/terminal.h"
 
+namespace quorbit {
+
 // One command as the PDV sees it.
 struct PdvCommand {
     int id = 0;
@@ -115,3 +117,5 @@ private:
     QHash<QString, QList<PdvReply>> m_queued;
     QHash<int, PdvReply> m_standing;
 };
+
+}  // namespace quorbit

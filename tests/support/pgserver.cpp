@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <unistd.h>
 
+namespace quorbit {
+
 PgServer::PgServer() : m_dir(QDir::tempPath() + QStringLiteral("/quorbit-pg-XXXXXX"))
 {
     // The newest installed version.
@@ -109,3 +111,5 @@ QString PgServer::connectionString() const
 {
     return QStringLiteral("host=%1 port=%2 dbname=quorbit user=quorbit").arg(m_dir.path()).arg(m_port);
 }
+
+}  // namespace quorbit

@@ -10,6 +10,8 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+namespace quorbit {
+
 class PgServer {
 public:
     PgServer();
@@ -40,3 +42,5 @@ private:
     bool m_running = false;
     bool m_asPostgres = false;
 };
+
+}  // namespace quorbit

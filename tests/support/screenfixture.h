@@ -13,6 +13,8 @@
 #include <QStringList>
 #include <memory>
 
+namespace quorbit {
+
 struct ScreenFixture : BasicTerminalFixture<QtOperator> {
     std::unique_ptr<TfrmQuorbit> w;
     bool started = false;
@@ -53,3 +55,5 @@ private:
         return s;
     }
 };
+
+}  // namespace quorbit

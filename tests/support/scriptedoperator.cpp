@@ -5,6 +5,8 @@
 
 #include <QEventLoop>
 
+namespace quorbit {
+
 int ScriptedOperator::confirm(const QString &message)
 {
     confirmations.append(message);
@@ -74,3 +76,5 @@ void ScriptedOperator::waitUntilClosed(WaitForm &d)
     });
     loop.exec();
 }
+
+}  // namespace quorbit

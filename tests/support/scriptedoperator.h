@@ -10,6 +10,8 @@
 #include <typeindex>
 #include <unordered_map>
 
+namespace quorbit {
+
 class WaitForm;
 
 class ScriptedOperator : public Operator {
@@ -93,3 +95,5 @@ private:
     };
     std::unordered_map<std::type_index, std::unique_ptr<AnswerBase>> m_answers;
 };
+
+}  // namespace quorbit

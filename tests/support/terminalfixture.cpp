@@ -12,6 +12,8 @@
 #include <QDir>
 #include <QRegularExpression>
 
+namespace quorbit {
+
 void prepareDataFolder(TestDataDir &data, const TerminalSetup &setup)
 {
     data.writeDefaults();
@@ -196,3 +198,5 @@ QList<TPagamento> pagamentos(const QString &list)
     }
     return out;
 }
+
+}  // namespace quorbit

@@ -26,6 +26,8 @@
 #include <QStringList>
 #include <memory>
 
+namespace quorbit {
+
 // What a test puts in its data folder over the shared test data.
 struct TerminalSetup {
     QStringList config;                          // [CONFIG] lines; "tema=lunabela" unless a tema is given
@@ -127,3 +129,5 @@ QStringList extraCodes(const TPedido &p);
 QStringList fruitCodes(const TPedido &p);
 // "20:2,10:1" -> payments {20, tipo 2}, {10, tipo 1}.
 QList<TPagamento> pagamentos(const QString &list);
+
+}  // namespace quorbit

@@ -3,6 +3,8 @@
 
 #include <QDir>
 
+namespace quorbit {
+
 TestDataDir::TestDataDir()
 {
     QDir().mkpath(paths().dataDir);
@@ -90,3 +92,5 @@ void TestDataDir::writeDefaults()
            "backgroundColor=#FF121212", "logoImage="});
     writeConfig({"tema=lunabela"});
 }
+
+}  // namespace quorbit

@@ -7,6 +7,8 @@
 #include <QHash>
 #include <QTemporaryDir>
 
+namespace quorbit {
+
 class TestDataDir {
 public:
     TestDataDir();
@@ -22,3 +24,5 @@ public:
 
     QTemporaryDir dir;
 };
+
+}  // namespace quorbit

@@ -13,6 +13,8 @@
 #include <QTest>
 #include <memory>
 
+using namespace quorbit;
+
 Q_DECLARE_METATYPE(Sent)
 
 namespace {

@@ -13,6 +13,8 @@
 #include <QTest>
 #include <QTimer>
 
+using namespace quorbit;
+
 class TstCheckoutForms : public QObject {
     Q_OBJECT
 private Q_SLOTS:

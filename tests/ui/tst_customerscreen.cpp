@@ -23,6 +23,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+using namespace quorbit;
+
 namespace {
 
 const QStringList kPixConfig = {"telaCliente=1", "chavePix=+55 (11) 98765-4321", "nomePix=Sucos Maracujá & Cia",

@@ -14,6 +14,8 @@
 #include <QWindow>
 #include <QtTest>
 
+using namespace quorbit;
+
 class TstKiosk : public QObject {
     Q_OBJECT
 public:

@@ -27,6 +27,8 @@
 #include <QTest>
 #include <QTimer>
 
+using namespace quorbit;
+
 namespace {
 
 const QStringList kCardapio = {"Da Casa;CSB001;Mix da Casa", "Da Casa;CSB002;Mix Tropical",

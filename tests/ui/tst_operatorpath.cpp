@@ -25,6 +25,8 @@
 #include <functional>
 #include <memory>
 
+using namespace quorbit;
+
 namespace {
 
 // Taps a control once it is on screen (rows built by a tap show a moment later).

@@ -18,6 +18,8 @@
 #include <QStackedWidget>
 #include <QTest>
 
+using namespace quorbit;
+
 namespace {
 
 void tap(QWidget *root, const QString &name)

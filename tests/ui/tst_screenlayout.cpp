@@ -38,6 +38,8 @@
 #include <QtTest>
 #include <functional>
 
+using namespace quorbit;
+
 namespace {
 
 constexpr QSize kScreen(1366, 768);

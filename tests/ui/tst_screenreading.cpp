@@ -38,6 +38,8 @@
 #include <QtTest>
 #include <functional>
 
+using namespace quorbit;
+
 namespace {
 
 // The demo's themes: lunabela and the reduced layout's theme.
@@ -64,7 +66,7 @@ struct Screen : ScreenFixture {
 // Runs fn on the next modal form once it is laid out, then closes the form.
 void onModal(const std::function<void(QDialog *)> &fn)
 {
-    ::onModal([fn](QWidget *w) {
+    quorbit::onModal([fn](QWidget *w) {
         auto *m = static_cast<QDialog *>(w);
         QApplication::processEvents();
         fn(m);

@@ -26,6 +26,8 @@
 #include <QTest>
 #include <QTimer>
 
+using namespace quorbit;
+
 namespace {
 
 void tap(QWidget *root, const QString &name)

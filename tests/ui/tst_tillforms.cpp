@@ -29,6 +29,8 @@
 #include <QXmlStreamReader>
 #include <memory>
 
+using namespace quorbit;
+
 
 namespace {
 

@@ -24,6 +24,8 @@
 #include <QtTest>
 #include <functional>
 
+using namespace quorbit;
+
 namespace {
 
 // Runs fn on the next modal form of that name as soon as it shows.

@@ -14,6 +14,8 @@
 #include <cstdio>
 #include <unistd.h>
 
+using namespace quorbit;
+
 namespace {
 
 void out(const QString &texto)

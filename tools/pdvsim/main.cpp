@@ -22,6 +22,8 @@
 #include <cstdio>
 #include <random>
 
+using namespace quorbit;
+
 namespace {
 
 const char *const kHelp = R"(Stand-in for the PDV. Watches <data>/Comandos for "COMANDO<id>.xml" files and

@@ -41,6 +41,8 @@
 #include <QTimer>
 #include <functional>
 
+using namespace quorbit;
+
 namespace {
 
 QString outDir;

@@ -14,10 +14,12 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+namespace quorbit {
+
 using ui::card;
 using ui::label;
 
-CheckoutPage::CheckoutPage(Terminal &term, QWidget *parent) : QWidget(parent), t(term)
+CheckoutPage::CheckoutPage(Terminal &term, QWidget *parent) : QWidget(parent), m_terminal(term)
 {
     auto *page = this;
     page->setObjectName(QStringLiteral("tabFinalizacao"));
@@ -57,7 +59,7 @@ CheckoutPage::CheckoutPage(Terminal &term, QWidget *parent) : QWidget(parent), t
     amount->addWidget(lbl_valorpag, 1);
     pv->addLayout(amount);
     auto *grid = ui::makeKeypad(pad, ui::KeypadKeys{.comma = true, .complete = true, .delivery = true},
-                                [this](KeypadKey k) { t.guarded([this, k] { t.checkout().pressKey(k); }); });
+                                [this](KeypadKey k) { m_terminal.guarded([this, k] { m_terminal.checkout().pressKey(k); }); });
     pv->addLayout(grid, 1);
     cols->addWidget(pad, 4);
 
@@ -127,25 +129,25 @@ CheckoutPage::CheckoutPage(Terminal &term, QWidget *parent) : QWidget(parent), t
     bottom->addWidget(qrPix);
     bottom->addWidget(fin);
     v->addLayout(bottom);
-    connect(voltar, &QPushButton::clicked, this, [this] { t.guarded([this] { t.checkout().btnforma_voltarClick(); }); });
-    connect(ident, &QPushButton::clicked, this, [this] { t.guarded([this] { t.customers().IdentificarCliente(); }); });
-    connect(desc, &QPushButton::clicked, this, [this] { t.guarded([this] { t.checkout().btnDarDescontoNotaClick(); }); });
-    connect(acres, &QPushButton::clicked, this, [this] { t.guarded([this] { t.checkout().btnAcresDescontoNotaClick(); }); });
-    connect(fin, &QPushButton::clicked, this, [this] { t.guarded([this] { t.checkout().btnFinalizarNotaClick(); }); });
+    connect(voltar, &QPushButton::clicked, this, [this] { m_terminal.guarded([this] { m_terminal.checkout().btnforma_voltarClick(); }); });
+    connect(ident, &QPushButton::clicked, this, [this] { m_terminal.guarded([this] { m_terminal.customers().IdentificarCliente(); }); });
+    connect(desc, &QPushButton::clicked, this, [this] { m_terminal.guarded([this] { m_terminal.checkout().btnDarDescontoNotaClick(); }); });
+    connect(acres, &QPushButton::clicked, this, [this] { m_terminal.guarded([this] { m_terminal.checkout().btnAcresDescontoNotaClick(); }); });
+    connect(fin, &QPushButton::clicked, this, [this] { m_terminal.guarded([this] { m_terminal.checkout().btnFinalizarNotaClick(); }); });
     connect(qrPix, &QPushButton::clicked, this, &CheckoutPage::qrPixRequested);
-    connect(&t.customerDisplay(), &CustomerDisplay::changed, qrPix,
-            [this, qrPix] { qrPix->setVisible(!t.customerDisplay().view().pixPayload.isEmpty()); });
+    connect(&m_terminal.customerDisplay(), &CustomerDisplay::changed, qrPix,
+            [this, qrPix] { qrPix->setVisible(!m_terminal.customerDisplay().view().pixPayload.isEmpty()); });
 }
 
 void CheckoutPage::fillPaymentKinds()
 {
     QLayout *l = formasBox->layout();
     ui::clearLayout(l);
-    for (const PaymentKindButton &k : t.checkout().botoesFormas()) {
+    for (const PaymentKindButton &k : m_terminal.checkout().botoesFormas()) {
         auto *b = ui::key(formasBox, k.name, k.caption,
                           ui::pageKey(16, QStringLiteral("QuorbitButton1"), QSize(120, 60)));
         const int kind = k.kind;
-        connect(b, &QPushButton::clicked, this, [this, kind] { t.guarded([this, kind] { t.checkout().choosePaymentKind(kind); }); });
+        connect(b, &QPushButton::clicked, this, [this, kind] { m_terminal.guarded([this, kind] { m_terminal.checkout().choosePaymentKind(kind); }); });
         l->addWidget(b);
     }
     static_cast<QVBoxLayout *>(l)->addStretch(1);
@@ -179,8 +181,10 @@ void CheckoutPage::renderPayments(const OrderPanelView &v)
         b->setToolTip(QStringLiteral("Toque para remover"));
         const int position = p.index;
         connect(b, &QPushButton::clicked, this,
-                [this, position] { t.guarded([this, position] { t.checkout().removePayment(position); }); });
+                [this, position] { m_terminal.guarded([this, position] { m_terminal.checkout().removePayment(position); }); });
         l->addWidget(b);
     }
     l->addStretch(1);
 }
+
+}  // namespace quorbit

@@ -9,13 +9,16 @@
 
 class QLabel;
 class QScrollArea;
+
+namespace quorbit {
+
 class Terminal;
 struct OrderPanelView;
 
 class CheckoutPage : public QWidget {
     Q_OBJECT
 public:
-    explicit CheckoutPage(Terminal &t, QWidget *parent = nullptr);
+    explicit CheckoutPage(Terminal &terminal, QWidget *parent = nullptr);
 
     // One key per payment kind of the checkout.
     void fillPaymentKinds();
@@ -30,9 +33,11 @@ Q_SIGNALS:
 private:
     void renderPayments(const OrderPanelView &v);
 
-    Terminal &t;
+    Terminal &m_terminal;
     QWidget *formasBox = nullptr, *paymentsBox = nullptr;
     QScrollArea *sbFormasPgto = nullptr;
     QLabel *lbl_falta = nullptr, *lbl_troco = nullptr;
     QLabel *lbl_consumidor = nullptr, *lbl_totalpag = nullptr, *lblforma_pgto = nullptr, *lbl_valorpag = nullptr;
 };
+
+}  // namespace quorbit

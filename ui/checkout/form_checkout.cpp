@@ -17,7 +17,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace ui {
+namespace quorbit::ui {
 
 namespace {
 
@@ -81,10 +81,10 @@ public:
     TfrmQuorbitDescAcres(QWidget *parent, Terminal &t, DiscountForm &d)
         : ThemedDialog(parent, t.TemaAtual(), QStringLiteral("TfrmQuorbitDescAcres"),
                        QStringLiteral("Digite o Valor a ser Aplicado")),
-          m_t(t), m_d(d)
+          m_terminal(t), m_form(d)
     {
         auto *linha = new QHBoxLayout;
-        m_unidade = new QLabel(m_d.Label10, this);
+        m_unidade = new QLabel(m_form.Label10, this);
         m_unidade->setObjectName(QStringLiteral("Label10"));
         m_unidade->setStyleSheet(QStringLiteral("color: white; font-size: 20pt;"));
         linha->addWidget(m_unidade);
@@ -92,13 +92,13 @@ public:
         m_edit->setObjectName(QStringLiteral("edt_valorpag"));
         m_edit->setReadOnly(true);
         m_edit->setAlignment(Qt::AlignRight);
-        m_edit->setText(m_d.edt_valorpag);
+        m_edit->setText(m_form.edt_valorpag);
         m_edit->installEventFilter(this);
         linha->addWidget(m_edit, 1);
-        m_alterna = ui::key(this, QStringLiteral("btnalterna"), m_d.btnalterna);
+        m_alterna = ui::key(this, QStringLiteral("btnalterna"), m_form.btnalterna);
         connect(m_alterna, &QPushButton::clicked, this, [this] {
-            m_t.guarded([this] {
-                m_d.btnalternaClick();
+            m_terminal.guarded([this] {
+                m_form.btnalternaClick();
                 mostrar();
             });
         });
@@ -107,8 +107,8 @@ public:
 
         body()->addLayout(makeKeypad(this, KeypadKeys{.comma = true},
                                      [this](KeypadKey k) {
-                                         m_t.guarded([&] {
-                                             m_d.pressKey(k);
+                                         m_terminal.guarded([&] {
+                                             m_form.pressKey(k);
                                              mostrar();
                                          });
                                      }));
@@ -135,7 +135,7 @@ protected:
     {
         if (obj == m_edit && e->type() == QEvent::KeyPress) {
             auto *k = static_cast<QKeyEvent *>(e);
-            switch (m_d.edt_valorpagKeyDown(k->key(), k->text())) {
+            switch (m_form.edt_valorpagKeyDown(k->key(), k->text())) {
             case DiscountForm::KeyAction::FocusConfirm:
                 m_sim->setFocus();
                 return true;
@@ -155,15 +155,15 @@ protected:
 private:
     void mostrar()
     {
-        m_edit->setText(m_d.edt_valorpag);
+        m_edit->setText(m_form.edt_valorpag);
         m_edit->deselect();
-        m_unidade->setText(m_d.Label10);
-        m_alterna->setText(m_d.btnalterna);
+        m_unidade->setText(m_form.Label10);
+        m_alterna->setText(m_form.btnalterna);
         m_edit->setFocus();
     }
 
-    Terminal &m_t;
-    DiscountForm &m_d;
+    Terminal &m_terminal;
+    DiscountForm &m_form;
     QLabel *m_unidade = nullptr;
     QLineEdit *m_edit = nullptr;
     QPushButton *m_alterna = nullptr;
@@ -187,4 +187,4 @@ int execDiscountForm(QWidget *parent, Terminal &t, DiscountForm &d)
     return r == mrOk ? mrOk : mrCancel;
 }
 
-}  // namespace ui
+}  // namespace quorbit::ui

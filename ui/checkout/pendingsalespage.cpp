@@ -12,7 +12,9 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-PendingSalesPage::PendingSalesPage(Terminal &term, QWidget *parent) : QWidget(parent), t(term)
+namespace quorbit {
+
+PendingSalesPage::PendingSalesPage(Terminal &term, QWidget *parent) : QWidget(parent), m_terminal(term)
 {
     setObjectName(QStringLiteral("tabVendasPendentes"));
     auto *root = new QVBoxLayout(this);
@@ -51,7 +53,7 @@ PendingSalesPage::PendingSalesPage(Terminal &term, QWidget *parent) : QWidget(pa
 
     connect(voltar, &QPushButton::clicked, this, &PendingSalesPage::backRequested);
     // A late answer read while the page is open settles its sale: the row goes.
-    connect(&t.exchange(), &Exchange::lateSaleAnswered, this, [this] {
+    connect(&m_terminal.exchange(), &Exchange::lateSaleAnswered, this, [this] {
         if (isVisible())
             refresh();
     });
@@ -74,7 +76,7 @@ void PendingSalesPage::refresh()
         }
         delete item;
     }
-    const QList<PendingSale> vendas = t.checkout().pendingSales();
+    const QList<PendingSale> vendas = m_terminal.checkout().pendingSales();
     for (int n = 0; n < vendas.size(); ++n) {
         const PendingSale &v = vendas[n];
         auto *row = ui::card(nullptr, QStringLiteral("pPendente_%1").arg(n));
@@ -106,7 +108,7 @@ void PendingSalesPage::refresh()
     }
     m_rows->addStretch(1);
     m_empty->setVisible(vendas.isEmpty());
-    const QStringList danificados = t.checkout().damagedPendingFiles();
+    const QStringList danificados = m_terminal.checkout().damagedPendingFiles();
     m_damaged->setText(danificados.isEmpty()
                            ? QString()
                            : QStringLiteral("Registros de venda danificados, separados para conferência na pasta de "
@@ -117,6 +119,8 @@ void PendingSalesPage::refresh()
 
 void PendingSalesPage::decide(int id, bool made)
 {
-    t.guarded([this, id, made] { t.checkout().decidePendingSale(id, made); });
+    m_terminal.guarded([this, id, made] { m_terminal.checkout().decidePendingSale(id, made); });
     refresh();
 }
+
+}  // namespace quorbit

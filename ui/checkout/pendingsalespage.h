@@ -8,12 +8,15 @@
 
 class QLabel;
 class QVBoxLayout;
+
+namespace quorbit {
+
 class Terminal;
 
 class PendingSalesPage : public QWidget {
     Q_OBJECT
 public:
-    explicit PendingSalesPage(Terminal &t, QWidget *parent = nullptr);
+    explicit PendingSalesPage(Terminal &terminal, QWidget *parent = nullptr);
 
     // Lists the sales again (a late answer may have settled some).
     void refresh();
@@ -26,8 +29,10 @@ Q_SIGNALS:
 private:
     void decide(int id, bool made);
 
-    Terminal &t;
+    Terminal &m_terminal;
     QVBoxLayout *m_rows = nullptr;
     QLabel *m_empty = nullptr;
     QLabel *m_damaged = nullptr;
 };
+
+}  // namespace quorbit

@@ -23,7 +23,7 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
-namespace ui {
+namespace quorbit::ui {
 
 namespace {
 
@@ -332,4 +332,4 @@ int execRegisterForm(QWidget *parent, Terminal &t, RegisterForm &d)
     return dlg.execFaded();
 }
 
-}  // namespace ui
+}  // namespace quorbit::ui

@@ -17,6 +17,8 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+namespace quorbit {
+
 using ui::card;
 
 namespace {
@@ -74,7 +76,7 @@ void setFigure(QLabel *value, const QString &text)
 
 }  // namespace
 
-TfrmCliente::TfrmCliente(Terminal &term, QWidget *operatorWindow) : QWidget(nullptr), t(term), m_operator(operatorWindow)
+TfrmCliente::TfrmCliente(Terminal &term, QWidget *operatorWindow) : QWidget(nullptr), m_terminal(term), m_operator(operatorWindow)
 {
     setObjectName(QStringLiteral("TfrmCliente"));
     setWindowTitle(QStringLiteral("Cliente - Quorbit Module"));
@@ -86,7 +88,7 @@ TfrmCliente::TfrmCliente(Terminal &term, QWidget *operatorWindow) : QWidget(null
     resize(1024, 600);
     buildUi();
 
-    connect(&t.customerDisplay(), &CustomerDisplay::changed, this, &TfrmCliente::render, Qt::QueuedConnection);
+    connect(&m_terminal.customerDisplay(), &CustomerDisplay::changed, this, &TfrmCliente::render, Qt::QueuedConnection);
     connect(qApp, &QGuiApplication::screenRemoved, this, &TfrmCliente::screenRemoved);
     connect(qApp, &QGuiApplication::screenAdded, this, &TfrmCliente::screenAdded);
 }
@@ -272,7 +274,7 @@ QWidget *TfrmCliente::buildThanks()
 
 void TfrmCliente::applyTheme()
 {
-    const TTheme &th = t.TemaAtual();
+    const TTheme &th = m_terminal.TemaAtual();
     const ui::ThemeColours tc = ui::themeColours(th);
     ui::paintFill(this, th.backgroundColor);
     setStyleSheet(QStringLiteral("#TfrmCliente { background-color: %1; }").arg(ui::cssColor(th.backgroundColor)));
@@ -311,10 +313,10 @@ void TfrmCliente::place()
 {
     const QList<QScreen *> screens = QGuiApplication::screens();
     QScreen *operatorScreen = m_operator ? m_operator->screen() : QGuiApplication::primaryScreen();
-    const int configured = t.config().telaClienteMonitor;
+    const int configured = m_terminal.config().telaClienteMonitor;
     const int i = chooseScreen(int(screens.size()), int(screens.indexOf(operatorScreen)), configured);
     if (configured >= screens.size())
-        t.log().log(QStringLiteral("Tela do cliente: a tela %1 (telaClienteMonitor) não existe; %2.")
+        m_terminal.log().log(QStringLiteral("Tela do cliente: a tela %1 (telaClienteMonitor) não existe; %2.")
                         .arg(configured)
                         .arg(i < 0 ? QStringLiteral("aberta numa janela comum")
                                    : QStringLiteral("aberta na tela %1").arg(i)));
@@ -345,7 +347,7 @@ void TfrmCliente::screenRemoved(QScreen *screen)
     m_screen = nullptr;
     m_waitingForScreen = true;
     hide();
-    t.log().log(QStringLiteral("Tela do cliente desconectada; as vendas seguem na tela do operador."));
+    m_terminal.log().log(QStringLiteral("Tela do cliente desconectada; as vendas seguem na tela do operador."));
 }
 
 void TfrmCliente::screenAdded(QScreen *)
@@ -362,7 +364,7 @@ void TfrmCliente::render()
     if (!isVisible())
         return;
     try {
-        const CustomerView &v = t.customerDisplay().view();
+        const CustomerView &v = m_terminal.customerDisplay().view();
         if (m_rendered && v == m_last)
             return;
         stkCliente->setCurrentIndex(int(v.page));
@@ -440,3 +442,5 @@ void TfrmCliente::renderLines(const CustomerView &v)
         scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
     }
 }
+
+}  // namespace quorbit

@@ -16,6 +16,9 @@ class QLabel;
 class QScreen;
 class QStackedWidget;
 class QVBoxLayout;
+
+namespace quorbit {
+
 class PixCodeView;
 class Terminal;
 
@@ -23,7 +26,7 @@ class TfrmCliente : public QWidget {
     Q_OBJECT
 public:
     // operatorWindow: the window whose screen the customer's screen avoids.
-    TfrmCliente(Terminal &t, QWidget *operatorWindow);
+    TfrmCliente(Terminal &terminal, QWidget *operatorWindow);
     ~TfrmCliente() override;
 
     // The screen the window goes to among `screenCount`: the configured one
@@ -57,7 +60,7 @@ private:
     void screenRemoved(QScreen *screen);
     void screenAdded(QScreen *screen);
 
-    Terminal &t;
+    Terminal &m_terminal;
     QPointer<QWidget> m_operator;
     QPointer<QScreen> m_screen;
     bool m_waitingForScreen = false;
@@ -78,3 +81,5 @@ private:
     QLabel *lblPixValor = nullptr, *lblPixTotal = nullptr;
     QLabel *lblClientePedido = nullptr;
 };
+
+}  // namespace quorbit

@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+namespace quorbit {
+
 namespace {
 constexpr int kMinModule = 3;  // pixels per module below which a phone misreads the code
 }
@@ -91,3 +93,5 @@ void PixCodeView::redraw()
     m_image = ui::qrImage(m_payload, scale);
     imgPix->setPixmap(QPixmap::fromImage(m_image));
 }
+
+}  // namespace quorbit

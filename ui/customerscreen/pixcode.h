@@ -8,6 +8,8 @@
 #include <QString>
 #include <QWidget>
 
+namespace quorbit {
+
 // A label that breaks its text anywhere (a payload has no blanks to break at).
 class CodeTextLabel : public QLabel {
     Q_OBJECT
@@ -45,3 +47,5 @@ private:
     QLabel *imgPix = nullptr;
     CodeTextLabel *lblPixCopiaECola = nullptr;
 };
+
+}  // namespace quorbit

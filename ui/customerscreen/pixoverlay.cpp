@@ -7,6 +7,8 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+namespace quorbit {
+
 PixOverlay::PixOverlay(QWidget *window) : QWidget(window)
 {
     setObjectName(QStringLiteral("pnlQrPix"));
@@ -66,3 +68,5 @@ bool PixOverlay::eventFilter(QObject *watched, QEvent *event)
         setGeometry(parentWidget()->rect());
     return QWidget::eventFilter(watched, event);
 }
+
+}  // namespace quorbit

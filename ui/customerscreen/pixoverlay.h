@@ -6,6 +6,9 @@
 #include <QWidget>
 
 class QLabel;
+
+namespace quorbit {
+
 class PixCodeView;
 
 class PixOverlay : public QWidget {
@@ -25,3 +28,5 @@ private:
     PixCodeView *m_code = nullptr;
     QLabel *lblPixValor = nullptr;
 };
+
+}  // namespace quorbit

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-namespace ui {
+namespace quorbit::ui {
 
 namespace {
 
@@ -55,4 +55,4 @@ QImage qrImage(const QString &text, int scale)
     return img;
 }
 
-}  // namespace ui
+}  // namespace quorbit::ui

@@ -5,7 +5,7 @@
 #include <QImage>
 #include <QString>
 
-namespace ui {
+namespace quorbit::ui {
 
 inline constexpr int kQrQuietZone = 4;
 
@@ -15,4 +15,4 @@ int qrModules(const QString &text);
 // when the text cannot be encoded.
 QImage qrImage(const QString &text, int scale);
 
-}  // namespace ui
+}  // namespace quorbit::ui

@@ -5,7 +5,7 @@
 #include <QFontMetrics>
 #include <QPushButton>
 
-namespace ui {
+namespace quorbit::ui {
 
 QString breakInTwoLines(const QString &text)
 {
@@ -140,4 +140,4 @@ void FittingLabel::fit()
         setFont(f);
 }
 
-}  // namespace ui
+}  // namespace quorbit::ui

@@ -10,7 +10,7 @@ class QFontMetrics;
 class QPushButton;
 class QResizeEvent;
 
-namespace ui {
+namespace quorbit::ui {
 
 // Breaks a caption into two lines near its middle: at a blank, or after a
 // hyphen ("Segunda-" / "feira"); a caption without either stays whole.
@@ -43,4 +43,4 @@ private:
     int m_fullPt;
 };
 
-}  // namespace ui
+}  // namespace quorbit::ui

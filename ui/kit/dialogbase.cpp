@@ -12,7 +12,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace ui {
+namespace quorbit::ui {
 
 QColor toQColor(TAlphaColor c)
 {
@@ -93,4 +93,4 @@ void noAutoDefault(QDialog &dialog)
         b->setAutoDefault(false);
 }
 
-}  // namespace ui
+}  // namespace quorbit::ui

@@ -19,7 +19,7 @@ class QLabel;
 class QPushButton;
 class QVBoxLayout;
 
-namespace ui {
+namespace quorbit::ui {
 
 QColor toQColor(TAlphaColor c);
 
@@ -62,4 +62,4 @@ QLineEdit *makeEdit(QWidget *parent, const QString &objectName, const QString &p
 // Buttons never press themselves on Enter: each dialog decides what Enter does.
 void noAutoDefault(QDialog &dialog);
 
-}  // namespace ui
+}  // namespace quorbit::ui

@@ -6,7 +6,7 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 
-namespace ui {
+namespace quorbit::ui {
 
 QPushButton *key(QWidget *parent, const QString &name, const QString &caption, const KeyLook &look)
 {
@@ -76,4 +76,4 @@ QHBoxLayout *cancelConfirmRow(QPushButton *cancel, QPushButton *confirm)
     return row;
 }
 
-}  // namespace ui
+}  // namespace quorbit::ui

@@ -16,7 +16,7 @@ class QHBoxLayout;
 class QPushButton;
 class QWidget;
 
-namespace ui {
+namespace quorbit::ui {
 
 // How a key looks: its style class, the size of its caption in points, its
 // least size (a negative width: only the height is set, the width follows
@@ -68,4 +68,4 @@ inline constexpr int kDestructiveGap = 16;
 // A row with the cancelling key at the left and the confirming key at the right.
 QHBoxLayout *cancelConfirmRow(QPushButton *cancel, QPushButton *confirm);
 
-}  // namespace ui
+}  // namespace quorbit::ui

@@ -8,7 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-namespace ui {
+namespace quorbit::ui {
 
 LetterKeyboard::LetterKeyboard(Variant variant, QWidget *parent) : QWidget(parent), m_variant(variant)
 {
@@ -159,4 +159,4 @@ void LetterKeyboard::sendKeystroke(QWidget *field, const QString &caption)
     QCoreApplication::sendEvent(receiver, &release);
 }
 
-}  // namespace ui
+}  // namespace quorbit::ui

@@ -20,7 +20,7 @@
 
 class QPushButton;
 
-namespace ui {
+namespace quorbit::ui {
 
 class LetterKeyboard : public QWidget {
     Q_OBJECT
@@ -63,4 +63,4 @@ private:
     QPointer<QWidget> m_target;
 };
 
-}  // namespace ui
+}  // namespace quorbit::ui

@@ -8,7 +8,7 @@
 #include <QPropertyAnimation>
 #include <QWindow>
 
-namespace ui {
+namespace quorbit::ui {
 
 QImage drawnPicture(QWidget *w)
 {
@@ -118,4 +118,4 @@ void ScreenVeil::becomeTransparent()
     setAttribute(Qt::WA_OpaquePaintEvent, false);
 }
 
-}  // namespace ui
+}  // namespace quorbit::ui

@@ -15,7 +15,7 @@
 class QEasingCurve;
 class QPropertyAnimation;
 
-namespace ui {
+namespace quorbit::ui {
 
 // The pixels of `w` as last drawn on the screen, read from its window's
 // backing store without painting any widget again; updates already asked
@@ -50,4 +50,4 @@ private:
     QPointer<QPropertyAnimation> m_anim;
 };
 
-}  // namespace ui
+}  // namespace quorbit::ui

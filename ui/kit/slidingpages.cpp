@@ -4,6 +4,8 @@
 #include <QLabel>
 #include <QVariantAnimation>
 
+namespace quorbit {
+
 SlidingPages::SlidingPages(const QString &name, QWidget *parent) : QStackedWidget(parent)
 {
     setObjectName(name);
@@ -42,3 +44,5 @@ void SlidingPages::slideTo(QWidget *page)
     });
     group->start(QAbstractAnimation::DeleteWhenStopped);
 }
+
+}  // namespace quorbit

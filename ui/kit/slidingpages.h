@@ -5,6 +5,8 @@
 
 #include <QStackedWidget>
 
+namespace quorbit {
+
 class SlidingPages : public QStackedWidget {
     Q_OBJECT
 public:
@@ -18,3 +20,5 @@ public:
 private:
     bool m_animations = true;
 };
+
+}  // namespace quorbit

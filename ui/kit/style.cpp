@@ -13,7 +13,7 @@
 #include <QStyle>
 #include <QWidget>
 
-namespace ui {
+namespace quorbit::ui {
 
 QStringList fontFamilies()
 {
@@ -329,4 +329,4 @@ bool glyphAvailable(const QString &glyph)
     return true;
 }
 
-}  // namespace ui
+}  // namespace quorbit::ui

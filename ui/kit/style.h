@@ -13,7 +13,7 @@
 class QWidget;
 class QAbstractScrollArea;
 
-namespace ui {
+namespace quorbit::ui {
 
 // The bar's friendly rounded face ("Antipasto", else Quicksand, else DejaVu Sans).
 QFont antipasto(int pointSize, bool bold = true);
@@ -72,4 +72,4 @@ QPixmap glyphPicture(const QString &glyph, int px);
 bool glyphAvailable(const QString &glyph);
 QStringList glyphsDrawn();
 
-}  // namespace ui
+}  // namespace quorbit::ui

@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QPropertyAnimation>
 
+namespace quorbit {
+
 Veil::Veil(QWidget *covered) : QObject(covered), m_covered(covered)
 {
     FadeGeral = new ui::ScreenVeil(covered);
@@ -61,3 +63,5 @@ void Veil::setOn(bool on, bool blur)
     else
         FadeGeral->lift();
 }
+
+}  // namespace quorbit

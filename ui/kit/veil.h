@@ -9,6 +9,9 @@
 class QGraphicsBlurEffect;
 class QLabel;
 class QWidget;
+
+namespace quorbit {
+
 namespace ui {
 class ScreenVeil;
 }
@@ -32,3 +35,5 @@ private:
     QPointer<QGraphicsBlurEffect> m_blur;
     bool m_animations = true;
 };
+
+}  // namespace quorbit

@@ -6,7 +6,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 
-namespace ui {
+namespace quorbit::ui {
 
 QLabel *label(QWidget *parent, const QString &name, const QString &text, int pt, bool bold)
 {
@@ -48,4 +48,4 @@ void clearLayout(QLayout *layout)
     }
 }
 
-}  // namespace ui
+}  // namespace quorbit::ui

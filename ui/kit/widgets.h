@@ -15,7 +15,7 @@ class QLayout;
 class QPushButton;
 class QScrollArea;
 
-namespace ui {
+namespace quorbit::ui {
 
 // A label in the terminal's font.
 QLabel *label(QWidget *parent, const QString &name, const QString &text, int pt, bool bold = true);
@@ -64,4 +64,4 @@ private:
     bool m_pressed = false;
 };
 
-}  // namespace ui
+}  // namespace quorbit::ui

@@ -19,6 +19,8 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+namespace quorbit {
+
 namespace {
 
 // The editor's action keys share the width of their column.
@@ -71,7 +73,7 @@ QString sentence(QString s)
 
 }  // namespace
 
-MenuEditorPage::MenuEditorPage(Terminal &term, QWidget *parent) : QWidget(parent), t(term), m_editor(term)
+MenuEditorPage::MenuEditorPage(Terminal &term, QWidget *parent) : QWidget(parent), m_terminal(term), m_editor(term)
 {
     setObjectName(QStringLiteral("tabEditarCardapio"));
     auto *root = new QVBoxLayout(this);
@@ -239,7 +241,7 @@ MenuEditorPage::MenuEditorPage(Terminal &term, QWidget *parent) : QWidget(parent
     root->addLayout(bottom);
 
     auto act = [this](QPushButton *b, const std::function<void()> &fn) {
-        connect(b, &QPushButton::clicked, this, [this, fn] { t.guarded(fn); });
+        connect(b, &QPushButton::clicked, this, [this, fn] { m_terminal.guarded(fn); });
     };
     act(m_rename, [this] { beginRename(Renaming::Button); });
     act(m_renameGroup, [this] { beginRename(Renaming::Group); });
@@ -281,7 +283,7 @@ MenuEditorPage::MenuEditorPage(Terminal &term, QWidget *parent) : QWidget(parent
     act(cancelAdd, [this] { m_side->setCurrentIndex(0); });
     act(ok, [this] { finishRename(); });
     act(cancel, [this] { cancelRename(); });
-    connect(m_edit, &QLineEdit::returnPressed, this, [this] { t.guarded([this] { finishRename(); }); });
+    connect(m_edit, &QLineEdit::returnPressed, this, [this] { m_terminal.guarded([this] { finishRename(); }); });
     connect(m_edit, &QLineEdit::textEdited, this, [this] { refresh(); });
     connect(keyboard, &ui::LetterKeyboard::keyClicked, this, [this](const QString &c) { typeKey(c); });
     connect(keyboard, &ui::LetterKeyboard::delClicked, this, [this] {
@@ -321,11 +323,11 @@ QSize MenuEditorPage::minimumSizeHint() const
 
 bool MenuEditorPage::open()
 {
-    if (!t.till().authorizeMenuEditor())
+    if (!m_terminal.till().authorizeMenuEditor())
         return false;
     m_editor.open();
     if (!m_view) {
-        const bool full = IsLunabela(t.TemaAtual());
+        const bool full = IsLunabela(m_terminal.TemaAtual());
         m_view = new MenuView(full ? MenuView::fullMetrics() : MenuView::compactMetrics(),
                               QStringLiteral("sbCardapioEditor"), QStringLiteral("pCardapioEditor"), this);
         m_view->setAnimationsEnabled(false);
@@ -405,7 +407,7 @@ void MenuEditorPage::refresh()
     if (m_renaming == Renaming::Group && g >= 0)
         shown.groups[g].heading = m_edit->text();
     m_view->setMenu(shown);
-    const QString accent = ui::cssColor(t.TemaAtual().lightColor ? ui::toQColor(t.TemaAtual().lightColor) : QColor(0xE3, 0x21, 0x55));
+    const QString accent = ui::cssColor(m_terminal.TemaAtual().lightColor ? ui::toQColor(m_terminal.TemaAtual().lightColor) : QColor(0xE3, 0x21, 0x55));
     for (const MenuGroup &group : menu.groups)
         for (const MenuButton &b : group.buttons) {
             auto *key = m_view->findChild<QPushButton *>(b.code);
@@ -503,7 +505,7 @@ void MenuEditorPage::finishRename()
     const QString why = m_renaming == Renaming::Button ? m_editor.renameButton(m_code, text)
                                                        : m_editor.renameGroup(currentGroup(), text);
     if (!why.isEmpty()) {
-        t.op().notice(why);  // the caption stays to be mended
+        m_terminal.op().notice(why);  // the caption stays to be mended
         return;
     }
     m_renaming = Renaming::None;
@@ -528,7 +530,7 @@ void MenuEditorPage::showGroupChoice()
             continue;
         auto *b = ui::key(m_groupList, QStringLiteral("btnParaGrupo_%1").arg(i), menu.groups[i].heading, kActionKey);
         connect(b, &QPushButton::clicked, this, [this, i] {
-            t.guarded([this, i] {
+            m_terminal.guarded([this, i] {
                 const QString code = m_code;
                 m_editor.moveButtonToGroup(code, i);
                 select(code);
@@ -553,10 +555,10 @@ void MenuEditorPage::showCandidates()
                           ui::pageKey(11, QStringLiteral("QuorbitButton1"), QSize(48, 52)));
         b->setMinimumHeight(58);
         connect(b, &QPushButton::clicked, this, [this, code = c.code, g] {
-            t.guarded([this, code, g] {
+            m_terminal.guarded([this, code, g] {
                 const QString why = m_editor.addButton(code, g);
                 if (!why.isEmpty()) {
-                    t.op().notice(why);
+                    m_terminal.op().notice(why);
                     return;
                 }
                 select(code);
@@ -575,7 +577,7 @@ void MenuEditorPage::showCandidates()
 
 void MenuEditorPage::confirmThen(const QString &question, const std::function<void()> &action)
 {
-    if (t.op().confirm(question) != mrYes)
+    if (m_terminal.op().confirm(question) != mrYes)
         return;
     action();
     if (!m_editor.menu().find(m_code))
@@ -586,17 +588,17 @@ void MenuEditorPage::confirmThen(const QString &question, const std::function<vo
 
 void MenuEditorPage::save()
 {
-    if (t.op().confirm(QStringLiteral("Salvar o cardápio? A tela principal passa a mostrar o cardápio como está aqui."))
+    if (m_terminal.op().confirm(QStringLiteral("Salvar o cardápio? A tela principal passa a mostrar o cardápio como está aqui."))
         != mrYes)
         return;
     QString error;
     if (!m_editor.save(&error)) {
-        t.op().notice(QStringLiteral("O cardápio não foi salvo: %1 O arquivo Cardapio.txt e a tela principal "
+        m_terminal.op().notice(QStringLiteral("O cardápio não foi salvo: %1 O arquivo Cardapio.txt e a tela principal "
                                    "continuam como estavam.")
                         .arg(sentence(error)));
         return;
     }
-    recordMenuChange(t);
+    recordMenuChange(m_terminal);
     m_status = QStringLiteral("Cardápio salvo.");
     refresh();
 }
@@ -606,7 +608,9 @@ void MenuEditorPage::leave()
     if (m_renaming != Renaming::None)
         cancelRename();
     if (m_editor.changed()
-        && t.op().confirm(QStringLiteral("Sair sem salvar? As alterações do cardápio serão perdidas.")) != mrYes)
+        && m_terminal.op().confirm(QStringLiteral("Sair sem salvar? As alterações do cardápio serão perdidas.")) != mrYes)
         return;
     Q_EMIT backRequested();
 }
+
+}  // namespace quorbit

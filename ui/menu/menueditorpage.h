@@ -14,13 +14,16 @@ class QLineEdit;
 class QPushButton;
 class QStackedWidget;
 class QVBoxLayout;
+
+namespace quorbit {
+
 class MenuView;
 class Terminal;
 
 class MenuEditorPage : public QWidget {
     Q_OBJECT
 public:
-    explicit MenuEditorPage(Terminal &t, QWidget *parent = nullptr);
+    explicit MenuEditorPage(Terminal &terminal, QWidget *parent = nullptr);
 
     // Asks for the supervisor's password and starts from the menu in use;
     // false when the password was not given.
@@ -53,7 +56,7 @@ private:
     void leave();
     int currentGroup() const;
 
-    Terminal &t;
+    Terminal &m_terminal;
     MenuEditor m_editor;
     QString m_code;        // the chosen button
     int m_group = -1;      // its group, or the group chosen by other means
@@ -74,3 +77,5 @@ private:
                 *m_remove = nullptr, *m_renameGroup = nullptr, *m_groupLeft = nullptr, *m_groupRight = nullptr;
     QPushButton *m_undo = nullptr, *m_save = nullptr;
 };
+
+}  // namespace quorbit

@@ -18,7 +18,7 @@
 #include <memory>
 #include <tuple>
 
-namespace ui {
+namespace quorbit::ui {
 
 namespace {
 
@@ -277,4 +277,4 @@ int execCoffeeForm(QWidget *parent, Terminal &t, CoffeeForm &d)
                            });
 }
 
-}  // namespace ui
+}  // namespace quorbit::ui

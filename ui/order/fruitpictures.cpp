@@ -4,7 +4,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
-namespace ui {
+namespace quorbit::ui {
 
 static QString plain(const QString &s)
 {
@@ -82,4 +82,4 @@ QList<QPixmap> fruitPictures(const QList<TInsumo> &frutas, int px, int count)
     return out;
 }
 
-}  // namespace ui
+}  // namespace quorbit::ui

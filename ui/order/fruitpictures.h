@@ -7,7 +7,7 @@
 #include <QList>
 #include <QPixmap>
 
-namespace ui {
+namespace quorbit::ui {
 
 // The emoji that stands for a fruit of that name, or for picture index i
 // when the name is not known.
@@ -19,4 +19,4 @@ QList<QPixmap> fruitPictures(const QList<TInsumo> &frutas, int px, int count = 1
 // Picture `index` of those (FRUTA001 is 0), named by the catalogue.
 QPixmap fruitPictureOf(const QList<TInsumo> &frutas, int index, int px);
 
-}  // namespace ui
+}  // namespace quorbit::ui

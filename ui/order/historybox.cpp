@@ -11,6 +11,8 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+namespace quorbit {
+
 using ui::label;
 
 namespace {
@@ -18,7 +20,7 @@ constexpr int kHistoryPage = 40;
 constexpr int kBatch = 6;  // panels built at a time: about one screenful
 }
 
-HistoryBox::HistoryBox(Terminal &term, QWidget *parent) : QFrame(parent), t(term)
+HistoryBox::HistoryBox(Terminal &term, QWidget *parent) : QFrame(parent), m_terminal(term)
 {
     auto *bg = this;
     bg->setObjectName(QStringLiteral("pUltimosPedidosBackground"));
@@ -45,7 +47,7 @@ void HistoryBox::fillView()
 
 QWidget *HistoryBox::historyPanel(const HistoryPanelView &hp)
 {
-    const bool details = t.isLunabela();
+    const bool details = m_terminal.isLunabela();
     auto *panel = new QFrame(historyBox);
     panel->setObjectName(QStringLiteral("panelhist_%1").arg(hp.position));
     panel->setProperty("quorbitStyle", QStringLiteral("pCTopStyle1"));
@@ -58,10 +60,10 @@ QWidget *HistoryBox::historyPanel(const HistoryPanelView &hp)
     reprint->setMaximumSize(44, 44);
     const int position = hp.position;
     connect(reprint, &QPushButton::clicked, this,
-            [this, position] { t.guarded([this, position] { t.history().reimprimircupomclick(position); }); });
+            [this, position] { m_terminal.guarded([this, position] { m_terminal.history().reimprimircupomclick(position); }); });
     top->addWidget(reprint);
     auto *title = label(panel, QString(), hp.title, 15);
-    ui::paintText(title, ui::themeColours(t.TemaAtual()).accentText);
+    ui::paintText(title, ui::themeColours(m_terminal.TemaAtual()).accentText);
     top->addWidget(title, 1);
     v->addLayout(top);
     for (int i = 0; i < hp.lines.size(); ++i) {
@@ -69,7 +71,7 @@ QWidget *HistoryBox::historyPanel(const HistoryPanelView &hp)
             auto *b = ui::key(panel, QStringLiteral("btnverhistorico_%1").arg(i), hp.lines[i],
                               ui::pageKey(12, QStringLiteral("QuorbitLink"), QSize(60, 44)));
             connect(b, &QPushButton::clicked, this,
-                    [this, position, i] { t.guarded([this, position, i] { t.history().verhistoricoClick(position, i); }); });
+                    [this, position, i] { m_terminal.guarded([this, position, i] { m_terminal.history().verhistoricoClick(position, i); }); });
             v->addWidget(b);
         } else {
             v->addWidget(label(panel, QString(), hp.lines[i], 12, false));
@@ -83,7 +85,7 @@ QWidget *HistoryBox::historyPanel(const HistoryPanelView &hp)
 
 void HistoryBox::render()
 {
-    const History &h = t.history();
+    const History &h = m_terminal.history();
     const int n = h.count();
     auto *l = static_cast<QVBoxLayout *>(historyBox->layout());
     if (n == m_historyCount)
@@ -122,7 +124,7 @@ void HistoryBox::buildMore(int count)
 {
     if (m_historyMore)
         return;  // the page is whole: the next waits for the key
-    const History &h = t.history();
+    const History &h = m_terminal.history();
     auto *l = static_cast<QVBoxLayout *>(historyBox->layout());
     const int newest = m_historyCount - 1 - m_historyShown;
     const int oldest = qMax(0, newest - qMin(count, m_pageLimit - m_historyShown) + 1);
@@ -137,3 +139,5 @@ void HistoryBox::buildMore(int count)
         l->insertWidget(at, m_historyMore);
     }
 }
+
+}  // namespace quorbit

@@ -12,13 +12,16 @@
 
 class QPushButton;
 class QScrollArea;
+
+namespace quorbit {
+
 class Terminal;
 struct HistoryPanelView;
 
 class HistoryBox : public QFrame {
     Q_OBJECT
 public:
-    explicit HistoryBox(Terminal &t, QWidget *parent = nullptr);
+    explicit HistoryBox(Terminal &terminal, QWidget *parent = nullptr);
 
     // Follows the history: new sales go on top, anything else rebuilds the box.
     void render();
@@ -31,7 +34,7 @@ private:
     // Builds panels while the box's end is in sight.
     void fillView();
 
-    Terminal &t;
+    Terminal &m_terminal;
     QWidget *historyBox = nullptr;
     int m_historyCount = -1;  // sales in the history when the box was last built
     int m_historyShown = 0;   // newest sales shown
@@ -39,3 +42,5 @@ private:
     QScrollArea *m_scroll = nullptr;
     QPushButton *m_historyMore = nullptr;
 };
+
+}  // namespace quorbit

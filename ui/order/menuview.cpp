@@ -15,6 +15,8 @@
 #include <algorithm>
 #include <climits>
 
+namespace quorbit {
+
 namespace {
 
 // Keeps a key's caption readable at any width: on every resize the caption
@@ -540,3 +542,5 @@ void MenuView::scrollToEdge(bool toEnd, bool animated)
     m_scroll->setEndValue(target);
     m_scroll->start();
 }
+
+}  // namespace quorbit

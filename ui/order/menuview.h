@@ -22,6 +22,8 @@ class QPushButton;
 class QScrollArea;
 class QVariantAnimation;
 
+namespace quorbit {
+
 class MenuView : public QWidget {
     Q_OBJECT
 public:
@@ -95,3 +97,5 @@ private:
     int m_stride = 0;  // a column and the gap after it
     int m_page = 0;    // the columns of one page, when scrolling
 };
+
+}  // namespace quorbit

@@ -24,6 +24,8 @@
 
 #include <exception>
 
+namespace quorbit {
+
 using ui::card;
 using ui::label;
 
@@ -59,7 +61,7 @@ QScrollArea *framedList(QWidget *scrollParent, QFrame *frame, const QString &scr
 
 }  // namespace
 
-OrderPanel::OrderPanel(Terminal &term, QWidget *parent) : QFrame(parent), t(term)
+OrderPanel::OrderPanel(Terminal &term, QWidget *parent) : QFrame(parent), m_terminal(term)
 {
     auto *pDireito = this;
     pDireito->setObjectName(QStringLiteral("pDireito"));
@@ -82,8 +84,8 @@ OrderPanel::OrderPanel(Terminal &term, QWidget *parent) : QFrame(parent), t(term
     locultarmenulateral->setGraphicsEffect(m_arrowOpacity);
     tv->addWidget(locultarmenulateral);
     connect(toggle, &ui::ClickableFrame::clicked, this, [this] {
-        t.guarded([this] { t.pOcultarMenuLateralClick(); });
-        locultarmenulateral->setText(t.arrowDirection() == ArrowDirection::Left ? QStringLiteral("<")
+        m_terminal.guarded([this] { m_terminal.pOcultarMenuLateralClick(); });
+        locultarmenulateral->setText(m_terminal.arrowDirection() == ArrowDirection::Left ? QStringLiteral("<")
                                                                                 : QStringLiteral(">"));
     });
     h->addWidget(toggle);
@@ -179,13 +181,13 @@ QWidget *OrderPanel::buildEditorPage()
         fg->addWidget(s, k / 4, k % 4);
         const int slotNumber = k + 1;
         connect(excluirFruta[k], &QPushButton::clicked, this,
-                [this, slotNumber] { t.guarded([this, slotNumber] { t.order().removeFruit(slotNumber); }); });
+                [this, slotNumber] { m_terminal.guarded([this, slotNumber] { m_terminal.order().removeFruit(slotNumber); }); });
     }
     QWidget *ts = slot(ifruta_topping, btnexcluirtopping, QStringLiteral("ifruta_topping"),
                        QStringLiteral("btnexcluirtopping"));
     fg->addWidget(ts, 2, 0);
     connect(btnexcluirtopping, &QPushButton::clicked, this,
-            [this] { t.guarded([this] { t.order().btnexcluirtoppingClick(); }); });
+            [this] { m_terminal.guarded([this] { m_terminal.order().btnexcluirtoppingClick(); }); });
     lbltopping = label(fruits, QStringLiteral("lbltopping"), QStringLiteral("Topping"), 13);
     lbltopping->hide();
     fg->addWidget(lbltopping, 2, 1);
@@ -200,7 +202,7 @@ QWidget *OrderPanel::buildEditorPage()
     al->addWidget(lblPedidoFrutasAddBtn);
     fg->addWidget(PedidoFrutasAddBtn, 2, 3);
     connect(PedidoFrutasAddBtn, &QPushButton::clicked, this,
-            [this] { t.guarded([this] { t.order().PedidoFrutasAddBtnClick(); }); });
+            [this] { m_terminal.guarded([this] { m_terminal.order().PedidoFrutasAddBtnClick(); }); });
     v->addWidget(fruits);
 
     auto *extras = card(page, QStringLiteral("pExtras"));
@@ -216,7 +218,7 @@ QWidget *OrderPanel::buildEditorPage()
     ev->addWidget(sbExtras, 1);
     auto *add = ui::key(extras, QStringLiteral("btnAdicionarExtra"), QStringLiteral("+ Adicionar Extra"),
                         ui::pageKey(15, QStringLiteral("QuorbitButton1"), QSize(120, 52)));
-    connect(add, &QPushButton::clicked, this, [this] { t.guarded([this] { t.order().btnAdicionarExtraClick(); }); });
+    connect(add, &QPushButton::clicked, this, [this] { m_terminal.guarded([this] { m_terminal.order().btnAdicionarExtraClick(); }); });
     ev->addWidget(add);
     v->addWidget(extras, 1);
 
@@ -228,8 +230,8 @@ QWidget *OrderPanel::buildEditorPage()
     bottom->addWidget(voltar, 1);
     bottom->addWidget(print, 1);
     v->addLayout(bottom);
-    connect(voltar, &QPushButton::clicked, this, [this] { t.guarded([this] { t.order().btnFinalizarPedidoClick(); }); });
-    connect(print, &QPushButton::clicked, this, [this] { t.guarded([this] { t.btnImprimirPedidoClick(); }); });
+    connect(voltar, &QPushButton::clicked, this, [this] { m_terminal.guarded([this] { m_terminal.order().btnFinalizarPedidoClick(); }); });
+    connect(print, &QPushButton::clicked, this, [this] { m_terminal.guarded([this] { m_terminal.btnImprimirPedidoClick(); }); });
     return page;
 }
 
@@ -247,7 +249,7 @@ QWidget *OrderPanel::buildFruitPickerPage()
     v->addWidget(c, 1);
     auto *voltar = ui::key(page, QStringLiteral("btnFrutasVoltar"), QStringLiteral("Voltar"),
                            ui::pageKey(16, QStringLiteral("Quorbit_Btn_Light1"), QSize(120, 56)));
-    connect(voltar, &QPushButton::clicked, this, [this] { t.guarded([this] { t.order().btnFrutasVoltarClick(); }); });
+    connect(voltar, &QPushButton::clicked, this, [this] { m_terminal.guarded([this] { m_terminal.order().btnFrutasVoltarClick(); }); });
     v->addWidget(voltar);
     return page;
 }
@@ -270,7 +272,7 @@ QWidget *OrderPanel::buildWaitPage()
     waitLayout->addWidget(Image2);
     auto *ult = label(page, QStringLiteral("Label26"), QStringLiteral("Ultimos Pedidos:"), 15);
     waitLayout->addWidget(ult);
-    m_history = new HistoryBox(t, page);
+    m_history = new HistoryBox(m_terminal, page);
     waitLayout->addWidget(m_history, 1);
     return page;
 }
@@ -305,10 +307,10 @@ QWidget *OrderPanel::buildExtrasPage()
     bottom->addWidget(voltar, 1);
     bottom->addWidget(btnAvancarPaginaExtra, 1);
     v->addLayout(bottom);
-    connect(voltar, &QPushButton::clicked, this, [this] { t.guarded([this] { t.order().btnFrutasVoltarClick(); }); });
+    connect(voltar, &QPushButton::clicked, this, [this] { m_terminal.guarded([this] { m_terminal.order().btnFrutasVoltarClick(); }); });
     connect(btnAvancarPaginaExtra, &QPushButton::clicked, this, [this] {
-        t.guarded([this] { t.order().btnAvancarPaginaExtraClick(); });
-        btnAvancarPaginaExtra->setText(t.order().paginaExtra());
+        m_terminal.guarded([this] { m_terminal.order().btnAvancarPaginaExtraClick(); });
+        btnAvancarPaginaExtra->setText(m_terminal.order().paginaExtra());
         showExtrasPage();
     });
     return page;
@@ -333,8 +335,8 @@ QWidget *OrderPanel::buildListPage()
     bottom->addWidget(voltar, 1);
     bottom->addWidget(fin, 2);
     v->addLayout(bottom);
-    connect(voltar, &QPushButton::clicked, this, [this] { t.guarded([this] { t.checkout().btnNotaVoltarClick(); }); });
-    connect(fin, &QPushButton::clicked, this, [this] { t.guarded([this] { t.checkout().btnFinalizarNotaAuxClick(); }); });
+    connect(voltar, &QPushButton::clicked, this, [this] { m_terminal.guarded([this] { m_terminal.checkout().btnNotaVoltarClick(); }); });
+    connect(fin, &QPushButton::clicked, this, [this] { m_terminal.guarded([this] { m_terminal.checkout().btnFinalizarNotaAuxClick(); }); });
     return page;
 }
 
@@ -347,8 +349,8 @@ void OrderPanel::fillFruitPicker()
     grid->setSpacing(8);
     grid->setContentsMargins(0, 0, 4, 0);
     // The image list holds 19 fruit pictures, FRUTA001 to FRUTA019.
-    const QList<QStringList> rows = t.order().CarregarListaFrutas(19);
-    const QList<QPixmap> pictures = ui::fruitPictures(t.catalogue().ListaFrutas, 96);
+    const QList<QStringList> rows = m_terminal.order().CarregarListaFrutas(19);
+    const QList<QPixmap> pictures = ui::fruitPictures(m_terminal.catalogue().ListaFrutas, 96);
     for (int r = 0; r < rows.size(); ++r)
         for (int c = 0; c < rows[r].size(); ++c) {
             const QString name = rows[r][c];
@@ -361,7 +363,7 @@ void OrderPanel::fillFruitPicker()
             b->setIconSize(QSize(96, 96));
             b->setFixedSize(108, 108);
             b->setFocusPolicy(Qt::NoFocus);
-            connect(b, &QPushButton::clicked, this, [this, name] { t.guarded([this, name] { t.order().FrutaClick(name); }); });
+            connect(b, &QPushButton::clicked, this, [this, name] { m_terminal.guarded([this, name] { m_terminal.order().FrutaClick(name); }); });
             grid->addWidget(b, r, c);
         }
     grid->setRowStretch(rows.size(), 1);
@@ -373,7 +375,7 @@ void OrderPanel::fillExtrasPicker()
     ui::clearLayout(l);
     QList<TExtra> extras;
     try {
-        extras = t.order().CarregarListaExtras(0);
+        extras = m_terminal.order().CarregarListaExtras(0);
     } catch (const std::exception &e) {
         qCWarning(lcUi) << "extras picker left empty:" << e.what();
     }
@@ -383,12 +385,12 @@ void OrderPanel::fillExtrasPicker()
         const QString code = e.codigo;
         connect(b, &QPushButton::clicked, this, [this, b, code] {
             ui::setStyleClass(b, QStringLiteral("QuorbitButton1"));  // the tapped row stays marked until the next rebuild
-            t.guarded([this, code] { t.order().AdicionarExtrabtn(code); });
+            m_terminal.guarded([this, code] { m_terminal.order().AdicionarExtrabtn(code); });
         });
         l->addWidget(b);
     }
     l->addStretch(1);
-    btnAvancarPaginaExtra->setText(t.order().paginaExtra());
+    btnAvancarPaginaExtra->setText(m_terminal.order().paginaExtra());
     showExtrasPage();
 }
 
@@ -397,7 +399,7 @@ void OrderPanel::fillExtrasPicker()
 void OrderPanel::showExtrasPage()
 {
     QScrollBar *bar = sbExtrasM->verticalScrollBar();
-    bar->setValue(t.order().paginaExtra() == QLatin1String("Pagina 2") ? bar->maximum() : bar->minimum());
+    bar->setValue(m_terminal.order().paginaExtra() == QLatin1String("Pagina 2") ? bar->maximum() : bar->minimum());
 }
 
 // ---------------------------------------------------------------- pages and width
@@ -408,7 +410,7 @@ QPixmap OrderPanel::fruitImage(int index) const
         return QPixmap();
     auto it = m_fruits.find(index);
     if (it == m_fruits.end())
-        it = m_fruits.insert(index, ui::fruitPictureOf(t.catalogue().ListaFrutas, index, 80));
+        it = m_fruits.insert(index, ui::fruitPictureOf(m_terminal.catalogue().ListaFrutas, index, 80));
     return *it;
 }
 
@@ -500,7 +502,7 @@ void OrderPanel::renderExtras(const OrderPanelView &v)
         h->setContentsMargins(10, 3, 3, 3);
         auto *txt = label(row, QString(), e.text, 14);
         txt->setAlignment(Qt::AlignCenter);
-        ui::paintText(txt, ui::themeColours(t.TemaAtual()).accentText);
+        ui::paintText(txt, ui::themeColours(m_terminal.TemaAtual()).accentText);
         h->addWidget(txt, 1);
         if (e.removable) {
             auto *x = ui::key(row, QStringLiteral("btnremoveextra_%1").arg(e.index), QStringLiteral("X"),
@@ -508,7 +510,7 @@ void OrderPanel::renderExtras(const OrderPanelView &v)
             x->setMaximumWidth(60);
             const int position = e.index;
             connect(x, &QPushButton::clicked, this,
-                    [this, position] { t.guarded([this, position] { t.order().removeExtra(position); }); });
+                    [this, position] { m_terminal.guarded([this, position] { m_terminal.order().removeExtra(position); }); });
             h->addWidget(x);
         }
         l->addWidget(row);
@@ -532,7 +534,7 @@ void OrderPanel::renderRows(const OrderPanelView &v)
     }
     for (int i = 0; i < v.rows.size(); ++i) {
         if (i == m_rows.size()) {
-            auto *r = new OrderRow(t, style, rowsBox);
+            auto *r = new OrderRow(m_terminal, style, rowsBox);
             l->insertWidget(i, r);
             m_rows.append(r);
         }
@@ -540,3 +542,5 @@ void OrderPanel::renderRows(const OrderPanelView &v)
     }
     sbListaPedidos->verticalScrollBar()->setValue(scroll);
 }
+
+}  // namespace quorbit

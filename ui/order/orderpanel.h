@@ -19,6 +19,9 @@ class QPushButton;
 class QScrollArea;
 class QVBoxLayout;
 class QVariantAnimation;
+
+namespace quorbit {
+
 class HistoryBox;
 class OrderRow;
 class SlidingPages;
@@ -31,7 +34,7 @@ public:
     static constexpr int kExpanded = 462;
     static constexpr int kCollapsed = 70;
 
-    explicit OrderPanel(Terminal &t, QWidget *parent = nullptr);
+    explicit OrderPanel(Terminal &terminal, QWidget *parent = nullptr);
 
     void setAnimationsEnabled(bool on);
     // The pictures of the fruits, in the line editor's size.
@@ -65,7 +68,7 @@ private:
     void renderExtras(const OrderPanelView &v);
     void renderRows(const OrderPanelView &v);
 
-    Terminal &t;
+    Terminal &m_terminal;
     bool m_animations = true;
     mutable QHash<int, QPixmap> m_fruits;
     QList<OrderRow *> m_rows;
@@ -91,3 +94,5 @@ private:
     QLabel *Label25 = nullptr, *Image2 = nullptr;
     QVBoxLayout *waitLayout = nullptr;
 };
+
+}  // namespace quorbit

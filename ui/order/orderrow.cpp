@@ -9,9 +9,11 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 
+namespace quorbit {
+
 using ui::label;
 
-OrderRow::OrderRow(Terminal &term, const QString &style, QWidget *parent) : ui::ClickableFrame(parent), t(term)
+OrderRow::OrderRow(Terminal &term, const QString &style, QWidget *parent) : ui::ClickableFrame(parent), m_terminal(term)
 {
     auto *frame = this;
     frame->setProperty("quorbitStyle", QStringLiteral("pCTopStyle1"));
@@ -25,14 +27,14 @@ OrderRow::OrderRow(Terminal &term, const QString &style, QWidget *parent) : ui::
     name = label(frame, QString(), QString(), 14);
     name->setWordWrap(true);
     name->setAttribute(Qt::WA_TransparentForMouseEvents);
-    ui::paintText(name, ui::themeColours(t.TemaAtual()).accentText);
+    ui::paintText(name, ui::themeColours(m_terminal.TemaAtual()).accentText);
     plus = ui::key(frame, QString(), QStringLiteral("+"), ui::pageKey(20, style, QSize(46, 50)));
     plus->setMaximumWidth(46);
     qty = label(frame, QString(), QString(), 18);
     qty->setAlignment(Qt::AlignCenter);
     qty->setMinimumWidth(36);
     qty->setAttribute(Qt::WA_TransparentForMouseEvents);
-    ui::paintText(qty, ui::themeColours(t.TemaAtual()).accentText);
+    ui::paintText(qty, ui::themeColours(m_terminal.TemaAtual()).accentText);
     minus = ui::key(frame, QString(), QStringLiteral("-"), ui::pageKey(20, style, QSize(46, 50)));
     minus->setMaximumWidth(46);
     h->addWidget(x);
@@ -43,16 +45,16 @@ OrderRow::OrderRow(Terminal &term, const QString &style, QWidget *parent) : ui::
     h->addWidget(minus);
     // A tap acts on the line the row shows now.
     connect(frame, &ui::ClickableFrame::clicked, this, [this] {
-        t.guarded([this, p = m_position] { t.order().openLine(p); });
+        m_terminal.guarded([this, p = m_position] { m_terminal.order().openLine(p); });
     });
     connect(x, &QPushButton::clicked, this, [this] {
-        t.guarded([this, p = m_position] { t.order().removeLineAll(p); });
+        m_terminal.guarded([this, p = m_position] { m_terminal.order().removeLineAll(p); });
     });
     connect(plus, &QPushButton::clicked, this, [this] {
-        t.guarded([this, p = m_position] { t.order().increaseLine(p); });
+        m_terminal.guarded([this, p = m_position] { m_terminal.order().increaseLine(p); });
     });
     connect(minus, &QPushButton::clicked, this, [this] {
-        t.guarded([this, p = m_position] { t.order().decreaseLine(p); });
+        m_terminal.guarded([this, p = m_position] { m_terminal.order().decreaseLine(p); });
     });
 }
 
@@ -72,3 +74,5 @@ void OrderRow::render(const OrderRowView &rv, const QString &style)
     for (QPushButton *b : {plus, minus})
         ui::setStyleClass(b, style);
 }
+
+}  // namespace quorbit

@@ -9,21 +9,26 @@
 #include <functional>
 
 class QPushButton;
+
+namespace quorbit {
+
 class Terminal;
 struct OrderRowView;
 
 class OrderRow : public ui::ClickableFrame {
     Q_OBJECT
 public:
-    OrderRow(Terminal &t, const QString &keyStyle, QWidget *parent = nullptr);
+    OrderRow(Terminal &terminal, const QString &keyStyle, QWidget *parent = nullptr);
 
     // Shows a row of the view; keyStyle is the style of + and -.
     void render(const OrderRowView &rv, const QString &keyStyle);
 
 private:
 
-    Terminal &t;
+    Terminal &m_terminal;
     int m_position = -1;  // the line of the order the row shows
     QLabel *name = nullptr, *qty = nullptr;
     QPushButton *x = nullptr, *plus = nullptr, *minus = nullptr;
 };
+
+}  // namespace quorbit

@@ -12,10 +12,12 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+namespace quorbit {
+
 using ui::card;
 using ui::label;
 
-ProductPage::ProductPage(Terminal &term, Layout layout, QWidget *parent) : QWidget(parent), t(term)
+ProductPage::ProductPage(Terminal &term, Layout layout, QWidget *parent) : QWidget(parent), m_terminal(term)
 {
     const bool reduced = layout == Layout::Reduced;
     auto *page = this;
@@ -30,12 +32,12 @@ ProductPage::ProductPage(Terminal &term, Layout layout, QWidget *parent) : QWidg
                          : new MenuView(MenuView::fullMetrics(), QStringLiteral("sbPrincipal"),
                                         QStringLiteral("pMenuGrupos"), page);
     connect(m_menuView, &MenuView::buttonClicked, this, [this](const QString &code, const QString &caption) {
-        t.guarded([this, code, caption] { t.order().menuButtonClicked(code, caption); });
+        m_terminal.guarded([this, code, caption] { m_terminal.order().menuButtonClicked(code, caption); });
     });
     if (reduced)
         m_menuView->hide();
     else
-        m_menuView->setMenu(t.screenMenu());
+        m_menuView->setMenu(m_terminal.screenMenu());
     // The menu keeps a key's distance from the order panel at its right,
     // whose rows start with the delete key.
     auto *menuRow = new QHBoxLayout;
@@ -118,7 +120,7 @@ QWidget *ProductPage::buildBottomBar(bool reduced)
     h->setSpacing(12);
     auto *menu = ui::key(bar, reduced ? QStringLiteral("Button3") : QStringLiteral("btnMenu"), QStringLiteral("MENU"),
                          ui::pageKey(18, QStringLiteral("QuorbitButton1"), QSize(170, 56)));
-    connect(menu, &QPushButton::clicked, this, [this] { t.guarded([this] { t.btnMenuClick(); }); });
+    connect(menu, &QPushButton::clicked, this, [this] { m_terminal.guarded([this] { m_terminal.btnMenuClick(); }); });
     h->addWidget(menu);
     auto *clock = new ui::FittingLabel(reduced ? QStringLiteral("Label32") : QStringLiteral("lbl_hora"), 16, bar);
     clock->setAlignment(Qt::AlignCenter);
@@ -131,7 +133,7 @@ QWidget *ProductPage::buildBottomBar(bool reduced)
     status->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     status->setMinimumHeight(48);
     status->setCursor(Qt::PointingHandCursor);
-    connect(status, &ui::ClickableLabel::clicked, this, [this] { t.guarded([this] { t.lblStatusSefazClick(); }); });
+    connect(status, &ui::ClickableLabel::clicked, this, [this] { m_terminal.guarded([this] { m_terminal.lblStatusSefazClick(); }); });
     h->addWidget(status);
     m_clock = clock;
     m_status = status;
@@ -172,3 +174,5 @@ void ProductPage::setPrices(const QList<ClassPrices> &prices)
             l->setText(QStringLiteral("R$ ") + FormatMoney(p.precoG));
     }
 }
+
+}  // namespace quorbit

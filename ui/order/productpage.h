@@ -10,6 +10,9 @@
 #include <functional>
 
 class QLabel;
+
+namespace quorbit {
+
 class MenuView;
 class Terminal;
 namespace ui {
@@ -21,7 +24,7 @@ class ProductPage : public QWidget {
     Q_OBJECT
 public:
     enum class Layout { Full, Reduced };
-    ProductPage(Terminal &t, Layout layout, QWidget *parent = nullptr);
+    ProductPage(Terminal &terminal, Layout layout, QWidget *parent = nullptr);
 
     MenuView *menuView() const { return m_menuView; }
     // Shows the menu when it has keys, else (reduced page) the idle card.
@@ -35,9 +38,11 @@ private:
     QWidget *buildInfoBar();
     QWidget *buildBottomBar(bool reduced);
 
-    Terminal &t;
+    Terminal &m_terminal;
     MenuView *m_menuView = nullptr;
     QWidget *m_reducedIdle = nullptr;     // tabProdutos without a Cardapio.txt
     ui::FittingLabel *m_clock = nullptr;  // lbl_hora / Label32
     QLabel *m_status = nullptr;           // lblStatusSefaz / Label33
 };
+
+}  // namespace quorbit

@@ -132,4 +132,5 @@ int runApplication(int argc, char **argv, const AppOptions &options)
     }
     return app.exec();
 }
+
 }  // namespace quorbit

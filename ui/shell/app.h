@@ -5,11 +5,11 @@
 
 #include <functional>
 
+namespace quorbit {
+
 class Terminal;
 class TfrmQuorbit;
 struct Paths;
-
-namespace quorbit {
 
 struct AppOptions {
     QString baseDir;             // empty: the executable's folder

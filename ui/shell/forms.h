@@ -8,6 +8,9 @@
 #include <QList>
 
 class QWidget;
+
+namespace quorbit {
+
 class Terminal;
 class DrinkForm;
 class WaffleForm;
@@ -36,3 +39,5 @@ int execIdentifyForm(QWidget *parent, Terminal &t, IdentifyForm &d);            
 int execRegisterForm(QWidget *parent, Terminal &t, RegisterForm &d);            // ui/customers/form_customers.cpp
 int execWaitForm(QWidget *parent, Terminal &t, WaitForm &w);                        // ui/shell/qtoperator.cpp
 }  // namespace ui
+
+}  // namespace quorbit

@@ -11,7 +11,7 @@
 #include "till/stock.h"
 #include "till/supervisor.h"
 
-namespace ui {
+namespace quorbit::ui {
 
 const FormViews::View *FormViews::find(const Form &form) const
 {
@@ -36,4 +36,4 @@ void registerForms(FormViews &views)
     views.add<WaitForm>(execWaitForm, B::Plain);
 }
 
-}  // namespace ui
+}  // namespace quorbit::ui

@@ -10,6 +10,9 @@
 #include <unordered_map>
 
 class QWidget;
+
+namespace quorbit {
+
 class Terminal;
 
 namespace ui {
@@ -44,3 +47,5 @@ private:
 void registerForms(FormViews &views);
 
 }  // namespace ui
+
+}  // namespace quorbit

@@ -1,3 +1,7 @@
 #include "ui/shell/logging.h"
 
+namespace quorbit {
+
 Q_LOGGING_CATEGORY(lcUi, "quorbit.ui", QtWarningMsg)
+
+}  // namespace quorbit

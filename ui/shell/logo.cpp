@@ -6,7 +6,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
-namespace ui {
+namespace quorbit::ui {
 
 QPixmap builtinLogo(const QColor &accent, int height)
 {
@@ -49,4 +49,4 @@ QPixmap shopLogo(const TTheme &th, int height)
     return builtinLogo(accent, height);
 }
 
-}  // namespace ui
+}  // namespace quorbit::ui

@@ -7,11 +7,11 @@
 #include <QColor>
 #include <QPixmap>
 
-namespace ui {
+namespace quorbit::ui {
 
 // The built-in logo: a round fruit mark and the name.
 QPixmap builtinLogo(const QColor &accent, int height);
 // The logo of the theme at the given height.
 QPixmap shopLogo(const TTheme &theme, int height);
 
-}  // namespace ui
+}  // namespace quorbit::ui

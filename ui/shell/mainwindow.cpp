@@ -37,10 +37,12 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+namespace quorbit {
+
 using ui::card;
 using ui::label;
 
-TfrmQuorbit::TfrmQuorbit(Terminal &term, QWidget *parent) : QMainWindow(parent), t(term)
+TfrmQuorbit::TfrmQuorbit(Terminal &term, QWidget *parent) : QMainWindow(parent), m_terminal(term)
 {
     setObjectName(QStringLiteral("TfrmQuorbit"));
     setWindowTitle(QStringLiteral("Principal - Quorbit Module"));
@@ -53,10 +55,10 @@ TfrmQuorbit::TfrmQuorbit(Terminal &term, QWidget *parent) : QMainWindow(parent),
     tmrHora.start();
     tickClock();
 
-    connect(&t, &Terminal::panelUpdated, this, &TfrmQuorbit::renderPanel);
-    connect(&t, &Terminal::historyChanged, this, &TfrmQuorbit::renderHistory);
-    connect(&t, &Terminal::statusChanged, this, &TfrmQuorbit::renderStatus);
-    connect(&t.tmrAtualizaTela(), &QTimer::timeout, this, [this] {
+    connect(&m_terminal, &Terminal::panelUpdated, this, &TfrmQuorbit::renderPanel);
+    connect(&m_terminal, &Terminal::historyChanged, this, &TfrmQuorbit::renderHistory);
+    connect(&m_terminal, &Terminal::statusChanged, this, &TfrmQuorbit::renderStatus);
+    connect(&m_terminal.tmrAtualizaTela(), &QTimer::timeout, this, [this] {
         if (m_keepFullScreen && !isMinimized() && !isFullScreen())
             showFullScreen();
     });
@@ -89,11 +91,11 @@ void TfrmQuorbit::buildUi()
     // The pages in the order of MainPage, then "Vendas pendentes". The
     // summary and the menu editor are built when first opened.
     TabControl = new SlidingPages(QStringLiteral("TabControl"), central);
-    m_productPage = new ProductPage(t, ProductPage::Layout::Full);
-    m_functions = new FunctionsPage(t);
-    m_checkout = new CheckoutPage(t);
-    m_reducedPage = new ProductPage(t, ProductPage::Layout::Reduced);
-    m_pendingSales = new PendingSalesPage(t);
+    m_productPage = new ProductPage(m_terminal, ProductPage::Layout::Full);
+    m_functions = new FunctionsPage(m_terminal);
+    m_checkout = new CheckoutPage(m_terminal);
+    m_reducedPage = new ProductPage(m_terminal, ProductPage::Layout::Reduced);
+    m_pendingSales = new PendingSalesPage(m_terminal);
     for (QWidget *page : std::initializer_list<QWidget *>{m_productPage, m_functions, m_checkout, m_reducedPage,
                                                           m_pendingSales})
         TabControl->addWidget(page);
@@ -102,25 +104,25 @@ void TfrmQuorbit::buildUi()
     connect(m_functions, &FunctionsPage::pendingSalesRequested, this, &TfrmQuorbit::showPendingSales);
     connect(m_pendingSales, &PendingSalesPage::backRequested, this,
             [this] { TabControl->setCurrentWidget(m_functions); });
-    connect(&t, &Terminal::menuChanged, this, &TfrmQuorbit::buildMenus);
+    connect(&m_terminal, &Terminal::menuChanged, this, &TfrmQuorbit::buildMenus);
     // Start-up reads the theme before it talks to the PDV and reads the data
     // files: every notice it may show already has the theme's colours.
-    connect(&t, &Terminal::themeChanged, this, &TfrmQuorbit::applyTheme);
+    connect(&m_terminal, &Terminal::themeChanged, this, &TfrmQuorbit::applyTheme);
     middle->addWidget(TabControl, 1);
-    m_orderPanel = new OrderPanel(t, central);
+    m_orderPanel = new OrderPanel(m_terminal, central);
     middle->addWidget(m_orderPanel);
     root->addLayout(middle, 1);
 
     m_veil = new Veil(central);
     m_pixOverlay = new PixOverlay(this);
     connect(m_checkout, &CheckoutPage::qrPixRequested, this, [this] {
-        const CustomerView &v = t.customerDisplay().view();
+        const CustomerView &v = m_terminal.customerDisplay().view();
         if (!v.pixPayload.isEmpty())
             m_pixOverlay->showCode(v.pixPayload, v.pixValor);
     });
     // The code shown goes with the payment it was made for.
-    connect(&t.customerDisplay(), &CustomerDisplay::changed, this, [this] {
-        if (m_pixOverlay->isVisible() && m_pixOverlay->payload() != t.customerDisplay().view().pixPayload)
+    connect(&m_terminal.customerDisplay(), &CustomerDisplay::changed, this, [this] {
+        if (m_pixOverlay->isVisible() && m_pixOverlay->payload() != m_terminal.customerDisplay().view().pixPayload)
             m_pixOverlay->hide();
     });
 }
@@ -174,7 +176,7 @@ QWidget *TfrmQuorbit::buildHeader()
     auto *btnminimizar = ui::key(pCTop, QStringLiteral("btnminimizar"), QStringLiteral("-"),
                                  ui::pageKey(20, QStringLiteral("Quorbit_Btn_Rounded1"), QSize(48, 48)));
     btnminimizar->setMaximumSize(48, 48);
-    connect(btnminimizar, &QPushButton::clicked, this, [this] { t.guarded([this] { t.btnminimizarClick(); }); });
+    connect(btnminimizar, &QPushButton::clicked, this, [this] { m_terminal.guarded([this] { m_terminal.btnminimizarClick(); }); });
     h->addWidget(btnminimizar);
     return pCTop;
 }
@@ -183,11 +185,11 @@ QWidget *TfrmQuorbit::buildHeader()
 
 void TfrmQuorbit::applyTheme()
 {
-    const TTheme &th = t.TemaAtual();
+    const TTheme &th = m_terminal.TemaAtual();
     // Setting the application's style sheet styles every widget again: not
     // when the application already has this one (set before the window was
     // built, see runApplication).
-    const QString sheet = ui::styleSheetFor(t.paths().styleFile, th);
+    const QString sheet = ui::styleSheetFor(m_terminal.paths().styleFile, th);
     if (qApp->styleSheet() != sheet)
         qApp->setStyleSheet(sheet);
 
@@ -233,16 +235,16 @@ void TfrmQuorbit::firstShow()
 {
     m_firstShown = true;
     buildMenus();
-    m_productPage->setPrices(t.PriceLabels());
+    m_productPage->setPrices(m_terminal.PriceLabels());
     // The pickers of fruits and extras are filled when their pages open.
     m_checkout->fillPaymentKinds();
     renderHistory();
     renderStatus();
     renderPanel();
     // The customer's screen: any failure of it leaves the sale alone.
-    if (t.config().telaCliente && !m_cliente) {
+    if (m_terminal.config().telaCliente && !m_cliente) {
         try {
-            m_cliente = std::make_unique<TfrmCliente>(t, this);
+            m_cliente = std::make_unique<TfrmCliente>(m_terminal, this);
             m_cliente->applyTheme();
             m_cliente->place();
         } catch (const std::exception &e) {
@@ -257,7 +259,7 @@ void TfrmQuorbit::firstShow()
 SummaryPage *TfrmQuorbit::summaryPage()
 {
     if (!m_summary) {
-        m_summary = new SummaryPage(t);
+        m_summary = new SummaryPage(m_terminal);
         TabControl->addWidget(m_summary);
         connect(m_summary, &SummaryPage::backRequested, this, [this] { TabControl->setCurrentWidget(m_functions); });
     }
@@ -267,7 +269,7 @@ SummaryPage *TfrmQuorbit::summaryPage()
 MenuEditorPage *TfrmQuorbit::menuEditorPage()
 {
     if (!m_menuEditor) {
-        m_menuEditor = new MenuEditorPage(t);
+        m_menuEditor = new MenuEditorPage(m_terminal);
         TabControl->addWidget(m_menuEditor);
         connect(m_menuEditor, &MenuEditorPage::backRequested, this,
                 [this] { TabControl->setCurrentWidget(m_functions); });
@@ -277,19 +279,19 @@ MenuEditorPage *TfrmQuorbit::menuEditorPage()
 
 void TfrmQuorbit::showSummary()
 {
-    if (!t.till().authorizeSummary())
+    if (!m_terminal.till().authorizeSummary())
         return;
-    summaryPage()->showDay(t.clock().date());
-    t.collapsePanel();
+    summaryPage()->showDay(m_terminal.clock().date());
+    m_terminal.collapsePanel();
     TabControl->setCurrentWidget(m_summary);
 }
 
 void TfrmQuorbit::showPendingSales()
 {
-    if (!t.till().authorizePendingSales())
+    if (!m_terminal.till().authorizePendingSales())
         return;
     m_pendingSales->refresh();
-    t.collapsePanel();
+    m_terminal.collapsePanel();
     TabControl->setCurrentWidget(m_pendingSales);
 }
 
@@ -297,7 +299,7 @@ void TfrmQuorbit::showMenuEditor()
 {
     if (!menuEditorPage()->open())
         return;
-    t.collapsePanel();
+    m_terminal.collapsePanel();
     TabControl->setCurrentWidget(m_menuEditor);
 }
 
@@ -317,7 +319,7 @@ void TfrmQuorbit::showOrderPage(OrderPage page)
 // shrink and the price bar gives its height up.
 void TfrmQuorbit::applyNarrowSizes(int panelWidth)
 {
-    if (!t.smallScreen())
+    if (!m_terminal.smallScreen())
         return;
     const bool collapsed = panelWidth <= OrderPanel::kCollapsed;
     struct Size {
@@ -368,7 +370,7 @@ QPixmap TfrmQuorbit::fruitImage(int index) const
 
 void TfrmQuorbit::setBackgroundEffect(bool on)
 {
-    m_veil->setOn(on, t.config().ativaBlur);
+    m_veil->setOn(on, m_terminal.config().ativaBlur);
 }
 
 void TfrmQuorbit::scrollMenuSideways(int animation)
@@ -385,17 +387,17 @@ void TfrmQuorbit::scrollMenuSideways(int animation)
 // "lunabela", or the reduced layout's page when the bar has a Cardapio.txt.
 void TfrmQuorbit::buildMenus()
 {
-    const bool reduced = !IsLunabela(t.TemaAtual());
+    const bool reduced = !IsLunabela(m_terminal.TemaAtual());
     MenuView *full = m_productPage->menuView();
     MenuView *compact = m_reducedPage->menuView();
     full->setAnimationsEnabled(m_animations);
     compact->setAnimationsEnabled(m_animations);
-    if (reduced && t.menuFromFile()) {
+    if (reduced && m_terminal.menuFromFile()) {
         full->clear();
-        compact->setMenu(t.screenMenu());
+        compact->setMenu(m_terminal.screenMenu());
     } else {
         compact->clear();
-        full->setMenu(t.screenMenu());
+        full->setMenu(m_terminal.screenMenu());
     }
     m_reducedPage->showMenuOrIdle();
     renderPanelMenus();
@@ -403,7 +405,7 @@ void TfrmQuorbit::buildMenus()
 
 void TfrmQuorbit::renderPanelMenus()
 {
-    const OrderPanelView &v = t.order().view();
+    const OrderPanelView &v = m_terminal.order().view();
     for (MenuView *view : {m_productPage->menuView(), m_reducedPage->menuView()}) {
         view->setGroupVisible(QStringLiteral("middayPromotion"), v.promo1Visible);
         view->setGroupVisible(QStringLiteral("waffles"), v.waffleVisible);
@@ -412,12 +414,12 @@ void TfrmQuorbit::renderPanelMenus()
 
 void TfrmQuorbit::closeEvent(QCloseEvent *event)
 {
-    if (!event->spontaneous() || t.quitting()) {
+    if (!event->spontaneous() || m_terminal.quitting()) {
         QWidget::closeEvent(event);
         return;
     }
     event->ignore();
-    t.guarded([this] { t.till().btnSairClick(); });
+    m_terminal.guarded([this] { m_terminal.till().btnSairClick(); });
 }
 
 // ---------------------------------------------------------------- full screen
@@ -460,9 +462,9 @@ void TfrmQuorbit::fillScreen()
 
 void TfrmQuorbit::tickClock()
 {
-    if (t.op().noticeOpen())
+    if (m_terminal.op().noticeOpen())
         return;
-    const QString text = Terminal::ClockText(t.clock());
+    const QString text = Terminal::ClockText(m_terminal.clock());
     m_productPage->setClock(text);
     m_reducedPage->setClock(text);
 }
@@ -470,7 +472,7 @@ void TfrmQuorbit::tickClock()
 void TfrmQuorbit::renderStatus()
 {
     for (ProductPage *p : {m_productPage, m_reducedPage})
-        p->setStatus(t.screen().statusSefaz, t.screen().statusSefazVisible);
+        p->setStatus(m_terminal.screen().statusSefaz, m_terminal.screen().statusSefazVisible);
 }
 
 void TfrmQuorbit::renderHistory()
@@ -480,7 +482,7 @@ void TfrmQuorbit::renderHistory()
 
 void TfrmQuorbit::renderPanel()
 {
-    const OrderPanelView &v = t.order().view();
+    const OrderPanelView &v = m_terminal.order().view();
     if (m_rendered && v == m_last)
         return;
     const OrderPanelView *last = m_rendered ? &m_last : nullptr;
@@ -495,3 +497,5 @@ void TfrmQuorbit::renderPanel()
     m_last = v;
     m_rendered = true;
 }
+
+}  // namespace quorbit

@@ -17,6 +17,9 @@
 
 class QLabel;
 class QScreen;
+
+namespace quorbit {
+
 class CheckoutPage;
 class FunctionsPage;
 class MenuEditorPage;
@@ -33,7 +36,7 @@ class Veil;
 class TfrmQuorbit : public QMainWindow {
     Q_OBJECT
 public:
-    TfrmQuorbit(Terminal &t, QWidget *parent = nullptr);
+    TfrmQuorbit(Terminal &terminal, QWidget *parent = nullptr);
     ~TfrmQuorbit() override;
 
     // Theme painting and layout choice; runs as soon as start-up has read the
@@ -90,7 +93,7 @@ private:
     void fillScreen();
     void followScreen(QScreen *screen);
 
-    Terminal &t;
+    Terminal &m_terminal;
     OrderPanelView m_last;
     bool m_rendered = false;
     bool m_keepFullScreen = false;
@@ -120,3 +123,5 @@ private:
     QLabel *lblvalor = nullptr, *lblvalordecimal = nullptr, *lblnumeropedido = nullptr;
     QLabel *quorbit_logo = nullptr;
 };
+
+}  // namespace quorbit

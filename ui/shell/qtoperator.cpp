@@ -19,6 +19,8 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+namespace quorbit {
+
 namespace ui {
 
 static QLabel *messageLabel(QWidget *parent, const QString &message)
@@ -190,8 +192,8 @@ QWidget *QtOperator::parentWidget() const
 
 Terminal &QtOperator::term() const
 {
-    Q_ASSERT(m_t);
-    return *m_t;
+    Q_ASSERT(m_terminal);
+    return *m_terminal;
 }
 
 static TTheme themeOf(Terminal *t)
@@ -211,7 +213,7 @@ static bool busy(const QDialog *form)
 
 QDialog *QtOperator::messageForm(QPointer<QDialog> &kept, const Notice &message, bool notice)
 {
-    const QString tema = themeOf(m_t).name;
+    const QString tema = themeOf(m_terminal).name;
     if (kept && !busy(kept) && kept->parentWidget() == parentWidget() && kept->property("tema").toString() == tema) {
         if (notice)
             ui::setNoticeMessage(kept, message);
@@ -219,8 +221,8 @@ QDialog *QtOperator::messageForm(QPointer<QDialog> &kept, const Notice &message,
             ui::setConfirmationMessage(kept, message.text);
         return kept;
     }
-    QDialog *d = notice ? ui::createNoticeForm(parentWidget(), themeOf(m_t), message)
-                        : ui::createConfirmationForm(parentWidget(), themeOf(m_t), message.text);
+    QDialog *d = notice ? ui::createNoticeForm(parentWidget(), themeOf(m_terminal), message)
+                        : ui::createConfirmationForm(parentWidget(), themeOf(m_terminal), message.text);
     d->setProperty("tema", tema);
     if (!kept || !busy(kept)) {
         if (kept)
@@ -342,5 +344,7 @@ void QtOperator::quit()
     if (onQuit)
         onQuit();
     else
-        QCoreApplication::exit(m_t ? m_t->exitCode() : 0);
+        QCoreApplication::exit(m_terminal ? m_terminal->exitCode() : 0);
 }
+
+}  // namespace quorbit

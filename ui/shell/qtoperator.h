@@ -10,7 +10,11 @@
 #include <functional>
 
 #include <QDialog>
+
 class QWidget;
+
+namespace quorbit {
+
 class Terminal;
 class TfrmQuorbit;
 class WaitForm;
@@ -21,7 +25,7 @@ public:
     explicit QtOperator(QObject *parent = nullptr);
     ~QtOperator() override;
 
-    void setTerminal(Terminal *t) { m_t = t; }
+    void setTerminal(Terminal *terminal) { m_terminal = terminal; }
     void setWindow(TfrmQuorbit *w) { m_window = w; }
     TfrmQuorbit *window() const { return m_window; }
     // Fixes the width reported as the screen's (screenshots, tests); 0 = real screen.
@@ -58,7 +62,7 @@ private:
     QWidget *parentWidget() const;
     Terminal &term() const;
 
-    Terminal *m_t = nullptr;
+    Terminal *m_terminal = nullptr;
     QPointer<TfrmQuorbit> m_window;
     QDialog *messageForm(QPointer<QDialog> &kept, const Notice &message, bool notice);
 
@@ -78,3 +82,5 @@ void setConfirmationMessage(QDialog *form, const QString &message);
 void setNoticeMessage(QDialog *form, const Notice &notice);
 QDialog *createWaitForm(QWidget *parent, const TTheme &theme, WaitForm &logic);
 }  // namespace ui
+
+}  // namespace quorbit

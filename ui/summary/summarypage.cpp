@@ -25,6 +25,8 @@
 
 #include <algorithm>
 
+namespace quorbit {
+
 namespace {
 
 const QColor kText(0xF2, 0xF2, 0xF4);
@@ -99,7 +101,7 @@ void styleAxis(QAbstractAxis *axis, int pt)
 
 }  // namespace
 
-SummaryPage::SummaryPage(Terminal &term, QWidget *parent) : QWidget(parent), t(term)
+SummaryPage::SummaryPage(Terminal &term, QWidget *parent) : QWidget(parent), m_terminal(term)
 {
     setObjectName(QStringLiteral("tabResumoDia"));
     auto *root = new QVBoxLayout(this);
@@ -153,7 +155,7 @@ SummaryPage::SummaryPage(Terminal &term, QWidget *parent) : QWidget(parent), t(t
     for (QComboBox *c : {m_scope, m_period}) {
         c->setMinimumHeight(44);
         c->setMinimumWidth(200);
-        connect(c, &QComboBox::activated, this, [this] { t.guarded([this] { showDay(m_summary.dia); }); });
+        connect(c, &QComboBox::activated, this, [this] { m_terminal.guarded([this] { showDay(m_summary.dia); }); });
     }
     hubRow->addWidget(m_scope);
     hubRow->addWidget(m_period);
@@ -285,12 +287,12 @@ SummaryPage::SummaryPage(Terminal &term, QWidget *parent) : QWidget(parent), t(t
     root->addWidget(m_dayArea, 1);
 
     connect(m_previous, &QPushButton::clicked, this, [this] {
-        t.guarded([this] { showDay(m_summary.dia.addDays(-1)); });
+        m_terminal.guarded([this] { showDay(m_summary.dia.addDays(-1)); });
     });
     connect(m_next, &QPushButton::clicked, this, [this] {
-        t.guarded([this] { showDay(m_summary.dia.addDays(1)); });
+        m_terminal.guarded([this] { showDay(m_summary.dia.addDays(1)); });
     });
-    connect(exportar, &QPushButton::clicked, this, [this] { t.guarded([this] { exportShown(); }); });
+    connect(exportar, &QPushButton::clicked, this, [this] { m_terminal.guarded([this] { exportShown(); }); });
     connect(voltar, &QPushButton::clicked, this, &SummaryPage::backRequested);
 }
 
@@ -314,17 +316,17 @@ QLabel *SummaryPage::figure(QGridLayout *grid, int row, const QString &name, con
 
 void SummaryPage::showDay(const QDate &day)
 {
-    const QDate today = t.clock().date();
+    const QDate today = m_terminal.clock().date();
     const QDate dia = day.isValid() ? qMin(day, today) : today;
-    m_hubRow->setVisible(t.uploader() != nullptr);
+    m_hubRow->setVisible(m_terminal.uploader() != nullptr);
     m_range.clear();
     m_hubError.clear();
     if (!fromHub()) {
-        m_summary = t.journal().summary(dia);
+        m_summary = m_terminal.journal().summary(dia);
     } else {
         static const int dias[] = {1, 7, 30};
         const QDate de = dia.addDays(1 - dias[std::clamp(m_period->currentIndex(), 0, 2)]);
-        if (!t.hubSummary(Terminal::HubScope(m_scope->currentIndex()), de, dia, &m_range, &m_hubError) || m_range.isEmpty()) {
+        if (!m_terminal.hubSummary(Terminal::HubScope(m_scope->currentIndex()), de, dia, &m_range, &m_hubError) || m_range.isEmpty()) {
             m_range.clear();
             m_summary = DaySummary{};
             m_summary.dia = dia;
@@ -340,26 +342,26 @@ void SummaryPage::showDay(const QDate &day)
 
 bool SummaryPage::fromHub() const
 {
-    return t.uploader() && (m_scope->currentIndex() > 0 || m_period->currentIndex() > 0);
+    return m_terminal.uploader() && (m_scope->currentIndex() > 0 || m_period->currentIndex() > 0);
 }
 
 void SummaryPage::exportShown()
 {
     if (!fromHub()) {
-        exportDaySummary(t, m_summary);
+        exportDaySummary(m_terminal, m_summary);
         return;
     }
-    const QString escopo = t.hubScopeName(Terminal::HubScope(m_scope->currentIndex()));
+    const QString escopo = m_terminal.hubScopeName(Terminal::HubScope(m_scope->currentIndex()));
     if (m_range.isEmpty()) {
         const QString m = QStringLiteral("O resumo não foi exportado: o servidor central não pôde ser lido (%1).").arg(m_hubError);
-        t.log().log(m);
-        t.op().notice(m);
+        m_terminal.log().log(m);
+        m_terminal.op().notice(m);
         return;
     }
     if (m_range.size() == 1)
-        hub::exportCsv(t, hub::rangeFileName(m_summary.dia, m_summary.dia, escopo), summaryCsv(m_summary));
+        hub::exportCsv(m_terminal, hub::rangeFileName(m_summary.dia, m_summary.dia, escopo), summaryCsv(m_summary));
     else
-        hub::exportCsv(t, hub::rangeFileName(m_range.first().dia, m_range.last().dia, escopo), hub::rangeCsv(m_range, escopo));
+        hub::exportCsv(m_terminal, hub::rangeFileName(m_range.first().dia, m_range.last().dia, escopo), hub::rangeCsv(m_range, escopo));
 }
 
 void SummaryPage::renderRange()
@@ -399,7 +401,7 @@ void SummaryPage::render()
         weekday[0] = weekday[0].toUpper();
     m_title->setText(QStringLiteral("Resumo do Dia · %1, %2").arg(weekday, s.dia.toString(QStringLiteral("dd/MM/yyyy"))));
     if (fromHub()) {
-        const QString escopo = t.hubScopeName(Terminal::HubScope(m_scope->currentIndex()));
+        const QString escopo = m_terminal.hubScopeName(Terminal::HubScope(m_scope->currentIndex()));
         if (m_range.size() > 1)
             m_title->setText(QStringLiteral("Resumo · %1 · %2 a %3")
                                  .arg(escopo, m_range.first().dia.toString(QStringLiteral("dd/MM/yyyy")),
@@ -407,7 +409,7 @@ void SummaryPage::render()
         else
             m_title->setText(m_title->text() + QStringLiteral(" · ") + escopo);
     }
-    m_next->setEnabled(s.dia < t.clock().date());
+    m_next->setEnabled(s.dia < m_terminal.clock().date());
     renderRange();
 
     QString aviso;
@@ -415,7 +417,7 @@ void SummaryPage::render()
         aviso = QStringLiteral("O servidor central não pôde ser lido: %1").arg(m_hubError);
     else if (!s.disponivel)
         aviso = QStringLiteral("O diário de vendas não pôde ser lido: os números abaixo podem estar incompletos. ")
-            + t.journal().lastReason();
+            + m_terminal.journal().lastReason();
     else if (s.antesDoDiario)
         aviso = QStringLiteral("O diário de vendas começou em %1: as vendas de dias anteriores não estão nele.")
                     .arg(s.inicioDiario.toString(QStringLiteral("dd/MM/yyyy")));
@@ -470,7 +472,7 @@ void SummaryPage::renderMethodsChart()
     // Largest on top: a horizontal bar chart draws its first category at the bottom.
     QStringList nomes;
     auto *set = new QBarSet(QStringLiteral("Valor"));
-    set->setColor(accentOf(t.TemaAtual()));
+    set->setColor(accentOf(m_terminal.TemaAtual()));
     set->setBorderColor(Qt::transparent);
     double maior = 0;
     for (qsizetype i = m_summary.formas.size() - 1; i >= 0; --i) {
@@ -518,7 +520,7 @@ void SummaryPage::renderHoursChart()
             ultima = qMax(ultima, h.hora);
         }
     auto *set = new QBarSet(QStringLiteral("Vendas"));
-    set->setColor(accentOf(t.TemaAtual()));
+    set->setColor(accentOf(m_terminal.TemaAtual()));
     set->setBorderColor(Qt::transparent);
     set->setLabelColor(kText);
     set->setLabelFont(ui::antipasto(11, true));
@@ -551,3 +553,5 @@ void SummaryPage::renderHoursChart()
     series->attachAxis(categorias);
     series->attachAxis(valores);
 }
+
+}  // namespace quorbit

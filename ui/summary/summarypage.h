@@ -16,12 +16,15 @@ class QGridLayout;
 class QLabel;
 class QProgressBar;
 class QPushButton;
+
+namespace quorbit {
+
 class Terminal;
 
 class SummaryPage : public QWidget {
     Q_OBJECT
 public:
-    explicit SummaryPage(Terminal &t, QWidget *parent = nullptr);
+    explicit SummaryPage(Terminal &terminal, QWidget *parent = nullptr);
 
     // Computes and shows the figures of a day.
     void showDay(const QDate &day);
@@ -50,7 +53,7 @@ private:
     void renderHoursChart();
     QLabel *figure(QGridLayout *grid, int row, const QString &name, const QString &caption);
 
-    Terminal &t;
+    Terminal &m_terminal;
     DaySummary m_summary;
     QLabel *m_title = nullptr, *m_notice = nullptr;
     QPushButton *m_previous = nullptr, *m_next = nullptr;
@@ -65,3 +68,5 @@ private:
     QList<DaySummary> m_range;  // the days read from the central server, a line each
     QString m_hubError;
 };
+
+}  // namespace quorbit

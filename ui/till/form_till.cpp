@@ -24,7 +24,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-namespace ui {
+namespace quorbit::ui {
 
 namespace {
 
@@ -338,4 +338,4 @@ int execStockForm(QWidget *parent, Terminal &t, StockForm &d)
     return dlg.execFaded();
 }
 
-}  // namespace ui
+}  // namespace quorbit::ui

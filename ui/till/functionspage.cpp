@@ -14,6 +14,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+namespace quorbit {
+
 using ui::card;
 using ui::label;
 
@@ -29,7 +31,7 @@ struct FunctionKey {
 
 }  // namespace
 
-FunctionsPage::FunctionsPage(Terminal &term, QWidget *parent) : QWidget(parent), t(term)
+FunctionsPage::FunctionsPage(Terminal &term, QWidget *parent) : QWidget(parent), m_terminal(term)
 {
     auto *page = this;
     page->setObjectName(QStringLiteral("tabMenu"));
@@ -69,7 +71,7 @@ FunctionsPage::FunctionsPage(Terminal &term, QWidget *parent) : QWidget(parent),
                               k.destructive ? ui::pageKey(17, QLatin1String(ui::kDestructiveStyle), QSize(96, 64))
                                             : ui::pageKey(17, QStringLiteral("QuorbitButton1"), QSize(120, 64)));
             b->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
-            connect(b, &QPushButton::clicked, this, [this, fn = k.action] { t.guarded(fn); });
+            connect(b, &QPushButton::clicked, this, [this, fn = k.action] { m_terminal.guarded(fn); });
             if (endRow) {
                 endRow->addWidget(b, 1);
             } else {
@@ -84,30 +86,30 @@ FunctionsPage::FunctionsPage(Terminal &term, QWidget *parent) : QWidget(parent),
     };
     section(QString::fromUtf8("Funções Cupom"), QStringLiteral("Label22"), QStringLiteral("Rectangle2"),
             {{QStringLiteral("btnDarDescontoNota"), QStringLiteral("Desconto"),
-              [this] { t.checkout().btnDarDescontoNotaClick(); }},
+              [this] { m_terminal.checkout().btnDarDescontoNotaClick(); }},
              {QStringLiteral("btnAcresDescontoNota"), QStringLiteral("Acrescimo"),
-              [this] { t.checkout().btnAcresDescontoNotaClick(); }},
+              [this] { m_terminal.checkout().btnAcresDescontoNotaClick(); }},
              {QStringLiteral("btnIdentificarCliente"), QStringLiteral("Identificar Cliente"),
-              [this] { t.customers().IdentificarCliente(); }}});
+              [this] { m_terminal.customers().IdentificarCliente(); }}});
     section(QString::fromUtf8("Funções Caixa"), QStringLiteral("Label23"), QStringLiteral("Rectangle3"),
-            {{QStringLiteral("btnAbrirGaveta"), QStringLiteral("Abrir Gaveta"), [this] { t.till().btnAbrirGavetaClick(); }},
+            {{QStringLiteral("btnAbrirGaveta"), QStringLiteral("Abrir Gaveta"), [this] { m_terminal.till().btnAbrirGavetaClick(); }},
              {QStringLiteral("btnopemcaixa"), QStringLiteral("Sangria / Suprimento"),
-              [this] { t.till().btnopemcaixaClick(); }},
-             {QStringLiteral("bnEstoque"), QStringLiteral("Estoque"), [this] { t.till().bnEstoqueClick(); }},
+              [this] { m_terminal.till().btnopemcaixaClick(); }},
+             {QStringLiteral("bnEstoque"), QStringLiteral("Estoque"), [this] { m_terminal.till().bnEstoqueClick(); }},
              {QStringLiteral("btnResumoDia"), QStringLiteral("Resumo do Dia"), [this] { Q_EMIT summaryRequested(); }},
              {QStringLiteral("btnEditarCardapio"), QString::fromUtf8("Editar Cardápio"),
               [this] { Q_EMIT menuEditorRequested(); }},
              {QStringLiteral("btnVendasPendentes"), QStringLiteral("Vendas pendentes"),
               [this] { Q_EMIT pendingSalesRequested(); }},
              {QStringLiteral("btnCopiaSeguranca"), QString::fromUtf8("Cópia de Segurança"),
-              [this] { backup::fromMenu(t, t.till()); }},
+              [this] { backup::fromMenu(m_terminal, m_terminal.till()); }},
              {QString(), QString(), {}},
              {QStringLiteral("btnCancelarUltimoCupom"), QStringLiteral("Cancelar Cupom"),
-              [this] { t.till().btnCancelarUltimoCupomClick(); }, true},
-             {QStringLiteral("btnFecharCaixa"), QStringLiteral("Fechar Caixa"), [this] { t.till().btnFecharCaixaClick(); },
+              [this] { m_terminal.till().btnCancelarUltimoCupomClick(); }, true},
+             {QStringLiteral("btnFecharCaixa"), QStringLiteral("Fechar Caixa"), [this] { m_terminal.till().btnFecharCaixaClick(); },
               true},
              {QStringLiteral("btnFecharOperacoes"), QStringLiteral("Fechar Operador"),
-              [this] { t.till().btnFecharOperacoesClick(); }, true}});
+              [this] { m_terminal.till().btnFecharOperacoesClick(); }, true}});
     v->addLayout(sections, 1);
     // The central server, where one is configured: connected or not, events
     // waiting and the age of the oldest.
@@ -115,12 +117,12 @@ FunctionsPage::FunctionsPage(Terminal &term, QWidget *parent) : QWidget(parent),
     lblCentral->setWordWrap(true);
     v->addWidget(lblCentral);
     auto refreshCentral = [this] {
-        const QString text = t.hubStatusText();
+        const QString text = m_terminal.hubStatusText();
         lblCentral->setText(text);
         lblCentral->setVisible(!text.isEmpty());
     };
     refreshCentral();
-    connect(&t, &Terminal::hubStateChanged, lblCentral, refreshCentral);
+    connect(&m_terminal, &Terminal::hubStateChanged, lblCentral, refreshCentral);
     auto *bottom = new QHBoxLayout;
     auto *sair = ui::key(page, QStringLiteral("btnSair"), QStringLiteral("SAIR"),
                          ui::pageKey(18, QStringLiteral("Quorbit_Btn_Light1"), QSize(200, 64)));
@@ -131,8 +133,8 @@ FunctionsPage::FunctionsPage(Terminal &term, QWidget *parent) : QWidget(parent),
     bottom->addStretch(1);
     bottom->addWidget(voltar);
     v->addLayout(bottom);
-    connect(sair, &QPushButton::clicked, this, [this] { t.guarded([this] { t.till().btnSairClick(); }); });
-    connect(voltar, &QPushButton::clicked, this, [this] { t.guarded([this] { t.btnMenuVoltarClick(); }); });
+    connect(sair, &QPushButton::clicked, this, [this] { m_terminal.guarded([this] { m_terminal.till().btnSairClick(); }); });
+    connect(voltar, &QPushButton::clicked, this, [this] { m_terminal.guarded([this] { m_terminal.btnMenuVoltarClick(); }); });
 
     btnFecharOperacoes = page->findChild<QPushButton *>(QStringLiteral("btnFecharOperacoes"));
     btnFecharOperacoes->setVisible(false);
@@ -142,3 +144,5 @@ void FunctionsPage::setFecharOperacoesVisible(bool visible)
 {
     btnFecharOperacoes->setVisible(visible);
 }
+
+}  // namespace quorbit

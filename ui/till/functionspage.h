@@ -10,12 +10,15 @@
 
 class QLabel;
 class QPushButton;
+
+namespace quorbit {
+
 class Terminal;
 
 class FunctionsPage : public QWidget {
     Q_OBJECT
 public:
-    explicit FunctionsPage(Terminal &t, QWidget *parent = nullptr);
+    explicit FunctionsPage(Terminal &terminal, QWidget *parent = nullptr);
 
     // "Fechar Operador" shows only where the configuration offers it.
     void setFecharOperacoesVisible(bool visible);
@@ -27,7 +30,9 @@ Q_SIGNALS:
 
 private:
 
-    Terminal &t;
+    Terminal &m_terminal;
     QPushButton *btnFecharOperacoes = nullptr;
     QLabel *lblCentral = nullptr;  // the central server's state; hidden when there is none
 };
+
+}  // namespace quorbit
