@@ -82,12 +82,12 @@ const QList<Step> &Steps()
     return steps;
 }
 
-bool Exec(QSqlQuery &q, const QString &sql, QString *erro)
+bool Exec(QSqlQuery &q, const QString &sql, QString *error)
 {
     if (q.exec(sql))
         return true;
-    if (erro)
-        *erro = errorText(q.lastError());
+    if (error)
+        *error = errorText(q.lastError());
     return false;
 }
 
@@ -100,60 +100,60 @@ QString NoNul(QString s)
 
 }  // namespace
 
-bool checkConnectionString(const QString &conexao, QString *erro)
+bool checkConnectionString(const QString &connection, QString *error)
 {
-    const QString c = conexao.trimmed();
+    const QString c = connection.trimmed();
     if (c.startsWith(QLatin1String("postgres://")) || c.startsWith(QLatin1String("postgresql://"))) {
-        *erro = QStringLiteral("use a forma chave=valor (host=... dbname=... user=...), não um endereço postgresql://");
+        *error = QStringLiteral("use a forma chave=valor (host=... dbname=... user=...), não um endereço postgresql://");
         return false;
     }
-    static const QRegularExpression senha(QStringLiteral("(^|\\s)password\\s*="), QRegularExpression::CaseInsensitiveOption);
-    if (senha.match(c).hasMatch()) {
-        *erro = QStringLiteral("a senha não fica na configuração: ponha-a no arquivo de senhas do PostgreSQL (.pgpass)");
+    static const QRegularExpression password(QStringLiteral("(^|\\s)password\\s*="), QRegularExpression::CaseInsensitiveOption);
+    if (password.match(c).hasMatch()) {
+        *error = QStringLiteral("a senha não fica na configuração: ponha-a no arquivo de senhas do PostgreSQL (.pgpass)");
         return false;
     }
     return true;
 }
 
-bool connect(const QString &nome, const QString &conexao, const QString &aplicacao, QString *erro)
+bool connect(const QString &name, const QString &connection, const QString &aplicacao, QString *error)
 {
-    if (!checkConnectionString(conexao, erro))
+    if (!checkConnectionString(connection, error))
         return false;
     if (!QSqlDatabase::isDriverAvailable(kDriver)) {
-        *erro = QStringLiteral("falta o componente PostgreSQL do Qt (libqt6sql6-psql)");
+        *error = QStringLiteral("falta o componente PostgreSQL do Qt (libqt6sql6-psql)");
         return false;
     }
-    disconnect(nome);
-    bool aberta = false;
+    disconnect(name);
+    bool opened = false;
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(kDriver, nome);
+        QSqlDatabase db = QSqlDatabase::addDatabase(kDriver, name);
         // Defaults first: the configuration's own values come after and win.
-        QString opcoes = QStringLiteral("connect_timeout=5 keepalives_idle=10 keepalives_interval=5 keepalives_count=3");
+        QString options = QStringLiteral("connect_timeout=5 keepalives_idle=10 keepalives_interval=5 keepalives_count=3");
         if (!aplicacao.isEmpty())
-            opcoes += QStringLiteral(" application_name='%1'").arg(QString(aplicacao).remove(QLatin1Char('\'')).remove(QLatin1Char('\\')));
-        db.setConnectOptions(opcoes + QLatin1Char(' ') + conexao.trimmed());
-        aberta = db.open();
-        if (!aberta) {
-            *erro = errorText(db.lastError());
+            options += QStringLiteral(" application_name='%1'").arg(QString(aplicacao).remove(QLatin1Char('\'')).remove(QLatin1Char('\\')));
+        db.setConnectOptions(options + QLatin1Char(' ') + connection.trimmed());
+        opened = db.open();
+        if (!opened) {
+            *error = errorText(db.lastError());
         } else {
             QSqlQuery q(db);
             q.exec(QStringLiteral("SET client_min_messages = warning"));
         }
     }
-    if (!aberta)
-        disconnect(nome);
-    return aberta;
+    if (!opened)
+        disconnect(name);
+    return opened;
 }
 
-void disconnect(const QString &nome)
+void disconnect(const QString &name)
 {
-    if (!QSqlDatabase::contains(nome))
+    if (!QSqlDatabase::contains(name))
         return;
     {
-        QSqlDatabase db = QSqlDatabase::database(nome, false);
+        QSqlDatabase db = QSqlDatabase::database(name, false);
         db.close();
     }
-    QSqlDatabase::removeDatabase(nome);
+    QSqlDatabase::removeDatabase(name);
 }
 
 bool isRefusal(const QSqlError &e)
@@ -172,80 +172,80 @@ QString errorText(const QSqlError &e)
     return s.isEmpty() ? QStringLiteral("erro desconhecido") : s;
 }
 
-bool schemaVersion(QSqlDatabase db, int *versao, int *compativel, QString *erro)
+bool schemaVersion(QSqlDatabase db, int *version, int *compativel, QString *error)
 {
     QSqlQuery q(db);
-    *versao = 0;
+    *version = 0;
     *compativel = 0;
-    if (!Exec(q, QStringLiteral("SELECT to_regclass('hub_esquema') IS NOT NULL"), erro) || !q.next())
+    if (!Exec(q, QStringLiteral("SELECT to_regclass('hub_esquema') IS NOT NULL"), error) || !q.next())
         return false;
     if (!q.value(0).toBool())
         return true;
-    if (!Exec(q, QStringLiteral("SELECT versao, compativel FROM hub_esquema"), erro))
+    if (!Exec(q, QStringLiteral("SELECT versao, compativel FROM hub_esquema"), error))
         return false;
     if (q.next()) {
-        *versao = q.value(0).toInt();
+        *version = q.value(0).toInt();
         *compativel = q.value(1).toInt();
     }
     return true;
 }
 
-bool init(QSqlDatabase db, QString *erro, int *versaoAntes)
+bool init(QSqlDatabase db, QString *error, int *versaoAntes)
 {
     QSqlQuery q(db);
     if (!db.transaction()) {
-        *erro = errorText(db.lastError());
+        *error = errorText(db.lastError());
         return false;
     }
-    auto falha = [&] {
+    auto failure = [&] {
         db.rollback();
         return false;
     };
     // Two programs initialising at once: one waits for the other.
-    if (!Exec(q, QStringLiteral("SELECT pg_advisory_xact_lock(4242001)"), erro)
+    if (!Exec(q, QStringLiteral("SELECT pg_advisory_xact_lock(4242001)"), error)
         || !Exec(q, QStringLiteral("CREATE TABLE IF NOT EXISTS hub_esquema(versao integer NOT NULL,"
                                    " compativel integer NOT NULL)"),
-                 erro))
-        return falha();
-    int versao = 0, compativel = 0;
-    if (!schemaVersion(db, &versao, &compativel, erro))
-        return falha();
+                 error))
+        return failure();
+    int version = 0, compativel = 0;
+    if (!schemaVersion(db, &version, &compativel, error))
+        return failure();
     if (versaoAntes)
-        *versaoAntes = versao;
-    if (versao > kSchemaVersion) {
-        *erro = QStringLiteral("o esquema do servidor é de uma versão mais nova do programa (%1); não foi alterado").arg(versao);
-        return falha();
+        *versaoAntes = version;
+    if (version > kSchemaVersion) {
+        *error = QStringLiteral("o esquema do servidor é de uma versão mais nova do programa (%1); não foi alterado").arg(version);
+        return failure();
     }
-    for (int passo = versao + 1; passo <= kSchemaVersion; ++passo) {
-        for (const QString &sql : Steps().at(passo - 1).sql)
-            if (!Exec(q, sql, erro))
-                return falha();
-        compativel = Steps().at(passo - 1).compativel;
+    for (int step = version + 1; step <= kSchemaVersion; ++step) {
+        for (const QString &sql : Steps().at(step - 1).sql)
+            if (!Exec(q, sql, error))
+                return failure();
+        compativel = Steps().at(step - 1).compativel;
     }
-    if (versao < kSchemaVersion) {
-        if (!Exec(q, QStringLiteral("DELETE FROM hub_esquema"), erro))
-            return falha();
+    if (version < kSchemaVersion) {
+        if (!Exec(q, QStringLiteral("DELETE FROM hub_esquema"), error))
+            return failure();
         q.prepare(QStringLiteral("INSERT INTO hub_esquema(versao, compativel) VALUES(?, ?)"));
         q.addBindValue(kSchemaVersion);
         q.addBindValue(compativel);
         if (!q.exec()) {
-            *erro = errorText(q.lastError());
-            return falha();
+            *error = errorText(q.lastError());
+            return failure();
         }
     }
     if (!db.commit()) {
-        *erro = errorText(db.lastError());
-        return falha();
+        *error = errorText(db.lastError());
+        return failure();
     }
     return true;
 }
 
-BatchResult sendBatch(QSqlDatabase db, const Source &de, const QList<OutboxEvent> &eventos,
+BatchResult sendBatch(QSqlDatabase db, const Source &de, const QList<OutboxEvent> &events,
                       const std::function<void()> &beforeCommit)
 {
     BatchResult r;
     QSqlQuery q(db);
-    auto falha = [&](const QSqlError &e) {
+    auto failure = [&](const QSqlError &e) {
         r.erro = errorText(e);
         db.rollback();
         r.ok = false;
@@ -256,12 +256,12 @@ BatchResult sendBatch(QSqlDatabase db, const Source &de, const QList<OutboxEvent
     for (bool cuidadoso : {false, true}) {
         r = BatchResult{};
         if (!db.transaction())
-            return falha(db.lastError());
+            return failure(db.lastError());
         // Two uploaders of one terminal take turns.
         q.prepare(QStringLiteral("SELECT pg_advisory_xact_lock(hashtextextended(?, 0))"));
         q.addBindValue(de.loja + QLatin1Char('\n') + de.terminal + QLatin1Char('\n') + de.diario);
         if (!q.exec())
-            return falha(q.lastError());
+            return failure(q.lastError());
         QSqlQuery ins(db), sp(db), quar(db);
         ins.prepare(QStringLiteral(
             "INSERT INTO eventos(uid, loja, terminal, diario, seq, tipo, quando, dia, dados)"
@@ -270,9 +270,9 @@ BatchResult sendBatch(QSqlDatabase db, const Source &de, const QList<OutboxEvent
         quar.prepare(QStringLiteral("INSERT INTO quarentena(uid, loja, terminal, diario, seq, tipo, quando, dados, motivo)"
                                     " VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (uid) DO NOTHING"));
         bool recomecar = false;
-        for (const OutboxEvent &e : eventos) {
+        for (const OutboxEvent &e : events) {
             if (cuidadoso && !sp.exec(QStringLiteral("SAVEPOINT evento")))
-                return falha(sp.lastError());
+                return failure(sp.lastError());
             ins.addBindValue(e.uid);
             ins.addBindValue(de.loja);
             ins.addBindValue(de.terminal);
@@ -287,24 +287,24 @@ BatchResult sendBatch(QSqlDatabase db, const Source &de, const QList<OutboxEvent
                 else
                     ++r.repetidos;
                 if (cuidadoso && !sp.exec(QStringLiteral("RELEASE SAVEPOINT evento")))
-                    return falha(sp.lastError());
+                    return failure(sp.lastError());
                 continue;
             }
-            const QSqlError erro = ins.lastError();
-            if (!isRefusal(erro))
-                return falha(erro);
+            const QSqlError error = ins.lastError();
+            if (!isRefusal(error))
+                return failure(error);
             if (!cuidadoso) {
                 db.rollback();
                 recomecar = true;
                 break;
             }
             if (!sp.exec(QStringLiteral("ROLLBACK TO SAVEPOINT evento")))
-                return falha(sp.lastError());
+                return failure(sp.lastError());
             // Kept as it came, to be looked at; bytes a text cannot hold are
             // kept as base64.
-            QString dados = QString::fromUtf8(e.dados);
-            if (dados.contains(QChar(0)) || dados.contains(QChar::ReplacementCharacter))
-                dados = QStringLiteral("base64:") + QString::fromLatin1(e.dados.toBase64());
+            QString data = QString::fromUtf8(e.dados);
+            if (data.contains(QChar(0)) || data.contains(QChar::ReplacementCharacter))
+                data = QStringLiteral("base64:") + QString::fromLatin1(e.dados.toBase64());
             quar.addBindValue(NoNul(e.uid).isEmpty() ? QStringLiteral("%1/%2/%3").arg(de.terminal, de.diario).arg(e.seq)
                                                      : NoNul(e.uid));
             quar.addBindValue(NoNul(de.loja));
@@ -313,28 +313,28 @@ BatchResult sendBatch(QSqlDatabase db, const Source &de, const QList<OutboxEvent
             quar.addBindValue(e.seq);
             quar.addBindValue(NoNul(e.tipo));
             quar.addBindValue(NoNul(e.quando));
-            quar.addBindValue(NoNul(dados));
-            quar.addBindValue(NoNul(errorText(erro)));
+            quar.addBindValue(NoNul(data));
+            quar.addBindValue(NoNul(errorText(error)));
             if (!quar.exec())
-                return falha(quar.lastError());
+                return failure(quar.lastError());
             ++r.recusados;
-            qCWarning(lcHub) << "evento recusado" << de.terminal << e.seq << errorText(erro);
+            qCWarning(lcHub) << "evento recusado" << de.terminal << e.seq << errorText(error);
             if (!sp.exec(QStringLiteral("RELEASE SAVEPOINT evento")))
-                return falha(sp.lastError());
+                return failure(sp.lastError());
         }
         if (recomecar)
             continue;
         if (beforeCommit)
             beforeCommit();
         if (!db.commit())
-            return falha(db.lastError());
+            return failure(db.lastError());
         r.ok = true;
         return r;
     }
     return r;
 }
 
-bool status(QSqlDatabase db, QList<JournalStatus> *out, QString *erro)
+bool status(QSqlDatabase db, QList<JournalStatus> *out, QString *error)
 {
     out->clear();
     QSqlQuery q(db);
@@ -344,7 +344,7 @@ bool status(QSqlDatabase db, QList<JournalStatus> *out, QString *erro)
                   " SELECT loja, terminal, diario::text AS diario, 1 AS a, 0 AS r, seq, recebido FROM eventos"
                   " UNION ALL SELECT loja, terminal, diario, 0, 1, seq, recebido FROM quarentena) t"
                   " GROUP BY 1, 2, 3 ORDER BY 1, 2, 3"),
-              erro))
+              error))
         return false;
     while (q.next()) {
         JournalStatus s;
@@ -367,7 +367,7 @@ bool status(QSqlDatabase db, QList<JournalStatus> *out, QString *erro)
                   "   lead(seq) OVER (PARTITION BY loja, terminal, diario ORDER BY seq) AS seguinte FROM comzero)"
                   " SELECT loja, terminal, diario, seq + 1, seguinte - 1 FROM prox WHERE seguinte > seq + 1"
                   " ORDER BY 1, 2, 3, 4"),
-              erro))
+              error))
         return false;
     while (q.next()) {
         for (JournalStatus &s : *out)

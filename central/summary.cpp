@@ -32,41 +32,41 @@ QString describeScope(const Scope &s)
     return s.loja.isEmpty() ? QStringLiteral("Todas as lojas") : QStringLiteral("Loja %1").arg(s.loja);
 }
 
-bool daySummary(QSqlDatabase db, const Scope &escopo, const QDate &dia, DaySummary *out, QString *erro)
+bool daySummary(QSqlDatabase db, const Scope &scope, const QDate &day, DaySummary *out, QString *error)
 {
     DaySummary s;
-    s.dia = dia;
+    s.dia = day;
     for (int h = 0; h < 24; ++h)
         s.horas.append(DaySummary::Hora{h, 0, 0});
     QSqlQuery q(db);
     q.setForwardOnly(true);
     // The day's sales still made, in the scope.
-    const QString vendas = QStringLiteral(
+    const QString sales = QStringLiteral(
         "WITH v AS (SELECT e.uid, e.dados FROM eventos e WHERE e.tipo = 'venda' AND e.dia = ?::date"
         " AND (? = '' OR e.loja = ?) AND (? = '' OR e.terminal = ?)"
         " AND NOT EXISTS (SELECT 1 FROM eventos r WHERE r.tipo = 'venda_retirada' AND r.dados->>'venda' = e.uid::text)) ");
-    const QString eventos = QStringLiteral(
+    const QString events = QStringLiteral(
         "WITH v AS (SELECT e.dados, e.tipo FROM eventos e WHERE e.tipo IN ('cancelamento', 'sangria', 'suprimento')"
         " AND e.dia = ?::date AND (? = '' OR e.loja = ?) AND (? = '' OR e.terminal = ?)) ");
     // Empty, never NULL: "every shop" is an empty name.
-    const QString loja = escopo.loja.isNull() ? QStringLiteral("") : escopo.loja;
-    const QString terminal = escopo.terminal.isNull() ? QStringLiteral("") : escopo.terminal;
-    auto executar = [&](const QString &sql) {
+    const QString shop = scope.loja.isNull() ? QStringLiteral("") : scope.loja;
+    const QString terminal = scope.terminal.isNull() ? QStringLiteral("") : scope.terminal;
+    auto run = [&](const QString &sql) {
         q.prepare(sql);
-        q.addBindValue(dia.toString(Qt::ISODate));
-        q.addBindValue(loja);
-        q.addBindValue(loja);
+        q.addBindValue(day.toString(Qt::ISODate));
+        q.addBindValue(shop);
+        q.addBindValue(shop);
         q.addBindValue(terminal);
         q.addBindValue(terminal);
         if (q.exec())
             return true;
-        *erro = errorText(q.lastError());
+        *error = errorText(q.lastError());
         s.disponivel = false;
         *out = s;
         return false;
     };
     auto c = [&](int i) { return Cents(q.value(i).toLongLong()); };
-    if (!executar(vendas + QStringLiteral(
+    if (!run(sales + QStringLiteral(
                       "SELECT COUNT(*), SUM((dados->>'bruto')::bigint), SUM((dados->>'desconto')::bigint),"
                       " SUM((dados->>'acrescimo')::bigint), SUM((dados->>'entrega')::bigint), SUM((dados->>'total')::bigint),"
                       " SUM((dados->>'troco')::bigint), SUM((dados->>'promocional')::bigint) FROM v")))
@@ -84,7 +84,7 @@ bool daySummary(QSqlDatabase db, const Scope &escopo, const QDate &dia, DaySumma
     if (s.vendas > 0)
         s.ticketMedio = (s.liquido + s.vendas / 2) / s.vendas;
 
-    if (!executar(vendas + QStringLiteral("SELECT substr(dados->>'hora', 1, 2)::int, COUNT(*), SUM((dados->>'total')::bigint)"
+    if (!run(sales + QStringLiteral("SELECT substr(dados->>'hora', 1, 2)::int, COUNT(*), SUM((dados->>'total')::bigint)"
                                           " FROM v GROUP BY 1")))
         return false;
     while (q.next()) {
@@ -93,47 +93,47 @@ bool daySummary(QSqlDatabase db, const Scope &escopo, const QDate &dia, DaySumma
             s.horas[h] = DaySummary::Hora{h, q.value(1).toInt(), c(2)};
     }
     // Ties ordered as the journal orders them (bytes, not the server's language).
-    if (!executar(vendas + QStringLiteral(
+    if (!run(sales + QStringLiteral(
                       "SELECT (p->>'forma') COLLATE \"C\", SUM((p->>'liquido')::bigint), COUNT(DISTINCT v.uid)"
                       " FROM v CROSS JOIN jsonb_array_elements(v.dados->'pagamentos') p GROUP BY 1"
                       " ORDER BY 2 DESC, 1")))
         return false;
     while (q.next())
         s.formas.append(DaySummary::Forma{q.value(0).toString(), c(1), q.value(2).toInt()});
-    if (!executar(vendas + QStringLiteral(
+    if (!run(sales + QStringLiteral(
                       "SELECT i->>'codigo', MAX(i->>'nome' COLLATE \"C\"), COUNT(*), SUM((i->>'valor')::bigint)"
                       " FROM v CROSS JOIN jsonb_array_elements(v.dados->'itens') i GROUP BY 1"
                       " ORDER BY 3 DESC, 4 DESC, 2 LIMIT 10")))
         return false;
     while (q.next())
         s.top.append(DaySummary::Produto{q.value(0).toString(), q.value(1).toString(), q.value(2).toInt(), c(3)});
-    if (!executar(vendas + QStringLiteral("SELECT i->>'tamanho', COUNT(*), SUM((i->>'valor')::bigint)"
+    if (!run(sales + QStringLiteral("SELECT i->>'tamanho', COUNT(*), SUM((i->>'valor')::bigint)"
                                           " FROM v CROSS JOIN jsonb_array_elements(v.dados->'itens') i GROUP BY 1")))
         return false;
     while (q.next()) {
-        const QString tamanho = q.value(0).toString();
+        const QString size = q.value(0).toString();
         const int n = q.value(1).toInt();
         s.itens += n;
-        if (tamanho == QLatin1String("M")) {
+        if (size == QLatin1String("M")) {
             s.unidadesMedio = n;
             s.valorMedio = c(2);
-        } else if (tamanho == QLatin1String("G")) {
+        } else if (size == QLatin1String("G")) {
             s.unidadesGrande = n;
             s.valorGrande = c(2);
         }
     }
-    if (!executar(eventos + QStringLiteral("SELECT tipo, COUNT(*), COALESCE(SUM((dados->>'valor')::bigint), 0) FROM v GROUP BY 1")))
+    if (!run(events + QStringLiteral("SELECT tipo, COUNT(*), COALESCE(SUM((dados->>'valor')::bigint), 0) FROM v GROUP BY 1")))
         return false;
     while (q.next()) {
-        const QString tipo = q.value(0).toString();
+        const QString kind = q.value(0).toString();
         const int n = q.value(1).toInt();
-        if (tipo == QLatin1String("cancelamento")) {
+        if (kind == QLatin1String("cancelamento")) {
             s.cancelamentos = n;
             s.valorCancelado = c(2);
-        } else if (tipo == QLatin1String("sangria")) {
+        } else if (kind == QLatin1String("sangria")) {
             s.sangrias = n;
             s.valorSangrias = c(2);
-        } else if (tipo == QLatin1String("suprimento")) {
+        } else if (kind == QLatin1String("suprimento")) {
             s.suprimentos = n;
             s.valorSuprimentos = c(2);
         }
@@ -142,23 +142,23 @@ bool daySummary(QSqlDatabase db, const Scope &escopo, const QDate &dia, DaySumma
     return true;
 }
 
-bool rangeSummary(QSqlDatabase db, const Scope &escopo, const QDate &de, const QDate &ate, QList<DaySummary> *out,
-                  QString *erro)
+bool rangeSummary(QSqlDatabase db, const Scope &scope, const QDate &de, const QDate &until, QList<DaySummary> *out,
+                  QString *error)
 {
     out->clear();
-    for (QDate d = de; d <= ate; d = d.addDays(1)) {
+    for (QDate d = de; d <= until; d = d.addDays(1)) {
         DaySummary s;
-        if (!daySummary(db, escopo, d, &s, erro))
+        if (!daySummary(db, scope, d, &s, error))
             return false;
         out->append(s);
     }
     return true;
 }
 
-DaySummary totalOf(const QList<DaySummary> &dias)
+DaySummary totalOf(const QList<DaySummary> &days)
 {
     DaySummary t;
-    for (const DaySummary &s : dias) {
+    for (const DaySummary &s : days) {
         t.vendas += s.vendas;
         t.bruto += s.bruto;
         t.descontos += s.descontos;
@@ -180,17 +180,17 @@ DaySummary totalOf(const QList<DaySummary> &dias)
     return t;
 }
 
-QByteArray rangeCsv(const QList<DaySummary> &dias, const QString &escopo)
+QByteArray rangeCsv(const QList<DaySummary> &days, const QString &scope)
 {
     QStringList l;
-    const QString de = dias.isEmpty() ? QString() : dias.first().dia.toString(QStringLiteral("dd/MM/yyyy"));
-    const QString ate = dias.isEmpty() ? QString() : dias.last().dia.toString(QStringLiteral("dd/MM/yyyy"));
-    l << QStringLiteral("Resumo de %1 a %2;%3").arg(de, ate, escopo);
+    const QString de = days.isEmpty() ? QString() : days.first().dia.toString(QStringLiteral("dd/MM/yyyy"));
+    const QString until = days.isEmpty() ? QString() : days.last().dia.toString(QStringLiteral("dd/MM/yyyy"));
+    l << QStringLiteral("Resumo de %1 a %2;%3").arg(de, until, scope);
     l << QString();
     l << QStringLiteral("Dia;Vendas;Bruto;Descontos;Acréscimos;Taxas de entrega;Líquido;Ticket médio;Batidos vendidos;"
                         "Troco dado;Desconto promocional;Cupons cancelados;Valor cancelado;Sangrias;Valor das sangrias;"
                         "Suprimentos;Valor dos suprimentos");
-    auto linha = [&](const QString &rotulo, const DaySummary &s) {
+    auto line = [&](const QString &rotulo, const DaySummary &s) {
         return QStringList{rotulo, QString::number(s.vendas), Csv(s.bruto), Csv(s.descontos), Csv(s.acrescimos),
                            Csv(s.entregas), Csv(s.liquido), Csv(s.ticketMedio), QString::number(s.itens), Csv(s.troco),
                            Csv(s.promocional), QString::number(s.cancelamentos), Csv(s.valorCancelado),
@@ -198,34 +198,34 @@ QByteArray rangeCsv(const QList<DaySummary> &dias, const QString &escopo)
                            Csv(s.valorSuprimentos)}
             .join(QLatin1Char(';'));
     };
-    for (const DaySummary &s : dias)
-        l << linha(s.dia.toString(QStringLiteral("dd/MM/yyyy")), s);
-    l << linha(QStringLiteral("Total"), totalOf(dias));
+    for (const DaySummary &s : days)
+        l << line(s.dia.toString(QStringLiteral("dd/MM/yyyy")), s);
+    l << line(QStringLiteral("Total"), totalOf(days));
     return QByteArray("\xEF\xBB\xBF") + (l.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8();
 }
 
-QString rangeFileName(const QDate &de, const QDate &ate, const QString &escopo)
+QString rangeFileName(const QDate &de, const QDate &until, const QString &scope)
 {
     // Only letters, digits and '-' from the scope's name: it becomes a file name.
-    QString nome = escopo;
-    nome.replace(QRegularExpression(QStringLiteral("[^\\p{L}\\p{N}]+")), QStringLiteral("-"));
-    nome = nome.section(QLatin1Char('-'), 0, -1, QString::SectionSkipEmpty);
-    const QString dias = de == ate ? de.toString(Qt::ISODate)
-                                   : de.toString(Qt::ISODate) + QStringLiteral("-a-") + ate.toString(Qt::ISODate);
-    return QStringLiteral("Resumo-") + dias + (nome.isEmpty() ? QString() : QLatin1Char('-') + nome) + QStringLiteral(".csv");
+    QString name = scope;
+    name.replace(QRegularExpression(QStringLiteral("[^\\p{L}\\p{N}]+")), QStringLiteral("-"));
+    name = name.section(QLatin1Char('-'), 0, -1, QString::SectionSkipEmpty);
+    const QString days = de == until ? de.toString(Qt::ISODate)
+                                   : de.toString(Qt::ISODate) + QStringLiteral("-a-") + until.toString(Qt::ISODate);
+    return QStringLiteral("Resumo-") + days + (name.isEmpty() ? QString() : QLatin1Char('-') + name) + QStringLiteral(".csv");
 }
 
-QString exportCsv(Context &t, const QString &nome, const QByteArray &csv)
+QString exportCsv(Context &t, const QString &name, const QByteArray &csv)
 {
-    const QString pasta = t.paths().dataDir + QStringLiteral("Relatorios/");
-    const QString path = pasta + nome;
-    QString erro;
-    if (!QDir().mkpath(pasta))
-        erro = QStringLiteral("a pasta não pôde ser criada");
+    const QString folder = t.paths().dataDir + QStringLiteral("Relatorios/");
+    const QString path = folder + name;
+    QString error;
+    if (!QDir().mkpath(folder))
+        error = QStringLiteral("a pasta não pôde ser criada");
     else
-        textfile::writeAtomic(path, csv, &erro);
-    if (!erro.isEmpty() || !QFileInfo::exists(path)) {
-        const QString m = QStringLiteral("Não foi possível exportar o resumo para %1: %2").arg(QDir::toNativeSeparators(path), erro);
+        textfile::writeAtomic(path, csv, &error);
+    if (!error.isEmpty() || !QFileInfo::exists(path)) {
+        const QString m = QStringLiteral("Não foi possível exportar o resumo para %1: %2").arg(QDir::toNativeSeparators(path), error);
         t.log().log(m);
         t.op().notice(m);
         return QString();

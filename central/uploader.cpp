@@ -64,14 +64,14 @@ private:
 
     bool readCounts()
     {
-        qint64 ultimo = 0, confirmado = 0;
-        if (!m_outbox.counts(&ultimo, &confirmado)) {
+        qint64 last = 0, confirmed = 0;
+        if (!m_outbox.counts(&last, &confirmed)) {
             m_estado.erro = QStringLiteral("diário: ") + m_outbox.error();
             m_outbox.close();
             return false;
         }
-        m_estado.confirmado = confirmado;
-        m_estado.aguardando = std::max<qint64>(0, ultimo - confirmado);
+        m_estado.confirmado = confirmed;
+        m_estado.aguardando = std::max<qint64>(0, last - confirmed);
         m_estado.maisAntigo = m_estado.aguardando > 0 ? m_outbox.oldestWaiting() : QDateTime();
         return true;
     }
@@ -82,47 +82,47 @@ private:
             publish();
     }
 
-    void pause(const QString &erro)
+    void pause(const QString &error)
     {
         m_pausa = m_pausa == 0 ? m_s.pausaInicial : std::min(m_pausa * 2, m_s.pausaMaxima);
         // A little spread, so that the terminals of a shop do not come back all at once.
         const int espera = int(m_pausa * (0.8 + 0.4 * QRandomGenerator::global()->generateDouble()));
         m_emPausa = true;
-        m_estado.erro = erro;
+        m_estado.erro = error;
         publish();
         m_timer->start(espera);
     }
 
-    void dropConnection(const QString &erro)
+    void dropConnection(const QString &error)
     {
-        qCWarning(lcHub) << "servidor central:" << erro;
+        qCWarning(lcHub) << "servidor central:" << error;
         hub::disconnect(m_nome);
         m_conectado = false;
         m_estado.conectado = false;
-        pause(erro);
+        pause(error);
     }
 
     bool ensureHub()
     {
         if (m_conectado)
             return true;
-        QString erro;
-        if (!hub::connect(m_nome, m_s.conexao, QStringLiteral("quorbit ") + m_s.terminal, &erro)) {
+        QString error;
+        if (!hub::connect(m_nome, m_s.conexao, QStringLiteral("quorbit ") + m_s.terminal, &error)) {
             m_estado.conectado = false;
-            pause(erro);
+            pause(error);
             return false;
         }
-        int versao = 0, compativel = 0;
-        if (!hub::schemaVersion(QSqlDatabase::database(m_nome, false), &versao, &compativel, &erro)) {
-            dropConnection(erro);
+        int version = 0, compatible = 0;
+        if (!hub::schemaVersion(QSqlDatabase::database(m_nome, false), &version, &compatible, &error)) {
+            dropConnection(error);
             return false;
         }
-        if (versao == 0) {
+        if (version == 0) {
             dropConnection(QStringLiteral("o servidor não tem o esquema central (quorbit-hub init)"));
             return false;
         }
-        if (compativel > hub::kSchemaVersion) {
-            dropConnection(QStringLiteral("o esquema central (versão %1) pede um programa mais novo").arg(versao));
+        if (compatible > hub::kSchemaVersion) {
+            dropConnection(QStringLiteral("o esquema central (versão %1) pede um programa mais novo").arg(version));
             return false;
         }
         m_conectado = true;
@@ -154,14 +154,14 @@ private:
             if (!m_conectado || m_contato.elapsed() > 10000) {
                 if (!ensureHub())
                     return;
-                QString erro;
+                QString error;
                 {
                     QSqlQuery q(QSqlDatabase::database(m_nome, false));
                     if (!q.exec(QStringLiteral("SELECT 1")))
-                        erro = hub::errorText(q.lastError());
+                        error = hub::errorText(q.lastError());
                 }
-                if (!erro.isEmpty()) {
-                    dropConnection(erro);
+                if (!error.isEmpty()) {
+                    dropConnection(error);
                     return;
                 }
                 m_contato.start();
@@ -174,31 +174,31 @@ private:
         }
         if (!ensureHub())
             return;
-        QList<OutboxEvent> eventos;
-        if (!m_outbox.next(m_estado.confirmado, m_s.lote, &eventos) || eventos.isEmpty()) {
+        QList<OutboxEvent> events;
+        if (!m_outbox.next(m_estado.confirmado, m_s.lote, &events) || events.isEmpty()) {
             m_estado.erro = QStringLiteral("diário: ") + m_outbox.error();
             m_outbox.close();
             publish();
             m_timer->start(1000);
             return;
         }
-        const int lote = ++m_lotes;
-        std::function<void()> antes;
+        const int batch = ++m_lotes;
+        std::function<void()> before;
         if (m_u->beforeCommit)
-            antes = [this, lote] { m_u->beforeCommit(lote); };
+            before = [this, batch] { m_u->beforeCommit(batch); };
         const hub::BatchResult r = hub::sendBatch(QSqlDatabase::database(m_nome, false),
-                                                  hub::Source{m_s.loja, m_s.terminal, m_outbox.diario()}, eventos, antes);
+                                                  hub::Source{m_s.loja, m_s.terminal, m_outbox.diario()}, events, before);
         if (!r.ok) {
             dropConnection(r.erro);
             return;
         }
         m_contato.start();
-        if (m_u->afterCommit && !m_u->afterCommit(lote)) {
+        if (m_u->afterCommit && !m_u->afterCommit(batch)) {
             finish();
             return;
         }
         // Not recorded (the journal busy or gone): sent again later, a no-op.
-        if (!m_outbox.confirm(eventos.last().seq)) {
+        if (!m_outbox.confirm(events.last().seq)) {
             m_estado.erro = QStringLiteral("diário: ") + m_outbox.error();
             m_outbox.close();
             publish();
@@ -283,7 +283,7 @@ void Uploader::publish(const HubState &s)
     Q_EMIT stateChanged();
 }
 
-QString describeHubState(const HubState &s, const QDateTime &agora)
+QString describeHubState(const HubState &s, const QDateTime &now)
 {
     QString t = s.conectado ? QStringLiteral("Central: conectada") : QStringLiteral("Central: sem conexão");
     if (s.aguardando == 0) {
@@ -292,17 +292,17 @@ QString describeHubState(const HubState &s, const QDateTime &agora)
         t += QStringLiteral(" · %1 evento(s) aguardando").arg(s.aguardando);
         if (s.maisAntigo.isValid()) {
             // A clock set back makes the oldest look newer than now.
-            const qint64 seg = std::max<qint64>(0, s.maisAntigo.secsTo(agora));
-            QString idade;
+            const qint64 seg = std::max<qint64>(0, s.maisAntigo.secsTo(now));
+            QString age;
             if (seg < 60)
-                idade = QStringLiteral("há %1 s").arg(seg);
+                age = QStringLiteral("há %1 s").arg(seg);
             else if (seg < 3600)
-                idade = QStringLiteral("há %1 min").arg(seg / 60);
+                age = QStringLiteral("há %1 min").arg(seg / 60);
             else if (seg < 48 * 3600)
-                idade = QStringLiteral("há %1 h").arg(seg / 3600);
+                age = QStringLiteral("há %1 h").arg(seg / 3600);
             else
-                idade = QStringLiteral("há %1 dias").arg(seg / 86400);
-            t += QStringLiteral(" · o mais antigo %1").arg(idade);
+                age = QStringLiteral("há %1 dias").arg(seg / 86400);
+            t += QStringLiteral(" · o mais antigo %1").arg(age);
         }
     }
     if (s.recusados > 0)

@@ -19,11 +19,11 @@ QString money(qint64 c)
     return QStringLiteral("R$ ") + FormatMoney(c / 100.0);
 }
 
-QString sizeText(const QString &tamanho)
+QString sizeText(const QString &size)
 {
-    if (tamanho == QLatin1String("M"))
+    if (size == QLatin1String("M"))
         return QStringLiteral(" - Médio");
-    if (tamanho == QLatin1String("G"))
+    if (size == QLatin1String("G"))
         return QStringLiteral(" - Grande");
     return QString();
 }
@@ -31,17 +31,17 @@ QString sizeText(const QString &tamanho)
 // The fruits by name, then the extras: "Banana, Morango + Granola, Leite".
 QString details(const TPedido &p, const Catalogue &c)
 {
-    QStringList frutas, extras;
+    QStringList fruits, extras;
     for (const TInsumo &f : p.Ffrutas) {
         if (f.codigo.isEmpty() && f.nome.isEmpty())
             continue;
-        const QString nome = f.nome.isEmpty() ? LocalizarInsumo(f.codigo, c.ListaFrutas).nome : f.nome;
-        frutas << (nome.isEmpty() ? f.codigo : nome);
+        const QString shownName = f.nome.isEmpty() ? LocalizarInsumo(f.codigo, c.ListaFrutas).nome : f.nome;
+        fruits << (shownName.isEmpty() ? f.codigo : shownName);
     }
     for (const TExtra &e : p.Fextras)
         if (!e.extra.isEmpty())
             extras << e.extra;
-    QString text = frutas.join(QStringLiteral(", "));
+    QString text = fruits.join(QStringLiteral(", "));
     if (!extras.isEmpty())
         text += (text.isEmpty() ? QString() : QStringLiteral(" + ")) + extras.join(QStringLiteral(", "));
     return text;
@@ -73,9 +73,9 @@ const pix::Receiver &CustomerDisplay::receiver()
     return m_receiver;
 }
 
-void CustomerDisplay::saleFinished(int numero)
+void CustomerDisplay::saleFinished(int number)
 {
-    m_thanksNumber = numero;
+    m_thanksNumber = number;
     m_thanks.start();
     refresh();
 }
@@ -104,12 +104,12 @@ CustomerView CustomerDisplay::compute()
 
     // The lines as the order panel groups them: each row sums the lines it stands for.
     const ListaDePedidos &l = s.ListaPedidos;
-    QList<qint64> soma(panel.rows.size(), 0);
+    QList<qint64> sum(panel.rows.size(), 0);
     for (const PedidoPtr &e : l) {
         for (qsizetype r = 0; r < panel.rows.size(); ++r) {
             const int p = panel.rows[r].position;
             if (p >= 0 && p < l.size() && Order::CompararPedidos(*l[p], *e)) {
-                soma[r] += cents(e->Ftotal);
+                sum[r] += cents(e->Ftotal);
                 break;
             }
         }
@@ -121,8 +121,8 @@ CustomerView CustomerDisplay::compute()
             continue;
         const TPedido &p = *l[row.position];
         v.linhas.append({QString::number(row.quantity) + QLatin1Char('x'), p.FProduto.nome + sizeText(p.Ftamanho),
-                         details(p, m_context.catalogue()), money(soma[r])});
-        subtotal += soma[r];
+                         details(p, m_context.catalogue()), money(sum[r])});
+        subtotal += sum[r];
     }
     v.subtotal = money(subtotal);
 

@@ -30,23 +30,23 @@ bool DiscountForm::pressKey(KeypadKey key)
 {
     if (key.kind == KeypadKey::Kind::Comma && texto.contains(QLatin1Char(',')))
         return true;
-    const QString anterior = texto;
+    const QString previous = texto;
     AmountEntry entry(texto);
     if (!entry.press(key))
         return true;  // not a key of this keypad
     texto = entry.text();
 
-    double valor = 0;
-    if (!entry.value(&valor))
+    double amount = 0;
+    if (!entry.value(&amount))
         return false;
     if (iDescAcres == 1) {
-        retorno = RoundABNT(valor, 2, 0.00001);
+        retorno = RoundABNT(amount, 2, 0.00001);
     } else {
-        const double limite = iTipo == 0 ? ValorTotal : 100.0;
-        if (valor <= limite)
-            retorno = RoundABNT(valor, 2, 0.00001);
+        const double limit = iTipo == 0 ? ValorTotal : 100.0;
+        if (amount <= limit)
+            retorno = RoundABNT(amount, 2, 0.00001);
         else
-            texto = anterior;
+            texto = previous;
     }
     edt_valorpag = formatar(retorno);
     return true;
@@ -56,9 +56,9 @@ void DiscountForm::btnalternaClick()
 {
     iTipo = iTipo == 0 ? 1 : 0;
     Label10 = btnalterna = iTipo == 1 ? QStringLiteral("%") : QStringLiteral("R$");
-    double valor = 0;
-    if (!texto.isEmpty() && valueOf(texto, &valor))
-        edt_valorpag = formatar(valor);
+    double amount = 0;
+    if (!texto.isEmpty() && valueOf(texto, &amount))
+        edt_valorpag = formatar(amount);
 }
 
 DiscountForm::KeyAction DiscountForm::edt_valorpagKeyDown(int qtKey, const QString &text)

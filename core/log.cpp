@@ -8,9 +8,9 @@ namespace quorbit {
 
 Log::Log(QString path, Clock clock) : m_path(std::move(path)), m_clock(std::move(clock)) {}
 
-QString Log::format(const QDateTime &when, const QString &texto)
+QString Log::format(const QDateTime &when, const QString &textLine)
 {
-    QString body = texto;
+    QString body = textLine;
     body.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     body.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     body.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
@@ -18,7 +18,7 @@ QString Log::format(const QDateTime &when, const QString &texto)
         + QStringLiteral("\r\n");
 }
 
-void Log::log(const QString &texto) const
+void Log::log(const QString &textLine) const
 {
     if (m_path.isEmpty())
         return;
@@ -29,10 +29,10 @@ void Log::log(const QString &texto) const
             qCWarning(lcCore) << "log file cannot be opened:" << m_path << f.errorString();
             return;
         }
-        f.write(textfile::encodeCp1252(format(now, texto)));
+        f.write(textfile::encodeCp1252(format(now, textLine)));
     } catch (...) {
         // The log never fails visibly: the operator's action goes on.
-        qCWarning(lcCore) << "log entry lost:" << texto;
+        qCWarning(lcCore) << "log entry lost:" << textLine;
     }
 }
 

@@ -2,63 +2,63 @@
 
 namespace quorbit {
 
-TForma LocalizarForma(int id, const QList<TForma> &lista)
+TForma LocalizarForma(int id, const QList<TForma> &list)
 {
     TForma r;
-    for (const TForma &f : lista)
+    for (const TForma &f : list)
         if (f.id == id)
             r = f;
     return r;
 }
 
-TInsumo LocalizarInsumo(const QString &codigo, const QList<TInsumo> &lista)
+TInsumo LocalizarInsumo(const QString &productCode, const QList<TInsumo> &list)
 {
     TInsumo r;
-    for (const TInsumo &i : lista)
-        if (i.codigo == codigo)
+    for (const TInsumo &i : list)
+        if (i.codigo == productCode)
             r = i;
     return r;
 }
 
-TClasse LocalizarClasse(int codigo, const QList<TClasse> &lista)
+TClasse LocalizarClasse(int productCode, const QList<TClasse> &list)
 {
     TClasse r;
-    for (const TClasse &c : lista) {
+    for (const TClasse &c : list) {
         bool ok = false;
         const int n = c.codigo.toInt(&ok);
         if (!ok)
             throw QuorbitError(QStringLiteral("'%1' is not a valid integer value").arg(c.codigo));
-        if (n == codigo)
+        if (n == productCode)
             r = c;
     }
     return r;
 }
 
-TExtra LocalizarExtra(const QString &codigo, const QList<TExtra> &lista)
+TExtra LocalizarExtra(const QString &productCode, const QList<TExtra> &list)
 {
     TExtra r;
-    for (const TExtra &e : lista)
-        if (e.codigo == codigo)
+    for (const TExtra &e : list)
+        if (e.codigo == productCode)
             r = e;
     return r;
 }
 
-TProduto LocalizarProduto(const QString &codigo, const QList<TProduto> &lista)
+TProduto LocalizarProduto(const QString &productCode, const QList<TProduto> &list)
 {
-    if (lista.isEmpty())
+    if (list.isEmpty())
         throw QuorbitError(QStringLiteral("Componente não carregado : '%1'").arg(QStringLiteral("Batidos")));
     TProduto r;
-    for (const TProduto &p : lista)
-        if (p.codigo == codigo)
+    for (const TProduto &p : list)
+        if (p.codigo == productCode)
             r = p;
     return r;
 }
 
-QList<TInsumo> FrutasDoProduto(const QString &produto, const QList<TInsumoProduto> &lista)
+QList<TInsumo> FrutasDoProduto(const QString &product, const QList<TInsumoProduto> &list)
 {
     QList<TInsumo> r;
-    for (const TInsumoProduto &ip : lista) {
-        if (ip.produto != produto)
+    for (const TInsumoProduto &ip : list) {
+        if (ip.produto != product)
             continue;
         for (const TInsumo &f : ip.fruta)
             r.append(f);
@@ -69,45 +69,45 @@ QList<TInsumo> FrutasDoProduto(const QString &produto, const QList<TInsumoProdut
     return r;
 }
 
-int ContarFrutasProduto(const QString &produto, const QList<TInsumoProduto> &lista)
+int ContarFrutasProduto(const QString &product, const QList<TInsumoProduto> &list)
 {
     int n = 0;
-    for (const TInsumo &f : FrutasDoProduto(produto, lista))
+    for (const TInsumo &f : FrutasDoProduto(product, list))
         if (!f.codigo.isEmpty())
             ++n;
     return n;
 }
 
-int ContarFrutasPedido(const TPedido &pedido)
+int ContarFrutasPedido(const TPedido &order)
 {
     int n = 0;
-    for (const TInsumo &f : pedido.Ffrutas)
+    for (const TInsumo &f : order.Ffrutas)
         if (!f.codigo.isEmpty())
             ++n;
     return n;
 }
 
-int UltimaFrutaPedido(const TPedido &pedido)
+int UltimaFrutaPedido(const TPedido &order)
 {
     int last = 0;
-    for (int i = 0; i < pedido.Ffrutas.size(); ++i)
-        if (!pedido.Ffrutas[i].codigo.isEmpty())
+    for (int i = 0; i < order.Ffrutas.size(); ++i)
+        if (!order.Ffrutas[i].codigo.isEmpty())
             last = i;
     return last;
 }
 
-int ContarExtrasCSE004(const TPedido &pedido)
+int ContarExtrasCSE004(const TPedido &order)
 {
     int n = 0;
-    for (const TExtra &e : pedido.Fextras)
+    for (const TExtra &e : order.Fextras)
         if (e.codigo == QLatin1String("CSE004"))
             ++n;
     return n;
 }
 
-bool IsCashPayment(const TPagamento &pagamento, const QList<TForma> &formas)
+bool IsCashPayment(const TPagamento &payment, const QList<TForma> &methods)
 {
-    return LocalizarForma(pagamento.tipo, formas).nome.toUpper() == QLatin1String("DINHEIRO");
+    return LocalizarForma(payment.tipo, methods).nome.toUpper() == QLatin1String("DINHEIRO");
 }
 
 }  // namespace quorbit

@@ -152,9 +152,9 @@ QString transactionId(const QString &text)
     return out.isEmpty() ? QStringLiteral("***") : out;
 }
 
-Receiver Receiver::from(const QString &chave, const QString &nome, const QString &cidade)
+Receiver Receiver::from(const QString &keyName, const QString &shownName, const QString &cidade)
 {
-    return {parseKey(chave), plainText(nome, kMaxName), plainText(cidade, kMaxCity)};
+    return {parseKey(keyName), plainText(shownName, kMaxName), plainText(cidade, kMaxCity)};
 }
 
 QString Receiver::problem() const

@@ -9,24 +9,24 @@ namespace quorbit {
 
 Customers::Customers(Context &term, Exchange &exchange) : m_context(term)
 {
-    sendCommand = [&exchange](int tipo, const QString &texto) { exchange.EnviarComando(tipo, texto); };
+    sendCommand = [&exchange](int kind, const QString &text) { exchange.EnviarComando(kind, text); };
 }
 Customers::~Customers() = default;
 
 bool Customers::RecarregarClientes()
 {
-    const QList<TCliente> anterior = m_context.catalogue().ListaClientes;
-    QString erro;
+    const QList<TCliente> previous = m_context.catalogue().ListaClientes;
+    QString error;
     try {
         m_context.catalogue().CarregaClientes(m_context.paths().dataDir);
         return true;
     } catch (const QuorbitError &e) {
-        erro = e.message();
+        error = e.message();
     } catch (const std::exception &e) {
-        erro = QString::fromStdString(e.what());
+        error = QString::fromStdString(e.what());
     }
-    m_context.catalogue().ListaClientes = anterior;
-    const QString msg = QStringLiteral("Erro ao carregar clientes: ") + erro;
+    m_context.catalogue().ListaClientes = previous;
+    const QString msg = QStringLiteral("Erro ao carregar clientes: ") + error;
     m_context.log().log(msg);
     m_context.op().notice(msg);
     return false;

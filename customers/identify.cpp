@@ -33,18 +33,18 @@ bool isRemovedSymbol(char16_t c)
     }
 }
 
-QString chave(const QString &campo)
+QString key(const QString &campo)
 {
     return NormalizarTexto(campo, true).toUpper();
 }
 
 }  // namespace
 
-QString NormalizarTexto(const QString &texto, bool removerSimbolos)
+QString NormalizarTexto(const QString &text, bool removerSimbolos)
 {
     QString out;
-    out.reserve(texto.size());
-    for (QChar ch : texto) {
+    out.reserve(text.size());
+    for (QChar ch : text) {
         const char16_t c = ch.unicode();
         if (removerSimbolos && isRemovedSymbol(c))
             continue;
@@ -54,10 +54,10 @@ QString NormalizarTexto(const QString &texto, bool removerSimbolos)
     return out;
 }
 
-QString SomenteDigitos(const QString &texto)
+QString SomenteDigitos(const QString &text)
 {
     QString out;
-    for (QChar c : texto)
+    for (QChar c : text)
         if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
             out += c;
     return out;
@@ -77,17 +77,17 @@ bool IdentifyForm::saleGone() const
 
 void IdentifyForm::Indexar()
 {
-    const auto &lista = m_context.catalogue().ListaClientes;
+    const auto &list = m_context.catalogue().ListaClientes;
     m_indice.clear();
-    m_indice.reserve(lista.size());
-    for (const TCliente &c : lista) {
+    m_indice.reserve(list.size());
+    for (const TCliente &c : list) {
         Entrada e;
-        e.campos[0] = chave(c.nome);
-        e.campos[1] = chave(c.cpf);
-        e.campos[2] = chave(c.cep);
-        e.campos[3] = chave(c.telefone1);
-        e.campos[4] = chave(c.telefone2);
-        e.campos[5] = chave(c.telefone3);
+        e.campos[0] = key(c.nome);
+        e.campos[1] = key(c.cpf);
+        e.campos[2] = key(c.cep);
+        e.campos[3] = key(c.telefone1);
+        e.campos[4] = key(c.telefone2);
+        e.campos[5] = key(c.telefone3);
         e.linha.codigo = c.codigo;
         e.linha.nome = c.nome;
         e.linha.cpf = c.cpf.isEmpty() ? QStringLiteral("SEM CPF") : c.cpf;
@@ -95,18 +95,18 @@ void IdentifyForm::Indexar()
     }
 }
 
-void IdentifyForm::setTexto(const QString &texto)
+void IdentifyForm::setTexto(const QString &text)
 {
-    if (texto == edtcliente)
+    if (text == edtcliente)
         return;
-    edtcliente = texto;
+    edtcliente = text;
     CarregarListaClientes();
 }
 
 void IdentifyForm::CarregarListaClientes()
 {
     m_linhas.clear();
-    const QString q = chave(edtcliente);
+    const QString q = key(edtcliente);
     if (q.isEmpty())
         return;
     for (const Entrada &e : std::as_const(m_indice)) {
@@ -119,43 +119,43 @@ void IdentifyForm::CarregarListaClientes()
     }
 }
 
-void IdentifyForm::verclick(const QString &codigo)
+void IdentifyForm::verclick(const QString &productCode)
 {
-    const QList<TCliente> lista = m_context.catalogue().ListaClientes;  // a notice may reload it
-    for (const TCliente &c : lista) {
-        if (c.codigo != codigo)
+    const QList<TCliente> list = m_context.catalogue().ListaClientes;  // a notice may reload it
+    for (const TCliente &c : list) {
+        if (c.codigo != productCode)
             continue;
-        const QStringList linhas = {
+        const QStringList lines = {
             QStringLiteral("Nome: ") + c.nome,           QStringLiteral("CPF/CNPJ: ") + c.cpf,
             QStringLiteral("Endereço: ") + c.endereco,   QStringLiteral("Num: ") + c.numero,
             QStringLiteral("Complemento: ") + c.complemento, QStringLiteral("Bairro: ") + c.bairro,
             QStringLiteral("Cidade: ") + c.cidade,       QStringLiteral("CEP: ") + c.cep,
             QStringLiteral("Telefone 1: ") + c.telefone1, QStringLiteral("Telefone 2: ") + c.telefone2,
             QStringLiteral("Telefone 3: ") + c.telefone3};
-        m_context.op().notice(linhas.join(QStringLiteral("\r\n")));
+        m_context.op().notice(lines.join(QStringLiteral("\r\n")));
     }
 }
 
-void IdentifyForm::imprimeclick(const QString &codigo)
+void IdentifyForm::imprimeclick(const QString &productCode)
 {
-    m_customers.sendCommand(Command::PrintCustomer, codigo);
+    m_customers.sendCommand(Command::PrintCustomer, productCode);
 }
 
-int IdentifyForm::confirmaclick(const QString &codigo)
+int IdentifyForm::confirmaclick(const QString &productCode)
 {
     if (saleGone())
         return mrCancel;
     for (const TCliente &c : m_context.catalogue().ListaClientes) {
-        if (c.codigo == codigo && c.cpf.isEmpty()) {
+        if (c.codigo == productCode && c.cpf.isEmpty()) {
             m_context.op().notice(QStringLiteral("Impossível identificar cliente sem CPF/CNPJ"));
             m_context.op().backgroundEffect(true);
             return mrNone;
         }
     }
     bool ok = false;
-    const int code = codigo.toInt(&ok);
+    const int code = productCode.toInt(&ok);
     if (!ok) {
-        const QString msg = QStringLiteral("Código de cliente inválido em Clientes.txt: '") + codigo + QLatin1Char('\'');
+        const QString msg = QStringLiteral("Código de cliente inválido em Clientes.txt: '") + productCode + QLatin1Char('\'');
         m_context.log().log(msg);
         m_context.op().notice(msg);
         m_context.op().backgroundEffect(true);

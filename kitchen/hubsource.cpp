@@ -76,25 +76,25 @@ QString Joined(const QJsonValue &v)
 
 // One sale event of the server as a card's order: the units as the
 // journal's itens table has them, each at its position in the sale.
-bool OrderOfEvent(qint64 id, const QString &terminal, const QString &quando, const QByteArray &dados, KitchenOrder *o)
+bool OrderOfEvent(qint64 id, const QString &terminal, const QString &when, const QByteArray &data, KitchenOrder *o)
 {
     QJsonParseError e;
-    const QJsonDocument doc = QJsonDocument::fromJson(dados, &e);
+    const QJsonDocument doc = QJsonDocument::fromJson(data, &e);
     if (!doc.isObject())
         return false;
     const QJsonObject d = doc.object();
     o->id = id;
     o->terminal = terminal;
-    o->quando = QDateTime::fromString(quando.left(19).replace(QLatin1Char(' '), QLatin1Char('T')), Qt::ISODate);
+    o->quando = QDateTime::fromString(when.left(19).replace(QLatin1Char(' '), QLatin1Char('T')), Qt::ISODate);
     o->numero = d.value(QLatin1String("numero")).toInt();
     if (!o->quando.isValid())
         return false;
     o->chave = orderKey(o->quando, o->numero, terminal);
     const bool delivery = d.value(QLatin1String("delivery")).toBool() || d.value(QLatin1String("entrega")).toInteger() > 0;
     o->cliente = delivery ? QStringLiteral("Delivery") : firstName(d.value(QLatin1String("clienteNome")).toString());
-    const QJsonArray itens = d.value(QLatin1String("itens")).toArray();
-    for (int i = 0; i < itens.size(); ++i) {
-        const QJsonObject u = itens[i].toObject();
+    const QJsonArray items = d.value(QLatin1String("itens")).toArray();
+    for (int i = 0; i < items.size(); ++i) {
+        const QJsonObject u = items[i].toObject();
         o->unidades.append(unitOfLine(i, u.value(QLatin1String("codigo")).toString(),
                                       u.value(QLatin1String("classe")).toInt(), u.value(QLatin1String("nome")).toString(),
                                       u.value(QLatin1String("tamanho")).toString(), Joined(u.value(QLatin1String("frutas"))),
@@ -153,24 +153,24 @@ private:
             fail(erro, m_s.retryMs);
             return;
         }
-        int versao = 0, compativel = 0;
-        if (!hub::schemaVersion(db(), &versao, &compativel, &erro)) {
+        int version = 0, compatible = 0;
+        if (!hub::schemaVersion(db(), &version, &compatible, &erro)) {
             fail(erro, m_s.retryMs);
             return;
         }
         // A schema to be created or brought up to date is not fixed by trying every second.
         const int devagar = std::max(m_s.retryMs, 5000);
-        if (versao == 0) {
+        if (version == 0) {
             fail(QStringLiteral("o servidor não tem o esquema central (quorbit-hub init)"), devagar);
             return;
         }
-        if (compativel > hub::kSchemaVersion) {
-            fail(QStringLiteral("o esquema central (versão %1) pede um programa mais novo").arg(versao), devagar);
+        if (compatible > hub::kSchemaVersion) {
+            fail(QStringLiteral("o esquema central (versão %1) pede um programa mais novo").arg(version), devagar);
             return;
         }
-        if (versao < hub::kSchemaWithTransactions) {
+        if (version < hub::kSchemaWithTransactions) {
             fail(QStringLiteral("o esquema central (versão %1) é anterior à tela de preparo: atualize-o com quorbit-hub init")
-                     .arg(versao),
+                     .arg(version),
                  devagar);
             return;
         }
@@ -180,8 +180,8 @@ private:
             return;
         }
         connect(driver, &QSqlDriver::notification, this, [this](const QString &canal, QSqlDriver::NotificationSource,
-                                                                const QVariant &loja) {
-            if (canal == hub::kChannel && loja.toString() == m_s.loja && m_conectado)
+                                                                const QVariant &shop) {
+            if (canal == hub::kChannel && shop.toString() == m_s.loja && m_conectado)
                 m_ler->start();
         });
         m_conectado = true;
@@ -202,11 +202,11 @@ private:
 
     void fail(const QString &erro, int espera)
     {
-        const QString texto = FirstLine(erro).isEmpty() ? QStringLiteral("erro desconhecido") : FirstLine(erro);
+        const QString text = FirstLine(erro).isEmpty() ? QStringLiteral("erro desconhecido") : FirstLine(erro);
         if (m_conectado)
-            qCDebug(lcKitchen).noquote() << "central server: connection lost:" << texto;
+            qCDebug(lcKitchen).noquote() << "central server: connection lost:" << text;
         else
-            qCDebug(lcKitchen).noquote() << "central server: not connected:" << texto;
+            qCDebug(lcKitchen).noquote() << "central server: not connected:" << text;
         for (QTimer *t : {m_poll, m_vida, m_ler})
             t->stop();
         hub::disconnect(m_nome);
@@ -215,7 +215,7 @@ private:
         {
             QMutexLocker lock(&m_sh->mutex);
             m_sh->conectado = false;
-            m_sh->erro = texto;
+            m_sh->erro = text;
         }
         m_sh->notify();
         if (!m_parado)
@@ -255,18 +255,18 @@ private:
         }
         if (!desde.isValid())
             desde = QDateTime::currentDateTime().addDays(-1);
-        QString erro, agora;
-        QList<KitchenOrder> lidos;
+        QString erro, rightNow;
+        QList<KitchenOrder> readCount;
         // The query is gone before a failure drops the connection.
         [&] {
             QSqlQuery q(db());
             q.setForwardOnly(true);
-            auto falhou = [&] { erro = Why(q, db()); };
+            auto failed = [&] { erro = Why(q, db()); };
             if (!q.exec(QStringLiteral("START TRANSACTION ISOLATION LEVEL REPEATABLE READ, READ ONLY")))
-                return falhou();
+                return failed();
             if (!q.exec(QStringLiteral("SELECT pg_current_snapshot()::text")) || !q.next())
-                return falhou();
-            agora = q.value(0).toString();
+                return failed();
+            rightNow = q.value(0).toString();
             q.finish();
             // A sale taken out before it was read never becomes a card, as
             // with the journal, where it is no longer there to read.
@@ -287,31 +287,31 @@ private:
                 q.addBindValue(m_snapshot);
             }
             if (!q.exec())
-                return falhou();
+                return failed();
             while (q.next()) {
                 KitchenOrder o;
                 if (OrderOfEvent(q.value(0).toLongLong(), q.value(1).toString(), q.value(2).toString(),
                                  q.value(3).toString().toUtf8(), &o))
-                    lidos.append(o);
+                    readCount.append(o);
                 else
                     qCWarning(lcKitchen) << "central server: sale event" << q.value(0).toLongLong() << "not read";
             }
             q.finish();
             if (!q.exec(QStringLiteral("COMMIT")))
-                return falhou();
+                return failed();
         }();
         if (!erro.isEmpty()) {
             fail(erro, m_s.retryMs);
             return;
         }
-        m_snapshot = agora;
+        m_snapshot = rightNow;
         m_sh->touch();
         if (inteira)
-            qCDebug(lcKitchen) << "central server: window rebuilt," << lidos.size() << "orders";
-        if (!lidos.isEmpty()) {
+            qCDebug(lcKitchen) << "central server: window rebuilt," << readCount.size() << "orders";
+        if (!readCount.isEmpty()) {
             {
                 QMutexLocker lock(&m_sh->mutex);
-                m_sh->fila += lidos;
+                m_sh->fila += readCount;
             }
             m_sh->notify();
         }
@@ -418,20 +418,20 @@ void HubSource::watch()
         Q_EMIT arrived();
 }
 
-bool HubSource::readNew(const QDateTime &desde, QList<KitchenOrder> *novos, QString *problema)
+bool HubSource::readNew(const QDateTime &desde, QList<KitchenOrder> *fresh, QString *trouble)
 {
     {
         QMutexLocker lock(&m_shared->mutex);
         m_shared->desde = desde;
         for (const KitchenOrder &o : std::as_const(m_shared->fila))
             if (o.quando >= desde)
-                novos->append(o);
+                fresh->append(o);
         m_shared->fila.clear();
     }
     m_ultimoProblema = problem();
     if (m_ultimoProblema.isEmpty())
         return true;
-    *problema = m_ultimoProblema;
+    *trouble = m_ultimoProblema;
     return false;
 }
 
@@ -447,13 +447,13 @@ int HubSource::rebuilds() const
     return m_shared->reconstrucoes;
 }
 
-std::unique_ptr<OrderSource> orderSourceFor(const QString &dataDir, const QString &hubConexao, const QString &loja)
+std::unique_ptr<OrderSource> orderSourceFor(const QString &dataDir, const QString &hubConexao, const QString &shop)
 {
     if (hubConexao.trimmed().isEmpty())
         return std::make_unique<JournalSource>(dataDir);
     HubSourceSettings h;
     h.conexao = hubConexao;
-    h.loja = loja.trimmed();
+    h.loja = shop.trimmed();
     return std::make_unique<HubSource>(h);
 }
 

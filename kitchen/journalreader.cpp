@@ -33,12 +33,12 @@ JournalReader::~JournalReader()
         QSqlDatabase::removeDatabase(m_conexao);
 }
 
-bool JournalReader::readNew(const QDateTime &desde, QList<KitchenOrder> *novos, QString *erro)
+bool JournalReader::readNew(const QDateTime &since, QList<KitchenOrder> *fresh, QString *error)
 {
     // The file may be replaced (a damaged journal renamed aside and a new one
     // started): each read opens it afresh, which costs well under a millisecond.
     if (!QFileInfo::exists(m_path)) {
-        *erro = QStringLiteral("o arquivo %1 não existe").arg(m_path);
+        *error = QStringLiteral("o arquivo %1 não existe").arg(m_path);
         return false;
     }
     bool ok = false;
@@ -48,25 +48,25 @@ bool JournalReader::readNew(const QDateTime &desde, QList<KitchenOrder> *novos, 
         db.setDatabaseName(m_path);
         db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=500"));
         if (!db.open()) {
-            *erro = Texto(db.lastError());
+            *error = Texto(db.lastError());
         } else {
             ok = [&] {
                 QSqlQuery q(db);
                 q.setForwardOnly(true);
                 // One read transaction: the sale and its units from the same snapshot.
                 if (!q.exec(QStringLiteral("BEGIN"))) {
-                    *erro = Texto(q.lastError());
+                    *error = Texto(q.lastError());
                     return false;
                 }
-                auto fim = [&](bool r) {
+                auto end = [&](bool r) {
                     q.finish();
                     q.exec(QStringLiteral("COMMIT"));
                     return r;
                 };
                 bool temDelivery = false;
                 if (!q.exec(QStringLiteral("PRAGMA table_info(vendas)"))) {
-                    *erro = Texto(q.lastError());
-                    return fim(false);
+                    *error = Texto(q.lastError());
+                    return end(false);
                 }
                 bool temVendas = false;
                 while (q.next()) {
@@ -74,37 +74,37 @@ bool JournalReader::readNew(const QDateTime &desde, QList<KitchenOrder> *novos, 
                     temDelivery = temDelivery || q.value(1).toString() == QLatin1String("delivery");
                 }
                 if (!temVendas) {
-                    *erro = QStringLiteral("o arquivo não tem a tabela de vendas");
-                    return fim(false);
+                    *error = QStringLiteral("o arquivo não tem a tabela de vendas");
+                    return end(false);
                 }
                 if (!q.exec(QStringLiteral("SELECT MAX(id) FROM vendas")) || !q.next()) {
-                    *erro = Texto(q.lastError());
-                    return fim(false);
+                    *error = Texto(q.lastError());
+                    return end(false);
                 }
-                const qint64 maximo = q.value(0).toLongLong();
-                if (maximo < m_ultimo)
+                const qint64 most = q.value(0).toLongLong();
+                if (most < m_ultimo)
                     m_ultimo = 0;  // a journal started anew
-                if (maximo == m_ultimo)
-                    return fim(true);
+                if (most == m_ultimo)
+                    return end(true);
 
                 // The window: rows after the last read, made at or after `desde`.
-                const QString dia = desde.date().toString(QStringLiteral("yyyy-MM-dd"));
-                const QString hora = desde.time().toString(QStringLiteral("HH:mm:ss"));
+                const QString day = since.date().toString(QStringLiteral("yyyy-MM-dd"));
+                const QString time = since.time().toString(QStringLiteral("HH:mm:ss"));
                 q.prepare(QStringLiteral("SELECT id, dia, hora, numero, cliente_nome, entrega, %1 FROM vendas"
                                          " WHERE id > ? AND id <= ? AND (dia > ? OR (dia = ? AND hora >= ?))"
                                          " ORDER BY id")
                               .arg(temDelivery ? QStringLiteral("delivery") : QStringLiteral("0")));
                 q.addBindValue(m_ultimo);
-                q.addBindValue(maximo);
-                q.addBindValue(dia);
-                q.addBindValue(dia);
-                q.addBindValue(hora);
+                q.addBindValue(most);
+                q.addBindValue(day);
+                q.addBindValue(day);
+                q.addBindValue(time);
                 if (!q.exec()) {
-                    *erro = Texto(q.lastError());
-                    return fim(false);
+                    *error = Texto(q.lastError());
+                    return end(false);
                 }
-                QHash<qint64, int> posicao;
-                QList<KitchenOrder> lidos;
+                QHash<qint64, int> position;
+                QList<KitchenOrder> readCount;
                 while (q.next()) {
                     KitchenOrder o;
                     o.id = q.value(0).toLongLong();
@@ -114,33 +114,33 @@ bool JournalReader::readNew(const QDateTime &desde, QList<KitchenOrder> *novos, 
                     o.chave = orderKey(o.quando, o.numero);
                     const bool delivery = q.value(6).toInt() != 0 || q.value(5).toLongLong() > 0;
                     o.cliente = delivery ? QStringLiteral("Delivery") : firstName(q.value(4).toString());
-                    posicao.insert(o.id, int(lidos.size()));
-                    lidos.append(o);
+                    position.insert(o.id, int(readCount.size()));
+                    readCount.append(o);
                 }
-                if (!lidos.isEmpty()) {
+                if (!readCount.isEmpty()) {
                     q.prepare(QStringLiteral("SELECT venda, ordem, codigo, classe, nome, tamanho, frutas, extras"
                                              " FROM itens WHERE venda >= ? AND venda <= ? ORDER BY venda, ordem"));
-                    q.addBindValue(lidos.first().id);
-                    q.addBindValue(maximo);
+                    q.addBindValue(readCount.first().id);
+                    q.addBindValue(most);
                     if (!q.exec()) {
-                        *erro = Texto(q.lastError());
-                        return fim(false);
+                        *error = Texto(q.lastError());
+                        return end(false);
                     }
                     while (q.next()) {
-                        const auto p = posicao.constFind(q.value(0).toLongLong());
-                        if (p == posicao.constEnd())
+                        const auto p = position.constFind(q.value(0).toLongLong());
+                        if (p == position.constEnd())
                             continue;
-                        lidos[*p].unidades.append(unitOfLine(q.value(1).toInt(), q.value(2).toString(),
+                        readCount[*p].unidades.append(unitOfLine(q.value(1).toInt(), q.value(2).toString(),
                                                              q.value(3).toInt(), q.value(4).toString(),
                                                              q.value(5).toString(), q.value(6).toString(),
                                                              q.value(7).toString()));
                     }
                 }
-                for (KitchenOrder &o : lidos)
+                for (KitchenOrder &o : readCount)
                     sortUnits(o.unidades);
-                *novos += lidos;
-                m_ultimo = maximo;
-                return fim(true);
+                *fresh += readCount;
+                m_ultimo = most;
+                return end(true);
             }();
         }
         db.close();

@@ -89,25 +89,25 @@ void Kitchen::rewatch()
 
 void Kitchen::refresh()
 {
-    const QDateTime agora = m_clock();
-    QString erro;
+    const QDateTime rightNow = m_clock();
+    QString error;
     if (!m_state.isOpen()) {
-        if (!m_state.open(agora, &erro)) {
+        if (!m_state.open(rightNow, &error)) {
             m_erroEstado = QStringLiteral("Não foi possível abrir %1: %2.")
-                               .arg(QDir::toNativeSeparators(m_state.path()), erro);
+                               .arg(QDir::toNativeSeparators(m_state.path()), error);
             qCWarning(lcKitchen).noquote() << m_erroEstado;
         } else {
             m_erroEstado.clear();
             QString e;
-            m_state.prune(agora.addDays(-1), &e);
+            m_state.prune(rightNow.addDays(-1), &e);
         }
     }
-    bool mudou = false;
+    bool hasChanged = false;
     if (m_state.isOpen()) {
         PrepSnapshot s;
-        if (m_state.load(&s, &erro)) {
+        if (m_state.load(&s, &error)) {
             if (!m_erroEstado.isEmpty())
-                mudou = true;
+                hasChanged = true;
             m_erroEstado.clear();
             if (s.prontos.size() != m_estado.prontos.size() || s.riscados != m_estado.riscados || !m_carregado
                 || std::any_of(s.prontos.cbegin(), s.prontos.cend(), [this](const ReadyOrder &r) {
@@ -115,47 +115,47 @@ void Kitchen::refresh()
                        return o == m_estado.prontos.cend() || o->seq != r.seq;
                    })) {
                 applyState(s, m_carregado);
-                mudou = true;
+                hasChanged = true;
             }
         } else {
             const QString e = QStringLiteral("Não foi possível ler %1: %2.")
-                                  .arg(QDir::toNativeSeparators(m_state.path()), erro);
-            mudou = mudou || e != m_erroEstado;
+                                  .arg(QDir::toNativeSeparators(m_state.path()), error);
+            hasChanged = hasChanged || e != m_erroEstado;
             m_erroEstado = e;
         }
     }
 
     // The orders: sales made since the screen's first start, within the window.
-    QDateTime desde = agora.addSecs(-3600 * kWindowHours);
-    if (m_estado.inicio.isValid() && m_estado.inicio > desde)
-        desde = m_estado.inicio;
-    desde = QDateTime(desde.date(), QTime(desde.time().hour(), desde.time().minute(), desde.time().second()));
-    QList<KitchenOrder> novos;
-    QString problema;
-    if (m_source->readNew(desde, &novos, &problema)) {
+    QDateTime since = rightNow.addSecs(-3600 * kWindowHours);
+    if (m_estado.inicio.isValid() && m_estado.inicio > since)
+        since = m_estado.inicio;
+    since = QDateTime(since.date(), QTime(since.time().hour(), since.time().minute(), since.time().second()));
+    QList<KitchenOrder> fresh;
+    QString trouble;
+    if (m_source->readNew(since, &fresh, &trouble)) {
         if (!m_erroDiario.isEmpty())
-            mudou = true;
+            hasChanged = true;
         m_erroDiario.clear();
     } else {
-        if (problema != m_erroDiario) {
-            qCWarning(lcKitchen).noquote() << problema;
-            mudou = true;
+        if (trouble != m_erroDiario) {
+            qCWarning(lcKitchen).noquote() << trouble;
+            hasChanged = true;
         }
-        m_erroDiario = problema;
+        m_erroDiario = trouble;
     }
     // A source that started over returns orders already on the screen: kept once.
-    for (const KitchenOrder &o : std::as_const(novos)) {
+    for (const KitchenOrder &o : std::as_const(fresh)) {
         if (!m_pedidos.contains(o.chave)) {
             m_pedidos.insert(o.chave, o);
-            mudou = true;
+            hasChanged = true;
         }
     }
     // Orders older than the window leave the screen.
-    const QDateTime limite = agora.addSecs(-3600 * kWindowHours);
+    const QDateTime limit = rightNow.addSecs(-3600 * kWindowHours);
     for (auto it = m_pedidos.begin(); it != m_pedidos.end();) {
-        if (it->quando < limite) {
+        if (it->quando < limit) {
             it = m_pedidos.erase(it);
-            mudou = true;
+            hasChanged = true;
         } else {
             ++it;
         }
@@ -164,7 +164,7 @@ void Kitchen::refresh()
     rewatch();
     static constexpr int kSeguir[] = {2, 4, 8, 15, 30, 60, 120, 250};
     if (m_seguindo) {
-        if (mudou || m_tentativas >= int(std::size(kSeguir))) {
+        if (hasChanged || m_tentativas >= int(std::size(kSeguir))) {
             m_seguindo = false;
         } else {
             m_seguir.start(kSeguir[m_tentativas++]);
@@ -177,22 +177,22 @@ void Kitchen::refresh()
                                      : QStringLiteral("Preparo: ") + saude);
         m_saudeRelatada = saude;
     }
-    if (mudou)
+    if (hasChanged)
         Q_EMIT changed();
 }
 
 void Kitchen::applyState(const PrepSnapshot &s, bool announce)
 {
     if (announce) {
-        QList<ReadyOrder> novos;
+        QList<ReadyOrder> fresh;
         for (const ReadyOrder &r : s.prontos) {
             const auto o = m_estado.prontos.constFind(r.chave);
             if (o == m_estado.prontos.cend() || o->seq != r.seq)
-                novos.append(r);
+                fresh.append(r);
         }
-        std::sort(novos.begin(), novos.end(), [](const ReadyOrder &a, const ReadyOrder &b) { return a.seq < b.seq; });
+        std::sort(fresh.begin(), fresh.end(), [](const ReadyOrder &a, const ReadyOrder &b) { return a.seq < b.seq; });
         m_estado = s;
-        for (const ReadyOrder &r : novos)
+        for (const ReadyOrder &r : fresh)
             Q_EMIT orderReady(r.numero);
         return;
     }
@@ -210,7 +210,7 @@ Ageing Kitchen::ageing(qint64 segundos) const
 
 QList<KitchenCard> Kitchen::cards() const
 {
-    const QDateTime agora = m_clock();
+    const QDateTime rightNow = m_clock();
     QList<KitchenCard> c;
     for (const KitchenOrder &o : m_pedidos) {
         if (m_estado.prontos.contains(o.chave))
@@ -218,7 +218,7 @@ QList<KitchenCard> Kitchen::cards() const
         KitchenCard k;
         k.pedido = o;
         k.riscados = m_estado.riscados.value(o.chave);
-        k.segundos = std::max<qint64>(0, o.quando.secsTo(agora));
+        k.segundos = std::max<qint64>(0, o.quando.secsTo(rightNow));
         k.idade = ageing(k.segundos);
         c.append(k);
     }
@@ -252,10 +252,10 @@ QList<int> Kitchen::boardPreparing() const
 
 QList<int> Kitchen::boardReady() const
 {
-    const QDateTime limite = m_clock().addSecs(-60 * qint64(m_settings.painelPronto));
+    const QDateTime limit = m_clock().addSecs(-60 * qint64(m_settings.painelPronto));
     QList<int> n;
     for (const ReadyOrder &r : lastReady(1000))
-        if (r.prontoEm > limite)
+        if (r.prontoEm > limit)
             n.append(r.numero);
     return n;
 }
@@ -272,16 +272,16 @@ QString Kitchen::health() const
 
 bool Kitchen::act(const std::function<bool(QString *)> &write)
 {
-    QString erro;
-    if (!m_state.isOpen() && !m_state.open(m_clock(), &erro)) {
+    QString error;
+    if (!m_state.isOpen() && !m_state.open(m_clock(), &error)) {
         m_erroEstado = QStringLiteral("Não foi possível gravar em %1: %2.")
-                           .arg(QDir::toNativeSeparators(m_state.path()), erro);
+                           .arg(QDir::toNativeSeparators(m_state.path()), error);
         Q_EMIT changed();
         return false;
     }
-    if (!write(&erro)) {
+    if (!write(&error)) {
         m_erroEstado = QStringLiteral("Não foi possível gravar em %1: %2.")
-                           .arg(QDir::toNativeSeparators(m_state.path()), erro);
+                           .arg(QDir::toNativeSeparators(m_state.path()), error);
         qCWarning(lcKitchen).noquote() << m_erroEstado;
         Q_EMIT changed();
         return false;
@@ -290,13 +290,13 @@ bool Kitchen::act(const std::function<bool(QString *)> &write)
     return true;
 }
 
-bool Kitchen::markReady(const QString &chave)
+bool Kitchen::markReady(const QString &key)
 {
-    const auto o = m_pedidos.constFind(chave);
-    if (o == m_pedidos.cend() || m_estado.prontos.contains(chave))
+    const auto o = m_pedidos.constFind(key);
+    if (o == m_pedidos.cend() || m_estado.prontos.contains(key))
         return false;
-    const int numero = o->numero;
-    return act([&](QString *e) { return m_state.markReady(chave, numero, m_clock(), e); });
+    const int number = o->numero;
+    return act([&](QString *e) { return m_state.markReady(key, number, m_clock(), e); });
 }
 
 bool Kitchen::undoLastReady()
@@ -305,19 +305,19 @@ bool Kitchen::undoLastReady()
     return !r.isEmpty() && recall(r.first().chave);
 }
 
-bool Kitchen::recall(const QString &chave)
+bool Kitchen::recall(const QString &key)
 {
-    if (!m_estado.prontos.contains(chave))
+    if (!m_estado.prontos.contains(key))
         return false;
-    return act([&](QString *e) { return m_state.recall(chave, e); });
+    return act([&](QString *e) { return m_state.recall(key, e); });
 }
 
-bool Kitchen::toggleUnit(const QString &chave, int ordem)
+bool Kitchen::toggleUnit(const QString &key, int position)
 {
-    if (!m_pedidos.contains(chave))
+    if (!m_pedidos.contains(key))
         return false;
-    const bool riscar = !m_estado.riscados.value(chave).contains(ordem);
-    return act([&](QString *e) { return m_state.setStruck(chave, ordem, riscar, m_clock(), e); });
+    const bool riscar = !m_estado.riscados.value(key).contains(position);
+    return act([&](QString *e) { return m_state.setStruck(key, position, riscar, m_clock(), e); });
 }
 
 }  // namespace quorbit

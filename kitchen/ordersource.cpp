@@ -9,13 +9,13 @@ JournalSource::JournalSource(const QString &dataDir, QObject *parent)
 {
 }
 
-bool JournalSource::readNew(const QDateTime &desde, QList<KitchenOrder> *novos, QString *problema)
+bool JournalSource::readNew(const QDateTime &since, QList<KitchenOrder> *fresh, QString *trouble)
 {
-    QString erro;
-    if (m_reader.readNew(desde, novos, &erro))
+    QString error;
+    if (m_reader.readNew(since, fresh, &error))
         return true;
-    *problema = QStringLiteral("Diário de vendas ilegível (%1): %2. Os pedidos novos não aparecem.")
-                    .arg(QDir::toNativeSeparators(m_reader.path()), erro);
+    *trouble = QStringLiteral("Diário de vendas ilegível (%1): %2. Os pedidos novos não aparecem.")
+                    .arg(QDir::toNativeSeparators(m_reader.path()), error);
     // Read again from the start once it can be read.
     m_reader.rewind();
     return false;

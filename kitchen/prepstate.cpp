@@ -44,7 +44,7 @@ PrepState::~PrepState()
     }
 }
 
-bool PrepState::exec(const QString &sql, const QVariantList &valores, QString *erro)
+bool PrepState::exec(const QString &sql, const QVariantList &valores, QString *error)
 {
     QSqlQuery q(QSqlDatabase::database(m_conexao, false));
     q.prepare(sql);
@@ -52,11 +52,11 @@ bool PrepState::exec(const QString &sql, const QVariantList &valores, QString *e
         q.addBindValue(v);
     if (q.exec())
         return true;
-    *erro = Texto(q.lastError());
+    *error = Texto(q.lastError());
     return false;
 }
 
-bool PrepState::open(const QDateTime &agora, QString *erro)
+bool PrepState::open(const QDateTime &rightNow, QString *error)
 {
     if (m_aberto)
         return true;
@@ -65,11 +65,11 @@ bool PrepState::open(const QDateTime &agora, QString *erro)
     db.setDatabaseName(m_path);
     db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=2000"));
     if (!db.open()) {
-        *erro = Texto(db.lastError());
+        *error = Texto(db.lastError());
         return false;
     }
     QSqlQuery q(db);
-    const QStringList passos = {
+    const QStringList steps = {
         QStringLiteral("PRAGMA journal_mode=WAL"),
         QStringLiteral("PRAGMA synchronous=FULL"),
         QStringLiteral("BEGIN IMMEDIATE"),
@@ -79,18 +79,18 @@ bool PrepState::open(const QDateTime &agora, QString *erro)
         QStringLiteral("CREATE TABLE IF NOT EXISTS riscados(chave TEXT NOT NULL, ordem INTEGER NOT NULL,"
                        " em TEXT NOT NULL, PRIMARY KEY(chave, ordem))"),
     };
-    for (const QString &sql : passos) {
+    for (const QString &sql : steps) {
         if (!q.exec(sql)) {
-            *erro = Texto(q.lastError());
+            *error = Texto(q.lastError());
             q.exec(QStringLiteral("ROLLBACK"));
             db.close();
             return false;
         }
     }
     q.prepare(QStringLiteral("INSERT OR IGNORE INTO meta(chave, valor) VALUES('inicio', ?)"));
-    q.addBindValue(Iso(agora));
+    q.addBindValue(Iso(rightNow));
     if (!q.exec() || !q.exec(QStringLiteral("COMMIT"))) {
-        *erro = Texto(q.lastError());
+        *error = Texto(q.lastError());
         q.exec(QStringLiteral("ROLLBACK"));
         db.close();
         return false;
@@ -99,36 +99,36 @@ bool PrepState::open(const QDateTime &agora, QString *erro)
     return true;
 }
 
-bool PrepState::load(PrepSnapshot *out, QString *erro)
+bool PrepState::load(PrepSnapshot *out, QString *error)
 {
     if (!m_aberto) {
-        *erro = QStringLiteral("o estado do preparo não está aberto");
+        *error = QStringLiteral("o estado do preparo não está aberto");
         return false;
     }
     QSqlDatabase db = QSqlDatabase::database(m_conexao, false);
     QSqlQuery q(db);
     q.setForwardOnly(true);
     PrepSnapshot s;
-    auto falha = [&] {
-        *erro = Texto(q.lastError());
+    auto failure = [&] {
+        *error = Texto(q.lastError());
         q.finish();
         q.exec(QStringLiteral("COMMIT"));
         return false;
     };
     if (!q.exec(QStringLiteral("BEGIN")))
-        return falha();
+        return failure();
     if (!q.exec(QStringLiteral("SELECT valor FROM meta WHERE chave = 'inicio'")))
-        return falha();
+        return failure();
     if (q.next())
         s.inicio = DeIso(q.value(0).toString());
     if (!q.exec(QStringLiteral("SELECT chave, numero, pronto_em, seq FROM prontos")))
-        return falha();
+        return failure();
     while (q.next()) {
         ReadyOrder r{q.value(0).toString(), q.value(1).toInt(), DeIso(q.value(2).toString()), q.value(3).toLongLong()};
         s.prontos.insert(r.chave, r);
     }
     if (!q.exec(QStringLiteral("SELECT chave, ordem FROM riscados")))
-        return falha();
+        return failure();
     while (q.next())
         s.riscados[q.value(0).toString()].insert(q.value(1).toInt());
     q.finish();
@@ -137,30 +137,30 @@ bool PrepState::load(PrepSnapshot *out, QString *erro)
     return true;
 }
 
-bool PrepState::markReady(const QString &chave, int numero, const QDateTime &quando, QString *erro)
+bool PrepState::markReady(const QString &key, int number, const QDateTime &when, QString *error)
 {
     return exec(QStringLiteral("INSERT OR REPLACE INTO prontos(chave, numero, pronto_em, seq)"
                                " VALUES(?, ?, ?, (SELECT IFNULL(MAX(seq), 0) + 1 FROM prontos))"),
-                {chave, numero, Iso(quando)}, erro);
+                {key, number, Iso(when)}, error);
 }
 
-bool PrepState::recall(const QString &chave, QString *erro)
+bool PrepState::recall(const QString &key, QString *error)
 {
-    return exec(QStringLiteral("DELETE FROM prontos WHERE chave = ?"), {chave}, erro);
+    return exec(QStringLiteral("DELETE FROM prontos WHERE chave = ?"), {key}, error);
 }
 
-bool PrepState::setStruck(const QString &chave, int ordem, bool riscado, const QDateTime &quando, QString *erro)
+bool PrepState::setStruck(const QString &key, int position, bool riscado, const QDateTime &when, QString *error)
 {
     if (riscado)
         return exec(QStringLiteral("INSERT OR REPLACE INTO riscados(chave, ordem, em) VALUES(?, ?, ?)"),
-                    {chave, ordem, Iso(quando)}, erro);
-    return exec(QStringLiteral("DELETE FROM riscados WHERE chave = ? AND ordem = ?"), {chave, ordem}, erro);
+                    {key, position, Iso(when)}, error);
+    return exec(QStringLiteral("DELETE FROM riscados WHERE chave = ? AND ordem = ?"), {key, position}, error);
 }
 
-bool PrepState::prune(const QDateTime &limite, QString *erro)
+bool PrepState::prune(const QDateTime &limit, QString *error)
 {
-    return exec(QStringLiteral("DELETE FROM prontos WHERE pronto_em < ?"), {Iso(limite)}, erro)
-        && exec(QStringLiteral("DELETE FROM riscados WHERE em < ?"), {Iso(limite)}, erro);
+    return exec(QStringLiteral("DELETE FROM prontos WHERE pronto_em < ?"), {Iso(limit)}, error)
+        && exec(QStringLiteral("DELETE FROM riscados WHERE em < ?"), {Iso(limit)}, error);
 }
 
 }  // namespace quorbit

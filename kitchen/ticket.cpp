@@ -7,20 +7,20 @@
 
 namespace quorbit {
 
-bool needsPreparation(int classe)
+bool needsPreparation(int drinkClass)
 {
-    return classe != ProductClass::Snack && classe != ProductClass::ReadyDrink;
+    return drinkClass != ProductClass::Snack && drinkClass != ProductClass::ReadyDrink;
 }
 
-QString firstName(const QString &nome)
+QString firstName(const QString &shownName)
 {
-    const QStringList partes = nome.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
-    return partes.isEmpty() ? QString() : partes.first();
+    const QStringList parts = shownName.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    return parts.isEmpty() ? QString() : parts.first();
 }
 
-QString orderKey(const QDateTime &quando, int numero, const QString &terminal)
+QString orderKey(const QDateTime &when, int number, const QString &terminal)
 {
-    QString k = quando.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QStringLiteral(" #") + QString::number(numero);
+    QString k = when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QStringLiteral(" #") + QString::number(number);
     if (!terminal.isEmpty())
         k += QLatin1Char(' ') + terminal;
     return k;
@@ -29,29 +29,29 @@ QString orderKey(const QDateTime &quando, int numero, const QString &terminal)
 namespace {
 
 // "CODE name with spaces 3,00" -> code and name (the price is dropped).
-void splitCoded(const QString &item, QString *codigo, QString *nome)
+void splitCoded(const QString &item, QString *code, QString *shownName)
 {
     const QString s = item.trimmed();
     const qsizetype primeiro = s.indexOf(QLatin1Char(' '));
     if (primeiro < 0) {
-        *codigo = s;
-        *nome = QString();
+        *code = s;
+        *shownName = QString();
         return;
     }
-    *codigo = s.left(primeiro);
-    QString resto = s.mid(primeiro + 1).trimmed();
-    const qsizetype ultimo = resto.lastIndexOf(QLatin1Char(' '));
+    *code = s.left(primeiro);
+    QString rest = s.mid(primeiro + 1).trimmed();
+    const qsizetype last = rest.lastIndexOf(QLatin1Char(' '));
     double preco = 0;
-    if (ultimo > 0 && ParseAmount(resto.mid(ultimo + 1), &preco))
-        resto.truncate(ultimo);
-    *nome = resto.trimmed();
+    if (last > 0 && ParseAmount(rest.mid(last + 1), &preco))
+        rest.truncate(last);
+    *shownName = rest.trimmed();
 }
 
 // Options in the order the staff work: base, complement, sweetening, honey,
 // milkshake flavours, and the taste cup last.
-int optionRank(const QString &codigo)
+int optionRank(const QString &code)
 {
-    static const QStringList ordem = {
+    static const QStringList position = {
         QStringLiteral("CSEB01"), QStringLiteral("CSEB02"), QStringLiteral("CSEB03"),  // milk, water, orange
         QStringLiteral("CSEB14"), QStringLiteral("CSEB15"), QStringLiteral("CSEB09"),  // ice cream, yoghurt, none
         QStringLiteral("CSEB04"), QStringLiteral("CSEB05"), QStringLiteral("CSEB06"),  // sugar, sweetener, no sugar
@@ -60,45 +60,45 @@ int optionRank(const QString &codigo)
         QStringLiteral("CSEB07"), QStringLiteral("CSEB08"),                            // vanilla, cinnamon
         QStringLiteral("CSEB13"),                                                      // taste cup
     };
-    const qsizetype i = ordem.indexOf(codigo);
-    return i < 0 ? int(ordem.size()) : int(i);
+    const qsizetype i = position.indexOf(code);
+    return i < 0 ? int(position.size()) : int(i);
 }
 
 }  // namespace
 
-KitchenUnit unitOfLine(int ordem, const QString &codigo, int classe, const QString &nome, const QString &tamanho,
-                       const QString &frutas, const QString &extras)
+KitchenUnit unitOfLine(int position, const QString &code, int drinkClass, const QString &shownName, const QString &size,
+                       const QString &fruits, const QString &extras)
 {
     KitchenUnit u;
-    u.ordem = ordem;
-    u.codigo = codigo;
-    u.classe = classe;
-    u.produto = nome.trimmed().isEmpty() ? codigo : nome.trimmed();
-    if (tamanho == QLatin1String("M") || tamanho == QLatin1String("G"))
-        u.tamanho = tamanho;
-    const QString escolha = friendlyCaption(codigo);
+    u.ordem = position;
+    u.codigo = code;
+    u.classe = drinkClass;
+    u.produto = shownName.trimmed().isEmpty() ? code : shownName.trimmed();
+    if (size == QLatin1String("M") || size == QLatin1String("G"))
+        u.tamanho = size;
+    const QString escolha = friendlyCaption(code);
     if (!escolha.isEmpty() && escolha.compare(u.produto, Qt::CaseInsensitive) != 0)
         u.escolha = escolha;
-    u.preparo = needsPreparation(classe);
+    u.preparo = needsPreparation(drinkClass);
 
-    for (const QString &f : frutas.split(QLatin1Char('|'), Qt::SkipEmptyParts)) {
+    for (const QString &f : fruits.split(QLatin1Char('|'), Qt::SkipEmptyParts)) {
         QString c, n;
         splitCoded(f, &c, &n);
         u.frutas.append(n.isEmpty() ? c : n);
     }
-    QList<std::pair<int, QString>> opcoes;
+    QList<std::pair<int, QString>> options;
     for (const QString &e : extras.split(QLatin1Char('|'), Qt::SkipEmptyParts)) {
         QString c, n;
         splitCoded(e, &c, &n);
         if (n.isEmpty())
             n = c;
         if (c.startsWith(QLatin1String("CSEB")))
-            opcoes.append({optionRank(c), n});
+            options.append({optionRank(c), n});
         else
             u.extras.append(n);
     }
-    std::stable_sort(opcoes.begin(), opcoes.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
-    for (const auto &o : opcoes)
+    std::stable_sort(options.begin(), options.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    for (const auto &o : options)
         u.opcoes.append(o.second);
     return u;
 }
@@ -117,15 +117,15 @@ QString unitText(const KitchenUnit &u)
     QString s = u.tamanho.isEmpty() ? u.produto : u.tamanho + QLatin1Char(' ') + u.produto;
     if (!u.escolha.isEmpty())
         s += QStringLiteral(" - ") + u.escolha;
-    QStringList partes;
+    QStringList parts;
     if (!u.frutas.isEmpty())
-        partes << u.frutas.join(QStringLiteral(", "));
+        parts << u.frutas.join(QStringLiteral(", "));
     if (!u.extras.isEmpty())
-        partes << QStringLiteral("+ ") + u.extras.join(QStringLiteral(", + "));
+        parts << QStringLiteral("+ ") + u.extras.join(QStringLiteral(", + "));
     if (!u.opcoes.isEmpty())
-        partes << u.opcoes.join(QStringLiteral(", "));
-    if (!partes.isEmpty())
-        s += QStringLiteral(": ") + partes.join(QStringLiteral("; "));
+        parts << u.opcoes.join(QStringLiteral(", "));
+    if (!parts.isEmpty())
+        s += QStringLiteral(": ") + parts.join(QStringLiteral("; "));
     return s;
 }
 

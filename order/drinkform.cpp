@@ -8,7 +8,7 @@ namespace quorbit {
 // ---------------------------------------------------------------------------
 // Drink dialog
 
-DrinkForm::DrinkForm(const TProduto &produto) : m_produto(produto)
+DrinkForm::DrinkForm(const TProduto &product) : m_produto(product)
 {
     // Every button starts dimmed; the defaults below highlight their choices.
     for (const char *n : {"CMedio", "CGrande", "rLeite", "rAgua", "rLaranja", "rSorvete", "rYogurte", "rNenhum",
@@ -27,8 +27,8 @@ DrinkForm::DrinkForm(const TProduto &produto) : m_produto(produto)
 
     // Opening for a product: medium, then the layout and presets of its class.
     Resultado.tamanho = 1;
-    const int c = produto.classe;
-    const QString &cod = produto.codigo;
+    const int c = product.classe;
+    const QString &cod = product.codigo;
     DrinkFormLayout &l = m_layout;
     if (QList<int>{ProductClass::MorningSpecial, ProductClass::Vitamin, ProductClass::SeasonalDrink}.contains(c)) {
         if (cod == QLatin1String("CSB016") || cod == QLatin1String("CSB017")) {
@@ -225,7 +225,7 @@ QStringList DrinkForm::buttons()
 // Waffle and coffee dialogs
 
 // Fillings and coffees have no names in the catalogue; the buttons carry these.
-QString friendlyCaption(const QString &codigo)
+QString friendlyCaption(const QString &productCode)
 {
     static const QHash<QString, QString> captions = {
         {QStringLiteral("CSW001"), QStringLiteral("Nutella com Morango")},
@@ -251,21 +251,21 @@ QString friendlyCaption(const QString &codigo)
         {QStringLiteral("CSC009"), QStringLiteral("Chocolate Quente")},
         {QStringLiteral("CSC010"), QStringLiteral("Café Gelado")},
     };
-    return captions.value(codigo);
+    return captions.value(productCode);
 }
 
 namespace {
 
-QString productCaption(const Context &context, const QString &codigo)
+QString productCaption(const Context &context, const QString &productCode)
 {
-    const QString friendly = friendlyCaption(codigo);
+    const QString friendly = friendlyCaption(productCode);
     if (!friendly.isEmpty())
         return friendly;
     // A catalogue that names its product is taken at its word.
     for (qsizetype i = context.catalogue().ListaBatidos.size() - 1; i >= 0; --i)
-        if (context.catalogue().ListaBatidos[i].codigo == codigo)
-            return context.catalogue().ListaBatidos[i].nome.isEmpty() ? codigo : context.catalogue().ListaBatidos[i].nome;
-    return codigo;
+        if (context.catalogue().ListaBatidos[i].codigo == productCode)
+            return context.catalogue().ListaBatidos[i].nome.isEmpty() ? productCode : context.catalogue().ListaBatidos[i].nome;
+    return productCode;
 }
 
 }  // namespace
@@ -279,36 +279,36 @@ QStringList WaffleForm::buttons()
             QStringLiteral("CSW010"), QStringLiteral("CSW011"), QStringLiteral("CSW012"), QStringLiteral("CSW013")};
 }
 
-void WaffleForm::AdicionarWaffle(const QString &codigo)
+void WaffleForm::AdicionarWaffle(const QString &productCode)
 {
-    auto pedido = std::make_shared<TPedido>();
-    pedido->FProduto = LocalizarProduto(codigo, m_context.catalogue().ListaBatidos);
+    auto thisOrder = std::make_shared<TPedido>();
+    thisOrder->FProduto = LocalizarProduto(productCode, m_context.catalogue().ListaBatidos);
     switch (mix_selecionado) {
     case 0:
-        pedido->FProduto.nome = QStringLiteral("Waffle Tradicional");
-        pedido->Ftamanho = QStringLiteral("TR");
-        pedido->Ftotal = Money::fromReais(pedido->FProduto.precoT);
+        thisOrder->FProduto.nome = QStringLiteral("Waffle Tradicional");
+        thisOrder->Ftamanho = QStringLiteral("TR");
+        thisOrder->Ftotal = Money::fromReais(thisOrder->FProduto.precoT);
         break;
     case 1:
-        pedido->FProduto.nome = QStringLiteral("Waffle Mix 1");
-        pedido->Ftamanho = QStringLiteral("M1");
-        pedido->Ftotal = Money::fromReais(pedido->FProduto.precoM);
+        thisOrder->FProduto.nome = QStringLiteral("Waffle Mix 1");
+        thisOrder->Ftamanho = QStringLiteral("M1");
+        thisOrder->Ftotal = Money::fromReais(thisOrder->FProduto.precoM);
         break;
     case 2:
-        pedido->FProduto.nome = QStringLiteral("Waffle Mix 2");
-        pedido->Ftamanho = QStringLiteral("M2");
-        pedido->Ftotal = Money::fromReais(pedido->FProduto.precoG);
+        thisOrder->FProduto.nome = QStringLiteral("Waffle Mix 2");
+        thisOrder->Ftamanho = QStringLiteral("M2");
+        thisOrder->Ftotal = Money::fromReais(thisOrder->FProduto.precoG);
         break;
     default:
         break;
     }
-    m_order.AdicionarItem(pedido);
+    m_order.AdicionarItem(thisOrder);
     fechado = true;
 }
 
-QString WaffleForm::caption(const QString &codigo) const
+QString WaffleForm::caption(const QString &productCode) const
 {
-    return productCaption(m_context, codigo);
+    return productCaption(m_context, productCode);
 }
 
 CoffeeForm::CoffeeForm(Order &order) : m_order(order), m_context(order.context()) {}
@@ -321,20 +321,20 @@ QStringList CoffeeForm::buttons()
     return b;
 }
 
-void CoffeeForm::AdicionarCoffee(const QString &codigo)
+void CoffeeForm::AdicionarCoffee(const QString &productCode)
 {
-    auto pedido = std::make_shared<TPedido>();
-    pedido->FProduto = LocalizarProduto(codigo, m_context.catalogue().ListaBatidos);
-    pedido->FProduto.nome = LocalizarClasse(pedido->FProduto.classe, m_context.catalogue().ListaClasses).nome;
-    pedido->Ftamanho = QStringLiteral("M");
-    pedido->Ftotal = Money::fromReais(pedido->FProduto.precoM);
-    m_order.AdicionarItem(pedido);
+    auto thisOrder = std::make_shared<TPedido>();
+    thisOrder->FProduto = LocalizarProduto(productCode, m_context.catalogue().ListaBatidos);
+    thisOrder->FProduto.nome = LocalizarClasse(thisOrder->FProduto.classe, m_context.catalogue().ListaClasses).nome;
+    thisOrder->Ftamanho = QStringLiteral("M");
+    thisOrder->Ftotal = Money::fromReais(thisOrder->FProduto.precoM);
+    m_order.AdicionarItem(thisOrder);
     fechado = true;
 }
 
-QString CoffeeForm::caption(const QString &codigo) const
+QString CoffeeForm::caption(const QString &productCode) const
 {
-    return productCaption(m_context, codigo);
+    return productCaption(m_context, productCode);
 }
 
 }  // namespace quorbit

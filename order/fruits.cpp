@@ -58,7 +58,7 @@ void Order::FrutaClick(const QString &pictureName)
     m_context.showOrderPage(OrderPage::PedidoPrincipal);
 }
 
-void Order::AdicionarFruta(const QString &codigo)
+void Order::AdicionarFruta(const QString &productCode)
 {
     const PedidoPtr p = m_context.sale().PedidoAtual;
     if (!p)
@@ -66,7 +66,7 @@ void Order::AdicionarFruta(const QString &codigo)
     for (int i = 0; i < p->Ffrutas.size(); ++i) {
         if (!p->Ffrutas[i].codigo.isEmpty())
             continue;
-        p->Ffrutas[i] = LocalizarInsumo(codigo, m_context.catalogue().ListaFrutas);
+        p->Ffrutas[i] = LocalizarInsumo(productCode, m_context.catalogue().ListaFrutas);
         m_context.sale().ListaInsumoTimage.append({QStringLiteral("ifruta_") + QString::number(i + 1), p->Ffrutas[i].codigo});
         AtualizarTela();
         return;
@@ -75,15 +75,15 @@ void Order::AdicionarFruta(const QString &codigo)
 
 QString Order::localizarfrutatimage(const QString &timage) const
 {
-    QString codigo;
+    QString productCode;
     for (const TInsumoTimage &r : m_context.sale().ListaInsumoTimage) {
         if (r.timage != timage)
             continue;
         const TInsumo f = LocalizarInsumo(r.fruta, m_context.catalogue().ListaFrutas);
         if (!f.codigo.isEmpty())
-            codigo = f.codigo;
+            productCode = f.codigo;
     }
-    return codigo;
+    return productCode;
 }
 
 void Order::DeletarFruta(const QString &buttonName)
@@ -98,10 +98,10 @@ void Order::removeFruit(int n)
     if (!p)
         return;
     const QString timage = QStringLiteral("ifruta_") + QString::number(n);
-    const QString codigo = localizarfrutatimage(timage);
-    const QString nome = LocalizarInsumo(codigo, m_context.catalogue().ListaFrutas).nome;
+    const QString productCode = localizarfrutatimage(timage);
+    const QString shownName = LocalizarInsumo(productCode, m_context.catalogue().ListaFrutas).nome;
     const int pos = (n >= 1 && n <= 8) ? n - 1 : -1;
-    if (m_context.op().confirm(QStringLiteral("Deseja remover a fruta \r\n") + nome + QStringLiteral(" ?")) == mrYes && pos >= 0) {
+    if (m_context.op().confirm(QStringLiteral("Deseja remover a fruta \r\n") + shownName + QStringLiteral(" ?")) == mrYes && pos >= 0) {
         if (pos < p->Ffrutas.size())
             p->Ffrutas.removeAt(pos);
         if (pos < m_context.sale().ListaInsumoTimage.size())
@@ -158,21 +158,21 @@ void Order::btnAvancarPaginaExtraClick()
         m_extrasPage = QStringLiteral("Pagina 2");
 }
 
-void Order::AdicionarExtrabtn(const QString &codigo)
+void Order::AdicionarExtrabtn(const QString &productCode)
 {
     if (m_context.sale().PedidoAtual)
-        AdicionarExtra(codigo, true, m_context.sale().PedidoAtual);
+        AdicionarExtra(productCode, true, m_context.sale().PedidoAtual);
     m_context.showOrderPage(OrderPage::PedidoPrincipal);
 }
 
-void Order::AdicionarExtra(const QString &codigo, bool showbtn, const PedidoPtr &pedido)
+void Order::AdicionarExtra(const QString &productCode, bool showbtn, const PedidoPtr &thisOrder)
 {
-    if (!pedido)
+    if (!thisOrder)
         return;
-    TExtra e = LocalizarExtra(codigo, m_context.catalogue().ListaExtras);
+    TExtra e = LocalizarExtra(productCode, m_context.catalogue().ListaExtras);
     e.showbtn = showbtn;
-    pedido->Fextras.append(e);
-    pedido->Ftotal += Money::fromReais(e.preco);
+    thisOrder->Fextras.append(e);
+    thisOrder->Ftotal += Money::fromReais(e.preco);
     AtualizarTela();
 }
 

@@ -80,23 +80,23 @@ PedidoPtr Order::ProcessarInclusaoBatido(const QString &codigo, const QString &n
 {
     if (m_context.smallScreen())
         m_context.expandPanel();
-    auto pedido = std::make_shared<TPedido>();
-    pedido->FProduto = LocalizarProduto(codigo, m_context.catalogue().ListaBatidos);
-    pedido->FProduto.nome = nome;
-    const int classe = pedido->FProduto.classe;
+    auto thisOrder = std::make_shared<TPedido>();
+    thisOrder->FProduto = LocalizarProduto(codigo, m_context.catalogue().ListaBatidos);
+    thisOrder->FProduto.nome = nome;
+    const int drinkClass = thisOrder->FProduto.classe;
 
     TRetornoBatido r;
-    if (classe == ProductClass::ReadyDrink) {
+    if (drinkClass == ProductClass::ReadyDrink) {
         r = TRetornoBatido{};
         r.maismenos = 0;
         r.result = 1;
-        pedido->Ftamanho = QStringLiteral("X");
+        thisOrder->Ftamanho = QStringLiteral("X");
     } else {
-        r = ExibirMensagemCfgBatido(pedido->FProduto);
+        r = ExibirMensagemCfgBatido(thisOrder->FProduto);
     }
 
     if (r.result == 1) {
-        auto extra = [&](const char *c) { AdicionarExtra(QLatin1String(c), false, pedido); };
+        auto extra = [&](const char *c) { AdicionarExtra(QLatin1String(c), false, thisOrder); };
         if (r.prova)
             extra("CSEB13");
         if (r.tipo2 == 1) {
@@ -114,7 +114,7 @@ PedidoPtr Order::ProcessarInclusaoBatido(const QString &codigo, const QString &n
         } else if (r.tipo2 == 3) {
             extra("CSEB06");
         }
-        if (QList<int>{ProductClass::MorningSpecial, ProductClass::Milkshake, ProductClass::FruitSalad, ProductClass::Vitamin, ProductClass::YogurtWithFruit, ProductClass::SeasonalDrink}.contains(classe) && codigo != QLatin1String("CSB034")) {
+        if (QList<int>{ProductClass::MorningSpecial, ProductClass::Milkshake, ProductClass::FruitSalad, ProductClass::Vitamin, ProductClass::YogurtWithFruit, ProductClass::SeasonalDrink}.contains(drinkClass) && codigo != QLatin1String("CSB034")) {
             if (r.base.leite)
                 extra("CSEB01");
             if (r.base.agua)
@@ -136,44 +136,44 @@ PedidoPtr Order::ProcessarInclusaoBatido(const QString &codigo, const QString &n
             extra("CSEB10");
 
         // Size and price; the option extras never count in the price.
-        const TProduto &pr = pedido->FProduto;
-        if (classe == ProductClass::FruitSalad || classe == ProductClass::YogurtWithFruit) {
-            pedido->Ftamanho = QStringLiteral("P");
-            pedido->Ftotal = Money::fromReais(pr.precoG);
+        const TProduto &pr = thisOrder->FProduto;
+        if (drinkClass == ProductClass::FruitSalad || drinkClass == ProductClass::YogurtWithFruit) {
+            thisOrder->Ftamanho = QStringLiteral("P");
+            thisOrder->Ftotal = Money::fromReais(pr.precoG);
         } else if (r.tamanho == 1) {
-            pedido->Ftamanho = QStringLiteral("M");
-            pedido->Ftotal = Money::fromReais(pr.precoM);
+            thisOrder->Ftamanho = QStringLiteral("M");
+            thisOrder->Ftotal = Money::fromReais(pr.precoM);
         } else if (r.tamanho == 2) {
-            pedido->Ftamanho = QStringLiteral("G");
-            pedido->Ftotal = Money::fromReais(pr.precoG);
+            thisOrder->Ftamanho = QStringLiteral("G");
+            thisOrder->Ftotal = Money::fromReais(pr.precoG);
         } else {
-            pedido->Ftotal = Money::fromReais(pr.precoG);
+            thisOrder->Ftotal = Money::fromReais(pr.precoG);
         }
 
-        if (!QList<int>{ProductClass::Functional, ProductClass::MorningSpecial, ProductClass::ReadyDrink, ProductClass::Vitamin}.contains(classe))
-            pedido->FProduto.nome = LocalizarClasse(classe, m_context.catalogue().ListaClasses).nome;
+        if (!QList<int>{ProductClass::Functional, ProductClass::MorningSpecial, ProductClass::ReadyDrink, ProductClass::Vitamin}.contains(drinkClass))
+            thisOrder->FProduto.nome = LocalizarClasse(drinkClass, m_context.catalogue().ListaClasses).nome;
 
-        AdicionarItem(pedido);
+        AdicionarItem(thisOrder);
     }
-    pedido->Fdesconto = Money();
-    pedido->Facrescimo = Money();
-    return pedido;
+    thisOrder->Fdesconto = Money();
+    thisOrder->Facrescimo = Money();
+    return thisOrder;
 }
 
-void Order::AdicionarItem(const PedidoPtr &pedido)
+void Order::AdicionarItem(const PedidoPtr &thisOrder)
 {
     SaleState &s = m_context.sale();
-    pedido->Ffrutas = FrutasDoProduto(pedido->FProduto.codigo, m_context.catalogue().ListaBatidoFrutas);
-    pedido->FCodigo = QString::number(s.ListaPedidos.size() + 1);
-    s.ListaPedidos.append(pedido);
+    thisOrder->Ffrutas = FrutasDoProduto(thisOrder->FProduto.codigo, m_context.catalogue().ListaBatidoFrutas);
+    thisOrder->FCodigo = QString::number(s.ListaPedidos.size() + 1);
+    s.ListaPedidos.append(thisOrder);
     if (m_context.screen().orderPage != OrderPage::PedidoLista)
         m_context.showOrderPage(OrderPage::PedidoLista);
     s.PedidoAtual.reset();
     AtualizarTela();
     m_context.expandPanel();
 
-    const int classe = pedido->FProduto.classe;
-    if (classe == ProductClass::FruitWithMilk || classe == ProductClass::AcaiBowl || classe == ProductClass::FruitWithWater) {
+    const int drinkClass = thisOrder->FProduto.classe;
+    if (drinkClass == ProductClass::FruitWithMilk || drinkClass == ProductClass::AcaiBowl || drinkClass == ProductClass::FruitWithWater) {
         CarregarBatidoProc(int(s.ListaPedidos.size()) - 1);
         PedidoFrutasAddBtnClick();
         AtualizarTela();
@@ -191,9 +191,9 @@ void Order::CarregarBatidoProc(int index)
         return;  // a row of an earlier redraw
     s.PedidoAtual = s.ListaPedidos[index];
     s.ListaInsumoTimage.clear();
-    const QList<TInsumo> &frutas = s.PedidoAtual->Ffrutas;
-    for (int i = 0; i < frutas.size(); ++i)
-        s.ListaInsumoTimage.append({QStringLiteral("ifruta_") + QString::number(i + 1), frutas[i].codigo});
+    const QList<TInsumo> &fruits = s.PedidoAtual->Ffrutas;
+    for (int i = 0; i < fruits.size(); ++i)
+        s.ListaInsumoTimage.append({QStringLiteral("ifruta_") + QString::number(i + 1), fruits[i].codigo});
     if (m_context.screen().orderPage != OrderPage::PedidoPrincipal)
         m_context.showOrderPage(OrderPage::PedidoPrincipal);
     AtualizarTela();
@@ -212,10 +212,10 @@ void Order::openLine(int position)
     CarregarBatidoProc(position);
 }
 
-TRetornoBatido Order::ExibirMensagemCfgBatido(const TProduto &produto)
+TRetornoBatido Order::ExibirMensagemCfgBatido(const TProduto &product)
 {
     m_context.op().backgroundEffect(true);
-    DrinkForm d(produto);
+    DrinkForm d(product);
     m_context.op().backgroundEffect(true);
     // Showing the dialog highlights the size already set (class 10: large).
     d.onShow();

@@ -39,9 +39,9 @@ void valorDisplay(OrderPanelView &v, Money amount)
 }
 
 // Picture of a fruit: characters 6 to 8 of its code, minus one.
-int fruitImage(const QString &codigo)
+int fruitImage(const QString &productCode)
 {
-    const QString digits = codigo.mid(5, 3);
+    const QString digits = productCode.mid(5, 3);
     bool ok = false;
     const int n = digits.toInt(&ok);
     if (!ok || digits.trimmed() != digits)
@@ -113,10 +113,10 @@ void Order::redraw(OrderPanelView &v)
         } else if (s.bCliSomenteCPF) {
             assignText(v.consumidor, QStringLiteral("CPF/CNPJ: ") + s.sCliCPF);
         } else {
-            const QString codigo = QString::number(s.iCodCliente);
+            const QString productCode = QString::number(s.iCodCliente);
             const QList<TCliente> &cl = m_context.catalogue().ListaClientes;
             for (qsizetype i = cl.size() - 1; i >= 0; --i) {
-                if (cl[i].codigo == codigo) {
+                if (cl[i].codigo == productCode) {
                     assignText(v.consumidor, QStringLiteral("Consumidor: ") + cl[i].nome);
                     break;
                 }
@@ -170,11 +170,11 @@ void Order::redraw(OrderPanelView &v)
         assignText(v.formaPgto, LocalizarForma(s.PagamentoAtual.tipo, m_context.catalogue().ListaFormas).nome);
         assignText(v.valorPag, FormatMoney(s.PagamentoAtual.valor));
         // What the amount being typed would leave missing or hand back.
-        const Money devido = s.TotalNota;
-        const Money pago = s.TotalPago + s.PagamentoAtual.valor;
-        assignText(v.falta, QStringLiteral("R$ ") + FormatMoney(pago < devido ? devido - pago : Money()));
-        assignText(v.troco, QStringLiteral("R$ ") + FormatMoney(pago > devido ? pago - devido : Money()));
-        assignText(v.pago, QStringLiteral("R$ ") + FormatMoney(pago));
+        const Money due = s.TotalNota;
+        const Money paid = s.TotalPago + s.PagamentoAtual.valor;
+        assignText(v.falta, QStringLiteral("R$ ") + FormatMoney(paid < due ? due - paid : Money()));
+        assignText(v.troco, QStringLiteral("R$ ") + FormatMoney(paid > due ? paid - due : Money()));
+        assignText(v.pago, QStringLiteral("R$ ") + FormatMoney(paid));
     }
     v.pixCentavos = 0;
     for (const TPagamento &p : s.ListaPagamentos)
@@ -216,15 +216,15 @@ void Order::drawLineEditor(OrderPanelView &v, const TPedido &p)
     assignText(v.pedidoTamanho, p.Ftamanho);
 
     // Fruit positions.
-    std::array<FruitSlotView, 8> frutas{};
+    std::array<FruitSlotView, 8> fruits{};
     for (int k = 0; k < 8; ++k) {
         if (k >= p.Ffrutas.size())
             continue;
         const TInsumo &f = p.Ffrutas[k];
         if (f.codigo.isEmpty() && f.nome.isEmpty())
             continue;
-        frutas[k].removeVisible = true;
-        frutas[k].imageIndex = fruitImage(f.codigo);
+        fruits[k].removeVisible = true;
+        fruits[k].imageIndex = fruitImage(f.codigo);
     }
 
     // Add button and topping, by the line's fruit allowance.
@@ -242,8 +242,8 @@ void Order::drawLineEditor(OrderPanelView &v, const TPedido &p)
         if (filled >= 3)
             addCaption = QStringLiteral("T");
         if (filled == 4) {
-            toppingImage = frutas[3].imageIndex;
-            frutas[3] = FruitSlotView{};
+            toppingImage = fruits[3].imageIndex;
+            fruits[3] = FruitSlotView{};
             toppingVisible = true;
             addVisible = false;
         }
@@ -253,7 +253,7 @@ void Order::drawLineEditor(OrderPanelView &v, const TPedido &p)
                 + ContarExtrasCSE004(p);
         break;
     }
-    v.frutas = frutas;
+    v.frutas = fruits;
     v.toppingVisible = toppingVisible;
     v.toppingImage = toppingImage;
     assignText(v.addCaption, addCaption);

@@ -10,12 +10,12 @@ namespace quorbit {
 namespace {
 
 // Combo group of a waffle code: 1 for CSW001..CSW006, 2 for CSW007..CSW011, 0 none.
-int grupoWaffle(const QString &codigo)
+int grupoWaffle(const QString &productCode)
 {
-    if (codigo.size() != 6 || !codigo.startsWith(QLatin1String("CSW")))
+    if (productCode.size() != 6 || !productCode.startsWith(QLatin1String("CSW")))
         return 0;
     bool ok = false;
-    const int n = codigo.mid(3).toInt(&ok);
+    const int n = productCode.mid(3).toInt(&ok);
     if (!ok)
         return 0;
     if (n >= 1 && n <= 6)
@@ -25,10 +25,10 @@ int grupoWaffle(const QString &codigo)
     return 0;
 }
 
-bool temFruta(const TPedido &p, const QString &codigo)
+bool temFruta(const TPedido &p, const QString &productCode)
 {
     for (const TInsumo &f : p.Ffrutas)
-        if (f.codigo == codigo)
+        if (f.codigo == productCode)
             return true;
     return false;
 }
@@ -40,22 +40,22 @@ double Order::Promocoes() const
     return Promocoes(m_context.sale().ListaPedidos, m_context.config());
 }
 
-double Order::Promocoes(const ListaDePedidos &lista, const Config &config)
+double Order::Promocoes(const ListaDePedidos &list, const Config &config)
 {
     double P = 0;
-    const qsizetype n = lista.size();
+    const qsizetype n = list.size();
 
     // A large drink discounts 25 % of one snack (class 8), each snack once,
     // snacks taken in list order wherever they stand.
     if (config.promo2 && n >= 2) {
         qsizetype proximo = 0;
         for (qsizetype j = 0; j < n; ++j) {
-            const TPedido &e = *lista[j];
+            const TPedido &e = *list[j];
             if (e.Ftamanho != QLatin1String("G") || e.FProduto.classe == ProductClass::Snack)
                 continue;
             for (qsizetype k = proximo; k < n; ++k) {
-                if (lista[k]->FProduto.classe == ProductClass::Snack) {
-                    P += lista[k]->Ftotal.reais() * 25 / 100;
+                if (list[k]->FProduto.classe == ProductClass::Snack) {
+                    P += list[k]->Ftotal.reais() * 25 / 100;
                     proximo = k + 1;
                     break;
                 }
@@ -66,7 +66,7 @@ double Order::Promocoes(const ListaDePedidos &lista, const Config &config)
     // Every pair of CSB045 discounts 10.00.
     if (config.promo3 && n >= 2) {
         int c = 0;
-        for (const PedidoPtr &e : lista)
+        for (const PedidoPtr &e : list)
             if (e->FProduto.codigo == QLatin1String("CSB045"))
                 ++c;
         if (c != 1)
@@ -77,7 +77,7 @@ double Order::Promocoes(const ListaDePedidos &lista, const Config &config)
     // count of extra fruits so far, once per FRUTA005.
     if (config.promo4 && n >= 1) {
         int c = 0;
-        for (const PedidoPtr &e : lista) {
+        for (const PedidoPtr &e : list) {
             if (e->FProduto.classe != ProductClass::Functional || e->Fextras.isEmpty())
                 continue;
             for (const TExtra &x : e->Fextras)
@@ -95,18 +95,18 @@ double Order::Promocoes(const ListaDePedidos &lista, const Config &config)
     if (config.promo5 && n >= 2) {
         QList<qsizetype> bebidas;
         for (qsizetype i = 0; i < n; ++i) {
-            const int c = lista[i]->FProduto.classe;
+            const int c = list[i]->FProduto.classe;
             if (c >= 1 && c <= 4)
                 bebidas << i;
         }
         int pares = 0;
-        for (const PedidoPtr &w : lista) {
+        for (const PedidoPtr &w : list) {
             const int grupo = grupoWaffle(w->FProduto.codigo);
             if (grupo == 0)
                 continue;
             if (pares >= bebidas.size())
                 break;
-            const TPedido &b = *lista[bebidas[pares++]];
+            const TPedido &b = *list[bebidas[pares++]];
             double combo;
             const int c = b.FProduto.classe;
             if (grupo == 1)

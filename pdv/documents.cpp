@@ -50,13 +50,13 @@ void writePedido(QXmlStreamWriter &w, Context &t, const TPedido &p, Kind kind)
         const TInsumo &f = p.Ffrutas.at(i);
         if (f.codigo.isEmpty())
             continue;
-        QString nome = LocalizarInsumo(f.codigo, t.catalogue().ListaFrutas).nome;
+        QString name = LocalizarInsumo(f.codigo, t.catalogue().ListaFrutas).nome;
         // The fourth slot of a bowl is its topping.
         if (kind == Kind::Venda && p.FProduto.classe == ProductClass::AcaiBowl && i == 3)
-            nome += QStringLiteral("(Topping)");
+            name += QStringLiteral("(Topping)");
         w.writeStartElement(QStringLiteral("fruta"));
         w.writeTextElement(QStringLiteral("codigo"), f.codigo);
-        w.writeTextElement(QStringLiteral("nome"), nome);
+        w.writeTextElement(QStringLiteral("nome"), name);
         w.writeEndElement();
     }
     w.writeEndElement();

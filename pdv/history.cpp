@@ -202,17 +202,17 @@ QString History::fileName() const
     return defaultPath;
 }
 
-QString History::TextoVenda(const HistorySale &sale, const ListaDePedidos &pedidos)
+QString History::TextoVenda(const HistorySale &sale, const ListaDePedidos &orders)
 {
     // Pieces in writing order; each is put in front of what came before, so
     // the text holds them last piece first.
     QStringList parts;
-    parts.reserve(1 + 3 * pedidos.size());
+    parts.reserve(1 + 3 * orders.size());
     const Money change = sale.pago - sale.total;
     parts.append(QString::number(sale.numero) + kSep + moneyField(sale.total) + kSep + moneyField(change) + kSep
                  + moneyField(sale.desconto) + kSep + moneyField(sale.acrescimo) + kSep
-                 + QString::number(pedidos.size()) + kSep);
-    for (const PedidoPtr &p : pedidos) {
+                 + QString::number(orders.size()) + kSep);
+    for (const PedidoPtr &p : orders) {
         const TPedido &l = *p;
         parts.append(l.FProduto.codigo + kSep + QString::number(l.FProduto.classe) + kSep
                      + FormatCleanAmount(l.FProduto.precoM) + kSep + FormatCleanAmount(l.FProduto.precoG) + kSep
@@ -239,9 +239,9 @@ QString History::TextoVenda(const HistorySale &sale, const ListaDePedidos &pedid
     return saleText;
 }
 
-void History::append(const HistorySale &sale, const ListaDePedidos &pedidos)
+void History::append(const HistorySale &sale, const ListaDePedidos &orders)
 {
-    ListaHistorico.append(pedidos);
+    ListaHistorico.append(orders);
     m_sales.append(sale);
 }
 
@@ -326,7 +326,7 @@ bool History::contains(int position, const SaleSnapshot &sale) const
     return TextoVenda(m_sales[position], ListaHistorico[position]) == TextoVenda(sale.venda, sale.pedidos);
 }
 
-void History::write(const HistorySale &sale, const ListaDePedidos &pedidos)
+void History::write(const HistorySale &sale, const ListaDePedidos &orders)
 {
     // One sale, one replacement of the whole file: its text in front of the
     // bytes already there.
@@ -337,7 +337,7 @@ void History::write(const HistorySale &sale, const ListaDePedidos &pedidos)
         throw QuorbitError(QStringLiteral("Não foi possível ler o arquivo de pedidos %1: %2").arg(path, error));
     if (previous.startsWith("\xEF\xBB\xBF") || previous.startsWith("\xFF\xFE") || previous.startsWith("\xFE\xFF"))
         previous = textfile::encodeCp1252(textfile::decode(previous));
-    const QByteArray fresh = textfile::encodeCp1252(TextoVenda(sale, pedidos)) + previous;
+    const QByteArray fresh = textfile::encodeCp1252(TextoVenda(sale, orders)) + previous;
     if (!textfile::writeAtomic(path, fresh, &error))
         throw QuorbitError(QStringLiteral("Não foi possível gravar o arquivo de pedidos %1: %2").arg(path, error));
 }
@@ -376,9 +376,9 @@ HistoryRead History::readHistory(QByteArray bytes)
                 throw BadLine{i};
             --i;
 
-            ListaDePedidos pedidos;
+            ListaDePedidos orders;
             // A count is not trusted for memory: each line takes at least one line of the file.
-            pedidos.reserve(qMin<qsizetype>(quantity, i + 1));
+            orders.reserve(qMin<qsizetype>(quantity, i + 1));
             for (int n = 0; n < quantity; ++n) {
                 const auto &c = r.fields(i, 10);
                 auto p = std::make_shared<TPedido>();
@@ -436,10 +436,10 @@ HistoryRead History::readHistory(QByteArray bytes)
                     }
                     r.extras.emplace(block, p->Fextras);
                 }
-                pedidos.append(std::move(p));
+                orders.append(std::move(p));
             }
             out.vendas.append(sale);
-            out.pedidos.append(std::move(pedidos));
+            out.pedidos.append(std::move(orders));
         }
     } catch (const BadLine &e) {
         out.linhaErro = int(e.row);
@@ -504,9 +504,9 @@ HistoryPanelView History::panel(int position) const
     const HistorySale &sale = m_sales[position];
     v.position = position;
     v.title = QStringLiteral("Pedido Nº ") + QString::number(sale.numero);
-    const ListaDePedidos &pedidos = ListaHistorico[position];
-    v.lines.reserve(pedidos.size());
-    for (const PedidoPtr &p : pedidos)
+    const ListaDePedidos &orders = ListaHistorico[position];
+    v.lines.reserve(orders.size());
+    for (const PedidoPtr &p : orders)
         v.lines.append(p->FProduto.nome + QLatin1Char('(') + p->Ftamanho + QLatin1Char(')') + QStringLiteral("   R$")
                        + FormatMoney(p->Ftotal));
     v.footer = QStringLiteral("Total: R$") + FormatMoney(sale.total);

@@ -956,7 +956,7 @@ DaySummary Journal::summary(const QDate &day)
     s.antesDoDiario = s.inicioDiario.isValid() && day < s.inicioDiario;
 
     const QString d = Dia(day);
-    auto executar = [&](const QString &sql) {
+    auto run = [&](const QString &sql) {
         q.prepare(sql);
         q.addBindValue(d);
         if (q.exec())
@@ -968,7 +968,7 @@ DaySummary Journal::summary(const QDate &day)
         return false;
     };
 
-    if (!executar(QStringLiteral("SELECT COUNT(*), TOTAL(bruto), TOTAL(desconto), TOTAL(acrescimo), TOTAL(entrega),"
+    if (!run(QStringLiteral("SELECT COUNT(*), TOTAL(bruto), TOTAL(desconto), TOTAL(acrescimo), TOTAL(entrega),"
                                  " TOTAL(total), TOTAL(troco), TOTAL(promocional) FROM vendas WHERE dia = ?")))
         return s;
     if (q.next()) {
@@ -984,7 +984,7 @@ DaySummary Journal::summary(const QDate &day)
     if (s.vendas > 0)
         s.ticketMedio = (s.liquido + s.vendas / 2) / s.vendas;
 
-    if (!executar(QStringLiteral("SELECT CAST(substr(hora, 1, 2) AS INTEGER), COUNT(*), TOTAL(total) FROM vendas"
+    if (!run(QStringLiteral("SELECT CAST(substr(hora, 1, 2) AS INTEGER), COUNT(*), TOTAL(total) FROM vendas"
                                  " WHERE dia = ? GROUP BY 1")))
         return s;
     while (q.next()) {
@@ -993,14 +993,14 @@ DaySummary Journal::summary(const QDate &day)
             s.horas[h] = DaySummary::Hora{h, q.value(1).toInt(), Cents(q.value(2).toDouble())};
     }
 
-    if (!executar(QStringLiteral("SELECT p.forma, TOTAL(p.liquido), COUNT(DISTINCT p.venda) FROM vendas v"
+    if (!run(QStringLiteral("SELECT p.forma, TOTAL(p.liquido), COUNT(DISTINCT p.venda) FROM vendas v"
                                  " JOIN pagamentos p ON p.venda = v.id WHERE v.dia = ? GROUP BY p.forma"
                                  " ORDER BY 2 DESC, 1")))
         return s;
     while (q.next())
         s.formas.append(DaySummary::Forma{q.value(0).toString(), Cents(q.value(1).toDouble()), q.value(2).toInt()});
 
-    if (!executar(QStringLiteral("SELECT i.codigo, MAX(i.nome), COUNT(*), TOTAL(i.valor) FROM vendas v"
+    if (!run(QStringLiteral("SELECT i.codigo, MAX(i.nome), COUNT(*), TOTAL(i.valor) FROM vendas v"
                                  " JOIN itens i ON i.venda = v.id WHERE v.dia = ? GROUP BY i.codigo"
                                  " ORDER BY 3 DESC, 4 DESC, 2 LIMIT 10")))
         return s;
@@ -1008,7 +1008,7 @@ DaySummary Journal::summary(const QDate &day)
         s.top.append(DaySummary::Produto{q.value(0).toString(), q.value(1).toString(), q.value(2).toInt(),
                                          Cents(q.value(3).toDouble())});
 
-    if (!executar(QStringLiteral("SELECT i.tamanho, COUNT(*), TOTAL(i.valor) FROM vendas v"
+    if (!run(QStringLiteral("SELECT i.tamanho, COUNT(*), TOTAL(i.valor) FROM vendas v"
                                  " JOIN itens i ON i.venda = v.id WHERE v.dia = ? GROUP BY i.tamanho")))
         return s;
     while (q.next()) {
@@ -1025,7 +1025,7 @@ DaySummary Journal::summary(const QDate &day)
         }
     }
 
-    if (!executar(QStringLiteral("SELECT tipo, COUNT(*), TOTAL(valor) FROM eventos WHERE dia = ? GROUP BY tipo")))
+    if (!run(QStringLiteral("SELECT tipo, COUNT(*), TOTAL(valor) FROM eventos WHERE dia = ? GROUP BY tipo")))
         return s;
     while (q.next()) {
         const QString kind = q.value(0).toString();

@@ -160,13 +160,13 @@ void Terminal::startUploader()
 {
     if (m_uploader || m_config.hubConexao.trimmed().isEmpty())
         return;
-    QString erro;
+    QString error;
     if (m_config.loja.trimmed().isEmpty() || m_config.terminal.trimmed().isEmpty())
-        erro = QStringLiteral("faltam os nomes da loja e do terminal (loja, terminal)");
+        error = QStringLiteral("faltam os nomes da loja e do terminal (loja, terminal)");
     else
-        hub::checkConnectionString(m_config.hubConexao, &erro);
-    if (!erro.isEmpty()) {
-        log().log(QStringLiteral("Servidor central desligado: %1.").arg(erro));
+        hub::checkConnectionString(m_config.hubConexao, &error);
+    if (!error.isEmpty()) {
+        log().log(QStringLiteral("Servidor central desligado: %1.").arg(error));
         return;
     }
     HubSettings s;
@@ -198,25 +198,25 @@ hub::Scope ScopeOf(const Config &c, Terminal::HubScope e)
 }
 }  // namespace
 
-QString Terminal::hubScopeName(HubScope escopo) const
+QString Terminal::hubScopeName(HubScope scope) const
 {
-    return hub::describeScope(ScopeOf(m_config, escopo));
+    return hub::describeScope(ScopeOf(m_config, scope));
 }
 
-bool Terminal::hubSummary(HubScope escopo, const QDate &de, const QDate &ate, QList<DaySummary> *out, QString *erro)
+bool Terminal::hubSummary(HubScope scope, const QDate &de, const QDate &until, QList<DaySummary> *out, QString *error)
 {
     out->clear();
     if (!m_uploader) {
-        *erro = QStringLiteral("o servidor central não está configurado");
+        *error = QStringLiteral("o servidor central não está configurado");
         return false;
     }
     // A connection of its own, on this thread, for the time of the reading.
-    const QString nome = QStringLiteral("quorbit-resumo");
-    bool ok = hub::connect(nome, m_config.hubConexao, QStringLiteral("quorbit resumo ") + m_config.terminal, erro)
-        && hub::rangeSummary(QSqlDatabase::database(nome, false), ScopeOf(m_config, escopo), de, ate, out, erro);
-    hub::disconnect(nome);
+    const QString name = QStringLiteral("quorbit-resumo");
+    bool ok = hub::connect(name, m_config.hubConexao, QStringLiteral("quorbit resumo ") + m_config.terminal, error)
+        && hub::rangeSummary(QSqlDatabase::database(name, false), ScopeOf(m_config, scope), de, until, out, error);
+    hub::disconnect(name);
     if (!ok)
-        log().log(QStringLiteral("Resumo do servidor central não lido: %1").arg(*erro));
+        log().log(QStringLiteral("Resumo do servidor central não lido: %1").arg(*error));
     return ok;
 }
 

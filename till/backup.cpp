@@ -88,13 +88,13 @@ QString checkDatabase(const QString &path)
     sqlite3_stmt *st = nullptr;
     if (sqlite3_prepare_v2(db.db, "PRAGMA integrity_check", -1, &st, nullptr) != SQLITE_OK)
         return db.error();
-    QString resultado;
+    QString result;
     if (sqlite3_step(st) == SQLITE_ROW)
-        resultado = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
+        result = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
     else
-        resultado = db.error();
+        result = db.error();
     sqlite3_finalize(st);
-    return resultado == QLatin1String("ok") ? QString() : resultado;
+    return result == QLatin1String("ok") ? QString() : result;
 }
 
 // Copies a file through a temporary name and reads the copy back.
@@ -117,9 +117,9 @@ QString copyFile(const QString &from, const QString &to)
     return QString();
 }
 
-QString sentence(const QString &arquivo, const QString &motivo)
+QString sentence(const QString &file, const QString &reason)
 {
-    return QStringLiteral("Cópia de segurança: o arquivo %1 não pôde ser copiado: %2").arg(arquivo, motivo);
+    return QStringLiteral("Cópia de segurança: o arquivo %1 não pôde ser copiado: %2").arg(file, reason);
 }
 
 // Copies every file of the set from `from` into `to` (both data folders'
@@ -127,30 +127,30 @@ QString sentence(const QString &arquivo, const QString &motivo)
 bool copySet(const QString &from, const QString &to, Result &r, bool journalOnline)
 {
     if (QFileInfo::exists(from + kJournal)) {
-        const QString destino = to + kJournal;
-        QString erro;
+        const QString target = to + kJournal;
+        QString errorText;
         if (journalOnline) {
-            erro = copyDatabase(from + kJournal, destino);
+            errorText = copyDatabase(from + kJournal, target);
         } else {
             // From a backup (one file, no WAL) into a stopped terminal: a
             // checked file under a temporary name, then renamed over.
-            const QString temp = destino + QStringLiteral(".restaurando");
-            erro = copyDatabase(from + kJournal, temp);
-            if (erro.isEmpty())
-                erro = checkDatabase(temp);
-            if (erro.isEmpty()) {
-                QFile::remove(destino + QStringLiteral("-wal"));
-                QFile::remove(destino + QStringLiteral("-shm"));
-                QFile::remove(destino);
-                if (!QFile::rename(temp, destino))
-                    erro = QStringLiteral("não foi possível renomear %1").arg(temp);
+            const QString temp = target + QStringLiteral(".restaurando");
+            errorText = copyDatabase(from + kJournal, temp);
+            if (errorText.isEmpty())
+                errorText = checkDatabase(temp);
+            if (errorText.isEmpty()) {
+                QFile::remove(target + QStringLiteral("-wal"));
+                QFile::remove(target + QStringLiteral("-shm"));
+                QFile::remove(target);
+                if (!QFile::rename(temp, target))
+                    errorText = QStringLiteral("não foi possível renomear %1").arg(temp);
             }
             QFile::remove(temp);
         }
-        if (erro.isEmpty())
-            erro = checkDatabase(destino);
-        if (!erro.isEmpty()) {
-            r.error = sentence(from + kJournal, erro);
+        if (errorText.isEmpty())
+            errorText = checkDatabase(target);
+        if (!errorText.isEmpty()) {
+            r.error = sentence(from + kJournal, errorText);
             return false;
         }
         r.files << kJournal;
@@ -171,9 +171,9 @@ bool copySet(const QString &from, const QString &to, Result &r, bool journalOnli
     for (const QString &f : arquivos) {
         if (!QFileInfo::exists(from + f))
             continue;
-        const QString erro = copyFile(from + f, to + f);
-        if (!erro.isEmpty()) {
-            r.error = sentence(from + f, erro);
+        const QString errorText = copyFile(from + f, to + f);
+        if (!errorText.isEmpty()) {
+            r.error = sentence(from + f, errorText);
             return false;
         }
         r.files << f;
@@ -184,10 +184,10 @@ bool copySet(const QString &from, const QString &to, Result &r, bool journalOnli
 QString uniqueName(const QDir &root, const QDateTime &now)
 {
     const QString base = now.toString(QStringLiteral("yyyy-MM-dd_HHmmss"));
-    QString nome = base;
-    for (int i = 2; root.exists(nome) || root.exists(QLatin1Char('.') + nome + QStringLiteral(".parcial")); ++i)
-        nome = base + QLatin1Char('-') + QString::number(i);
-    return nome;
+    QString name = base;
+    for (int i = 2; root.exists(name) || root.exists(QLatin1Char('.') + name + QStringLiteral(".parcial")); ++i)
+        name = base + QLatin1Char('-') + QString::number(i);
+    return name;
 }
 
 }  // namespace
@@ -209,50 +209,50 @@ QString defaultRoot(const QString &dataDir)
 QStringList list(const QString &root)
 {
     QStringList r;
-    for (const QString &nome : QDir(root).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
-        if (datedName().match(nome).hasMatch())
-            r << nome;
+    for (const QString &name : QDir(root).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name))
+        if (datedName().match(name).hasMatch())
+            r << name;
     return r;
 }
 
 Result make(const QString &dataDir, const QString &root, const QDateTime &now, int keep)
 {
     Result r;
-    const QString dados = slash(dataDir);
-    if (!QFileInfo(dados).isDir()) {
-        r.error = QStringLiteral("Cópia de segurança: a pasta de dados %1 não existe.").arg(dados);
+    const QString data = slash(dataDir);
+    if (!QFileInfo(data).isDir()) {
+        r.error = QStringLiteral("Cópia de segurança: a pasta de dados %1 não existe.").arg(data);
         return r;
     }
-    QDir raiz(root);
-    if (!QDir().mkpath(root) || !raiz.exists()) {
+    QDir rootNode(root);
+    if (!QDir().mkpath(root) || !rootNode.exists()) {
         r.error = QStringLiteral("Cópia de segurança: a pasta %1 não pôde ser criada.").arg(root);
         return r;
     }
     // What an interrupted backup left behind.
-    for (const QString &nome : raiz.entryList({QStringLiteral(".*.parcial")}, QDir::Dirs | QDir::Hidden))
-        QDir(raiz.filePath(nome)).removeRecursively();
+    for (const QString &name : rootNode.entryList({QStringLiteral(".*.parcial")}, QDir::Dirs | QDir::Hidden))
+        QDir(rootNode.filePath(name)).removeRecursively();
 
-    const QString nome = uniqueName(raiz, now);
-    const QString parcial = raiz.filePath(QLatin1Char('.') + nome + QStringLiteral(".parcial"));
-    if (!QDir().mkpath(parcial)) {
-        r.error = QStringLiteral("Cópia de segurança: a pasta %1 não pôde ser criada.").arg(parcial);
+    const QString name = uniqueName(rootNode, now);
+    const QString partial = rootNode.filePath(QLatin1Char('.') + name + QStringLiteral(".parcial"));
+    if (!QDir().mkpath(partial)) {
+        r.error = QStringLiteral("Cópia de segurança: a pasta %1 não pôde ser criada.").arg(partial);
         return r;
     }
-    if (!copySet(dados, slash(parcial), r, true)) {
-        QDir(parcial).removeRecursively();
+    if (!copySet(data, slash(partial), r, true)) {
+        QDir(partial).removeRecursively();
         return r;
     }
-    if (!raiz.rename(QLatin1Char('.') + nome + QStringLiteral(".parcial"), nome)) {
-        QDir(parcial).removeRecursively();
-        r.error = QStringLiteral("Cópia de segurança: a pasta %1 não pôde ser renomeada.").arg(parcial);
+    if (!rootNode.rename(QLatin1Char('.') + name + QStringLiteral(".parcial"), name)) {
+        QDir(partial).removeRecursively();
+        r.error = QStringLiteral("Cópia de segurança: a pasta %1 não pôde ser renomeada.").arg(partial);
         return r;
     }
-    r.folder = raiz.filePath(nome);
+    r.folder = rootNode.filePath(name);
     r.ok = true;
 
     const QStringList feitas = list(root);
     for (int i = 0; i < feitas.size() - std::max(1, keep); ++i) {
-        if (QDir(raiz.filePath(feitas[i])).removeRecursively())
+        if (QDir(rootNode.filePath(feitas[i])).removeRecursively())
             r.removed << feitas[i];
     }
     return r;
@@ -261,32 +261,32 @@ Result make(const QString &dataDir, const QString &root, const QDateTime &now, i
 Result restore(const QString &folder, const QString &dataDir, const QString &safetyRoot, const QDateTime &now)
 {
     Result r;
-    const QString origem = slash(folder);
-    const QString dados = slash(dataDir);
-    if (!QFileInfo(origem).isDir()) {
-        r.error = QStringLiteral("Restauração: a pasta %1 não existe.").arg(origem);
+    const QString origin = slash(folder);
+    const QString data = slash(dataDir);
+    if (!QFileInfo(origin).isDir()) {
+        r.error = QStringLiteral("Restauração: a pasta %1 não existe.").arg(origin);
         return r;
     }
-    if (QFileInfo::exists(origem + kJournal)) {
-        const QString erro = checkDatabase(origem + kJournal);
-        if (!erro.isEmpty()) {
-            r.error = QStringLiteral("Restauração: a cópia %1 está danificada: %2").arg(origem + kJournal, erro);
+    if (QFileInfo::exists(origin + kJournal)) {
+        const QString errorText = checkDatabase(origin + kJournal);
+        if (!errorText.isEmpty()) {
+            r.error = QStringLiteral("Restauração: a cópia %1 está danificada: %2").arg(origin + kJournal, errorText);
             return r;
         }
     }
-    if (!QDir().mkpath(dados)) {
-        r.error = QStringLiteral("Restauração: a pasta de dados %1 não pôde ser criada.").arg(dados);
+    if (!QDir().mkpath(data)) {
+        r.error = QStringLiteral("Restauração: a pasta de dados %1 não pôde ser criada.").arg(data);
         return r;
     }
     // The data as it is now, before anything is put over it.
-    const Result antes = make(dados, safetyRoot, now, std::numeric_limits<int>::max());
-    if (!antes.ok) {
-        r.error = antes.error;
+    const Result before = make(data, safetyRoot, now, std::numeric_limits<int>::max());
+    if (!before.ok) {
+        r.error = before.error;
         return r;
     }
-    r.safetyCopy = antes.folder;
+    r.safetyCopy = before.folder;
     r.folder = QDir::cleanPath(folder);
-    r.ok = copySet(origem, dados, r, false);
+    r.ok = copySet(origin, data, r, false);
     return r;
 }
 
@@ -294,8 +294,8 @@ void fromMenu(Context &t, Till &till)
 {
     if (!till.Autorizar(true))
         return;
-    const QString raiz = defaultRoot(t.paths().dataDir);
-    const Result r = make(t.paths().dataDir, raiz, QDateTime::currentDateTime());
+    const QString rootNode = defaultRoot(t.paths().dataDir);
+    const Result r = make(t.paths().dataDir, rootNode, QDateTime::currentDateTime());
     if (r.ok) {
         t.log().log(QStringLiteral("Cópia de segurança feita em %1 (%2 arquivos).").arg(r.folder).arg(r.files.size()));
         t.op().notice(QStringLiteral("Cópia de segurança feita em %1.").arg(r.folder));

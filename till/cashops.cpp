@@ -106,15 +106,15 @@ int CashForm::btncancelaClick()
     return mrNone;
 }
 
-int CashForm::PosicaoCursor(const QString &texto)
+int CashForm::PosicaoCursor(const QString &textLine)
 {
-    const int virgula = texto.indexOf(QLatin1Char(','));
-    if (virgula < 0)
+    const int comma = textLine.indexOf(QLatin1Char(','));
+    if (comma < 0)
         return -1;
-    const int p = virgula + 1;  // counted from 1
-    if (p < texto.size() && texto.at(p) == QLatin1Char('0'))
+    const int p = comma + 1;  // counted from 1
+    if (p < textLine.size() && textLine.at(p) == QLatin1Char('0'))
         return p - 1;
-    return qMin(p + 1, int(texto.size()));
+    return qMin(p + 1, int(textLine.size()));
 }
 
 }  // namespace quorbit

@@ -29,51 +29,51 @@ QByteArray MovEstqXml(const QList<TSelecionados> &selecionados)
     return QByteArrayLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>") + body + '\n';
 }
 
-void StockForm::AlterarQuantidadeSelecionado(const QString &codigo, int delta)
+void StockForm::AlterarQuantidadeSelecionado(const QString &code, int delta)
 {
     for (TSelecionados &s : selecionados) {
-        if (s.codigo == codigo) {
+        if (s.codigo == code) {
             s.quantidade += delta;
             return;
         }
     }
-    TSelecionados novo;
-    novo.codigo = codigo;
-    novo.quantidade = delta;
+    TSelecionados fresh;
+    fresh.codigo = code;
+    fresh.quantidade = delta;
     for (const TProduto &p : m_context.catalogue().ListaProdutos) {
-        if (p.codigo == codigo) {
-            novo.nome = p.nome;
+        if (p.codigo == code) {
+            fresh.nome = p.nome;
             break;
         }
     }
-    selecionados.append(novo);
+    selecionados.append(fresh);
 }
 
-int StockForm::QuantidadeSelecionada(const QString &codigo) const
+int StockForm::QuantidadeSelecionada(const QString &code) const
 {
     for (const TSelecionados &s : selecionados)
-        if (s.codigo == codigo)
+        if (s.codigo == code)
             return s.quantidade;
     return 0;
 }
 
 QList<StockForm::Linha> StockForm::RenderizarLista() const
 {
-    QList<Linha> linhas;
-    const auto &produtos = m_context.catalogue().ListaProdutos;
-    linhas.reserve(produtos.size());
-    for (int i = 0; i < produtos.size(); ++i) {
+    QList<Linha> lines;
+    const auto &products = m_context.catalogue().ListaProdutos;
+    lines.reserve(products.size());
+    for (int i = 0; i < products.size(); ++i) {
         Linha l;
         const QString n = QString::number(i);
         l.panelName = QStringLiteral("PanelBatido_") + n;
         l.plusName = QStringLiteral("btnsomaprodut_") + n;
         l.minusName = QStringLiteral("btndimiprodut_") + n;
-        l.codigo = produtos[i].codigo;
-        l.nome = produtos[i].nome;
+        l.codigo = products[i].codigo;
+        l.nome = products[i].nome;
         l.quantidade = QuantidadeSelecionada(l.codigo);
-        linhas.append(l);
+        lines.append(l);
     }
-    return linhas;
+    return lines;
 }
 
 void StockForm::Botao(const QString &buttonName, int delta)

@@ -4,17 +4,17 @@
 
 namespace quorbit {
 
-QString SupervisorDigest(const QString &senha)
+QString SupervisorDigest(const QString &password)
 {
-    return QString::fromLatin1(QCryptographicHash::hash(senha.toLatin1(), QCryptographicHash::Md5).toHex().toUpper());
+    return QString::fromLatin1(QCryptographicHash::hash(password.toLatin1(), QCryptographicHash::Md5).toHex().toUpper());
 }
 
-bool supervisorPasswordAccepted(const QString &senha, const QStringList &digests)
+bool supervisorPasswordAccepted(const QString &password, const QStringList &digests)
 {
-    const QString digest = SupervisorDigest(senha);
+    const QString digest = SupervisorDigest(password);
     bool aceita = false;
-    for (const QString &linha : digests)
-        aceita = aceita || linha == digest;
+    for (const QString &line : digests)
+        aceita = aceita || line == digest;
     return aceita;
 }
 

@@ -10,7 +10,7 @@ namespace quorbit {
 
 Till::Till(Context &term, Exchange &exchange) : m_context(term)
 {
-    sendCommand = [&exchange](int tipo, const QString &texto) { exchange.EnviarComando(tipo, texto); };
+    sendCommand = [&exchange](int kind, const QString &textLine) { exchange.EnviarComando(kind, textLine); };
 }
 Till::~Till() = default;
 
@@ -68,54 +68,54 @@ QString Till::exibircancelacupom()
     m_context.op().backgroundEffect(true);
     // Only the form's confirming keys give a receipt: any other way out
     // (Escape, the close request) cancels nothing.
-    const QString codigo = m_context.op().run(d) == mrOk ? d.lbl_codigo : QString();
-    if (codigo.isEmpty())
+    const QString code = m_context.op().run(d) == mrOk ? d.lbl_codigo : QString();
+    if (code.isEmpty())
         m_context.op().notice(QStringLiteral("Operação Abortada."));
     m_context.op().backgroundEffect(false);
-    return codigo;
+    return code;
 }
 
 void Till::btnCancelarUltimoCupomClick()
 {
     if (!Autorizar(m_context.config().bSenhaCancelaCupom))
         return;
-    const QString codigo = exibircancelacupom();
-    if (codigo == QLatin1String("ULTIMO"))
+    const QString code = exibircancelacupom();
+    if (code == QLatin1String("ULTIMO"))
         sendCommand(Command::CancelLastReceipt, QString());
-    else if (!codigo.isEmpty())
-        sendCommand(Command::CancelReceipt, codigo);
+    else if (!code.isEmpty())
+        sendCommand(Command::CancelReceipt, code);
     // The PDV reports the drinks sold again in every case.
     sendCommand(Command::DrinkCount, QString());
 }
 
-double Till::ExibirSangriaSup(QString *razao)
+double Till::ExibirSangriaSup(QString *reason)
 {
     CashForm d(m_context);
     d.setValor(0);
     m_context.op().backgroundEffect(true);
     // Only "OK" confirmed moves cash: any other way out gives 0.
     const double a = m_context.op().run(d) == mrOk ? d.valor() : 0;
-    double resultado = 0;
+    double result = 0;
     if (a != 0)
-        resultado = d.iSangSup == 0 ? -a : a;
-    if (razao)
-        *razao = d.edtrazao;
-    if (resultado == 0)
+        result = d.iSangSup == 0 ? -a : a;
+    if (reason)
+        *reason = d.edtrazao;
+    if (result == 0)
         m_context.op().notice(QStringLiteral("Operação Abortada."));
     m_context.op().backgroundEffect(false);
-    return resultado;
+    return result;
 }
 
 void Till::btnopemcaixaClick()
 {
     if (!Autorizar(m_context.config().bSenhaSangSup))
         return;
-    QString razao;
-    const double v = ExibirSangriaSup(&razao);
+    QString reason;
+    const double v = ExibirSangriaSup(&reason);
     if (v > 0)
-        sendCommand(Command::Supply, FormatGeneral(v) + QLatin1Char(';') + razao + QLatin1Char(';'));
+        sendCommand(Command::Supply, FormatGeneral(v) + QLatin1Char(';') + reason + QLatin1Char(';'));
     else if (v < 0)
-        sendCommand(Command::Withdrawal, FormatGeneral(-v) + QLatin1Char(';') + razao + QLatin1Char(';'));
+        sendCommand(Command::Withdrawal, FormatGeneral(-v) + QLatin1Char(';') + reason + QLatin1Char(';'));
 }
 
 void Till::btnFecharOperacoesClick()
