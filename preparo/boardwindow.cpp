@@ -46,14 +46,14 @@ BoardWindow::BoardWindow(Kitchen &kitchen, Chime &chime, QWidget *parent)
     auto *colunas = new QHBoxLayout;
     colunas->setContentsMargins(24, 24, 24, 24);
     colunas->setSpacing(24);
-    auto coluna = [&](const QString &titulo, const QString &nomeTitulo, const QString &nome) {
+    auto coluna = [&](const QString &titulo, const QString &nomeTitulo, const QString &shownName) {
         auto *c = new QVBoxLayout;
         auto *t = new QLabel(titulo, this);
         t->setObjectName(nomeTitulo);
         t->setProperty("papel", QStringLiteral("titulo"));
         t->setAlignment(Qt::AlignCenter);
         auto *n = new QLabel(this);
-        n->setObjectName(nome);
+        n->setObjectName(shownName);
         n->setWordWrap(true);
         n->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
         c->addWidget(t);
@@ -84,9 +84,9 @@ void BoardWindow::rebuild()
         m_preparando->setText(preparando);
     if (m_pronto->text() != pronto)
         m_pronto->setText(pronto);
-    const QString saude = m_kitchen.health();
-    m_banda->setText(saude);
-    m_banda->setVisible(!saude.isEmpty());
+    const QString health = m_kitchen.health();
+    m_banda->setText(health);
+    m_banda->setVisible(!health.isEmpty());
 }
 
 }  // namespace quorbit::preparo

@@ -144,21 +144,21 @@ void OrderCard::rebuildUnits()
         l->setProperty("papel", u.preparo ? QStringLiteral("item") : QStringLiteral("itemSimples"));
         l->setWordWrap(true);
         l->setTextFormat(Qt::RichText);
-        const int ordem = u.ordem;
-        connect(l, &TapLabel::tapped, this, [this, ordem] { Q_EMIT unitTapped(m_card.pedido.chave, ordem); });
+        const int order = u.ordem;
+        connect(l, &TapLabel::tapped, this, [this, order] { Q_EMIT unitTapped(m_card.pedido.chave, order); });
         m_unidades->addWidget(l);
         m_labels.append(l);
     }
 }
 
-void OrderCard::setCard(const KitchenCard &card, int posicao, bool escolhido)
+void OrderCard::setCard(const KitchenCard &card, int pos, bool escolhido)
 {
-    const bool estilo = posicao != m_posicao || escolhido != m_escolhido || card.idade != m_card.idade;
+    const bool estilo = pos != m_posicao || escolhido != m_escolhido || card.idade != m_card.idade;
     m_card = card;
-    m_posicao = posicao;
+    m_posicao = pos;
     m_escolhido = escolhido;
-    m_posicaoLbl->setText(posicao > 0 && posicao <= 10 ? QString::number(posicao % 10) : QString());
-    m_posicaoLbl->setVisible(posicao > 0 && posicao <= 10);
+    m_posicaoLbl->setText(pos > 0 && pos <= 10 ? QString::number(pos % 10) : QString());
+    m_posicaoLbl->setVisible(pos > 0 && pos <= 10);
     for (int i = 0; i < m_labels.size() && i < m_card.pedido.unidades.size(); ++i) {
         const KitchenUnit &u = m_card.pedido.unidades[i];
         const bool riscado = m_card.riscados.contains(u.ordem);
@@ -183,13 +183,13 @@ QString OrderCard::elapsedText(qint64 segundos)
     return QStringLiteral("%1h%2").arg(segundos / 3600).arg((segundos % 3600) / 60, 2, 10, QLatin1Char('0'));
 }
 
-void OrderCard::tick(qint64 segundos, Ageing idade)
+void OrderCard::tick(qint64 segundos, Ageing age)
 {
     const QString t = elapsedText(segundos);
     if (m_tempo->text() != t)
         m_tempo->setText(t);
-    if (idade != m_card.idade || property("idade").isNull()) {
-        m_card.idade = idade;
+    if (age != m_card.idade || property("idade").isNull()) {
+        m_card.idade = age;
         applyStyle();
     }
 }
@@ -197,10 +197,10 @@ void OrderCard::tick(qint64 segundos, Ageing idade)
 void OrderCard::applyStyle()
 {
     // The colours are the window's style sheet's, chosen by these properties.
-    const char *nome = m_card.idade == Ageing::Late ? "atraso" : m_card.idade == Ageing::Alert ? "alerta" : "normal";
-    setProperty("idade", QLatin1String(nome));
+    const char *shownName = m_card.idade == Ageing::Late ? "atraso" : m_card.idade == Ageing::Alert ? "alerta" : "normal";
+    setProperty("idade", QLatin1String(shownName));
     setProperty("escolhido", m_escolhido);
-    m_cabecalho->setProperty("idade", QLatin1String(nome));
+    m_cabecalho->setProperty("idade", QLatin1String(shownName));
     for (QWidget *w : {static_cast<QWidget *>(this), static_cast<QWidget *>(m_cabecalho)}) {
         w->style()->unpolish(w);
         w->style()->polish(w);

@@ -52,39 +52,39 @@ int runApplication(int argc, char **argv)
     p.addOptions({data, painel, ambos, telaCheia, medir, autoPronto});
     p.process(app);
 
-    QString pasta = p.isSet(data) ? p.value(data)
+    QString folder = p.isSet(data) ? p.value(data)
                                   : QCoreApplication::applicationDirPath() + QStringLiteral("/quorbit_module");
-    pasta = QDir::fromNativeSeparators(QDir(pasta).absolutePath());
-    if (!pasta.endsWith(QLatin1Char('/')))
-        pasta += QLatin1Char('/');
+    folder = QDir::fromNativeSeparators(QDir(folder).absolutePath());
+    if (!folder.endsWith(QLatin1Char('/')))
+        folder += QLatin1Char('/');
 
     // The service manager hears from the event loop; ready once the windows are up.
     ServiceNotifier service;
     service.start();
 
-    const Config cfg = Config::load(pasta + QStringLiteral("QuorbitConfig.ini"));
+    const Config cfg = Config::load(folder + QStringLiteral("QuorbitConfig.ini"));
     KitchenSettings s;
     s.preparoAlerta = cfg.preparoAlerta;
     s.preparoAtraso = cfg.preparoAtraso;
     s.painelPronto = cfg.painelPronto;
     // Problems and recoveries go to the terminal's log, beside the data folder.
-    const Log log(QDir::cleanPath(pasta + QStringLiteral("..")) + QStringLiteral("/logQuorbitModule.txt"));
+    const Log log(QDir::cleanPath(folder + QStringLiteral("..")) + QStringLiteral("/logQuorbitModule.txt"));
     // With a central server configured, the orders of every counter of the
     // shop come from it; otherwise from the journal of the terminal beside.
     if (!cfg.hubConexao.trimmed().isEmpty())
         log.log(QStringLiteral("Preparo: pedidos da loja %1 lidos do servidor central.").arg(cfg.loja.trimmed()));
-    Kitchen kitchen(pasta, s, orderSourceFor(pasta, cfg.hubConexao, cfg.loja));
-    kitchen.setReport([&log](const QString &texto) { log.log(texto); });
+    Kitchen kitchen(folder, s, orderSourceFor(folder, cfg.hubConexao, cfg.loja));
+    kitchen.setReport([&log](const QString &textLine) { log.log(textLine); });
     kitchen.start();
 
     Chime chime;
     std::unique_ptr<PreparoWindow> tela;
     std::unique_ptr<BoardWindow> quadro;
-    auto mostrar = [&](QWidget *w, int screenIndex, QSize tamanho) {
+    auto mostrar = [&](QWidget *w, int screenIndex, QSize size) {
         const QList<QScreen *> telas = QGuiApplication::screens();
         if (screenIndex < telas.size() && screenIndex > 0)
             w->move(telas[screenIndex]->geometry().topLeft());
-        w->resize(tamanho);
+        w->resize(size);
         if (p.isSet(telaCheia))
             w->showFullScreen();
         else
@@ -93,8 +93,8 @@ int runApplication(int argc, char **argv)
     if (!p.isSet(painel) || p.isSet(ambos)) {
         tela = std::make_unique<PreparoWindow>(kitchen);
         if (p.isSet(medir))
-            QObject::connect(tela.get(), &PreparoWindow::cardPainted, [](int numero) {
-                std::printf("PINTADO %d %lld\n", numero, static_cast<long long>(steadyNanoseconds()));
+            QObject::connect(tela.get(), &PreparoWindow::cardPainted, [](int number) {
+                std::printf("PINTADO %d %lld\n", number, static_cast<long long>(steadyNanoseconds()));
                 std::fflush(stdout);
             });
         mostrar(tela.get(), 0, QSize(1280, 720));

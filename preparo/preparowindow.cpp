@@ -136,8 +136,8 @@ PreparoWindow::PreparoWindow(Kitchen &kitchen, QWidget *parent) : QWidget(parent
 void PreparoWindow::rebuild()
 {
     const QList<KitchenCard> cards = m_kitchen.cards();
-    QHash<QString, OrderCard *> antigos;
-    antigos.swap(m_cards);
+    QHash<QString, OrderCard *> older;
+    older.swap(m_cards);
     m_ordem.clear();
     bool escolhidoExiste = false;
     for (const KitchenCard &c : cards)
@@ -146,12 +146,12 @@ void PreparoWindow::rebuild()
         m_escolhido.clear();
     for (int i = 0; i < cards.size(); ++i) {
         const KitchenCard &c = cards[i];
-        OrderCard *card = antigos.take(c.pedido.chave);
+        OrderCard *card = older.take(c.pedido.chave);
         if (!card) {
             card = new OrderCard(c, m_area);
-            connect(card, &OrderCard::readyRequested, this, [this](const QString &chave) { m_kitchen.markReady(chave); });
+            connect(card, &OrderCard::readyRequested, this, [this](const QString &keyName) { m_kitchen.markReady(keyName); });
             connect(card, &OrderCard::unitTapped, this,
-                    [this](const QString &chave, int ordem) { m_kitchen.toggleUnit(chave, ordem); });
+                    [this](const QString &keyName, int order) { m_kitchen.toggleUnit(keyName, order); });
             connect(card, &OrderCard::firstPainted, this, &PreparoWindow::cardPainted);
         }
         card->setCard(c, i + 1, c.pedido.chave == m_escolhido);
@@ -160,18 +160,18 @@ void PreparoWindow::rebuild()
     }
     // Cards that left go at the next turn of the event loop: the tap that
     // took one away is still being delivered to it.
-    for (OrderCard *card : std::as_const(antigos)) {
+    for (OrderCard *card : std::as_const(older)) {
         card->hide();
         card->setObjectName(QString());
         card->deleteLater();
     }
 
-    const QString saude = m_kitchen.health();
-    m_banda->setText(saude);
-    m_banda->setVisible(!saude.isEmpty());
+    const QString health = m_kitchen.health();
+    m_banda->setText(health);
+    m_banda->setVisible(!health.isEmpty());
     m_contagem->setText(cards.size() == 1 ? QStringLiteral("1 pedido") : QStringLiteral("%1 pedidos").arg(cards.size()));
     if (cards.isEmpty())
-        m_vazio->setText(saude.isEmpty() ? QStringLiteral("Nenhum pedido em preparo.")
+        m_vazio->setText(health.isEmpty() ? QStringLiteral("Nenhum pedido em preparo.")
                                          : QStringLiteral("Nenhum pedido lido: %1.").arg(m_kitchen.unreadableText()));
     m_vazio->setVisible(cards.isEmpty());
     m_desfazer->setEnabled(!m_kitchen.lastReady(1).isEmpty());
@@ -213,21 +213,21 @@ void PreparoWindow::layoutCards()
 
 void PreparoWindow::tick()
 {
-    const QDateTime agora = m_kitchen.now();
+    const QDateTime now = m_kitchen.now();
     // The time and border of each card; the rest changes only with the state.
     const QList<KitchenCard> cards = m_kitchen.cards();
     for (const KitchenCard &c : cards)
         if (OrderCard *card = m_cards.value(c.pedido.chave))
             card->tick(c.segundos, c.idade);
-    m_hora->setText(agora.toString(QStringLiteral("HH:mm")));
+    m_hora->setText(now.toString(QStringLiteral("HH:mm")));
 }
 
-void PreparoWindow::choose(int posicao)
+void PreparoWindow::choose(int pos)
 {
-    if (posicao < 1 || posicao > m_ordem.size())
+    if (pos < 1 || pos > m_ordem.size())
         return;
-    const QString chave = m_ordem[posicao - 1]->chave();
-    m_escolhido = m_escolhido == chave ? QString() : chave;
+    const QString keyName = m_ordem[pos - 1]->chave();
+    m_escolhido = m_escolhido == keyName ? QString() : keyName;
     rebuild();
 }
 
@@ -239,10 +239,10 @@ void PreparoWindow::keyPressEvent(QKeyEvent *e)
         return;
     }
     if (k == Qt::Key_Return || k == Qt::Key_Enter) {
-        const QString chave = !m_escolhido.isEmpty() ? m_escolhido : m_ordem.isEmpty() ? QString() : m_ordem.first()->chave();
-        if (!chave.isEmpty()) {
+        const QString keyName = !m_escolhido.isEmpty() ? m_escolhido : m_ordem.isEmpty() ? QString() : m_ordem.first()->chave();
+        if (!keyName.isEmpty()) {
             m_escolhido.clear();
-            m_kitchen.markReady(chave);
+            m_kitchen.markReady(keyName);
         }
         return;
     }

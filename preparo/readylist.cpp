@@ -57,23 +57,23 @@ void ReadyList::rebuild()
         m_layout->addWidget(vazio);
     }
     for (const ReadyOrder &r : prontos) {
-        auto *linha = new QWidget(m_linhas);
-        auto *h = new QHBoxLayout(linha);
+        auto *line = new QWidget(m_linhas);
+        auto *h = new QHBoxLayout(line);
         h->setContentsMargins(0, 0, 0, 0);
-        auto *texto = new QLabel(QStringLiteral("<b style='font-size:22pt'>%1</b>&nbsp;&nbsp;pronto às %2")
+        auto *textLine = new QLabel(QStringLiteral("<b style='font-size:22pt'>%1</b>&nbsp;&nbsp;pronto às %2")
                                      .arg(r.numero)
                                      .arg(r.prontoEm.toString(QStringLiteral("HH:mm"))),
-                                 linha);
-        texto->setObjectName(QStringLiteral("lblPronto_%1").arg(r.numero));
-        auto *voltar = new QPushButton(QStringLiteral("Voltar ao preparo"), linha);
-        voltar->setObjectName(QStringLiteral("btnRecuperar_%1").arg(r.numero));
-        voltar->setFocusPolicy(Qt::NoFocus);
-        voltar->setMinimumHeight(48);
-        const QString chave = r.chave;
-        connect(voltar, &QPushButton::clicked, this, [this, chave] { m_kitchen.recall(chave); });
-        h->addWidget(texto, 1);
-        h->addWidget(voltar);
-        m_layout->addWidget(linha);
+                                 line);
+        textLine->setObjectName(QStringLiteral("lblPronto_%1").arg(r.numero));
+        auto *back = new QPushButton(QStringLiteral("Voltar ao preparo"), line);
+        back->setObjectName(QStringLiteral("btnRecuperar_%1").arg(r.numero));
+        back->setFocusPolicy(Qt::NoFocus);
+        back->setMinimumHeight(48);
+        const QString keyName = r.chave;
+        connect(back, &QPushButton::clicked, this, [this, keyName] { m_kitchen.recall(keyName); });
+        h->addWidget(textLine, 1);
+        h->addWidget(back);
+        m_layout->addWidget(line);
     }
     m_layout->addStretch(1);
 }

@@ -107,7 +107,7 @@ CheckoutPage::CheckoutPage(Terminal &term, QWidget *parent) : QWidget(parent), m
 
     auto *bottom = new QHBoxLayout;
     bottom->setSpacing(10);
-    auto *voltar = ui::key(page, QStringLiteral("btnforma_voltar"), QStringLiteral("Voltar"),
+    auto *back = ui::key(page, QStringLiteral("btnforma_voltar"), QStringLiteral("Voltar"),
                            ui::pageKey(16, QStringLiteral("Quorbit_Btn_Light1"), QSize(110, 64)));
     auto *ident = ui::key(page, QStringLiteral("btnIdentificarCliente2"), QStringLiteral("Identificar Cliente"),
                           ui::pageKey(15, QStringLiteral("QuorbitButton1"), QSize(120, 64)));
@@ -117,7 +117,7 @@ CheckoutPage::CheckoutPage(Terminal &term, QWidget *parent) : QWidget(parent), m
                           ui::pageKey(15, QStringLiteral("QuorbitButton1"), QSize(120, 64)));
     auto *fin = ui::key(page, QStringLiteral("btnFinalizarNota"), QStringLiteral("Finalizar Nota"),
                         ui::pageKey(18, QStringLiteral("QuorbitButton1"), QSize(160, 64)));
-    bottom->addWidget(voltar);
+    bottom->addWidget(back);
     bottom->addWidget(ident);
     bottom->addWidget(desc);
     bottom->addWidget(acres);
@@ -129,7 +129,7 @@ CheckoutPage::CheckoutPage(Terminal &term, QWidget *parent) : QWidget(parent), m
     bottom->addWidget(qrPix);
     bottom->addWidget(fin);
     v->addLayout(bottom);
-    connect(voltar, &QPushButton::clicked, this, [this] { m_terminal.guarded([this] { m_terminal.checkout().btnforma_voltarClick(); }); });
+    connect(back, &QPushButton::clicked, this, [this] { m_terminal.guarded([this] { m_terminal.checkout().btnforma_voltarClick(); }); });
     connect(ident, &QPushButton::clicked, this, [this] { m_terminal.guarded([this] { m_terminal.customers().IdentificarCliente(); }); });
     connect(desc, &QPushButton::clicked, this, [this] { m_terminal.guarded([this] { m_terminal.checkout().btnDarDescontoNotaClick(); }); });
     connect(acres, &QPushButton::clicked, this, [this] { m_terminal.guarded([this] { m_terminal.checkout().btnAcresDescontoNotaClick(); }); });

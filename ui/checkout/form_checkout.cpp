@@ -83,18 +83,18 @@ public:
                        QStringLiteral("Digite o Valor a ser Aplicado")),
           m_terminal(t), m_form(d)
     {
-        auto *linha = new QHBoxLayout;
+        auto *line = new QHBoxLayout;
         m_unidade = new QLabel(m_form.Label10, this);
         m_unidade->setObjectName(QStringLiteral("Label10"));
         m_unidade->setStyleSheet(QStringLiteral("color: white; font-size: 20pt;"));
-        linha->addWidget(m_unidade);
+        line->addWidget(m_unidade);
         m_edit = new QLineEdit(this);
         m_edit->setObjectName(QStringLiteral("edt_valorpag"));
         m_edit->setReadOnly(true);
         m_edit->setAlignment(Qt::AlignRight);
         m_edit->setText(m_form.edt_valorpag);
         m_edit->installEventFilter(this);
-        linha->addWidget(m_edit, 1);
+        line->addWidget(m_edit, 1);
         m_alterna = ui::key(this, QStringLiteral("btnalterna"), m_form.btnalterna);
         connect(m_alterna, &QPushButton::clicked, this, [this] {
             m_terminal.guarded([this] {
@@ -102,8 +102,8 @@ public:
                 mostrar();
             });
         });
-        linha->addWidget(m_alterna);
-        body()->addLayout(linha);
+        line->addWidget(m_alterna);
+        body()->addLayout(line);
 
         body()->addLayout(makeKeypad(this, KeypadKeys{.comma = true},
                                      [this](KeypadKey k) {

@@ -23,10 +23,10 @@ PendingSalesPage::PendingSalesPage(Terminal &term, QWidget *parent) : QWidget(pa
 
     auto *top = new QHBoxLayout;
     auto *title = ui::label(this, QStringLiteral("lblVendasPendentes"), QStringLiteral("Vendas pendentes"), 20);
-    auto *voltar = ui::key(this, QStringLiteral("btnVoltarPendentes"), QStringLiteral("Voltar"),
+    auto *back = ui::key(this, QStringLiteral("btnVoltarPendentes"), QStringLiteral("Voltar"),
                            ui::pageKey(16, QStringLiteral("QuorbitButton1"), QSize(150, 58)));
     top->addWidget(title, 1);
-    top->addWidget(voltar);
+    top->addWidget(back);
     root->addLayout(top);
 
     auto *help = ui::label(this, QStringLiteral("lblVendasPendentesAjuda"),
@@ -51,7 +51,7 @@ PendingSalesPage::PendingSalesPage(Terminal &term, QWidget *parent) : QWidget(pa
     m_damaged->setStyleSheet(QStringLiteral("#lblPendentesDanificados { color: #FFD166; }"));
     root->addWidget(m_damaged);
 
-    connect(voltar, &QPushButton::clicked, this, &PendingSalesPage::backRequested);
+    connect(back, &QPushButton::clicked, this, &PendingSalesPage::backRequested);
     // A late answer read while the page is open settles its sale: the row goes.
     connect(&m_terminal.exchange(), &Exchange::lateSaleAnswered, this, [this] {
         if (isVisible())
@@ -76,9 +76,9 @@ void PendingSalesPage::refresh()
         }
         delete item;
     }
-    const QList<PendingSale> vendas = m_terminal.checkout().pendingSales();
-    for (int n = 0; n < vendas.size(); ++n) {
-        const PendingSale &v = vendas[n];
+    const QList<PendingSale> sales = m_terminal.checkout().pendingSales();
+    for (int n = 0; n < sales.size(); ++n) {
+        const PendingSale &v = sales[n];
         auto *row = ui::card(nullptr, QStringLiteral("pPendente_%1").arg(n));
         auto *h = new QHBoxLayout(row);
         h->setContentsMargins(14, 10, 14, 10);
@@ -95,26 +95,26 @@ void PendingSalesPage::refresh()
         texts->addWidget(head);
         texts->addWidget(lines);
         h->addLayout(texts, 1);
-        auto *feita = ui::key(row, QStringLiteral("btnPendenteRealizada_%1").arg(n), QStringLiteral("Realizada"),
+        auto *wasMade = ui::key(row, QStringLiteral("btnPendenteRealizada_%1").arg(n), QStringLiteral("Realizada"),
                               ui::pageKey(16, QStringLiteral("Quorbit_Btn_Light1"), QSize(150, 58)));
         auto *naoFeita = ui::key(row, QStringLiteral("btnPendenteNaoRealizada_%1").arg(n), QStringLiteral("Não realizada"),
                                  ui::pageKey(16, QLatin1String(ui::kDestructiveStyle), QSize(170, 58)));
-        h->addWidget(feita);
+        h->addWidget(wasMade);
         h->addWidget(naoFeita);
         const int id = v.id;
-        connect(feita, &QPushButton::clicked, this, [this, id] { decide(id, true); });
+        connect(wasMade, &QPushButton::clicked, this, [this, id] { decide(id, true); });
         connect(naoFeita, &QPushButton::clicked, this, [this, id] { decide(id, false); });
         m_rows->addWidget(row);
     }
     m_rows->addStretch(1);
-    m_empty->setVisible(vendas.isEmpty());
-    const QStringList danificados = m_terminal.checkout().damagedPendingFiles();
-    m_damaged->setText(danificados.isEmpty()
+    m_empty->setVisible(sales.isEmpty());
+    const QStringList damagedFiles = m_terminal.checkout().damagedPendingFiles();
+    m_damaged->setText(damagedFiles.isEmpty()
                            ? QString()
                            : QStringLiteral("Registros de venda danificados, separados para conferência na pasta de "
                                             "dados: ")
-                               + danificados.join(QStringLiteral(", ")));
-    m_damaged->setVisible(!danificados.isEmpty());
+                               + damagedFiles.join(QStringLiteral(", ")));
+    m_damaged->setVisible(!damagedFiles.isEmpty());
 }
 
 void PendingSalesPage::decide(int id, bool made)

@@ -47,7 +47,7 @@ public:
         connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { bind(); });
     }
 
-    std::function<void(const QString &codigo)> onVer, onImp, onSel;  // the row's customer code
+    std::function<void(const QString &customerCode)> onVer, onImp, onSel;  // the row's customer code
 
     void setRows(const QList<IdentifyForm::Linha> &rows)
     {
@@ -66,7 +66,7 @@ protected:
 private:
     struct Row {
         QFrame *panel;
-        QLabel *nome, *cpf;
+        QLabel *name, *cpf;
         QPushButton *ver, *imp, *sel;
     };
 
@@ -87,13 +87,13 @@ private:
         QFont f;
         f.setFamily(QStringLiteral("Antipasto"));
         f.setPointSize(20);
-        r.nome = new QLabel(r.panel);
+        r.name = new QLabel(r.panel);
         r.cpf = new QLabel(r.panel);
-        for (auto *l : {r.nome, r.cpf}) {
+        for (auto *l : {r.name, r.cpf}) {
             l->setFont(f);
             l->setStyleSheet(QStringLiteral("color: %1;").arg(m_color.name()));
         }
-        h->addWidget(r.nome, 55);
+        h->addWidget(r.name, 55);
         h->addWidget(r.cpf, 22);
         auto button = [&](const QString &glyph, std::function<void(const QString &)> *handler) {
             auto *b = new QPushButton(r.panel);
@@ -142,7 +142,7 @@ private:
             r.sel->setObjectName(QStringLiteral("btnsel_") + row.codigo);
             for (QPushButton *b : {r.ver, r.imp, r.sel})
                 b->setProperty("codigo", row.codigo);
-            r.nome->setText(row.nome);
+            r.name->setText(row.nome);
             r.cpf->setText(row.cpf);
             r.panel->setGeometry(5, i * RowStep + 5, m_content->width() - 10, RowStep - 10);
             r.panel->show();
@@ -179,9 +179,9 @@ int execIdentifyForm(QWidget *parent, Terminal &t, IdentifyForm &d)
     dlg.body()->addLayout(top);
 
     const QColor textColor = t.TemaAtual().contrastFont ? toQColor(t.TemaAtual().contrastFont) : QColor(Qt::white);
-    auto *lista = new CustomerList(&dlg, textColor);
-    lista->setMinimumHeight(300);
-    dlg.body()->addWidget(lista, 1);
+    auto *list = new CustomerList(&dlg, textColor);
+    list->setMinimumHeight(300);
+    dlg.body()->addWidget(list, 1);
     auto *semResultado = new QLabel(QStringLiteral("Sem resultados."), &dlg);
     semResultado->setObjectName(QStringLiteral("lbl_semresultado"));
     semResultado->setAlignment(Qt::AlignCenter);
@@ -192,7 +192,7 @@ int execIdentifyForm(QWidget *parent, Terminal &t, IdentifyForm &d)
     dlg.body()->addWidget(teclado);
 
     auto refresh = [&] {
-        lista->setRows(d.linhas());
+        list->setRows(d.linhas());
         semResultado->setVisible(d.semResultado());
     };
     QObject::connect(edit, &QLineEdit::textChanged, &dlg, [&, refresh](const QString &text) {
@@ -244,9 +244,9 @@ int execIdentifyForm(QWidget *parent, Terminal &t, IdentifyForm &d)
         });
     });
     // Row buttons: the customer code follows the seven-character prefix.
-    lista->onVer = [&](const QString &codigo) { t.guarded([&] { d.verclick(codigo); }); };
-    lista->onImp = [&](const QString &codigo) { t.guarded([&] { d.imprimeclick(codigo); }); };
-    lista->onSel = [&, closeIf](const QString &codigo) { t.guarded([&] { closeIf(d.confirmaclick(codigo)); }); };
+    list->onVer = [&](const QString &customerCode) { t.guarded([&] { d.verclick(customerCode); }); };
+    list->onImp = [&](const QString &customerCode) { t.guarded([&] { d.imprimeclick(customerCode); }); };
+    list->onSel = [&, closeIf](const QString &customerCode) { t.guarded([&] { closeIf(d.confirmaclick(customerCode)); }); };
     // Escape or the close request: the identification is cancelled, as by "X".
     dlg.setCancelAction([&] { dlg.done(d.cancelar()); });
 
@@ -284,7 +284,7 @@ int execRegisterForm(QWidget *parent, Terminal &t, RegisterForm &d)
         teclado->watch(e);
         return e;
     };
-    auto *nome = field(QStringLiteral("Nome"), QStringLiteral("edtnome"), QStringLiteral("Ex: Maria da Silva"), &d.edtnome);
+    auto *name = field(QStringLiteral("Nome"), QStringLiteral("edtnome"), QStringLiteral("Ex: Maria da Silva"), &d.edtnome);
     field(QStringLiteral("CPF"), QStringLiteral("edtcpf"), QStringLiteral("000.000.000-00"), &d.edtcpf);
     field(QStringLiteral("Endereço"), QStringLiteral("edtendereco"), QStringLiteral("Ex: Rua das Flores"), &d.edtendereco);
     field(QStringLiteral("Complemento"), QStringLiteral("edtcomplemento"), QStringLiteral("Ex: Apto 101"),
@@ -312,7 +312,7 @@ int execRegisterForm(QWidget *parent, Terminal &t, RegisterForm &d)
     field(QStringLiteral("Telefone 3"), QStringLiteral("telefone3"), QStringLiteral("(099)99999-9999"), &d.telefone3);
     dlg.body()->addLayout(grid);
     dlg.body()->addWidget(teclado);
-    teclado->setTarget(nome);
+    teclado->setTarget(name);
 
     QObject::connect(teclado, &LetterKeyboard::okClicked, &dlg, [&] {
         t.guarded([&] {
@@ -328,7 +328,7 @@ int execRegisterForm(QWidget *parent, Terminal &t, RegisterForm &d)
     });
     dlg.setCancelResult(mrCancel);  // Escape or the close request: nothing registered
     noAutoDefault(dlg);
-    nome->setFocus();
+    name->setFocus();
     return dlg.execFaded();
 }
 

@@ -407,34 +407,34 @@ void TfrmCliente::renderLines(const CustomerView &v)
             g->setContentsMargins(0, 0, 0, 0);
             auto *texts = new QVBoxLayout;
             texts->setSpacing(2);
-            auto *linha = label(row, QStringLiteral("lblClienteLinha_%1").arg(n), QString(), 20);
-            linha->setWordWrap(true);
+            auto *line = label(row, QStringLiteral("lblClienteLinha_%1").arg(n), QString(), 20);
+            line->setWordWrap(true);
             auto *detalhe = label(row, QStringLiteral("lblClienteLinhaDetalhe_%1").arg(n), QString(), 14, false);
             detalhe->setWordWrap(true);
             detalhe->hide();
-            texts->addWidget(linha);
+            texts->addWidget(line);
             texts->addWidget(detalhe);
             g->addLayout(texts, 1);
-            auto *valor = label(row, QStringLiteral("lblClienteLinhaValor_%1").arg(n), QString(), 20);
-            valor->setAlignment(Qt::AlignRight | Qt::AlignTop);
-            g->addWidget(valor, 0, Qt::AlignTop);
+            auto *amount = label(row, QStringLiteral("lblClienteLinhaValor_%1").arg(n), QString(), 20);
+            amount->setAlignment(Qt::AlignRight | Qt::AlignTop);
+            g->addWidget(amount, 0, Qt::AlignTop);
             linesLayout->insertWidget(int(n), row);
             m_lineRows.append(row);
             scaleLabels(row->findChildren<QLabel *>(), height());
         }
         QWidget *row = m_lineRows[n];
         const QString linhaText = l.quantidade + QLatin1Char(' ') + l.produto;
-        auto *linha = row->findChild<QLabel *>(QStringLiteral("lblClienteLinha_%1").arg(n));
+        auto *line = row->findChild<QLabel *>(QStringLiteral("lblClienteLinha_%1").arg(n));
         auto *detalhe = row->findChild<QLabel *>(QStringLiteral("lblClienteLinhaDetalhe_%1").arg(n));
-        auto *valor = row->findChild<QLabel *>(QStringLiteral("lblClienteLinhaValor_%1").arg(n));
-        if (linha->text() != linhaText)
-            linha->setText(linhaText);
+        auto *amount = row->findChild<QLabel *>(QStringLiteral("lblClienteLinhaValor_%1").arg(n));
+        if (line->text() != linhaText)
+            line->setText(linhaText);
         if (detalhe->text() != l.detalhes) {
             detalhe->setText(l.detalhes);
             detalhe->setVisible(!l.detalhes.isEmpty());
         }
-        if (valor->text() != l.valor)
-            valor->setText(l.valor);
+        if (amount->text() != l.valor)
+            amount->setText(l.valor);
     }
     // The newest line in sight.
     if (auto *scroll = findChild<QScrollArea *>(QStringLiteral("sbClienteLinhas")); scroll && !m_lineRows.isEmpty()) {

@@ -41,9 +41,9 @@ QString PixOverlay::payload() const
     return m_code->payload();
 }
 
-void PixOverlay::showCode(const QString &payload, const QString &valor)
+void PixOverlay::showCode(const QString &payload, const QString &amount)
 {
-    lblPixValor->setText(valor);
+    lblPixValor->setText(amount);
     setGeometry(parentWidget()->rect());
     raise();
     show();

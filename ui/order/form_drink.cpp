@@ -148,25 +148,25 @@ QDialog *createDrinkForm(QWidget *parent, Terminal &t, DrinkForm &d)
     lblMensagem->setVisible(lay.sizeVisible);
     sizes->setVisible(lay.sizeVisible);
 
-    auto *tipo = section(form, QStringLiteral("RPrincipal_tipo"));
-    tipo->layout()->addWidget(sectionHeading(tipo, QStringLiteral("Escolha a Base")));
+    auto *kind = section(form, QStringLiteral("RPrincipal_tipo"));
+    kind->layout()->addWidget(sectionHeading(kind, QStringLiteral("Escolha a Base")));
     auto *baseRow = centredRow();
     for (const auto &[name, caption, picture] : {std::tuple{"rLeite", "Leite", "🥛"}, std::tuple{"rAgua", "Água", "💧"},
                                                  std::tuple{"rLaranja", "Laranja", "🍊"}})
-        baseRow->addWidget(option(tipo, QLatin1String(name), QString::fromUtf8(caption), QSize(150, 60),
+        baseRow->addWidget(option(kind, QLatin1String(name), QString::fromUtf8(caption), QSize(150, 60),
                                   QString::fromUtf8(picture)));
     baseRow->addStretch(1);
-    static_cast<QVBoxLayout *>(tipo->layout())->addLayout(baseRow);
-    tipo->layout()->addWidget(sectionHeading(tipo, QStringLiteral("Escolha o Complemento")));
+    static_cast<QVBoxLayout *>(kind->layout())->addLayout(baseRow);
+    kind->layout()->addWidget(sectionHeading(kind, QStringLiteral("Escolha o Complemento")));
     auto *compRow = centredRow();
     for (const auto &[name, caption, picture] : {std::tuple{"rSorvete", "Sorvete", "🍨"},
                                                  std::tuple{"rYogurte", "Yogurte", ""}, std::tuple{"rNenhum", "Nenhum", ""}})
-        compRow->addWidget(option(tipo, QLatin1String(name), QString::fromUtf8(caption), QSize(150, 60),
+        compRow->addWidget(option(kind, QLatin1String(name), QString::fromUtf8(caption), QSize(150, 60),
                                   QString::fromUtf8(picture)));
     compRow->addStretch(1);
-    static_cast<QVBoxLayout *>(tipo->layout())->addLayout(compRow);
-    body->addWidget(tipo);
-    tipo->setVisible(lay.baseVisible);
+    static_cast<QVBoxLayout *>(kind->layout())->addLayout(compRow);
+    body->addWidget(kind);
+    kind->setVisible(lay.baseVisible);
 
     auto *milk = section(form, QStringLiteral("RPrincipal_milkshake"));
     milk->layout()->addWidget(sectionHeading(milk, QStringLiteral("MilkShake")));

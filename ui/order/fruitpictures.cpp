@@ -64,21 +64,21 @@ QPixmap fruitPicture(const QString &name, int index, int px)
     return pm;
 }
 
-QPixmap fruitPictureOf(const QList<TInsumo> &frutas, int index, int px)
+QPixmap fruitPictureOf(const QList<TInsumo> &fruits, int index, int px)
 {
     const QString code = QStringLiteral("FRUTA%1").arg(index + 1, 3, 10, QLatin1Char('0'));
     QString name;
-    for (const TInsumo &f : frutas)
+    for (const TInsumo &f : fruits)
         if (f.codigo == code)
             name = f.nome;  // the last one wins
     return fruitPicture(name, index, px);
 }
 
-QList<QPixmap> fruitPictures(const QList<TInsumo> &frutas, int px, int count)
+QList<QPixmap> fruitPictures(const QList<TInsumo> &fruits, int px, int count)
 {
     QList<QPixmap> out;
     for (int i = 0; i < count; ++i)
-        out.append(fruitPictureOf(frutas, i, px));
+        out.append(fruitPictureOf(fruits, i, px));
     return out;
 }
 

@@ -223,14 +223,14 @@ QWidget *OrderPanel::buildEditorPage()
     v->addWidget(extras, 1);
 
     auto *bottom = new QHBoxLayout;
-    auto *voltar = ui::key(page, QStringLiteral("btnFinalizarPedido"), QStringLiteral("Voltar"),
+    auto *back = ui::key(page, QStringLiteral("btnFinalizarPedido"), QStringLiteral("Voltar"),
                            ui::pageKey(16, QStringLiteral("Quorbit_Btn_Light1"), QSize(120, 56)));
     auto *print = ui::key(page, QStringLiteral("btnImprimirPedido"), QStringLiteral("🖨 Imprimir"),
                           ui::pageKey(15, QStringLiteral("QuorbitButtonOnAccent"), QSize(120, 56)));
-    bottom->addWidget(voltar, 1);
+    bottom->addWidget(back, 1);
     bottom->addWidget(print, 1);
     v->addLayout(bottom);
-    connect(voltar, &QPushButton::clicked, this, [this] { m_terminal.guarded([this] { m_terminal.order().btnFinalizarPedidoClick(); }); });
+    connect(back, &QPushButton::clicked, this, [this] { m_terminal.guarded([this] { m_terminal.order().btnFinalizarPedidoClick(); }); });
     connect(print, &QPushButton::clicked, this, [this] { m_terminal.guarded([this] { m_terminal.btnImprimirPedidoClick(); }); });
     return page;
 }
@@ -247,10 +247,10 @@ QWidget *OrderPanel::buildFruitPickerPage()
     new QGridLayout(fruitsBox);
     cv->addWidget(ui::scrollBox(this, QStringLiteral("sbFrutas"), fruitsBox), 1);
     v->addWidget(c, 1);
-    auto *voltar = ui::key(page, QStringLiteral("btnFrutasVoltar"), QStringLiteral("Voltar"),
+    auto *back = ui::key(page, QStringLiteral("btnFrutasVoltar"), QStringLiteral("Voltar"),
                            ui::pageKey(16, QStringLiteral("Quorbit_Btn_Light1"), QSize(120, 56)));
-    connect(voltar, &QPushButton::clicked, this, [this] { m_terminal.guarded([this] { m_terminal.order().btnFrutasVoltarClick(); }); });
-    v->addWidget(voltar);
+    connect(back, &QPushButton::clicked, this, [this] { m_terminal.guarded([this] { m_terminal.order().btnFrutasVoltarClick(); }); });
+    v->addWidget(back);
     return page;
 }
 
@@ -300,14 +300,14 @@ QWidget *OrderPanel::buildExtrasPage()
     connect(sbExtrasM->verticalScrollBar(), &QScrollBar::rangeChanged, this, [this] { showExtrasPage(); });
     v->addWidget(c, 1);
     auto *bottom = new QHBoxLayout;
-    auto *voltar = ui::key(page, QStringLiteral("btnExtrasVoltar"), QStringLiteral("Voltar"),
+    auto *back = ui::key(page, QStringLiteral("btnExtrasVoltar"), QStringLiteral("Voltar"),
                            ui::pageKey(16, QStringLiteral("Quorbit_Btn_Light1"), QSize(120, 56)));
     btnAvancarPaginaExtra = ui::key(page, QStringLiteral("btnAvancarPaginaExtra"), QStringLiteral("Pagina 1"),
                                     ui::pageKey(15, QStringLiteral("QuorbitButtonOnAccent"), QSize(120, 56)));
-    bottom->addWidget(voltar, 1);
+    bottom->addWidget(back, 1);
     bottom->addWidget(btnAvancarPaginaExtra, 1);
     v->addLayout(bottom);
-    connect(voltar, &QPushButton::clicked, this, [this] { m_terminal.guarded([this] { m_terminal.order().btnFrutasVoltarClick(); }); });
+    connect(back, &QPushButton::clicked, this, [this] { m_terminal.guarded([this] { m_terminal.order().btnFrutasVoltarClick(); }); });
     connect(btnAvancarPaginaExtra, &QPushButton::clicked, this, [this] {
         m_terminal.guarded([this] { m_terminal.order().btnAvancarPaginaExtraClick(); });
         btnAvancarPaginaExtra->setText(m_terminal.order().paginaExtra());
@@ -328,14 +328,14 @@ QWidget *OrderPanel::buildListPage()
     static_cast<QVBoxLayout *>(rowsBox->layout())->addStretch(1);
     v->addWidget(bg, 1);
     auto *bottom = new QHBoxLayout;
-    auto *voltar = ui::key(page, QStringLiteral("btnNotaVoltar"), QStringLiteral("Voltar"),
+    auto *back = ui::key(page, QStringLiteral("btnNotaVoltar"), QStringLiteral("Voltar"),
                            ui::pageKey(16, QStringLiteral("Quorbit_Btn_Light1"), QSize(120, 60)));
     auto *fin = ui::key(page, QStringLiteral("btnFinalizarNotaAux"), QStringLiteral("Finalizar Nota"),
                         ui::pageKey(17, QStringLiteral("QuorbitButtonOnAccent"), QSize(160, 60)));
-    bottom->addWidget(voltar, 1);
+    bottom->addWidget(back, 1);
     bottom->addWidget(fin, 2);
     v->addLayout(bottom);
-    connect(voltar, &QPushButton::clicked, this, [this] { m_terminal.guarded([this] { m_terminal.checkout().btnNotaVoltarClick(); }); });
+    connect(back, &QPushButton::clicked, this, [this] { m_terminal.guarded([this] { m_terminal.checkout().btnNotaVoltarClick(); }); });
     connect(fin, &QPushButton::clicked, this, [this] { m_terminal.guarded([this] { m_terminal.checkout().btnFinalizarNotaAuxClick(); }); });
     return page;
 }

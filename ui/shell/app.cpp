@@ -18,20 +18,20 @@ namespace quorbit {
 
 QString dataDirFromArguments(QStringList *arguments)
 {
-    QString pasta = qEnvironmentVariable("QUORBIT_DATA");
+    QString folder = qEnvironmentVariable("QUORBIT_DATA");
     for (int i = 0; i < arguments->size();) {
         const QString &a = arguments->at(i);
         if (a == QLatin1String("--data") && i + 1 < arguments->size()) {
-            pasta = arguments->at(i + 1);
+            folder = arguments->at(i + 1);
             arguments->remove(i, 2);
         } else if (a.startsWith(QLatin1String("--data="))) {
-            pasta = a.mid(7);
+            folder = a.mid(7);
             arguments->remove(i);
         } else {
             ++i;
         }
     }
-    return pasta;
+    return folder;
 }
 
 namespace {
@@ -40,12 +40,12 @@ namespace {
 // the executable's folder (the log goes there), whatever the folder is called.
 Paths pathsOfDataDir(const QString &dataDir)
 {
-    const QString pasta = QDir::cleanPath(QDir(QDir::fromNativeSeparators(dataDir)).absolutePath());
-    Paths p = Paths::fromBase(QFileInfo(pasta).path());
-    const QString antes = p.dataDir;
-    p.dataDir = pasta + QLatin1Char('/');
+    const QString folder = QDir::cleanPath(QDir(QDir::fromNativeSeparators(dataDir)).absolutePath());
+    Paths p = Paths::fromBase(QFileInfo(folder).path());
+    const QString before = p.dataDir;
+    p.dataDir = folder + QLatin1Char('/');
     for (QString *f : {&p.commandsDir, &p.configFile, &p.styleFile, &p.themesDir})
-        f->replace(0, antes.size(), p.dataDir);
+        f->replace(0, before.size(), p.dataDir);
     return p;
 }
 

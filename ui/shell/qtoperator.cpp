@@ -44,14 +44,14 @@ QDialog *createConfirmationForm(QWidget *parent, const TTheme &theme, const QStr
     d->body()->addWidget(lbl);
     d->body()->addStretch(1);
     auto *nao = ui::key(d, QStringLiteral("btnNao"), QString::fromUtf8("Não"));
-    auto *sim = ui::key(d, QStringLiteral("btnSim"), QStringLiteral("Sim"));
-    for (QPushButton *b : {nao, sim}) {
+    auto *yes = ui::key(d, QStringLiteral("btnSim"), QStringLiteral("Sim"));
+    for (QPushButton *b : {nao, yes}) {
         b->setMinimumSize(180, 64);
         b->setFont(antipasto(18));
     }
-    sim->setDefault(true);
-    d->body()->addLayout(cancelConfirmRow(nao, sim));
-    QObject::connect(sim, &QPushButton::clicked, d, [d] { d->done(mrYes); });
+    yes->setDefault(true);
+    d->body()->addLayout(cancelConfirmRow(nao, yes));
+    QObject::connect(yes, &QPushButton::clicked, d, [d] { d->done(mrYes); });
     QObject::connect(nao, &QPushButton::clicked, d, [d] { d->done(mrNo); });
     d->setCancelResult(mrNo);  // Escape answers with the safe choice
     setConfirmationMessage(d, message);
@@ -65,8 +65,8 @@ void setConfirmationMessage(QDialog *d, const QString &message)
     // The label's wrapped height plus 200 for the title and the buttons.
     const int labelHeight = lbl->heightForWidth(d->width() - 2 * 24);
     d->setFixedHeight(qMax(labelHeight, lbl->fontMetrics().height()) + 200);
-    if (auto *sim = d->findChild<QPushButton *>(QStringLiteral("btnSim")))
-        sim->setDefault(true);
+    if (auto *yes = d->findChild<QPushButton *>(QStringLiteral("btnSim")))
+        yes->setDefault(true);
 }
 
 QDialog *createNoticeForm(QWidget *parent, const TTheme &theme, const Notice &notice)

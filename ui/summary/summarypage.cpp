@@ -121,16 +121,16 @@ SummaryPage::SummaryPage(Terminal &term, QWidget *parent) : QWidget(parent), m_t
     m_title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     auto *exportar = ui::key(this, QStringLiteral("btnExportarResumo"), QStringLiteral("Exportar"),
                              ui::pageKey(16, QStringLiteral("Quorbit_Btn_Light1"), QSize(150, 58)));
-    auto *voltar = ui::key(this, QStringLiteral("btnResumoVoltar"), QStringLiteral("Voltar"),
+    auto *back = ui::key(this, QStringLiteral("btnResumoVoltar"), QStringLiteral("Voltar"),
                            ui::pageKey(16, QStringLiteral("QuorbitButton1"), QSize(150, 58)));
     exportar->setMinimumWidth(130);
-    voltar->setMinimumWidth(130);
+    back->setMinimumWidth(130);
     top->addWidget(m_previous);
     top->addWidget(m_title, 1);
     top->addWidget(m_next);
     top->addSpacing(8);
     top->addWidget(exportar);
-    top->addWidget(voltar);
+    top->addWidget(back);
     root->addLayout(top);
 
     m_notice = makeLabel(this, QStringLiteral("lblResumoAviso"), QString(), 14, true);
@@ -293,7 +293,7 @@ SummaryPage::SummaryPage(Terminal &term, QWidget *parent) : QWidget(parent), m_t
         m_terminal.guarded([this] { showDay(m_summary.dia.addDays(1)); });
     });
     connect(exportar, &QPushButton::clicked, this, [this] { m_terminal.guarded([this] { exportShown(); }); });
-    connect(voltar, &QPushButton::clicked, this, &SummaryPage::backRequested);
+    connect(back, &QPushButton::clicked, this, &SummaryPage::backRequested);
 }
 
 QSize SummaryPage::minimumSizeHint() const
@@ -324,8 +324,8 @@ void SummaryPage::showDay(const QDate &day)
     if (!fromHub()) {
         m_summary = m_terminal.journal().summary(dia);
     } else {
-        static const int dias[] = {1, 7, 30};
-        const QDate de = dia.addDays(1 - dias[std::clamp(m_period->currentIndex(), 0, 2)]);
+        static const int days[] = {1, 7, 30};
+        const QDate de = dia.addDays(1 - days[std::clamp(m_period->currentIndex(), 0, 2)]);
         if (!m_terminal.hubSummary(Terminal::HubScope(m_scope->currentIndex()), de, dia, &m_range, &m_hubError) || m_range.isEmpty()) {
             m_range.clear();
             m_summary = DaySummary{};
@@ -351,7 +351,7 @@ void SummaryPage::exportShown()
         exportDaySummary(m_terminal, m_summary);
         return;
     }
-    const QString escopo = m_terminal.hubScopeName(Terminal::HubScope(m_scope->currentIndex()));
+    const QString scope = m_terminal.hubScopeName(Terminal::HubScope(m_scope->currentIndex()));
     if (m_range.isEmpty()) {
         const QString m = QStringLiteral("O resumo não foi exportado: o servidor central não pôde ser lido (%1).").arg(m_hubError);
         m_terminal.log().log(m);
@@ -359,17 +359,17 @@ void SummaryPage::exportShown()
         return;
     }
     if (m_range.size() == 1)
-        hub::exportCsv(m_terminal, hub::rangeFileName(m_summary.dia, m_summary.dia, escopo), summaryCsv(m_summary));
+        hub::exportCsv(m_terminal, hub::rangeFileName(m_summary.dia, m_summary.dia, scope), summaryCsv(m_summary));
     else
-        hub::exportCsv(m_terminal, hub::rangeFileName(m_range.first().dia, m_range.last().dia, escopo), hub::rangeCsv(m_range, escopo));
+        hub::exportCsv(m_terminal, hub::rangeFileName(m_range.first().dia, m_range.last().dia, scope), hub::rangeCsv(m_range, scope));
 }
 
 void SummaryPage::renderRange()
 {
-    const bool linhas = m_range.size() > 1;
-    m_days->setVisible(linhas);
-    m_dayArea->setVisible(!linhas);
-    if (!linhas)
+    const bool lines = m_range.size() > 1;
+    m_days->setVisible(lines);
+    m_dayArea->setVisible(!lines);
+    if (!lines)
         return;
     m_days->setRowCount(int(m_range.size()) + 1);
     auto put = [this](int row, const QString &rotulo, const DaySummary &s) {
@@ -401,28 +401,28 @@ void SummaryPage::render()
         weekday[0] = weekday[0].toUpper();
     m_title->setText(QStringLiteral("Resumo do Dia · %1, %2").arg(weekday, s.dia.toString(QStringLiteral("dd/MM/yyyy"))));
     if (fromHub()) {
-        const QString escopo = m_terminal.hubScopeName(Terminal::HubScope(m_scope->currentIndex()));
+        const QString scope = m_terminal.hubScopeName(Terminal::HubScope(m_scope->currentIndex()));
         if (m_range.size() > 1)
             m_title->setText(QStringLiteral("Resumo · %1 · %2 a %3")
-                                 .arg(escopo, m_range.first().dia.toString(QStringLiteral("dd/MM/yyyy")),
+                                 .arg(scope, m_range.first().dia.toString(QStringLiteral("dd/MM/yyyy")),
                                       m_range.last().dia.toString(QStringLiteral("dd/MM/yyyy"))));
         else
-            m_title->setText(m_title->text() + QStringLiteral(" · ") + escopo);
+            m_title->setText(m_title->text() + QStringLiteral(" · ") + scope);
     }
     m_next->setEnabled(s.dia < m_terminal.clock().date());
     renderRange();
 
-    QString aviso;
+    QString noticeText;
     if (!s.disponivel && fromHub())
-        aviso = QStringLiteral("O servidor central não pôde ser lido: %1").arg(m_hubError);
+        noticeText = QStringLiteral("O servidor central não pôde ser lido: %1").arg(m_hubError);
     else if (!s.disponivel)
-        aviso = QStringLiteral("O diário de vendas não pôde ser lido: os números abaixo podem estar incompletos. ")
+        noticeText = QStringLiteral("O diário de vendas não pôde ser lido: os números abaixo podem estar incompletos. ")
             + m_terminal.journal().lastReason();
     else if (s.antesDoDiario)
-        aviso = QStringLiteral("O diário de vendas começou em %1: as vendas de dias anteriores não estão nele.")
+        noticeText = QStringLiteral("O diário de vendas começou em %1: as vendas de dias anteriores não estão nele.")
                     .arg(s.inicioDiario.toString(QStringLiteral("dd/MM/yyyy")));
-    m_notice->setText(aviso);
-    m_notice->setVisible(!aviso.isEmpty());
+    m_notice->setText(noticeText);
+    m_notice->setVisible(!noticeText.isEmpty());
 
     auto set = [this](const char *name, const QString &text) { m_figures.value(QLatin1String(name))->setText(text); };
     set("lblResumoVendas", QString::number(s.vendas));
@@ -470,19 +470,19 @@ void SummaryPage::renderMethodsChart()
     for (QAbstractAxis *a : chart->axes())
         chart->removeAxis(a), delete a;
     // Largest on top: a horizontal bar chart draws its first category at the bottom.
-    QStringList nomes;
+    QStringList names;
     auto *set = new QBarSet(QStringLiteral("Valor"));
     set->setColor(accentOf(m_terminal.TemaAtual()));
     set->setBorderColor(Qt::transparent);
     double maior = 0;
     for (qsizetype i = m_summary.formas.size() - 1; i >= 0; --i) {
         const double reais = m_summary.formas[i].valor / 100.0;
-        nomes << m_summary.formas[i].nome;
+        names << m_summary.formas[i].nome;
         *set << reais;
         maior = qMax(maior, reais);
     }
-    if (nomes.isEmpty()) {
-        nomes << QStringLiteral("—");
+    if (names.isEmpty()) {
+        names << QStringLiteral("—");
         *set << 0;
     }
     auto *series = new QHorizontalBarSeries;
@@ -490,7 +490,7 @@ void SummaryPage::renderMethodsChart()
     series->setBarWidth(0.6);
     chart->addSeries(series);
     auto *categorias = new QBarCategoryAxis;
-    categorias->append(nomes);
+    categorias->append(names);
     styleAxis(categorias, 12);
     categorias->setGridLineVisible(false);
     categorias->setLabelsVisible(false);  // the names stand in the list beside, in the same order
@@ -513,10 +513,10 @@ void SummaryPage::renderHoursChart()
     for (QAbstractAxis *a : chart->axes())
         chart->removeAxis(a), delete a;
     // The usual opening hours, widened to every hour that had a sale.
-    int primeira = 7, ultima = 22;
+    int first = 7, ultima = 22;
     for (const auto &h : m_summary.horas)
         if (h.vendas > 0) {
-            primeira = qMin(primeira, h.hora);
+            first = qMin(first, h.hora);
             ultima = qMax(ultima, h.hora);
         }
     auto *set = new QBarSet(QStringLiteral("Vendas"));
@@ -526,7 +526,7 @@ void SummaryPage::renderHoursChart()
     set->setLabelFont(ui::antipasto(11, true));
     QStringList horas;
     int maior = 0;
-    for (int h = primeira; h <= ultima; ++h) {
+    for (int h = first; h <= ultima; ++h) {
         const int n = m_summary.horas.value(h).vendas;
         *set << n;
         horas << QString::number(h);

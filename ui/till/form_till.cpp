@@ -76,11 +76,11 @@ int execSupervisorForm(QWidget *parent, Terminal &t, SupervisorForm &d)
             dlg.done(mrOk);
     }));
     dlg.setCancelResult(mrNo);
-    auto *sim = ui::key(&dlg, QStringLiteral("btnSim"), QStringLiteral("Confirmar"));
+    auto *yes = ui::key(&dlg, QStringLiteral("btnSim"), QStringLiteral("Confirmar"));
     auto *nao = ui::key(&dlg, QStringLiteral("btnNao"), QStringLiteral("Cancelar"));
-    QObject::connect(sim, &QPushButton::clicked, &dlg, [&] { dlg.done(mrOk); });
+    QObject::connect(yes, &QPushButton::clicked, &dlg, [&] { dlg.done(mrOk); });
     QObject::connect(nao, &QPushButton::clicked, &dlg, [&] { dlg.done(mrNo); });
-    dlg.body()->addLayout(cancelConfirmRow(nao, sim));
+    dlg.body()->addLayout(cancelConfirmRow(nao, yes));
     noAutoDefault(dlg);
     edit->setFocus();
     return dlg.execFaded();
@@ -104,26 +104,26 @@ int execCancelReceiptForm(QWidget *parent, Terminal &t, CancelReceiptForm &d)
                                              showText(edit, d.lbl_codigo);
                                          });
                                      }));
-    auto *ultimo = ui::key(&dlg, QStringLiteral("btnAbrirGaveta"), QStringLiteral("Cancelar ultimo cupom"),
+    auto *lastOne = ui::key(&dlg, QStringLiteral("btnAbrirGaveta"), QStringLiteral("Cancelar ultimo cupom"),
                            {.style = QLatin1String(kDestructiveStyle)});
-    auto *sim = ui::key(&dlg, QStringLiteral("btnSim"), QStringLiteral("Confirmar"));
+    auto *yes = ui::key(&dlg, QStringLiteral("btnSim"), QStringLiteral("Confirmar"));
     auto *nao = ui::key(&dlg, QStringLiteral("btnNao"), QStringLiteral("Cancelar"));
-    QObject::connect(sim, &QPushButton::clicked, &dlg, [&] {
+    QObject::connect(yes, &QPushButton::clicked, &dlg, [&] {
         t.guarded([&] {
             if (const int r = d.btnSimClick())
                 dlg.done(r);
         });
     });
     QObject::connect(nao, &QPushButton::clicked, &dlg, [&] { dlg.done(d.btnNaoClick()); });
-    QObject::connect(ultimo, &QPushButton::clicked, &dlg, [&] { dlg.done(d.btnAbrirGavetaClick()); });
+    QObject::connect(lastOne, &QPushButton::clicked, &dlg, [&] { dlg.done(d.btnAbrirGavetaClick()); });
     // Escape or the close request: as "Cancelar", the field is emptied.
     dlg.setCancelAction([&] { dlg.done(d.btnNaoClick()); });
     // The key that cancels a receipt at once stands apart from the keypad and
     // from "Cancelar"/"Confirmar".
     dlg.body()->addSpacing(kDestructiveGap + 8);
-    dlg.body()->addWidget(ultimo);
+    dlg.body()->addWidget(lastOne);
     dlg.body()->addSpacing(kDestructiveGap + 8);
-    dlg.body()->addLayout(cancelConfirmRow(nao, sim));
+    dlg.body()->addLayout(cancelConfirmRow(nao, yes));
     noAutoDefault(dlg);
     edit->setFocus();
     return dlg.execFaded();
@@ -174,44 +174,44 @@ int execCashForm(QWidget *parent, Terminal &t, CashForm &d)
 
     auto *form = new QGridLayout;
     form->addWidget(new QLabel(QStringLiteral("Razão"), &dlg), 0, 0);
-    auto *razao = makeEdit(&dlg, QStringLiteral("edtrazao"),
+    auto *reason = makeEdit(&dlg, QStringLiteral("edtrazao"),
                            QStringLiteral("Ex: Almoço funcionário X, Fundo de Troco, e etc"), 18);
-    razao->setText(d.edtrazao);
-    QObject::connect(razao, &QLineEdit::textChanged, &dlg, [&](const QString &s) { d.edtrazao = s; });
-    form->addWidget(razao, 0, 1);
+    reason->setText(d.edtrazao);
+    QObject::connect(reason, &QLineEdit::textChanged, &dlg, [&](const QString &s) { d.edtrazao = s; });
+    form->addWidget(reason, 0, 1);
     form->addWidget(new QLabel(QStringLiteral("Valor"), &dlg), 1, 0);
-    auto *valor = new QDoubleSpinBox(&dlg);
-    valor->setObjectName(QStringLiteral("edtvalor"));
-    valor->setLocale(QLocale(QLocale::Portuguese, QLocale::Brazil));
-    valor->setDecimals(2);
-    valor->setRange(0, CashForm::ValorMaximo);
-    valor->setButtonSymbols(QAbstractSpinBox::NoButtons);
-    valor->setGroupSeparatorShown(false);
-    valor->setMinimumHeight(48);
-    QFont vf = valor->font();
+    auto *amount = new QDoubleSpinBox(&dlg);
+    amount->setObjectName(QStringLiteral("edtvalor"));
+    amount->setLocale(QLocale(QLocale::Portuguese, QLocale::Brazil));
+    amount->setDecimals(2);
+    amount->setRange(0, CashForm::ValorMaximo);
+    amount->setButtonSymbols(QAbstractSpinBox::NoButtons);
+    amount->setGroupSeparatorShown(false);
+    amount->setMinimumHeight(48);
+    QFont vf = amount->font();
     vf.setPointSize(18);
-    valor->setFont(vf);
-    valor->setValue(d.valor());
-    QObject::connect(valor, &QDoubleSpinBox::valueChanged, &dlg, [&](double v) { d.setValor(v); });
-    form->addWidget(valor, 1, 1);
+    amount->setFont(vf);
+    amount->setValue(d.valor());
+    QObject::connect(amount, &QDoubleSpinBox::valueChanged, &dlg, [&](double v) { d.setValor(v); });
+    form->addWidget(amount, 1, 1);
     dlg.body()->addLayout(form);
 
     auto *teclado = new LetterKeyboard(LetterKeyboard::Variant::Entry, &dlg);
-    teclado->watch(razao);
-    teclado->watch(valor);
-    teclado->setTarget(valor);
-    teclado->beforeKeystroke = [valor](QWidget *target) {
-        if (target != valor)
+    teclado->watch(reason);
+    teclado->watch(amount);
+    teclado->setTarget(amount);
+    teclado->beforeKeystroke = [amount](QWidget *target) {
+        if (target != amount)
             return;
-        auto *edit = qobject_cast<QLineEdit *>(LetterKeyboard::keyReceiver(valor));
+        auto *edit = qobject_cast<QLineEdit *>(LetterKeyboard::keyReceiver(amount));
         const int pos = edit ? CashForm::PosicaoCursor(edit->text()) : -1;
         if (pos >= 0)
             edit->setCursorPosition(pos);
     };
     dlg.body()->addWidget(teclado);
 
-    auto finish = [&dlg, valor](int r) {
-        valor->blockSignals(true);  // the amount the logic holds is final
+    auto finish = [&dlg, amount](int r) {
+        amount->blockSignals(true);  // the amount the logic holds is final
         dlg.done(r);
     };
     QObject::connect(teclado, &LetterKeyboard::okClicked, &dlg, [&, finish] {
@@ -232,8 +232,8 @@ int execCashForm(QWidget *parent, Terminal &t, CashForm &d)
         finish(mrCancel);
     });
     noAutoDefault(dlg);
-    valor->setFocus();
-    QTimer::singleShot(0, valor, [valor] { valor->selectAll(); });
+    amount->setFocus();
+    QTimer::singleShot(0, amount, [amount] { amount->selectAll(); });
     return dlg.execFaded();
 }
 
@@ -269,9 +269,9 @@ int execStockForm(QWidget *parent, Terminal &t, StockForm &d)
                 child->setObjectName(QString());
             old->deleteLater();
         }
-        const auto linhas = d.RenderizarLista();
-        for (int i = 0; i < linhas.size(); ++i) {
-            const auto &l = linhas[i];
+        const auto lines = d.RenderizarLista();
+        for (int i = 0; i < lines.size(); ++i) {
+            const auto &l = lines[i];
             auto *row = new QFrame(content);
             row->setObjectName(l.panelName);
             row->setProperty("quorbitStyle", QStringLiteral("pCTopStyle1"));
@@ -288,30 +288,30 @@ int execStockForm(QWidget *parent, Terminal &t, StockForm &d)
                 b->setAutoDefault(false);
                 b->setFocusPolicy(Qt::NoFocus);
             }
-            auto *qtd = new QLabel(QString::number(l.quantidade), row);
-            qtd->setObjectName(QStringLiteral("lblqtdprodut_") + QString::number(i));
-            qtd->setFixedWidth(35);
-            qtd->setAlignment(Qt::AlignCenter);
-            auto *nome = new QLabel(l.nome, row);
-            nome->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-            for (auto *lbl : {qtd, nome}) {
+            auto *quantity = new QLabel(QString::number(l.quantidade), row);
+            quantity->setObjectName(QStringLiteral("lblqtdprodut_") + QString::number(i));
+            quantity->setFixedWidth(35);
+            quantity->setAlignment(Qt::AlignCenter);
+            auto *shownName = new QLabel(l.nome, row);
+            shownName->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+            for (auto *lbl : {quantity, shownName}) {
                 lbl->setFont(big);
                 lbl->setStyleSheet(QStringLiteral("color: %1;").arg(light.name()));
             }
             h->addWidget(plus);
-            h->addWidget(qtd);
+            h->addWidget(quantity);
             h->addWidget(minus);
-            h->addWidget(nome, 1);
-            const QString codigo = l.codigo;
-            QObject::connect(plus, &QPushButton::clicked, &dlg, [&, codigo] {
-                t.guarded([&, codigo] {
-                    d.AlterarQuantidadeSelecionado(codigo, +1);
+            h->addWidget(shownName, 1);
+            const QString productCode = l.codigo;
+            QObject::connect(plus, &QPushButton::clicked, &dlg, [&, productCode] {
+                t.guarded([&, productCode] {
+                    d.AlterarQuantidadeSelecionado(productCode, +1);
                     render();
                 });
             });
-            QObject::connect(minus, &QPushButton::clicked, &dlg, [&, codigo] {
-                t.guarded([&, codigo] {
-                    d.AlterarQuantidadeSelecionado(codigo, -1);
+            QObject::connect(minus, &QPushButton::clicked, &dlg, [&, productCode] {
+                t.guarded([&, productCode] {
+                    d.AlterarQuantidadeSelecionado(productCode, -1);
                     render();
                 });
             });
@@ -323,16 +323,16 @@ int execStockForm(QWidget *parent, Terminal &t, StockForm &d)
     };
     render();
 
-    auto *sim = ui::key(&dlg, QStringLiteral("btnSim"), QStringLiteral("Confirmar"));
+    auto *yes = ui::key(&dlg, QStringLiteral("btnSim"), QStringLiteral("Confirmar"));
     auto *nao = ui::key(&dlg, QStringLiteral("btnNao"), QStringLiteral("Cancelar"));
-    QObject::connect(sim, &QPushButton::clicked, &dlg, [&] {
+    QObject::connect(yes, &QPushButton::clicked, &dlg, [&] {
         t.guarded([&] {
             if (const int r = d.btnSimClick())
                 dlg.done(r);
         });
     });
     QObject::connect(nao, &QPushButton::clicked, &dlg, [&] { dlg.done(mrNo); });
-    dlg.body()->addLayout(cancelConfirmRow(nao, sim));
+    dlg.body()->addLayout(cancelConfirmRow(nao, yes));
     dlg.setCancelResult(mrNo);
     noAutoDefault(dlg);
     return dlg.execFaded();

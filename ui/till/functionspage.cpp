@@ -127,14 +127,14 @@ FunctionsPage::FunctionsPage(Terminal &term, QWidget *parent) : QWidget(parent),
     auto *sair = ui::key(page, QStringLiteral("btnSair"), QStringLiteral("SAIR"),
                          ui::pageKey(18, QStringLiteral("Quorbit_Btn_Light1"), QSize(200, 64)));
     v->addSpacing(ui::kDestructiveGap - 12 + 4);
-    auto *voltar = ui::key(page, QStringLiteral("btnMenuVoltar"), QStringLiteral("Voltar"),
+    auto *back = ui::key(page, QStringLiteral("btnMenuVoltar"), QStringLiteral("Voltar"),
                            ui::pageKey(18, QStringLiteral("QuorbitButton1"), QSize(200, 64)));
     bottom->addWidget(sair);
     bottom->addStretch(1);
-    bottom->addWidget(voltar);
+    bottom->addWidget(back);
     v->addLayout(bottom);
     connect(sair, &QPushButton::clicked, this, [this] { m_terminal.guarded([this] { m_terminal.till().btnSairClick(); }); });
-    connect(voltar, &QPushButton::clicked, this, [this] { m_terminal.guarded([this] { m_terminal.btnMenuVoltarClick(); }); });
+    connect(back, &QPushButton::clicked, this, [this] { m_terminal.guarded([this] { m_terminal.btnMenuVoltarClick(); }); });
 
     btnFecharOperacoes = page->findChild<QPushButton *>(QStringLiteral("btnFecharOperacoes"));
     btnFecharOperacoes->setVisible(false);
