@@ -32,12 +32,12 @@ inline const QString kChannel = QStringLiteral("quorbit_eventos");
 // The connection string from the configuration, checked: "chave=valor"
 // pairs as PostgreSQL takes them. A password is refused: it goes in the
 // PostgreSQL password file (~/.pgpass), never in the configuration.
-bool checkConnectionString(const QString &conexao, QString *erro);
+bool checkConnectionString(const QString &connection, QString *error);
 
 // Opens a QPSQL connection named `nome` on this thread. False with the
 // reason (never the connection string) in erro.
-bool connect(const QString &nome, const QString &conexao, const QString &aplicacao, QString *erro);
-void disconnect(const QString &nome);
+bool connect(const QString &name, const QString &connection, const QString &aplicacao, QString *error);
+void disconnect(const QString &name);
 
 // An error of the server that refuses the event itself (bad data, a broken
 // rule), not the connection or the server's state.
@@ -49,7 +49,7 @@ QString errorText(const QSqlError &e);
 bool init(QSqlDatabase db, QString *erro, int *versaoAntes = nullptr);
 // The version on the server (0: none), and the oldest version of the
 // uploader that can still write to it.
-bool schemaVersion(QSqlDatabase db, int *versao, int *compativel, QString *erro);
+bool schemaVersion(QSqlDatabase db, int *version, int *compativel, QString *error);
 
 // Whose events a batch carries.
 struct Source {
@@ -80,6 +80,6 @@ struct JournalStatus {
     QList<QPair<qint64, qint64>> lacunas;  // numbers missing, first and last of each run
 };
 
-bool status(QSqlDatabase db, QList<JournalStatus> *out, QString *erro);
+bool status(QSqlDatabase db, QList<JournalStatus> *out, QString *error);
 
 }  // namespace quorbit::hub

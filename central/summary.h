@@ -24,24 +24,24 @@ struct Scope {
 QString describeScope(const Scope &s);
 
 // False on a read error (erro). out->disponivel follows.
-bool daySummary(QSqlDatabase db, const Scope &escopo, const QDate &dia, DaySummary *out, QString *erro);
+bool daySummary(QSqlDatabase db, const Scope &scope, const QDate &day, DaySummary *out, QString *error);
 // One summary per day from `de` to `ate`, both included.
 bool rangeSummary(QSqlDatabase db, const Scope &escopo, const QDate &de, const QDate &ate, QList<DaySummary> *out,
                   QString *erro);
 
 // The figures of several days added up, the average ticket over them all.
-DaySummary totalOf(const QList<DaySummary> &dias);
+DaySummary totalOf(const QList<DaySummary> &days);
 
 // A range as CSV (as summaryCsv: ';', decimal comma, UTF-8 with BOM, CR LF):
 // a line per day and the total.
-QByteArray rangeCsv(const QList<DaySummary> &dias, const QString &escopo);
+QByteArray rangeCsv(const QList<DaySummary> &days, const QString &scope);
 // "Resumo-2026-05-01-a-2026-05-07-Loja-Centro.csv"; one day: "Resumo-2026-05-01-Loja-Centro.csv".
-QString rangeFileName(const QDate &de, const QDate &ate, const QString &escopo);
+QString rangeFileName(const QDate &de, const QDate &until, const QString &scope);
 
 // Writes a summary CSV into the data folder's "Relatorios" and names the
 // file in a notice; an error is logged and shown instead. Returns the path,
 // or empty when nothing was written.
-QString exportCsv(Context &t, const QString &nome, const QByteArray &csv);
+QString exportCsv(Context &t, const QString &name, const QByteArray &csv);
 
 }  // namespace hub
 

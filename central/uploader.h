@@ -40,7 +40,7 @@ struct HubState {
 };
 
 // "Central: conectada · 3 eventos aguardando · o mais antigo há 2 min".
-QString describeHubState(const HubState &s, const QDateTime &agora);
+QString describeHubState(const HubState &s, const QDateTime &now);
 
 class Uploader : public QObject {
     Q_OBJECT

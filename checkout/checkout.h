@@ -92,16 +92,16 @@ public:
     // Discount and surcharge.
     void btnDarDescontoNotaClick();
     void btnAcresDescontoNotaClick();
-    bool ExibirDescAcres(Money valoratual, int descouAcres);
+    bool ExibirDescAcres(Money currentAmount, int discountOrSurcharge);
 
     // A payment line is cash when its method is named "DINHEIRO" (any case).
-    bool isCash(const TPagamento &pagamento) const;
+    bool isCash(const TPagamento &payment) const;
     // True while a closing is running (from the first check to the end of the
     // wait for the sale command).
     bool closing() const { return m_closing; }
 
     // The sum of the payment lines.
-    static Money sumOfPayments(const QList<TPagamento> &pagamentos);
+    static Money sumOfPayments(const QList<TPagamento> &payments);
     // The last notice that ended or settled a sale (the change notice, a late
     // answer's notice).
     const Notice &lastNotice() const { return m_lastNotice; }
@@ -122,7 +122,7 @@ private:
     void settleRecord(int id);
     // The completion of a made sale on screen: change notice (after
     // `aviso`, when given), sale and customer cleared, next order number.
-    void finishSaleOnScreen(const SaleSnapshot &venda, const QString &aviso);
+    void finishSaleOnScreen(const SaleSnapshot &thisSale, const QString &noticeText);
 
     Context &m_context;
     Order &m_order;

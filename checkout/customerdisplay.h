@@ -68,7 +68,7 @@ Q_SIGNALS:
     void changed();  // the view changed
 
 private:
-    void saleFinished(int numero);
+    void saleFinished(int number);
     CustomerView compute();
 
     Context &m_context;

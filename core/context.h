@@ -116,7 +116,7 @@ Q_SIGNALS:
     // The theme was read (TemaAtual): the screen takes its colours before
     // start-up can show its first notice.
     void themeChanged();
-    void saleFinished(int numero);  // a made sale left the screen under that order number
+    void saleFinished(int number);  // a made sale left the screen under that order number
 
 protected:
     Config m_config;

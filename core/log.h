@@ -14,8 +14,8 @@ public:
     explicit Log(QString path = QString(), Clock clock = {});
     void setPath(const QString &path) { m_path = path; }
     QString path() const { return m_path; }
-    void log(const QString &texto) const;
-    static QString format(const QDateTime &when, const QString &texto);
+    void log(const QString &textLine) const;
+    static QString format(const QDateTime &when, const QString &textLine);
 
 private:
     QString m_path;

@@ -11,16 +11,16 @@ TForma LocalizarForma(int id, const QList<TForma> &list)
     return r;
 }
 
-TInsumo LocalizarInsumo(const QString &productCode, const QList<TInsumo> &list)
+TInsumo LocalizarInsumo(const QString &code, const QList<TInsumo> &list)
 {
     TInsumo r;
     for (const TInsumo &i : list)
-        if (i.codigo == productCode)
+        if (i.codigo == code)
             r = i;
     return r;
 }
 
-TClasse LocalizarClasse(int productCode, const QList<TClasse> &list)
+TClasse LocalizarClasse(int code, const QList<TClasse> &list)
 {
     TClasse r;
     for (const TClasse &c : list) {
@@ -28,28 +28,28 @@ TClasse LocalizarClasse(int productCode, const QList<TClasse> &list)
         const int n = c.codigo.toInt(&ok);
         if (!ok)
             throw QuorbitError(QStringLiteral("'%1' is not a valid integer value").arg(c.codigo));
-        if (n == productCode)
+        if (n == code)
             r = c;
     }
     return r;
 }
 
-TExtra LocalizarExtra(const QString &productCode, const QList<TExtra> &list)
+TExtra LocalizarExtra(const QString &code, const QList<TExtra> &list)
 {
     TExtra r;
     for (const TExtra &e : list)
-        if (e.codigo == productCode)
+        if (e.codigo == code)
             r = e;
     return r;
 }
 
-TProduto LocalizarProduto(const QString &productCode, const QList<TProduto> &list)
+TProduto LocalizarProduto(const QString &code, const QList<TProduto> &list)
 {
     if (list.isEmpty())
         throw QuorbitError(QStringLiteral("Componente não carregado : '%1'").arg(QStringLiteral("Batidos")));
     TProduto r;
     for (const TProduto &p : list)
-        if (p.codigo == productCode)
+        if (p.codigo == code)
             r = p;
     return r;
 }

@@ -19,19 +19,19 @@ private:
     QString msg;
 };
 
-TForma LocalizarForma(int id, const QList<TForma> &lista);
+TForma LocalizarForma(int id, const QList<TForma> &list);
 // A payment is cash when its method is named "DINHEIRO" (any case).
-bool IsCashPayment(const TPagamento &pagamento, const QList<TForma> &formas);
-TInsumo LocalizarInsumo(const QString &codigo, const QList<TInsumo> &lista);
+bool IsCashPayment(const TPagamento &payment, const QList<TForma> &methods);
+TInsumo LocalizarInsumo(const QString &code, const QList<TInsumo> &list);
 // Throws QuorbitError when a class code in the list is not an integer.
-TClasse LocalizarClasse(int codigo, const QList<TClasse> &lista);
-TExtra LocalizarExtra(const QString &codigo, const QList<TExtra> &lista);
+TClasse LocalizarClasse(int code, const QList<TClasse> &list);
+TExtra LocalizarExtra(const QString &code, const QList<TExtra> &list);
 // Throws QuorbitError "Componente não carregado : 'Batidos'" on an empty list.
-TProduto LocalizarProduto(const QString &codigo, const QList<TProduto> &lista);
-QList<TInsumo> FrutasDoProduto(const QString &produto, const QList<TInsumoProduto> &lista);
-int ContarFrutasProduto(const QString &produto, const QList<TInsumoProduto> &lista);
-int ContarFrutasPedido(const TPedido &pedido);
-int UltimaFrutaPedido(const TPedido &pedido);
-int ContarExtrasCSE004(const TPedido &pedido);
+TProduto LocalizarProduto(const QString &code, const QList<TProduto> &list);
+QList<TInsumo> FrutasDoProduto(const QString &product, const QList<TInsumoProduto> &list);
+int ContarFrutasProduto(const QString &product, const QList<TInsumoProduto> &list);
+int ContarFrutasPedido(const TPedido &order);
+int UltimaFrutaPedido(const TPedido &order);
+int ContarExtrasCSE004(const TPedido &order);
 
 }  // namespace quorbit

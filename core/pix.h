@@ -39,7 +39,7 @@ struct Receiver {
     QString name;  // plainText, at most kMaxName
     QString city;  // plainText, at most kMaxCity
 
-    static Receiver from(const QString &chave, const QString &nome, const QString &cidade);
+    static Receiver from(const QString &keyName, const QString &shownName, const QString &cidade);
     // Why no code can be made, for the log ("" when one can).
     QString problem() const;
     bool valid() const { return problem().isEmpty(); }

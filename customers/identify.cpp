@@ -119,11 +119,11 @@ void IdentifyForm::CarregarListaClientes()
     }
 }
 
-void IdentifyForm::verclick(const QString &productCode)
+void IdentifyForm::verclick(const QString &customerCode)
 {
     const QList<TCliente> list = m_context.catalogue().ListaClientes;  // a notice may reload it
     for (const TCliente &c : list) {
-        if (c.codigo != productCode)
+        if (c.codigo != customerCode)
             continue;
         const QStringList lines = {
             QStringLiteral("Nome: ") + c.nome,           QStringLiteral("CPF/CNPJ: ") + c.cpf,
@@ -136,26 +136,26 @@ void IdentifyForm::verclick(const QString &productCode)
     }
 }
 
-void IdentifyForm::imprimeclick(const QString &productCode)
+void IdentifyForm::imprimeclick(const QString &customerCode)
 {
-    m_customers.sendCommand(Command::PrintCustomer, productCode);
+    m_customers.sendCommand(Command::PrintCustomer, customerCode);
 }
 
-int IdentifyForm::confirmaclick(const QString &productCode)
+int IdentifyForm::confirmaclick(const QString &customerCode)
 {
     if (saleGone())
         return mrCancel;
     for (const TCliente &c : m_context.catalogue().ListaClientes) {
-        if (c.codigo == productCode && c.cpf.isEmpty()) {
+        if (c.codigo == customerCode && c.cpf.isEmpty()) {
             m_context.op().notice(QStringLiteral("Impossível identificar cliente sem CPF/CNPJ"));
             m_context.op().backgroundEffect(true);
             return mrNone;
         }
     }
     bool ok = false;
-    const int code = productCode.toInt(&ok);
+    const int code = customerCode.toInt(&ok);
     if (!ok) {
-        const QString msg = QStringLiteral("Código de cliente inválido em Clientes.txt: '") + productCode + QLatin1Char('\'');
+        const QString msg = QStringLiteral("Código de cliente inválido em Clientes.txt: '") + customerCode + QLatin1Char('\'');
         m_context.log().log(msg);
         m_context.op().notice(msg);
         m_context.op().backgroundEffect(true);

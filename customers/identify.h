@@ -18,9 +18,9 @@ class Customers;
 // and, with removerSimbolos, deletes the punctuation that people type in
 // names, documents and telephones: < > ! @ # $ % & * ( ) _ + = { } [ ] ? ;
 // : , | " ~ ^ ` . - / \ . Blanks and everything else stay.
-QString NormalizarTexto(const QString &texto, bool removerSimbolos);
+QString NormalizarTexto(const QString &text, bool removerSimbolos);
 // The digits "0" to "9" of the text, in order.
-QString SomenteDigitos(const QString &texto);
+QString SomenteDigitos(const QString &text);
 
 class IdentifyForm : public Form {
 public:
@@ -36,7 +36,7 @@ public:
     QString edtcliente;  // the search text
 
     // A change of the search text rebuilds the rows.
-    void setTexto(const QString &texto);
+    void setTexto(const QString &text);
     void CarregarListaClientes();
     const QList<Linha> &linhas() const { return m_linhas; }
     bool semResultado() const { return m_linhas.isEmpty(); }
@@ -44,9 +44,9 @@ public:
     void Indexar();
 
     // Row buttons, by customer code.
-    void verclick(const QString &codigo);
-    void imprimeclick(const QString &codigo);
-    int confirmaclick(const QString &codigo);
+    void verclick(const QString &customerCode);
+    void imprimeclick(const QString &customerCode);
+    int confirmaclick(const QString &customerCode);
 
     int btnApenasCPFClick();
     int btncancelaClick();

@@ -40,7 +40,7 @@ public:
     ~HubSource() override;  // stops the reading thread
 
     void start() override;
-    bool readNew(const QDateTime &desde, QList<KitchenOrder> *novos, QString *problema) override;
+    bool readNew(const QDateTime &desde, QList<KitchenOrder> *fresh, QString *trouble) override;
     QString name() const override { return QStringLiteral("servidor central"); }
     QString unreadableText() const override { return QStringLiteral("sem conexão com o servidor central"); }
 
@@ -66,6 +66,6 @@ private:
 // The preparation screen's orders as configured: from the central server
 // when hubConexao is set (the shop named by loja), otherwise from the data
 // folder's journal. dataDir ends with a separator.
-std::unique_ptr<OrderSource> orderSourceFor(const QString &dataDir, const QString &hubConexao, const QString &loja);
+std::unique_ptr<OrderSource> orderSourceFor(const QString &dataDir, const QString &hubConexao, const QString &shop);
 
 }  // namespace quorbit

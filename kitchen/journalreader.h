@@ -23,7 +23,7 @@ public:
     // A journal started anew (its rows behind the last one read) is read
     // again from its start: the caller keeps the cards by their identity.
     // False, with the reason in erro, when the journal cannot be read.
-    bool readNew(const QDateTime &desde, QList<KitchenOrder> *novos, QString *erro);
+    bool readNew(const QDateTime &since, QList<KitchenOrder> *fresh, QString *error);
     // Starts the next read from the beginning.
     void rewind() { m_ultimo = 0; }
     QString path() const { return m_path; }

@@ -78,10 +78,10 @@ public:
 
     // The operator's actions; false (and health() says why) when the state
     // could not be written: nothing changes on the screen then.
-    bool markReady(const QString &chave);
+    bool markReady(const QString &key);
     bool undoLastReady();
-    bool recall(const QString &chave);
-    bool toggleUnit(const QString &chave, int ordem);
+    bool recall(const QString &key);
+    bool toggleUnit(const QString &key, int position);
 
     // Receives each new problem and each recovery (the operator's log).
     void setReport(std::function<void(const QString &)> report) { m_report = std::move(report); }

@@ -26,7 +26,7 @@ public:
     // The orders made at or after `desde` that earlier reads did not return.
     // False while the orders cannot be read, with the text of the screen's
     // band in `problema`; orders read before the problem still come in `novos`.
-    virtual bool readNew(const QDateTime &desde, QList<KitchenOrder> *novos, QString *problema) = 0;
+    virtual bool readNew(const QDateTime &desde, QList<KitchenOrder> *fresh, QString *trouble) = 0;
     // Files whose change means new orders; the kitchen watches them.
     virtual QStringList watchedFiles() const { return {}; }
     // For the log: "diário de vendas", "servidor central".
@@ -46,7 +46,7 @@ public:
     // dataDir ends with a separator.
     explicit JournalSource(const QString &dataDir, QObject *parent = nullptr);
 
-    bool readNew(const QDateTime &desde, QList<KitchenOrder> *novos, QString *problema) override;
+    bool readNew(const QDateTime &desde, QList<KitchenOrder> *fresh, QString *trouble) override;
     QStringList watchedFiles() const override;
     QString name() const override { return QStringLiteral("diário de vendas"); }
     QString unreadableText() const override { return QStringLiteral("o diário de vendas não pôde ser lido"); }

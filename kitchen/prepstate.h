@@ -37,20 +37,20 @@ public:
 
     // Opens (or creates) the file; the first opening records `agora` as the
     // start: sales made before it never become cards. False with the reason.
-    bool open(const QDateTime &agora, QString *erro);
+    bool open(const QDateTime &rightNow, QString *error);
     bool isOpen() const { return m_aberto; }
-    bool load(PrepSnapshot *out, QString *erro);
+    bool load(PrepSnapshot *out, QString *error);
 
-    bool markReady(const QString &chave, int numero, const QDateTime &quando, QString *erro);
-    bool recall(const QString &chave, QString *erro);
-    bool setStruck(const QString &chave, int ordem, bool riscado, const QDateTime &quando, QString *erro);
+    bool markReady(const QString &key, int number, const QDateTime &when, QString *error);
+    bool recall(const QString &key, QString *error);
+    bool setStruck(const QString &key, int position, bool riscado, const QDateTime &when, QString *error);
     // Forgets what is older than `limite` (orders long gone).
-    bool prune(const QDateTime &limite, QString *erro);
+    bool prune(const QDateTime &limit, QString *error);
 
     QString path() const { return m_path; }
 
 private:
-    bool exec(const QString &sql, const QVariantList &valores, QString *erro);
+    bool exec(const QString &sql, const QVariantList &valores, QString *error);
 
     QString m_path;
     QString m_conexao;

@@ -33,9 +33,9 @@ struct KitchenOrder {
 };
 
 // The classes handed over without preparation.
-bool needsPreparation(int classe);
+bool needsPreparation(int drinkClass);
 // "Maria da Silva" -> "Maria".
-QString firstName(const QString &nome);
+QString firstName(const QString &shownName);
 // The order's identity. Orders of several counters (read from the central
 // server) carry the counter's name: two counters both make sale 12 in the
 // same second.

@@ -17,7 +17,7 @@ class Order;
 // The name of a waffle's filling or of a coffee (CSW001 "Nutella com
 // Morango", CSC003 "Cappuccino"): the catalogue names neither. Empty for
 // any other code.
-QString friendlyCaption(const QString &codigo);
+QString friendlyCaption(const QString &productCode);
 
 // Which sections the drink dialog shows, where, and how tall it is.
 struct DrinkFormLayout {
@@ -47,7 +47,7 @@ enum class DrinkChoice {
 class DrinkForm : public Form {
 public:
     // Creation defaults, then tamanho 1 and the presets of the product's class.
-    explicit DrinkForm(const TProduto &produto);
+    explicit DrinkForm(const TProduto &product);
 
     TRetornoBatido Resultado;
     QString title() const;  // "Configuração de Pedido - " + nome
@@ -98,8 +98,8 @@ public:
     int mix_selecionado = 0;
     static QStringList buttons();  // CSW001 .. CSW013 without CSW005
     // Adds the line for that product code; the view then closes the dialog.
-    void AdicionarWaffle(const QString &codigo);
-    QString caption(const QString &codigo) const;  // the product's name for the button
+    void AdicionarWaffle(const QString &productCode);
+    QString caption(const QString &productCode) const;  // the product's name for the button
     bool fechado = false;  // a line was added: the view closes the dialog
 
 private:
@@ -113,8 +113,8 @@ public:
     explicit CoffeeForm(Order &order);
     int mix_selecionado = 2;
     static QStringList buttons();
-    void AdicionarCoffee(const QString &codigo);
-    QString caption(const QString &codigo) const;
+    void AdicionarCoffee(const QString &productCode);
+    QString caption(const QString &productCode) const;
     bool fechado = false;  // a line was added: the view closes the dialog
 
 private:

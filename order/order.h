@@ -26,11 +26,11 @@ public:
     void AdicionarBatido(const QString &codigo, const QString &caption);
     void AdicionarBatidoPromocional(const QString &buttonName);  // BOA001..BOA007
     PedidoPtr ProcessarInclusaoBatido(const QString &codigo, const QString &nome);
-    void AdicionarItem(const PedidoPtr &pedido);
+    void AdicionarItem(const PedidoPtr &thisOrder);
     void CarregarBatidoProc(int index);
     void openLine(int position);                   // a row of the order list: its line into the editor
     void CarregarBatido(const QString &rowName);  // the same by the row's name: "PanelBatido_" + p
-    TRetornoBatido ExibirMensagemCfgBatido(const TProduto &produto);
+    TRetornoBatido ExibirMensagemCfgBatido(const TProduto &product);
     void btn_wa_tradClick();
     void btn_wa_mix1Click();
     void btn_wa_mix2Click();
@@ -47,7 +47,7 @@ public:
     // that names no picture.
     static int fruitPictureIndex(const QString &pictureName);
     void FrutaClick(const QString &pictureName);
-    void AdicionarFruta(const QString &codigo);
+    void AdicionarFruta(const QString &productCode);
     QString localizarfrutatimage(const QString &timage) const;
     void removeFruit(int slot);                     // the fruit slot's remove key, 1 to 8
     void DeletarFruta(const QString &buttonName);  // the same by name: "excluirFrutaN"
@@ -58,8 +58,8 @@ public:
     static QString extraPickerCaption(const TExtra &extra);   // "Leite Ninho   R$ 2,50"
     void btnAvancarPaginaExtraClick();
     QString paginaExtra() const { return m_extrasPage; }  // "Pagina 1" / "Pagina 2"
-    void AdicionarExtrabtn(const QString &codigo);
-    void AdicionarExtra(const QString &codigo, bool showbtn, const PedidoPtr &pedido);
+    void AdicionarExtrabtn(const QString &productCode);
+    void AdicionarExtra(const QString &productCode, bool showbtn, const PedidoPtr &thisOrder);
     void removeExtra(int position);                         // an extra of the line, from 0
     void BtnExtrasDeletarClick(const QString &buttonName);  // the same by name: "btnremoveextra_" + i
 
@@ -80,7 +80,7 @@ public:
     // Promotional amount of the sale (without the line discounts).
     double Promocoes() const;
     // The same as a pure function of the sale's entries and the switches.
-    static double Promocoes(const ListaDePedidos &lista, const Config &config);
+    static double Promocoes(const ListaDePedidos &list, const Config &config);
     // The money steps of a redraw, in order: an empty sale clears the sale
     // discount and surcharge; DescontoPromocional := promotions + line
     // discounts; TotalPago when the payment block is drawn; TotalNota while

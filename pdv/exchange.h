@@ -38,7 +38,7 @@ public:
 
     // Sends a command; returns when its waiting dialog closes (at once for
     // types 8 and 13 and when a waiting dialog is already open).
-    void EnviarComando(int tipo, const QString &mensagem);
+    void EnviarComando(int kind, const QString &messageText);
     // Closes the waiting dialog if one is open and nothing is pending.
     void fecharMensagemEspera();
     // Removes the head command, deletes its answer file and closes the waiting
@@ -93,7 +93,7 @@ public:
     QString answerFile(int id) const;
 
     // The bytes of a command file.
-    static QByteArray CommandXml(int tipo, const QString &texto);
+    static QByteArray CommandXml(int kind, const QString &textLine);
     // Reads an answer file: tipo "-1" when it cannot be read or parsed, or
     // lacks one of tipo, resposta, mensagem under its root element.
     static RespostaPDV readAnswer(const QString &path);
@@ -122,8 +122,8 @@ Q_SIGNALS:
 
 private:
     int newId() const;
-    void dispatch(const TComandoQuorbit &head, const QString &resposta, const QString &mensagem);
-    void failureNotice(const QString &prefixo, const QString &mensagem);
+    void dispatch(const TComandoQuorbit &head, const QString &answerText, const QString &messageText);
+    void failureNotice(const QString &prefixo, const QString &messageText);
     bool fileBusy(const QString &path) const;
     void removeCommand(int id);
     void onDirectoryChanged();
@@ -135,7 +135,7 @@ private:
     void checkGivenUp();
     // The late answer of a command other than a sale: a withdrawal, supply
     // or receipt cancellation the PDV carried out goes into the journal.
-    void settleLateAnswer(const TComandoQuorbit &c, const QString &resposta, const QString &mensagem);
+    void settleLateAnswer(const TComandoQuorbit &c, const QString &answerText, const QString &messageText);
     void rearm();
 
     Context &m_context;

@@ -76,17 +76,17 @@ public:
     // sale (its answer in time, late, at start-up, or the PDV's counters)
     // comes here. Raises QuorbitError, after the sale joined the list, when
     // the file cannot be written.
-    void recordMadeSale(const SaleSnapshot &venda);
+    void recordMadeSale(const SaleSnapshot &sale);
     // Takes back a sale recorded at `position` that the PDV did not make
     // after all (it was recorded from the PDV's counters): out of the list,
     // the last-orders box, the history file and the journal. False when the
     // sale is not at that position.
-    bool removeMadeSale(int position, const SaleSnapshot &venda);
+    bool removeMadeSale(int position, const SaleSnapshot &sale);
     // Writes a made sale that is already in the list (its first writing
     // failed) into the history file. Raises QuorbitError when it cannot.
     void writeMadeSale(const SaleSnapshot &venda) { write(venda.venda, venda.pedidos); }
     // True when the sale at that position is this sale, figure for figure.
-    bool contains(int position, const SaleSnapshot &venda) const;
+    bool contains(int position, const SaleSnapshot &sale) const;
     // Reads the history file at start-up. A file that cannot be read is
     // renamed aside (never deleted); the sales read before the error stay.
     void CarregarHistorico();
@@ -115,12 +115,12 @@ public:
 
     // The text of one sale as it stands at the top of the file (CR LF lines,
     // newest first), before encoding.
-    static QString TextoVenda(const HistorySale &venda, const ListaDePedidos &pedidos);
+    static QString TextoVenda(const HistorySale &sale, const ListaDePedidos &orders);
 
 private:
-    void append(const HistorySale &venda, const ListaDePedidos &pedidos);
-    void write(const HistorySale &venda, const ListaDePedidos &pedidos);
-    void renameDamaged(const QString &path, int linha);
+    void append(const HistorySale &sale, const ListaDePedidos &orders);
+    void write(const HistorySale &sale, const ListaDePedidos &orders);
+    void renameDamaged(const QString &path, int row);
 
     Context &m_context;
     Journal &m_journal;

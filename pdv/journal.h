@@ -66,7 +66,7 @@ struct JournalSale {
 };
 
 // The sale on screen, as the PDV has just made it.
-JournalSale JournalSaleOf(const Context &t, const SaleSnapshot &venda);
+JournalSale JournalSaleOf(const Context &t, const SaleSnapshot &sale);
 
 // PendenteRealizada / PendenteNaoRealizada: a supervisor's decision on a sale
 // the PDV never answered (comando 99, cupom the order number, valor its total,
@@ -84,7 +84,7 @@ struct JournalEvent {
 
 // A till event from a command the PDV answered "OK" (4, 11, 9, 10 with its
 // text). False for any other command.
-bool eventOfCommand(int tipo, const QString &texto, const QDateTime &quando, JournalEvent *out);
+bool eventOfCommand(int kind, const QString &textLine, const QDateTime &when, JournalEvent *out);
 
 // The figures of one day.
 struct DaySummary {
@@ -123,7 +123,7 @@ QString formatCents(Cents c);
 // The day as CSV: ';' separated, decimal comma, UTF-8 with a byte-order mark, CR LF.
 QByteArray summaryCsv(const DaySummary &s);
 // "Resumo-2026-01-05.csv".
-QString summaryFileName(const QDate &dia);
+QString summaryFileName(const QDate &day);
 
 class Journal {
 public:
@@ -148,23 +148,23 @@ public:
 
     // One transaction per sale. Never throws; false when the sale could not
     // be recorded (reported).
-    bool recordSale(const JournalSale &venda);
+    bool recordSale(const JournalSale &sale);
     // Several sales in one transaction (bulk loads).
-    bool recordSales(const QList<JournalSale> &vendas);
-    bool recordEvent(const JournalEvent &evento);
+    bool recordSales(const QList<JournalSale> &sales);
+    bool recordEvent(const JournalEvent &event);
     // Takes a recorded sale out again (the PDV did not make it after all):
     // the sale with this moment, number and total, with its lines and
     // payments, in one transaction. False when it could not be removed.
     // The outbox keeps the sale and gets a "venda_retirada" event naming it.
     bool removeSale(const JournalSale &venda);
     // A change of the menu: the file as it was saved.
-    bool recordMenuChange(const QDateTime &quando, const QString &arquivo, const QByteArray &conteudo);
+    bool recordMenuChange(const QDateTime &when, const QString &file, const QByteArray &content);
     // Called after each transaction that put an event in the outbox (the
     // uploader is told there is something to send). Runs on the recording
     // thread; it must not block.
     void setRecordedHook(std::function<void()> hook) { m_recorded = std::move(hook); }
 
-    DaySummary summary(const QDate &dia);
+    DaySummary summary(const QDate &day);
     // The day the journal began.
     QDate firstDay() const { return m_firstDay; }
     int schemaVersion();
@@ -179,16 +179,16 @@ public:
 
 private:
     // Each returns the error, empty on success.
-    QString openOnce(const QDateTime &agora, bool *danificado);
-    QString migrate(const QDateTime &agora, bool *danificado);
-    void renameDamaged(const QDateTime &agora);
+    QString openOnce(const QDateTime &now, bool *damaged);
+    QString migrate(const QDateTime &now, bool *damaged);
+    void renameDamaged(const QDateTime &now);
     // Reading the version first, read-only: the error of a journal of a
     // newer program (or a damaged one), empty otherwise.
-    QString checkVersion(bool *danificado);
-    QString newerVersion(int versao);
+    QString checkVersion(bool *damaged);
+    QString newerVersion(int version);
     // frase: the operator's sentence (shown once); texto: the details, logged.
-    void report(const QString &frase, const QString &texto);
-    bool writeSales(const QList<JournalSale> &vendas, bool *danificado);
+    void report(const QString &sentence, const QString &textLine);
+    bool writeSales(const QList<JournalSale> &sales, bool *damaged);
     // The outbox. Every function that records an event calls enqueue inside
     // its transaction, with the event's kind, moment and data, and recorded()
     // after the commit. False on failure, the error in q.lastError().

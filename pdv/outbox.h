@@ -38,11 +38,11 @@ public:
     // The events after `after`, at most `limit`. False on a read error.
     bool next(qint64 after, int limit, QList<OutboxEvent> *out);
     // The last number recorded and the last the server confirmed.
-    bool counts(qint64 *ultimo, qint64 *confirmado);
+    bool counts(qint64 *last, qint64 *confirmed);
     // The moment of the first event not yet confirmed (invalid: none).
     QDateTime oldestWaiting();
     // The server holds every event up to `ate`. Never moves back.
-    bool confirm(qint64 ate);
+    bool confirm(qint64 until);
 
     QString error() const { return m_erro; }
     // The file at the journal's path is no longer the one opened (a damaged
@@ -50,7 +50,7 @@ public:
     bool replaced() const;
 
 private:
-    bool fail(const QString &erro);
+    bool fail(const QString &error);
 
     QString m_path;
     QString m_conexao;

@@ -58,7 +58,7 @@ public:
 
     // Writes the record of the sale on screen for the sale command id.
     // Raises QuorbitError, naming the file, when it cannot be written.
-    SaleRecord &write(int id, const QString &texto);
+    SaleRecord &write(int id, const QString &textLine);
     SaleRecord *find(int id);
     const SaleRecord *find(int id) const;
     const QList<SaleRecord> &all() const { return m_records; }
@@ -106,7 +106,7 @@ public:
     static bool fromBytes(const QByteArray &bytes, SaleRecord *r, QString *erro);
 
 private:
-    bool save(const SaleRecord &r, QString *erro);
+    bool save(const SaleRecord &r, QString *error);
     void setAside(const QString &fileName, const QString &reason);
 
     Context &m_context;

@@ -44,9 +44,9 @@ class OrderCard : public QFrame {
 public:
     explicit OrderCard(const KitchenCard &card, QWidget *parent = nullptr);
 
-    void setCard(const KitchenCard &card, int posicao, bool escolhido);
+    void setCard(const KitchenCard &card, int pos, bool escolhido);
     // Only the time and the border (the one-second tick).
-    void tick(qint64 segundos, Ageing idade);
+    void tick(qint64 segundos, Ageing age);
     const QString &chave() const { return m_card.pedido.chave; }
     int numero() const { return m_card.pedido.numero; }
     static QString elapsedText(qint64 segundos);

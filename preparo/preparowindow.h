@@ -43,7 +43,7 @@ protected:
 private:
     void layoutCards();
     void tick();
-    void choose(int posicao);
+    void choose(int pos);
     void showReadyList();
 
     Kitchen &m_kitchen;

@@ -89,8 +89,8 @@ public:
     // shop or all shops: one DaySummary per day from `de` to `ate`. False
     // with the reason when the server cannot be read (or none is configured).
     enum class HubScope { Terminal, Loja, Todas };
-    bool hubSummary(HubScope escopo, const QDate &de, const QDate &ate, QList<DaySummary> *out, QString *erro);
-    QString hubScopeName(HubScope escopo) const;
+    bool hubSummary(HubScope scope, const QDate &de, const QDate &until, QList<DaySummary> *out, QString *error);
+    QString hubScopeName(HubScope scope) const;
 
 Q_SIGNALS:
     void hubStateChanged();

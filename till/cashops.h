@@ -61,7 +61,7 @@ public:
     // Where the caret goes in the amount text before a key is typed: before
     // the decimal comma when the first decimal is "0", else after the first
     // decimal. -1 when the text has no comma.
-    static int PosicaoCursor(const QString &texto);
+    static int PosicaoCursor(const QString &textLine);
 
 private:
     Context &m_context;

@@ -35,8 +35,8 @@ public:
 
     QList<TSelecionados> selecionados;  // in order of first touch, never removed
 
-    void AlterarQuantidadeSelecionado(const QString &codigo, int delta);
-    int QuantidadeSelecionada(const QString &codigo) const;
+    void AlterarQuantidadeSelecionado(const QString &code, int delta);
+    int QuantidadeSelecionada(const QString &code) const;
     // The rows, one per product of the stock list, in list order.
     QList<Linha> RenderizarLista() const;
 

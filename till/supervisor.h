@@ -10,9 +10,9 @@
 namespace quorbit {
 
 // Upper-case hexadecimal MD5 of the password (one byte per digit).
-QString SupervisorDigest(const QString &senha);
+QString SupervisorDigest(const QString &password);
 // True when the digest of senha equals one of the lines exactly.
-bool supervisorPasswordAccepted(const QString &senha, const QStringList &digests);
+bool supervisorPasswordAccepted(const QString &password, const QStringList &digests);
 
 // The text keypad (core/keypad.h) by a key's name: buttonName is
 // "btncalc" + key; "del" drops the last character, "cl" empties, any other

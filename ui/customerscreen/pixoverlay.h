@@ -16,7 +16,7 @@ class PixOverlay : public QWidget {
 public:
     explicit PixOverlay(QWidget *window);
     // Covers the window with the code and its amount.
-    void showCode(const QString &payload, const QString &valor);
+    void showCode(const QString &payload, const QString &amount);
     QString payload() const;
 
 protected:

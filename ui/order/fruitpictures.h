@@ -17,6 +17,6 @@ QPixmap fruitPicture(const QString &name, int index, int px);
 // The 19 pictures of the order panel, named by the fruits of the catalogue.
 QList<QPixmap> fruitPictures(const QList<TInsumo> &frutas, int px, int count = 19);
 // Picture `index` of those (FRUTA001 is 0), named by the catalogue.
-QPixmap fruitPictureOf(const QList<TInsumo> &frutas, int index, int px);
+QPixmap fruitPictureOf(const QList<TInsumo> &fruits, int index, int px);
 
 }  // namespace quorbit::ui
