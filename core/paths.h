@@ -23,4 +23,11 @@ struct Paths {
     QString theme(const QString &name) const { return themesDir + name + QStringLiteral(".fmt"); }
 };
 
+// The data folder of a program started without --data or QUORBIT_DATA when
+// it is not the quorbit_module beside the executable: on Windows, with no
+// such folder there, the installed terminal's %ProgramData%\Quorbit\quorbit_module
+// (the programs live in Program Files, which is not writable). Empty
+// otherwise: the folder beside the executable it is.
+QString installedDataDir(const QString &exeDir);
+
 }  // namespace quorbit

@@ -1,6 +1,7 @@
 #include "preparo/preparoapp.h"
 #include "core/config.h"
 #include "core/log.h"
+#include "core/paths.h"
 #include "core/servicenotify.h"
 #include "kitchen/hubsource.h"
 #include "kitchen/kitchen.h"
@@ -11,6 +12,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
+#include <QFontDatabase>
 #include <QScreen>
 #include <QTimer>
 
@@ -34,6 +36,10 @@ int runApplication(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("quorbit-preparo"));
+    // The faces the Windows installer puts beside the programs.
+    const QDir fonts(QApplication::applicationDirPath() + QStringLiteral("/fonts"));
+    for (const QString &name : fonts.entryList({QStringLiteral("*.ttf")}, QDir::Files))
+        QFontDatabase::addApplicationFont(fonts.filePath(name));
 
     QCommandLineParser p;
     p.setApplicationDescription(QStringLiteral("Tela de preparo e painel de pedidos prontos."));
@@ -52,8 +58,10 @@ int runApplication(int argc, char **argv)
     p.addOptions({data, painel, ambos, telaCheia, medir, autoPronto});
     p.process(app);
 
-    QString folder = p.isSet(data) ? p.value(data)
-                                  : QCoreApplication::applicationDirPath() + QStringLiteral("/quorbit_module");
+    const QString installed = installedDataDir(QCoreApplication::applicationDirPath());
+    QString folder = p.isSet(data)           ? p.value(data)
+                     : !installed.isEmpty() ? installed
+                                            : QCoreApplication::applicationDirPath() + QStringLiteral("/quorbit_module");
     folder = QDir::fromNativeSeparators(QDir(folder).absolutePath());
     if (!folder.endsWith(QLatin1Char('/')))
         folder += QLatin1Char('/');
@@ -101,6 +109,9 @@ int runApplication(int argc, char **argv)
     }
     if (p.isSet(painel) || p.isSet(ambos)) {
         quadro = std::make_unique<BoardWindow>(kitchen, chime);
+#ifndef QUORBIT_HAS_MULTIMEDIA
+        log.log(QStringLiteral("Painel de prontos sem som: esta versão foi feita sem o Qt Multimedia."));
+#endif
         mostrar(quadro.get(), p.isSet(ambos) ? 1 : 0, QSize(1024, 640));
     }
 

@@ -33,7 +33,8 @@ elapsed() { local s=$(( $(date +%s) - $1 )); printf '%dm%02ds' $((s / 60)) $((s 
 # ---------------------------------------------------------------- packages
 packages=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 mingw-w64-x86-64-dev
           wine wine64 libwine-dev nsis dpkg-dev tcl xvfb xauth xz-utils bzip2
-          cmake ninja-build qt6-base-dev qt6-base-dev-tools perl)
+          cmake ninja-build qt6-base-dev qt6-base-dev-tools perl ccache
+          fonts-quicksand fonts-dejavu-core x11-apps x11-utils imagemagick xdotool)
 install_packages() {
     local missing=() p sudo=""
     for p in "${packages[@]}"; do
@@ -172,9 +173,105 @@ build_qt() {
     echo "Qt built in $(elapsed "$t0")"
 }
 
+# ------------------------------------------------------- the project
+export CCACHE_BASEDIR="$root"
+build_project() {
+    say "The project for Windows (build-windows/)"
+    local t0; t0=$(date +%s)
+    local launcher=()
+    command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+    cmake -S "$root" -B "$builddir" -G Ninja -DCMAKE_BUILD_TYPE=Release "${launcher[@]}" \
+        -DCMAKE_TOOLCHAIN_FILE="$prefix/lib/cmake/Qt6/qt.toolchain.cmake" \
+        -DQRENCODE_INCLUDE_DIR="$prefix/include" -DQRENCODE_LIBRARY="$prefix/lib/libqrencode.a" \
+        -DQUORBIT_BUILD_BENCH=OFF >/dev/null
+    "${slow[@]}" cmake --build "$builddir" -j "$jobs"
+    echo "Built in $(elapsed "$t0")"
+}
+
+# The runtime of mingw-w64's g++ (posix threads) that every program needs.
+runtime_dlls() {
+    local gcc_dir
+    gcc_dir=$(dirname "$($triple-g++-posix -print-libgcc-file-name)")
+    echo "$gcc_dir/libstdc++-6.dll" "$gcc_dir/libgcc_s_seh-1.dll" "/usr/$triple/lib/libwinpthread-1.dll"
+}
+
+# What the installer puts into Program Files\Quorbit: the programs, Qt's
+# libraries and plugins beside them, and the fonts the screen is drawn in.
+stage() {
+    local s="$builddir/stage"
+    rm -rf "$s"
+    mkdir -p "$s/platforms" "$s/sqldrivers" "$s/styles" "$s/imageformats" "$s/fonts"
+    cp "$builddir"/app/quorbit.exe "$builddir"/app/quorbit-preparo.exe "$builddir"/app/quorbit-backup.exe "$s/"
+    local m
+    for m in Core Gui Widgets Sql; do cp "$prefix/bin/Qt6$m.dll" "$s/"; done
+    cp "$prefix/bin/sqlite3.dll" $(runtime_dlls) "$s/"
+    cp "$prefix/plugins/platforms/qwindows.dll" "$s/platforms/"
+    cp "$prefix/plugins/sqldrivers/qsqlite.dll" "$s/sqldrivers/"
+    cp "$prefix"/plugins/styles/*.dll "$s/styles/" 2>/dev/null || true
+    cp "$prefix"/plugins/imageformats/*.dll "$s/imageformats/" 2>/dev/null || true
+    cp /usr/share/fonts/truetype/quicksand/*.ttf /usr/share/fonts/truetype/dejavu/DejaVuSans*.ttf "$s/fonts/"
+    cp /usr/share/doc/fonts-quicksand/copyright "$s/fonts/Quicksand-copyright.txt" 2>/dev/null || true
+    cp /usr/share/doc/fonts-dejavu-core/copyright "$s/fonts/DejaVu-copyright.txt" 2>/dev/null || true
+    # Stripped: the debug information stays in build-windows.
+    $triple-strip --strip-unneeded "$s"/*.exe
+}
+
+project_version() { sed -nE 's/^project\(quorbit VERSION ([0-9.]+).*/\1/p' "$root/CMakeLists.txt"; }
+
+build_installer() {
+    say "The installer"
+    stage
+    local v; v=$(project_version)
+    makensis -V2 -DVERSION="$v" -DSTAGE="$builddir/stage" -DDEMO="$root/demo/quorbit_module" \
+        -DOUTFILE="$builddir/quorbit-setup-$v.exe" "$root/packaging/windows/quorbit.nsi"
+    echo "Installer: $builddir/quorbit-setup-$v.exe"
+}
+
+# ---------------------------------------------------------------- Wine
+# Wine hands the Windows programs only the variables named WINE<name>.
+export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+wine_env() {
+    local prefix_dir="$1"
+    export WINEPREFIX="$prefix_dir"
+    export WINEARCH=win64
+    export WINEPATH="$(winepath -w "$prefix/bin" 2>/dev/null);$(winepath -w "$(dirname "$(echo "$(runtime_dlls)" | cut -d' ' -f1)")" 2>/dev/null);$(winepath -w "/usr/$triple/lib" 2>/dev/null)"
+    if [ ! -f "$WINEPREFIX/system.reg" ]; then
+        echo "Preparing the Wine prefix $WINEPREFIX"
+        wineboot -i >/dev/null 2>&1 || true
+        wineserver -w
+    fi
+}
+
+run_tests() {
+    say "The logic's tests as Windows programs, under Wine"
+    wine_env "$builddir/wine-tests"
+    export WINEQT_QPA_PLATFORM=offscreen
+    export WINEQT_QPA_FONTDIR="$(winepath -w /usr/share/fonts/truetype/dejavu)"
+    export WINEQT_PLUGIN_PATH="$(winepath -w "$prefix/plugins")"
+    local passed=0 failed=0 t out
+    for t in "$builddir"/tests/tst_*.exe; do
+        out="$builddir/tests/$(basename "$t" .exe).wine.log"
+        if (cd "$builddir/tests" && timeout 600 wine "$t" > "$out" 2>&1); then
+            passed=$((passed + 1)); echo "PASS $(basename "$t") ($(grep -m1 -E '^Totals' "$out" || true))"
+        else
+            failed=$((failed + 1)); echo "FAIL $(basename "$t")"; grep -E '^(FAIL|XPASS|QFATAL)|Loc:' "$out" | head -20 || tail -20 "$out"
+        fi
+    done
+    wineserver -k 2>/dev/null || true
+    echo "Windows tests: $passed passed, $failed failed"
+    [ "$failed" -eq 0 ]
+}
+
 install_packages
 fetch_sources
 build_sqlite
 build_qrencode
 build_qt
 [ "$last" = qt ] && exit 0
+build_project
+[ "$last" = build ] && exit 0
+build_installer
+[ "$last" = installer ] && exit 0
+run_tests
+[ "$last" = test ] && exit 0
+"$root/scripts/windows-smoke.sh" "$builddir" "$prefix"

@@ -3,6 +3,7 @@
 // sells), the list of backups, or a restore.
 
 #include "core/log.h"
+#include "core/paths.h"
 #include "till/backup.h"
 
 #include <QCommandLineParser>
@@ -12,7 +13,9 @@
 #include <QFileInfo>
 
 #include <cstdio>
+#ifndef Q_OS_WIN
 #include <unistd.h>
+#endif
 
 using namespace quorbit;
 
@@ -41,6 +44,9 @@ QString dataFolder(const QString &dado)
     const QString junto = QCoreApplication::applicationDirPath() + QStringLiteral("/quorbit_module");
     if (QFileInfo(junto).isDir())
         return junto;
+    const QString installed = installedDataDir(QCoreApplication::applicationDirPath());
+    if (!installed.isEmpty())
+        return installed;
     return QStringLiteral("/var/lib/quorbit/quorbit_module");
 }
 
@@ -48,6 +54,10 @@ QString dataFolder(const QString &dado)
 // user), so that the terminal can go on writing them.
 void giveBack(const QString &dataDir, const QStringList &files)
 {
+#ifdef Q_OS_WIN
+    Q_UNUSED(dataDir);
+    Q_UNUSED(files);  // files there belong to no one user
+#else
     if (geteuid() != 0)
         return;
     const QFileInfo dono(dataDir);
@@ -60,6 +70,7 @@ void giveBack(const QString &dataDir, const QStringList &files)
         if (pasta.startsWith(QDir::cleanPath(dataDir) + QLatin1Char('/')))
             (void)::chown(QFile::encodeName(pasta).constData(), uid, gid);
     }
+#endif
 }
 
 }  // namespace

@@ -9,7 +9,6 @@
 #include <QHash>
 #include <QWidget>
 
-class QChartView;
 class QComboBox;
 class QTableWidget;
 class QGridLayout;
@@ -19,6 +18,9 @@ class QPushButton;
 
 namespace quorbit {
 
+namespace ui {
+class BarChart;
+}
 class Terminal;
 
 class SummaryPage : public QWidget {
@@ -61,7 +63,7 @@ private:
     QList<QLabel *> m_methodNames, m_methodValues;
     QList<QLabel *> m_topNames, m_topUnits, m_topValues;
     QProgressBar *m_sizes = nullptr;
-    QChartView *m_methodsChart = nullptr, *m_hoursChart = nullptr;
+    ui::BarChart *m_methodsChart = nullptr, *m_hoursChart = nullptr;
     QWidget *m_hubRow = nullptr, *m_dayArea = nullptr;
     QComboBox *m_scope = nullptr, *m_period = nullptr;
     QTableWidget *m_days = nullptr;
