@@ -44,9 +44,9 @@ for f in quorbit.exe quorbit-preparo.exe quorbit-backup.exe uninstall.exe Qt6Cor
 done
 [ -f "$datafolder/Cardapio.txt" ] || fail "the demo data is not in ProgramData\\Quorbit\\quorbit_module"
 [ ! -d "$programs/quorbit_module" ] || fail "a data folder under Program Files"
-ls "$c/ProgramData/Microsoft/Windows/Start Menu/Programs/Startup/Quorbit.lnk" >/dev/null 2>&1 \
-    || ls "$c"/users/*/AppData/Roaming/Microsoft/Windows/Start\ Menu/Programs/Startup/Quorbit.lnk >/dev/null 2>&1 \
-    || fail "no start with Windows after /INICIAR"
+# Windows' names are case-blind; Wine spells the folder "StartUp".
+autostart() { find "$c/ProgramData/Microsoft/Windows/Start Menu/Programs" -ipath '*/startup/quorbit.lnk' | grep -q .; }
+autostart || fail "no start with Windows after /INICIAR"
 echo "Installed: programs in Program Files\\Quorbit, data in ProgramData\\Quorbit\\quorbit_module"
 
 # The PDV simulator is the build's, with Qt's libraries found through WINEPATH.
@@ -88,8 +88,7 @@ wine "$setup" /S
 wineserver -w
 [ -f "$datafolder/sentinela.txt" ] || fail "the upgrade touched the data folder"
 cmp -s "$datafolder/Cardapio.txt" "$builddir/smoke-cardapio.before" || fail "the upgrade rewrote Cardapio.txt"
-[ ! -e "$c/ProgramData/Microsoft/Windows/Start Menu/Programs/Startup/Quorbit.lnk" ] \
-    || fail "an upgrade without /INICIAR kept the start with Windows"
+autostart || fail "the upgrade lost the start with Windows"
 
 # The uninstaller keeps the data.
 wine "$programs/uninstall.exe" /S

@@ -9,7 +9,8 @@
 ; ever touches it. Silent for a technician: quorbit-setup-<version>.exe /S,
 ; with /INICIAR the terminal also starts with Windows (the counter's kiosk).
 
-Unicode true
+; A 64-bit installer: it runs on a Wine or Windows without the 32-bit layer.
+Target amd64-unicode
 SetCompressor /SOLID lzma
 !include "MUI2.nsh"
 !include "FileFunc.nsh"
@@ -92,7 +93,7 @@ Section /o "Iniciar com o Windows" SecStartup
 SectionEnd
 
 Section "-Without autostart"
-  ; An upgrade without the option takes an earlier autostart away.
+  ; Unticked on the components page: no start with Windows any more.
   ${IfNot} ${SectionIsSelected} ${SecStartup}
     Delete "$SMSTARTUP\Quorbit.lnk"
   ${EndIf}
@@ -106,11 +107,13 @@ Function .onInit
   SetRegView 64
   ; %ProgramData% and the Start menu of every user of the PC.
   SetShellVarContext all
-  ; /INICIAR: start with Windows, also in silent mode.
+  ; /INICIAR: start with Windows, also in silent mode. An upgrade keeps
+  ; the start with Windows an earlier installation set up.
   ${GetParameters} $0
   ClearErrors
   ${GetOptions} $0 "/INICIAR" $1
   ${IfNot} ${Errors}
+  ${OrIf} ${FileExists} "$SMSTARTUP\Quorbit.lnk"
     SectionGetFlags ${SecStartup} $2
     IntOp $2 $2 | ${SF_SELECTED}
     SectionSetFlags ${SecStartup} $2
