@@ -24,7 +24,7 @@ int ServiceNotifier::pingIntervalFromEnvironment()
 {
 #ifdef Q_OS_WIN
     return 0;  // Windows has no service manager that speaks this
-#endif
+#else
     if (qEnvironmentVariableIsEmpty("NOTIFY_SOCKET"))
         return 0;
     bool ok = false;
@@ -37,6 +37,7 @@ int ServiceNotifier::pingIntervalFromEnvironment()
             return 0;
     }
     return static_cast<int>(std::clamp<qulonglong>(usec / 2000, 1, 24ULL * 3600 * 1000));
+#endif
 }
 
 void ServiceNotifier::start()
