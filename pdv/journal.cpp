@@ -1,5 +1,6 @@
 #include "pdv/journal.h"
 #include "pdv/history.h"
+#include "pdv/outbox.h"
 #include "core/lookups.h"
 #include "core/numbers.h"
 #include "core/context.h"
@@ -178,7 +179,9 @@ QString Hora(const QTime &t)
 }
 
 // What the central server receives of each event (the outbox's dados): the
-// event as the journal keeps it, amounts in whole cents.
+// event as the journal keeps it, amounts in whole cents. The customer goes
+// as the first name the preparation card shows, nothing more: the server is
+// read by every counter of every shop.
 QJsonObject PayloadOf(const JournalSale &v)
 {
     QJsonArray payments, items;
@@ -204,9 +207,7 @@ QJsonObject PayloadOf(const JournalSale &v)
                        {QStringLiteral("entrega"), v.entrega},
                        {QStringLiteral("delivery"), v.delivery || v.entrega > 0},
                        {QStringLiteral("promocional"), v.promocional},
-                       {QStringLiteral("clienteCodigo"), v.clienteCodigo >= 0 ? QJsonValue(v.clienteCodigo) : QJsonValue()},
-                       {QStringLiteral("clienteCpf"), NaoNulo(v.clienteCpf)},
-                       {QStringLiteral("clienteNome"), NaoNulo(v.clienteNome)},
+                       {QStringLiteral("clienteNome"), NaoNulo(customerFirstName(v.clienteNome))},
                        {QStringLiteral("pagamentos"), payments},
                        {QStringLiteral("itens"), items}};
 }

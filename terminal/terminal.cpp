@@ -176,9 +176,23 @@ void Terminal::startUploader()
     s.journalPath = journal().path();
     m_uploader = std::make_unique<Uploader>(s);
     connect(m_uploader.get(), &Uploader::stateChanged, this, &Terminal::hubStateChanged, Qt::QueuedConnection);
+    connect(m_uploader.get(), &Uploader::report, this, [this](const QString &textLine) { log().log(textLine); },
+            Qt::QueuedConnection);
     journal().setRecordedHook([u = m_uploader.get()] { u->nudge(); });
     m_uploader->start();
     log().log(QStringLiteral("Servidor central: envio do diário ligado (loja %1, terminal %2).").arg(s.loja, s.terminal));
+    const QString host = hub::unencryptedRemoteHost(s.conexao);
+    if (!host.isEmpty())
+        log().log(QStringLiteral("Servidor central: a conexão com %1 não é criptografada; as vendas passam pela rede "
+                                 "sem proteção. Use sslmode=verify-full em hubConexao.")
+                      .arg(host));
+}
+
+QString Terminal::hubTlsWarning() const
+{
+    return m_uploader && !hub::unencryptedRemoteHost(m_config.hubConexao).isEmpty()
+        ? QStringLiteral("Atenção: a conexão com o servidor central não é criptografada.")
+        : QString();
 }
 
 QString Terminal::hubStatusText() const

@@ -85,6 +85,9 @@ public:
     Uploader *uploader() { return m_uploader.get(); }
     // The functions page's line about the central server; empty when off.
     QString hubStatusText() const;
+    // The functions page's warning when the central server is reached over
+    // the network without TLS; empty otherwise.
+    QString hubTlsWarning() const;
     // The owner's summary from the central server, for this terminal, its
     // shop or all shops: one DaySummary per day from `de` to `ate`. False
     // with the reason when the server cannot be read (or none is configured).

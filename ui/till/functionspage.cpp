@@ -123,6 +123,12 @@ FunctionsPage::FunctionsPage(Terminal &term, QWidget *parent) : QWidget(parent),
     };
     refreshCentral();
     connect(&m_terminal, &Terminal::hubStateChanged, lblCentral, refreshCentral);
+    // Sales crossing the network in clear: said where the supervisor looks.
+    lblCentralSemTls = label(page, QStringLiteral("lblCentralSemTls"), m_terminal.hubTlsWarning(), 14, true);
+    lblCentralSemTls->setWordWrap(true);
+    lblCentralSemTls->setStyleSheet(QStringLiteral("#lblCentralSemTls { color: #FFD166; }"));
+    lblCentralSemTls->setVisible(!lblCentralSemTls->text().isEmpty());
+    v->addWidget(lblCentralSemTls);
     auto *bottom = new QHBoxLayout;
     auto *sair = ui::key(page, QStringLiteral("btnSair"), QStringLiteral("SAIR"),
                          ui::pageKey(18, QStringLiteral("Quorbit_Btn_Light1"), QSize(200, 64)));
