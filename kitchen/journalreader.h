@@ -17,6 +17,8 @@
 #include <QString>
 #include <QStringList>
 
+class QSqlQuery;
+
 namespace quorbit {
 
 class JournalReader {
@@ -43,9 +45,9 @@ public:
     QString path() const { return m_path; }
 
 private:
-    bool readOutbox(class QSqlQuery &q, const QDateTime &since, QList<KitchenOrder> *fresh, QStringList *takenOut,
+    bool readOutbox(QSqlQuery &q, const QDateTime &since, QList<KitchenOrder> *fresh, QStringList *takenOut,
                     QString *error);
-    bool readRows(class QSqlQuery &q, const QDateTime &since, bool hasDelivery, QList<KitchenOrder> *fresh,
+    bool readRows(QSqlQuery &q, const QDateTime &since, bool hasDelivery, QList<KitchenOrder> *fresh,
                   QString *error);
 
     QString m_path;

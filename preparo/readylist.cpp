@@ -64,7 +64,7 @@ void ReadyList::rebuild()
         h->setContentsMargins(0, 0, 0, 0);
         // The counter that sold it, when the shop has more than one.
         const QString caixa = m_kitchen.counterOf(r.chave);
-        const QString suffix = caixa.isEmpty() ? QString() : QLatin1Char('_') + caixa;
+        const QString suffix = caixa.isEmpty() ? QString() : QStringLiteral("_") + caixa;
         auto *textLine = new QLabel(QStringLiteral("<b style='font-size:22pt'>%1</b>%2&nbsp;&nbsp;pronto às %3")
                                         .arg(r.numero)
                                         .arg(caixa.isEmpty() ? QString() : QStringLiteral("&nbsp;") + caixa.toHtmlEscaped())
