@@ -276,9 +276,13 @@ JournalSale JournalSaleOf(const Context &t, const SaleSnapshot &sale)
         l.tamanho = p->Ftamanho;
         l.valor = p->Ftotal.cents();
         l.desconto = p->Fdesconto.cents();
+        // A drink's default fruits come without their names (BatidoFrutas.txt
+        // holds codes only): named from the fruits' list, as the document does.
         for (const TInsumo &f : p->Ffrutas)
             if (!f.codigo.isEmpty())
-                l.frutas.append(f.codigo + QLatin1Char(' ') + f.nome);
+                l.frutas.append(f.codigo + QLatin1Char(' ')
+                                + (f.nome.trimmed().isEmpty() ? LocalizarInsumo(f.codigo, t.catalogue().ListaFrutas).nome
+                                                              : f.nome));
         for (const TExtra &e : p->Fextras)
             l.extras.append(e.codigo + QLatin1Char(' ') + e.extra + QLatin1Char(' ') + FormatMoney(e.preco));
         v.bruto += l.valor;

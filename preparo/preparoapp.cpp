@@ -7,6 +7,7 @@
 #include "kitchen/kitchen.h"
 #include "preparo/boardwindow.h"
 #include "preparo/chime.h"
+#include "preparo/look.h"
 #include "preparo/preparowindow.h"
 
 #include <QApplication>
@@ -35,6 +36,7 @@ int runApplication(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("quorbit-preparo"));
+    QApplication::setFont(terminalFont(QApplication::font()));
 
     QCommandLineParser p;
     p.setApplicationDescription(QStringLiteral("Tela de preparo e painel de pedidos prontos."));
