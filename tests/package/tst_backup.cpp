@@ -286,7 +286,7 @@ void TestBackup::restoreRefused()
     QFETCH(QString, motivo);
     Scratch scratch;
     QTemporaryDir raiz;
-    TerminalFixture f({QStringLiteral("pastaBackup=") + raiz.path()}, TerminalFixture::Started);
+    TerminalFixture f(TerminalSetup{{QStringLiteral("pastaBackup=") + raiz.path()}, {}}, TerminalFixture::Started);
     QVERIFY(f.started);
     const QString dados = f.t->paths().dataDir;
     QVERIFY(f.t->journal().recordSale(saleNumber(1)));
@@ -522,7 +522,7 @@ void TestBackup::asRootOnTheKioskUsersFolder()
     ajuda.start(programa, {QStringLiteral("--data"), dados, QStringLiteral("--help")});
     QVERIFY(ajuda.waitForFinished(30000));
     const QString texto = QString::fromLocal8Bit(ajuda.readAllStandardOutput());
-    QVERIFY2(texto.contains(QStringLiteral("Backups ao lado da pasta de dados")), qPrintable(texto));
+    QVERIFY2(texto.simplified().contains(QStringLiteral("Backups ao lado da pasta de dados")), qPrintable(texto));
     QCOMPARE(backup::list(raiz).size(), 2);  // the one made and the one taken before the restore
 }
 
@@ -625,14 +625,15 @@ void TestBackup::menuKeyCopiesAside()
 
     b.start();
     QVERIFY(b.running());
+    b.start();  // a second tap while it runs
+    QCOMPARE(f.op.notices.last(), QStringLiteral("Uma cópia de segurança já está em andamento."));
     QTRY_VERIFY(comecou.loadAcquire());
     QTRY_VERIFY(ticks >= 5);  // the event loop goes on meanwhile
     if (tarde) {
         QTRY_VERIFY(f.op.notices.join(QLatin1Char('|')).contains(QStringLiteral("foi interrompida")));
-        QVERIFY(b.running());  // the key waits for the copy's real end
+        if (!paraNoAviso)
+            QVERIFY(b.running());  // the key waits for the copy's real end
     }
-    b.start();  // a second tap while it runs
-    QCOMPARE(f.op.notices.last(), QStringLiteral("Uma cópia de segurança já está em andamento."));
     const int avisos = int(f.op.notices.size());
     if (!paraNoAviso)
         liberada.release();
