@@ -1162,4 +1162,54 @@ QString exportDaySummary(Context &t, const DaySummary &s)
     return path;
 }
 
+QString renewJournalIdentity(const QString &file)
+{
+    const QString name = QStringLiteral("quorbit-diario-%1").arg(++g_conexoes);
+    QString error;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(kDriver, name);
+        db.setDatabaseName(file);
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+        QSqlQuery q(db);
+        auto fail = [&](const QSqlError &e) {
+            error = Texto(e);
+            db.rollback();
+        };
+        if (!QFileInfo(file).isFile()) {
+            error = QStringLiteral("o arquivo não existe");
+        } else if (!db.open()) {
+            error = Texto(db.lastError());
+        } else if (!q.exec(kBeginWrite)) {
+            fail(q.lastError());
+        } else if (!q.exec(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'meta'"))) {
+            fail(q.lastError());
+        } else if (!q.next()) {
+            db.rollback();
+        } else if (!q.exec(QStringLiteral("SELECT valor FROM meta WHERE chave = 'diario'"))) {
+            fail(q.lastError());
+        } else if (!q.next()) {
+            db.rollback();
+        } else {
+            const QString before = q.value(0).toString();
+            q.finish();
+            QSqlQuery w(db);
+            w.prepare(QStringLiteral("INSERT OR REPLACE INTO meta(chave, valor) VALUES('diario_anterior', ?)"));
+            w.addBindValue(before);
+            if (!w.exec()) {
+                fail(w.lastError());
+            } else {
+                w.prepare(QStringLiteral("UPDATE meta SET valor = ? WHERE chave = 'diario'"));
+                w.addBindValue(QUuid::createUuid().toString(QUuid::WithoutBraces));
+                if (!w.exec())
+                    fail(w.lastError());
+                else if (!db.commit())
+                    fail(db.lastError());
+            }
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return error;
+}
+
 }  // namespace quorbit

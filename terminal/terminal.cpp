@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLocale>
+#include <QLockFile>
 
 namespace quorbit {
 
@@ -70,6 +71,7 @@ bool Terminal::FormCreate(const QStringList &arguments)
     try {
         // Folders.
         QDir().mkpath(paths().commandsDir);
+        lockDataFolder();
         showOrderPage(OrderPage::PedidoWait);
         m_sale.resetCustomer();
 
@@ -102,6 +104,28 @@ bool Terminal::FormCreate(const QStringList &arguments)
         reportError(QString::fromStdString(e.what()));
         return false;
     }
+}
+
+// The data folder is this terminal's while it runs: quorbit-backup
+// --restaurar refuses to put files under it. A lock held by another live
+// program (a second terminal on the same folder) is logged and the terminal
+// starts all the same; a lock left by a program that ended is taken over.
+void Terminal::lockDataFolder()
+{
+    if (m_dataLock)
+        return;
+    auto lock = std::make_unique<QLockFile>(terminalLockFile(paths().dataDir));
+    lock->setStaleLockTime(0);  // only a lock whose program ended is stale
+    if (lock->tryLock(0)) {
+        m_dataLock = std::move(lock);
+        return;
+    }
+    qint64 pid = 0;
+    QString host, app;
+    lock->getLockInfo(&pid, &host, &app);
+    log().log(QStringLiteral("Aviso: a pasta de dados %1 já está em uso por outro programa (%2, processo %3).")
+                  .arg(QDir::toNativeSeparators(paths().dataDir), app)
+                  .arg(pid));
 }
 
 void Terminal::ExecutarSetup()

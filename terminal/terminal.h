@@ -8,6 +8,8 @@
 #include <QTimer>
 #include <memory>
 
+class QLockFile;
+
 namespace quorbit {
 
 class Order;      // order/order.h
@@ -101,10 +103,13 @@ Q_SIGNALS:
 private:
     void reportMissingButtons(const QList<MissingButton> &missing);
     void startUploader();
+    void lockDataFolder();
 
     QStringList m_arguments;
     QTimer m_tmrAtualizaTela;
     ArrowDirection m_arrow = ArrowDirection::Left;
+    // Held while the terminal runs (a restore refuses meanwhile).
+    std::unique_ptr<QLockFile> m_dataLock;
     std::unique_ptr<Journal> m_journal;
     std::unique_ptr<History> m_history;
     std::unique_ptr<Exchange> m_exchange;

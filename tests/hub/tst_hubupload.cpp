@@ -12,6 +12,7 @@
 #include "tests/support/journalfixture.h"
 #include "tests/support/pgserver.h"
 #include "tests/support/terminalfixture.h"
+#include "till/backup.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -154,6 +155,8 @@ private Q_SLOTS:
     void setAsideJournalSent();
     void unencryptedRemote_data();
     void unencryptedRemote();
+    void uploadAfterRestore_data();
+    void uploadAfterRestore();
     void newerServerSchemaLeftAlone();
     void terminalSendsItsSales();
     void pagesShowTheHub();
@@ -582,6 +585,73 @@ void TstHubUpload::unencryptedRemote()
     for (const auto &[name, value] : {std::pair{"PGHOST", host}, {"PGSSLMODE", mode}, {"PGHOSTADDR", addr}})
         if (!value.isEmpty())
             qputenv(name, value);
+// A journal put back from a backup takes up numbers the server already
+// holds from before the restore: under an id of its own, its new events are
+// accepted, those still unsent in the copy too, and those the server had
+// are no-ops. Nothing is set aside and every event is on the server once.
+void TstHubUpload::uploadAfterRestore_data()
+{
+    QTest::addColumn<bool>("enviadosAntes");  // the copy's unsent events reached the server before the restore
+    QTest::newRow("enviados depois da cópia") << true;
+    QTest::newRow("ainda por enviar na cópia") << false;
+}
+
+void TstHubUpload::uploadAfterRestore()
+{
+    QFETCH(bool, enviadosAntes);
+    QTemporaryDir dir;
+    const QString dados = dir.filePath(QStringLiteral("quorbit_module/"));
+    QVERIFY(QDir().mkpath(dados));
+    const QString path = Journal::defaultFile(dados);
+    const QString terminal = enviadosAntes ? QStringLiteral("restaurado-1") : QStringLiteral("restaurado-2");
+    const QDateTime inicio(QDate(2026, 5, 8), QTime(9, 0));
+    auto j = std::make_unique<Journal>(path, nullptr, nullptr);
+    RecordEvents(*j, 3, inicio, 60, 9200);
+    {
+        Uploader u(settings(path, terminal));
+        u.start();
+        QTRY_VERIFY_WITH_TIMEOUT(Drained(u, path), 30000);
+    }
+    RecordEvents(*j, 2, inicio.addSecs(600), 60, 9300);  // not sent when the copy is taken
+    const backup::Result copia = backup::make(dados, dir.filePath(QStringLiteral("copias")), inicio.addSecs(900));
+    QVERIFY2(copia.ok, qPrintable(copia.error));
+    if (enviadosAntes) {
+        RecordEvents(*j, 2, inicio.addSecs(1200), 60, 9400);  // their numbers are the ones the restored journal takes up
+        Uploader u(settings(path, terminal));
+        u.start();
+        QTRY_VERIFY_WITH_TIMEOUT(Drained(u, path), 30000);
+    }
+    j.reset();
+    const backup::Result r = backup::restore(copia.folder, dados, dir.filePath(QStringLiteral("copias")), inicio.addSecs(1800));
+    QVERIFY2(r.ok, qPrintable(r.error));
+
+    j = std::make_unique<Journal>(path, nullptr, nullptr);
+    RecordEvents(*j, 4, inicio.addSecs(2400), 60, 9500);
+    Uploader u(settings(path, terminal));
+    u.start();
+    QTRY_VERIFY_WITH_TIMEOUT(Drained(u, path), 30000);
+    QCOMPARE(u.state().recusados, 0);
+
+    Conn l(QStringLiteral("QSQLITE"), path);
+    Conn c(QStringLiteral("QPSQL"), conexao);
+    const QString novo = l.rows(QStringLiteral("SELECT valor FROM meta WHERE chave = 'diario'")).value(0).value(0).toString();
+    const QString antigo =
+        l.rows(QStringLiteral("SELECT valor FROM meta WHERE chave = 'diario_anterior'")).value(0).value(0).toString();
+    QVERIFY(!novo.isEmpty() && !antigo.isEmpty() && novo != antigo);
+    QCOMPARE(c.value(QStringLiteral("SELECT COUNT(*) FROM quarentena WHERE terminal = ?"), {terminal}), 0);
+    // Each of the restored journal's events is on the server once; the ones
+    // sent before the restore under the old id, the others under the new.
+    for (const QVariantList &e : l.rows(QStringLiteral("SELECT uid, seq FROM saida ORDER BY seq"))) {
+        const QList<QVariantList> la =
+            c.rows(QStringLiteral("SELECT diario::text FROM eventos WHERE uid = ?::uuid"), {e.value(0)});
+        QCOMPARE(la.size(), 1);
+        const qint64 seq = e.value(1).toLongLong();
+        const bool antes = seq <= 4 || (enviadosAntes && seq <= 7);
+        QCOMPARE(la.first().value(0).toString(), antes ? antigo : novo);
+    }
+    // The new id's events: the copy's unsent ones (unless sent before) and the new ones.
+    QCOMPARE(c.value(QStringLiteral("SELECT COUNT(*) FROM eventos WHERE terminal = ? AND diario = ?::uuid"), {terminal, novo}),
+             qint64(enviadosAntes ? 5 : 8));
 }
 
 // A server whose schema a newer program made is written by no one older;
