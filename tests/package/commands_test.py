@@ -34,17 +34,20 @@ def fail(msg, out=None):
     sys.exit(1)
 
 
-def readiness(sock, wanted, deadline):
+def readiness(sock, wanted, deadline, proc):
     """The pids that said READY=1 with each STATUS in wanted (a list: a status
-    named twice needs two programs), or None when the time is up."""
+    named twice needs two programs), or None when the time is up or the
+    command ended first."""
     missing = list(wanted)
     seen = {}
     while missing and time.monotonic() < deadline:
-        sock.settimeout(max(0.05, deadline - time.monotonic()))
+        sock.settimeout(max(0.05, min(1.0, deadline - time.monotonic())))
         try:
             data, anc, _, _ = sock.recvmsg(4096, socket.CMSG_SPACE(12))
         except socket.timeout:
-            break
+            if proc.poll() is not None:
+                break
+            continue
         pid = None
         for level, kind, payload in anc:
             if level == socket.SOL_SOCKET and kind == socket.SCM_CREDENTIALS:
@@ -103,9 +106,9 @@ def main():
             proc = start([os.path.join(source, "scripts", "hub-demo.sh")], env, log)
             wanted = ["Tela principal", "Tela principal", "Tela de preparo"]
 
-        seen = readiness(sock, wanted, time.monotonic() + LIMIT)
+        seen = readiness(sock, wanted, time.monotonic() + LIMIT, proc)
         if seen is None:
-            fail("not every window came up within %d s (exit code %s)" % (LIMIT, proc.poll()), output(log))
+            fail("not every window came up (the command's exit code: %s)" % proc.poll(), output(log))
         terminals = [pid for pid, status in seen.items() if status == "Tela principal"]
         for pid in seen:
             with open("/proc/%d/environ" % pid, "rb") as f:
