@@ -159,7 +159,7 @@ void TstCustomerDisplay::pixNameSavedWithoutMark()
                                   QByteArray("[CONFIG]\r\nchavePix=pix@bar.com.br\r\n"
                                              "nomePix=A\xC3\xA7\x61\xC3\xAD & Sucos S\xC3\xA3o Jo\xC3\xA3o Gourmet Ltda\r\n"
                                              "cidadePix=S\xC3\xA3o Lu\xC3\xADs\r\n")));
-    f.load();
+    f.t->config() = Config::load(f.t->paths().configFile);  // as the start-up reads it
     QCOMPARE(f.t->config().nomePix, QStringLiteral("Açaí & Sucos São João Gourmet Ltda"));
     f.venda({15.5});
     f.t->checkout().btnFinalizarNotaAuxClick();

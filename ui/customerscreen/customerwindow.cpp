@@ -391,7 +391,7 @@ void TfrmCliente::place()
 // With one screen the window follows the room the operator's window leaves.
 bool TfrmCliente::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_operator && !m_screen && !m_waitingForScreen && !m_placeQueued) {
+    if (watched == m_operator.data() && !m_screen && !m_waitingForScreen && !m_placeQueued) {
         switch (event->type()) {
         case QEvent::Move:
         case QEvent::Resize:
