@@ -32,27 +32,55 @@ qint64 steadyNanoseconds()
 
 }  // namespace
 
+namespace {
+
+struct Arguments {
+    QCommandLineParser p;
+    const QCommandLineOption data{QStringLiteral("data"),
+                                  QStringLiteral("Pasta de dados (padrão: quorbit_module ao lado do programa)."),
+                                  QStringLiteral("pasta")};
+    const QCommandLineOption painel{QStringLiteral("painel"),
+                                    QStringLiteral("Mostra só o painel de pedidos prontos.")};
+    const QCommandLineOption ambos{QStringLiteral("ambos"),
+                                   QStringLiteral("Mostra a tela de preparo e o painel (na segunda tela, se houver).")};
+    const QCommandLineOption telaCheia{QStringLiteral("tela-cheia"), QStringLiteral("Janelas em tela cheia.")};
+    const QCommandLineOption medir{QStringLiteral("medir"),
+                                   QStringLiteral("Escreve \"PINTADO <pedido> <ns>\" quando um cartão é desenhado.")};
+    const QCommandLineOption autoPronto{QStringLiteral("auto-pronto"),
+                                        QStringLiteral("Marca o pedido mais antigo como pronto a cada <ms> (testes)."),
+                                        QStringLiteral("ms")};
+    Arguments()
+    {
+        p.setApplicationDescription(QStringLiteral("Tela de preparo e painel de pedidos prontos."));
+        p.addHelpOption();
+        p.addOptions({data, painel, ambos, telaCheia, medir, autoPronto});
+    }
+};
+
+}  // namespace
+
 int runApplication(int argc, char **argv)
 {
+    // Help needs no screen: it is answered before the windowing system is
+    // reached, and the program ends there.
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray a(argv[i]);
+        if (a == "-h" || a == "--help" || a == "-?" || a == "--help-all") {
+            QCoreApplication core(argc, argv);
+            QCoreApplication::setApplicationName(QStringLiteral("quorbit-preparo"));
+            Arguments help;
+            help.p.process(core);  // prints the help and ends the program
+            return 0;
+        }
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("quorbit-preparo"));
     QApplication::setFont(terminalFont(QApplication::font()));
 
-    QCommandLineParser p;
-    p.setApplicationDescription(QStringLiteral("Tela de preparo e painel de pedidos prontos."));
-    p.addHelpOption();
-    const QCommandLineOption data(QStringLiteral("data"), QStringLiteral("Pasta de dados (quorbit_module)."),
-                                  QStringLiteral("pasta"));
-    const QCommandLineOption painel(QStringLiteral("painel"), QStringLiteral("Mostra o painel de pedidos prontos."));
-    const QCommandLineOption ambos(QStringLiteral("ambos"),
-                                   QStringLiteral("Mostra a tela de preparo e o painel (na segunda tela, se houver)."));
-    const QCommandLineOption telaCheia(QStringLiteral("tela-cheia"), QStringLiteral("Janelas em tela cheia."));
-    const QCommandLineOption medir(QStringLiteral("medir"),
-                                   QStringLiteral("Escreve \"PINTADO <pedido> <ns>\" quando um cartão é desenhado."));
-    const QCommandLineOption autoPronto(QStringLiteral("auto-pronto"),
-                                        QStringLiteral("Marca o pedido mais antigo como pronto a cada <ms> (testes)."),
-                                        QStringLiteral("ms"));
-    p.addOptions({data, painel, ambos, telaCheia, medir, autoPronto});
+    Arguments args;
+    QCommandLineParser &p = args.p;
+    const QCommandLineOption &data = args.data, &painel = args.painel, &ambos = args.ambos,
+                             &telaCheia = args.telaCheia, &medir = args.medir, &autoPronto = args.autoPronto;
     p.process(app);
 
     QString folder = p.isSet(data) ? p.value(data)

@@ -241,6 +241,15 @@ QString Terminal::hubScopeName(HubScope scope) const
     return hub::describeScope(ScopeOf(m_config, scope));
 }
 
+bool Terminal::readHubSummary(hub::RangeReader &reader, HubScope scope, const QDate &de, const QDate &until)
+{
+    if (!m_uploader)
+        return false;
+    reader.read(m_config.hubConexao, QStringLiteral("quorbit resumo ") + m_config.terminal, ScopeOf(m_config, scope), de,
+                until);
+    return true;
+}
+
 bool Terminal::hubSummary(HubScope scope, const QDate &de, const QDate &until, QList<DaySummary> *out, QString *error)
 {
     out->clear();

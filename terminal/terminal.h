@@ -21,6 +21,9 @@ class Till;       // till/till.h
 class Journal;    // pdv/journal.h
 class CustomerDisplay;  // checkout/customerdisplay.h
 class Uploader;         // central/uploader.h
+namespace hub {
+class RangeReader;      // central/summary.h
+}
 struct HubState;        // central/uploader.h
 struct DaySummary;      // pdv/journal.h
 
@@ -95,6 +98,9 @@ public:
     // with the reason when the server cannot be read (or none is configured).
     enum class HubScope { Terminal, Loja, Todas };
     bool hubSummary(HubScope scope, const QDate &de, const QDate &until, QList<DaySummary> *out, QString *error);
+    // The same on the reader's own thread: the answer comes as its signal.
+    // False (nothing started) when no server is configured.
+    bool readHubSummary(hub::RangeReader &reader, HubScope scope, const QDate &de, const QDate &until);
     QString hubScopeName(HubScope scope) const;
 
 Q_SIGNALS:

@@ -800,6 +800,7 @@ void TstHubUpload::pagesShowTheHub()
 
     escopo->setCurrentIndex(1);  // the shop
     Q_EMIT escopo->activated(1);
+    QTRY_VERIFY(!page.readingHub());  // read on a thread of its own
     QCOMPARE(page.summary().vendas, local.vendas);  // the only counter of "Norte"
     QCOMPARE(page.summary().liquido, local.liquido);
     QVERIFY(page.findChild<QLabel *>(QStringLiteral("lblResumoData"))->text().contains(QStringLiteral("Loja Norte")));
@@ -807,6 +808,7 @@ void TstHubUpload::pagesShowTheHub()
 
     periodo->setCurrentIndex(1);  // 7 days up to the day shown
     Q_EMIT periodo->activated(1);
+    QTRY_VERIFY(!page.readingHub());
     QVERIFY(!tabela->isHidden());
     QCOMPARE(tabela->rowCount(), 8);
     QCOMPARE(tabela->item(6, 0)->text(), FixtureDay().toString(QStringLiteral("dd/MM/yyyy")));
