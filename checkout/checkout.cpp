@@ -576,6 +576,19 @@ int Checkout::recordSettledSale(SaleRecord &r)
     return r.venda.venda.numero;
 }
 
+QString Checkout::madeTwiceText(int id, int number) const
+{
+    const int other = m_exchange.saleRecords().madeTwiceWith(id);
+    if (!other)
+        return QString();
+    m_context.log().log(QStringLiteral("O PDV realizou a mesma venda duas vezes: pedidos Nº %1 e Nº %2.")
+                            .arg(qMin(number, other))
+                            .arg(qMax(number, other)));
+    return QStringLiteral("O PDV fez a mesma venda duas vezes: pedidos Nº %1 e Nº %2. Cancele um dos cupons no PDV.")
+        .arg(qMin(number, other))
+        .arg(qMax(number, other));
+}
+
 void Checkout::settleRecord(int id)
 {
     SaleRecords &records = m_exchange.saleRecords();
@@ -644,6 +657,12 @@ void Checkout::handleSaleAnswer(const QString &answerRead, const QString &messag
             m_context.counters().QtdBatidos += int(thisSale.pedidos.size());
             if (m_context.counters().NumeroPedido <= thisSale.venda.numero)
                 m_context.counters().NumeroPedido = thisSale.venda.numero + 1;
+            // The earlier sending's late answer ended this sale while this one
+            // waited: the PDV made it twice.
+            if (const QString twice = madeTwiceText(id, thisSale.venda.numero); !twice.isEmpty()) {
+                m_lastNotice = Notice(twice);
+                m_context.op().notice(twice);
+            }
         }
     } else if (answer == QLatin1String("ERRO")) {
         countersUncertain();
@@ -717,7 +736,9 @@ void Checkout::handleLateSaleAnswer(int id, const QString &answerRead, const QSt
                       .arg(id)
                       .arg(resent ? QStringLiteral("; a mesma venda foi enviada de novo") : QString()));
         QString noticeText = QStringLiteral("O PDV realizou o pedido Nº %1 depois que a espera foi abandonada.").arg(saleNumber);
-        if (resent)
+        if (const QString twice = madeTwiceText(id, saleNumber); !twice.isEmpty())
+            noticeText += QStringLiteral("\r\n") + twice;
+        else if (resent)
             noticeText += QStringLiteral("\r\nA mesma venda foi enviada de novo: confira o segundo cupom no PDV.");
         if (onScreen) {
             SaleSnapshot made = thisSale;
@@ -748,9 +769,11 @@ void Checkout::handleLateSaleAnswer(int id, const QString &answerRead, const QSt
                            withdrawal ? QStringLiteral("retirada do histórico e do diário.")
                                     : QStringLiteral("não encontrada no histórico.")));
         records.remove(id);
-        const QString noticeText = QStringLiteral("O PDV não realizou o pedido Nº %1, que foi retirado do histórico: "
+        QString noticeText = QStringLiteral("O PDV não realizou o pedido Nº %1, que foi retirado do histórico: "
                                              "confira o PDV.")
                                   .arg(saleNumber);
+        if (!messageText.isEmpty())
+            noticeText += QStringLiteral("\r\n") + messageText;
         m_lastNotice = Notice(noticeText);
         m_context.op().notice(noticeText);
         return;
@@ -766,13 +789,30 @@ void Checkout::handleLateSaleAnswer(int id, const QString &answerRead, const QSt
             + messageText;
         m_lastNotice = Notice(noticeText);
         m_context.op().notice(noticeText);
-    } else {
-        m_context.log().log(QStringLiteral("Venda do pedido Nº %1 (comando %2) não realizada pelo PDV depois da desistência "
-                                 "(resposta %3): descartada.")
-                      .arg(sentNumber)
-                      .arg(id)
-                      .arg(answerRead));
+    } else if (alreadyRecorded) {
+        // Recorded from the PDV's counters; an answer without outcome takes nothing back.
+        m_context.log().log(QStringLiteral("Venda do pedido Nº %1 (comando %2) registrada pelos contadores; resposta do PDV "
+                                           "sem desfecho (%3): fica no histórico.")
+                                .arg(sentNumber)
+                                .arg(id)
+                                .arg(answerRead));
         records.remove(id);
+        return;
+    } else {
+        // Neither made nor refused: as in time, no outcome. The sale stays
+        // pending until the supervisor settles it on "Vendas pendentes"; sent
+        // again, the operator is asked first.
+        r->semDesfecho = true;
+        m_context.log().log(QStringLiteral("Venda do pedido Nº %1 (comando %2) respondida pelo PDV depois da desistência sem "
+                                           "desfecho (resposta %3 %4): continua pendente.")
+                                .arg(sentNumber)
+                                .arg(id)
+                                .arg(answerRead, messageText));
+        const QString noticeText = QStringLiteral("O PDV respondeu o pedido Nº %1 sem dizer se foi realizado.").arg(sentNumber)
+            + QStringLiteral("\r\nConfira no PDV e resolva em Funções, \"Vendas pendentes\".");
+        m_lastNotice = Notice(noticeText);
+        m_context.op().notice(noticeText);
+        return;
     }
     // Not made: the sale on screen may be sent again without a warning.
     if (onScreen && m_context.sale().phase == SalePhase::GivenUp)

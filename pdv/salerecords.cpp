@@ -11,6 +11,7 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <utility>
 
 namespace quorbit {
 
@@ -218,6 +219,8 @@ SaleRecord &SaleRecords::write(int id, const QString &textLine)
     for (SaleRecord &o : m_records) {
         if (o.desistida && o.reenviadaComo == 0 && sameSale(o.venda, r.venda)) {
             o.reenviadaComo = id;
+            m_sameSale.insert(o.id, id);
+            m_sameSale.insert(id, o.id);
             m_context.log().log(QStringLiteral("Venda do comando %1 enviada de novo como comando %2 antes da resposta do PDV")
                           .arg(o.id)
                           .arg(id));
@@ -311,29 +314,64 @@ int SaleRecords::record(SaleRecord &r)
     if (!save(r, &error))
         m_context.log().log(QStringLiteral("Não foi possível atualizar o registro da venda %1: %2")
                       .arg(QDir::toNativeSeparators(fileName(r.id)), error));
+    m_madeNumbers.insert(r.id, saleNumber);
     r.naoGravada = true;
+    // The file keeps the order the sales were made in: one made earlier and
+    // still not written goes first, and while it cannot, this one waits too.
+    writeWaiting(r.id);
+    for (const SaleRecord &o : std::as_const(m_records)) {
+        if (o.id != r.id && o.naoGravada) {
+            h.recordMadeSaleUnwritten(r.venda);
+            throw QuorbitError(QStringLiteral("O pedido Nº %1 aguarda a gravação do pedido Nº %2 no arquivo de pedidos.")
+                                   .arg(saleNumber)
+                                   .arg(o.venda.venda.numero));
+        }
+    }
     h.recordMadeSale(r.venda);
     r.naoGravada = false;
     return saleNumber;
 }
 
-void SaleRecords::retryHistory(int exceto)
+int SaleRecords::madeTwiceWith(int id) const
 {
-    const QList<SaleRecord> list = m_records;
-    for (const SaleRecord &o : list) {
-        if (o.id == exceto || !o.naoGravada)
-            continue;
+    const int other = m_sameSale.value(id);
+    if (!other || !m_madeNumbers.contains(id) || !m_madeNumbers.contains(other))
+        return 0;
+    return m_madeNumbers.value(other);
+}
+
+bool SaleRecords::writeWaiting(int except)
+{
+    // In the order they were made.
+    QList<SaleRecord *> list;
+    for (SaleRecord &o : m_records)
+        if (o.id != except && o.naoGravada)
+            list.append(&o);
+    std::stable_sort(list.begin(), list.end(),
+                     [](const SaleRecord *a, const SaleRecord *b) { return a->gravando < b->gravando; });
+    for (SaleRecord *o : std::as_const(list)) {
         try {
-            m_history.writeMadeSale(o.venda);
+            m_history.writeMadeSale(o->venda);
         } catch (const QuorbitError &e) {
             m_context.log().log(e.message());
-            return;  // the file still cannot be written: the others wait too
+            return false;  // the file still cannot be written: the others wait too
         }
         m_context.log().log(QStringLiteral("Venda do pedido Nº %1 (comando %2) gravada no arquivo de pedidos.")
-                      .arg(o.venda.venda.numero)
-                      .arg(o.id));
-        remove(o.id);
+                                .arg(o->venda.venda.numero)
+                                .arg(o->id));
+        o->naoGravada = false;
+        m_written.append(o->id);
     }
+    return true;
+}
+
+void SaleRecords::retryHistory(int except)
+{
+    writeWaiting(except);
+    // Settled long ago, kept only for the file: they go now.
+    const QList<int> written = std::exchange(m_written, {});
+    for (int id : written)
+        remove(id);
 }
 
 void SaleRecords::settleAtStartup()
@@ -395,6 +433,20 @@ void SaleRecords::settleAtStartup()
         }
         const QString r99 = soFaltaGravar || a.resposta == QLatin1String("REALIZADA") ? QStringLiteral("OK") : a.resposta;
         const int id = rec.id;
+        const bool outcome = r99 == QLatin1String("OK") || r99 == QLatin1String("ERRO") || r99 == QLatin1String("CANCELA");
+        if (!outcome && !isRecorded(rec)) {
+            // Neither made nor refused: no outcome, and none is to come. The
+            // sale stays pending for the supervisor.
+            rec.semDesfecho = true;
+            m_context.log().log(QStringLiteral("Venda do pedido Nº %1 (comando %2) da execução anterior respondida pelo PDV "
+                                               "sem desfecho (resposta %3 %4): continua pendente.")
+                                    .arg(rec.venda.venda.numero)
+                                    .arg(id)
+                                    .arg(a.resposta, a.mensagem));
+            waiting.append(rec.venda.venda.numero);
+            QFile::remove(answer);
+            continue;
+        }
         if (r99 == QLatin1String("OK")) {
             const bool before = isRecorded(rec);
             try {
@@ -432,7 +484,8 @@ void SaleRecords::settleAtStartup()
                                         : QStringLiteral("não encontrada no histórico.")));
             m_context.op().notice(QStringLiteral("O PDV não realizou o pedido Nº %1, que foi retirado do histórico: "
                                          "confira o PDV.")
-                            .arg(rec.venda.venda.numero));
+                            .arg(rec.venda.venda.numero)
+                        + (a.mensagem.isEmpty() ? QString() : QStringLiteral("\r\n") + a.mensagem));
         } else if (r99 == QLatin1String("ERRO")) {
             m_context.log().log(QStringLiteral("Venda do pedido Nº %1 (comando %2) da execução anterior recusada pelo PDV: %3")
                           .arg(rec.venda.venda.numero)
@@ -451,6 +504,8 @@ void SaleRecords::settleAtStartup()
         remove(id);
         QFile::remove(answer);
     }
+    // Written into the file by a later one meanwhile.
+    retryHistory();
     if (!waiting.isEmpty())
         m_context.op().notice(waitingNotice(waiting));
 }
