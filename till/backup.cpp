@@ -158,7 +158,7 @@ bool copySet(const QString &from, const QString &to, Result &r, bool journalOnli
     QStringList arquivos = kTextFiles;
     // The write-ahead records of the sales still waiting for the PDV: a sale
     // the PDV may have made lives only there until its answer comes.
-    arquivos << QDir(from).entryList({QStringLiteral("VendaPendente*.txt")}, QDir::Files, QDir::Name);
+    arquivos << QDir(from).entryList({QStringLiteral("VendaPendente*.txt"), QStringLiteral("OperacaoPendente*.txt")}, QDir::Files, QDir::Name);
     const QDir temas(from + kThemes);
     if (temas.exists()) {
         if (!QDir().mkpath(to + kThemes)) {
