@@ -9,6 +9,7 @@
 #include "pdv/exchange.h"
 #include "pdv/history.h"
 #include "pdv/salerecords.h"
+#include "pdv/settlement.h"
 #include "till/till.h"
 
 namespace quorbit {
@@ -345,6 +346,37 @@ Money Checkout::totalWithDelivery(bool delivery)
     return total;
 }
 
+// Step 6 of the closing: is it a delivery (then the customer is identified
+// first)? False when the closing stops: the sale ended meanwhile, or the
+// customer was not identified.
+bool Checkout::askDelivery(quint64 serial, bool *fee)
+{
+    auto ended = [&] { return m_context.sale().serial != serial; };
+    *fee = false;
+    if (!m_context.config().usaDelivery)
+        return true;
+    const bool yes = m_context.op().confirm(QStringLiteral("É delivery?")) == mrYes;
+    if (ended())
+        return false;
+    if (!yes || m_context.sale().ListaPedidos.isEmpty())
+        return true;
+    while (m_context.sale().iCodCliente == -1) {
+        m_customers.IdentificarCliente();
+        if (ended())
+            return false;
+        if (m_context.sale().iCodCliente == 99999999)
+            break;
+    }
+    if (m_context.sale().iCodCliente == 99999999) {
+        m_context.op().notice(QStringLiteral("Cliente não identificado! Cancelando..."));
+        m_context.sale().iCodCliente = -1;
+        m_order.AtualizarTela();
+        return false;
+    }
+    *fee = true;
+    return true;
+}
+
 void Checkout::btnFinalizarNotaClick()
 {
     // One closing at a time, and at most one sale command pending: a second
@@ -417,27 +449,8 @@ void Checkout::btnFinalizarNotaClick()
 
     // 6. Delivery.
     bool deliveryFee = false;
-    if (m_context.config().usaDelivery) {
-        const bool yes = m_context.op().confirm(QStringLiteral("É delivery?")) == mrYes;
-        if (ended())
-            return;
-        if (yes && !m_context.sale().ListaPedidos.isEmpty()) {
-            while (m_context.sale().iCodCliente == -1) {
-                m_customers.IdentificarCliente();
-                if (ended())
-                    return;
-                if (m_context.sale().iCodCliente == 99999999)
-                    break;
-            }
-            if (m_context.sale().iCodCliente == 99999999) {
-                m_context.op().notice(QStringLiteral("Cliente não identificado! Cancelando..."));
-                m_context.sale().iCodCliente = -1;
-                m_order.AtualizarTela();
-                return;
-            }
-            deliveryFee = true;
-        }
-    }
+    if (!askDelivery(serial, &deliveryFee))
+        return;
     // The sale's figures as they go out: with the fee only for a delivery.
     m_context.sale().EDelivery = deliveryFee;
     m_order.AtualizarTela();
@@ -467,6 +480,13 @@ void Checkout::btnFinalizarNotaClick()
     m_exchange.EnviarComando(Command::Sale, QStringLiteral("REALIZAR"));
     const int saleId = m_exchange.lastSaleId();
 
+    // 9 and 10. What the answer (or the give-up) left of the sale.
+    settleUnansweredSale(serial, saleId, countersSure, doubts);
+}
+
+void Checkout::settleUnansweredSale(quint64 serial, int saleId, bool countersSure, int doubts)
+{
+    auto ended = [&] { return m_context.sale().serial != serial; };
     // 9. Still pending, or already settled by the answer.
     if (ended())
         return;
@@ -627,7 +647,7 @@ void Checkout::finishSaleOnScreen(const SaleSnapshot &thisSale, const QString &n
 
 void Checkout::handleSaleAnswer(const QString &answerRead, const QString &messageText)
 {
-    const QString answer = answerRead == QLatin1String("REALIZADA") ? QStringLiteral("OK") : answerRead;
+    const Outcome outcome = settle(Command::Sale, AnswerPhase::InTime, answerRead).outcome;
     const QList<TComandoQuorbit> &pendingCommands = m_exchange.ListaComandos();
     const int id = pendingCommands.isEmpty() ? 0 : pendingCommands.first().id;
     SaleRecords &records = m_exchange.saleRecords();
@@ -636,7 +656,7 @@ void Checkout::handleSaleAnswer(const QString &answerRead, const QString &messag
     // another command (a sale without a record is the one on screen).
     const bool onScreen = !r || m_context.sale().sentWith(id);
 
-    if (answer == QLatin1String("OK")) {
+    if (outcome == Outcome::Made) {
         // The sale as it was sent.
         SaleSnapshot thisSale = r ? r->venda : SaleSnapshot::fromSale(m_context);
         if (r) {
@@ -664,7 +684,7 @@ void Checkout::handleSaleAnswer(const QString &answerRead, const QString &messag
                 m_context.op().notice(twice);
             }
         }
-    } else if (answer == QLatin1String("ERRO")) {
+    } else if (outcome == Outcome::Refused) {
         countersUncertain();
         if (r) {
             m_context.log().log(QStringLiteral("Venda do comando %1 recusada pelo PDV: %2").arg(id).arg(messageText));
@@ -681,7 +701,7 @@ void Checkout::handleSaleAnswer(const QString &answerRead, const QString &messag
         if (stillOnScreen && m_context.sale().sentWith(id))
             m_context.setSalePhase(SalePhase::Sent);
         m_exchange.EnviarComando(Command::Sale, again ? QStringLiteral("CONTINUA") : QStringLiteral("CANCELA"));
-    } else if (answer == QLatin1String("CANCELA")) {
+    } else if (outcome == Outcome::Cancelled) {
         countersUncertain();
         if (r)
             records.remove(id);
@@ -699,7 +719,7 @@ void Checkout::handleSaleAnswer(const QString &answerRead, const QString &messag
 
 void Checkout::handleLateSaleAnswer(int id, const QString &answerRead, const QString &messageText)
 {
-    const QString answer = answerRead == QLatin1String("REALIZADA") ? QStringLiteral("OK") : answerRead;
+    const Outcome outcome = settle(Command::Sale, AnswerPhase::Late, answerRead).outcome;
     SaleRecords &records = m_exchange.saleRecords();
     SaleRecord *r = records.find(id);
     // The sale on screen went to the PDV with this command: whatever the
@@ -717,7 +737,7 @@ void Checkout::handleLateSaleAnswer(int id, const QString &answerRead, const QSt
     countersUncertain();
     const int sentNumber = r->venda.venda.numero;
     const bool alreadyRecorded = records.isRecorded(*r);
-    if (answer == QLatin1String("OK")) {
+    if (outcome == Outcome::Made) {
         const SaleSnapshot thisSale = r->venda;
         const bool resent = r->reenviadaComo != 0;
         const int saleNumber = recordSettledSale(*r);
@@ -754,7 +774,7 @@ void Checkout::handleLateSaleAnswer(int id, const QString &answerRead, const QSt
         return;
     }
 
-    const bool isFinal = answer == QLatin1String("ERRO") || answer == QLatin1String("CANCELA");
+    const bool isFinal = outcome == Outcome::Refused || outcome == Outcome::Cancelled;
     if (alreadyRecorded && isFinal) {
         // Recorded from the PDV's counters, then refused: it was not made.
         const int saleNumber = r->venda.venda.numero;
@@ -764,7 +784,7 @@ void Checkout::handleLateSaleAnswer(int id, const QString &answerRead, const QSt
                                  "PDV (%4): %5")
                       .arg(saleNumber)
                       .arg(id)
-                      .arg(answer == QLatin1String("ERRO") ? QStringLiteral("recusada") : QStringLiteral("cancelada"),
+                      .arg(outcome == Outcome::Refused ? QStringLiteral("recusada") : QStringLiteral("cancelada"),
                            messageText,
                            withdrawal ? QStringLiteral("retirada do histórico e do diário.")
                                     : QStringLiteral("não encontrada no histórico.")));
@@ -778,7 +798,7 @@ void Checkout::handleLateSaleAnswer(int id, const QString &answerRead, const QSt
         m_context.op().notice(noticeText);
         return;
     }
-    if (answer == QLatin1String("ERRO")) {
+    if (outcome == Outcome::Refused) {
         m_context.log().log(QStringLiteral("Venda do pedido Nº %1 (comando %2) recusada pelo PDV depois da desistência: %3")
                       .arg(sentNumber)
                       .arg(id)
@@ -789,6 +809,12 @@ void Checkout::handleLateSaleAnswer(int id, const QString &answerRead, const QSt
             + messageText;
         m_lastNotice = Notice(noticeText);
         m_context.op().notice(noticeText);
+    } else if (outcome == Outcome::Cancelled) {
+        m_context.log().log(QStringLiteral("Venda do pedido Nº %1 (comando %2) cancelada pelo PDV depois da desistência: "
+                                           "descartada.")
+                                .arg(sentNumber)
+                                .arg(id));
+        records.remove(id);
     } else if (alreadyRecorded) {
         // Recorded from the PDV's counters; an answer without outcome takes nothing back.
         m_context.log().log(QStringLiteral("Venda do pedido Nº %1 (comando %2) registrada pelos contadores; resposta do PDV "

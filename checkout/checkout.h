@@ -111,6 +111,13 @@ public:
     const Notice &lastNotice() const { return m_lastNotice; }
 
 private:
+    // The closing's steps after the payments were checked and confirmed:
+    // the delivery question (false: the closing stops), and what the sale's
+    // answer (or the give-up) left of it once the wait ended: a sale still
+    // on screen with an answer without outcome, or given up, is settled by
+    // the PDV's counters when they tell.
+    bool askDelivery(quint64 serial, bool *fee);
+    void settleUnansweredSale(quint64 serial, int saleId, bool countersSure, int doubts);
     // A cash operation's outcome decided by the supervisor.
     bool decidePendingOperation(int id, bool made);
     QString paymentProblem(Money total) const;

@@ -206,7 +206,7 @@ void CashRecords::settleAtStartup()
         const RespostaPDV a = QFile::exists(answer) ? Exchange::readAnswer(answer) : RespostaPDV{};
         int kind = -1;
         if (ParseInteger(a.tipo.trimmed(), &kind) && kind == r.comando) {
-            m_exchange.settleCashAnswer(command, a.resposta, a.mensagem, Exchange::AnswerMoment::AtStartup);
+            m_exchange.settleCashAnswer(command, a.resposta, a.mensagem, AnswerPhase::AtStartup);
             QFile::remove(answer);
             continue;
         }

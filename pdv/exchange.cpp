@@ -258,7 +258,7 @@ void Exchange::checkGivenUp()
         if (c.nr == Command::Sale)
             Q_EMIT lateSaleAnswered(c.id, r.resposta, r.mensagem);
         else
-            settleCashAnswer(c, r.resposta, r.mensagem, AnswerMoment::Late);
+            settleCashAnswer(c, r.resposta, r.mensagem, AnswerPhase::Late);
         if (CashRecords::isCashOperation(c.nr))
             Q_EMIT lateCashAnswered(c.id);
         QFile::remove(file);
@@ -266,12 +266,13 @@ void Exchange::checkGivenUp()
 }
 
 void Exchange::settleCashAnswer(const TComandoQuorbit &c, const QString &answerText, const QString &messageText,
-                                AnswerMoment moment)
+                                AnswerPhase moment)
 {
-    const bool ok = answerText == kOK;
+    const Settlement outcome = settle(c.nr, moment, answerText);
+    const bool ok = outcome.outcome == Outcome::Made;
     const CashRecord *record = m_cash.find(c.id);
     if (!CashRecords::isCashOperation(c.nr)) {
-        if (moment != AnswerMoment::InTime)
+        if (moment != AnswerPhase::InTime)
             m_context.log().log(QStringLiteral("Resposta tardia do comando %1 (id %2) descartada: %3 %4")
                                     .arg(c.nr)
                                     .arg(c.id)
@@ -296,25 +297,27 @@ void Exchange::settleCashAnswer(const TComandoQuorbit &c, const QString &answerT
         JournalEvent event = CashRecords::eventOf(r);
         // In time, the moment of the answer, as always; a late one keeps the
         // moment the PDV was asked, so a restart the next day does not move it.
-        if (moment == AnswerMoment::InTime)
+        if (moment == AnswerPhase::InTime)
             event.quando = m_context.clock();
         m_journal.recordEvent(event);
     }
-    if (moment == AnswerMoment::InTime)
+    if (moment == AnswerPhase::InTime)
         return;  // the command table's notice follows
-    const QString operation = CashRecords::operationName(r);
-    const QString when = moment == AnswerMoment::AtStartup ? QStringLiteral("na execução anterior")
-                                                          : QStringLiteral("depois que a espera foi abandonada");
     m_context.log().log(QStringLiteral("Resposta tardia do comando %1 (id %2)%3: %4 %5")
                             .arg(c.nr)
                             .arg(c.id)
                             .arg(ok ? QStringLiteral(" registrada") : QStringLiteral(" descartada"), answerText,
                                  messageText));
+    if (!outcome.tell)
+        return;
+    const QString operation = CashRecords::operationName(r);
+    const QString when = moment == AnswerPhase::AtStartup ? QStringLiteral("na execução anterior")
+                                                          : QStringLiteral("depois que a espera foi abandonada");
     // Carried out at the PDV: kept as if answered in time, and the operator
     // knows not to do it again; a refusal is told with the PDV's reason.
     if (ok)
         m_context.op().notice(QStringLiteral("O PDV realizou %1 %2.").arg(operation, when));
-    else if (answerText == QLatin1String("ERRO"))
+    else
         m_context.op().notice(QStringLiteral("O PDV recusou %1 %2:\r\n").arg(operation, when) + messageText);
 }
 
@@ -496,7 +499,7 @@ void Exchange::dispatch(const TComandoQuorbit &head, const QString &answerText, 
     const bool ok = answerText == kOK;
     const QString origin = QStringLiteral("mensagem de RESPOSTA%1.xml").arg(head.id);
     if (CashRecords::isCashOperation(head.nr))
-        settleCashAnswer(head, answerText, messageText, AnswerMoment::InTime);
+        settleCashAnswer(head, answerText, messageText, AnswerPhase::InTime);
     switch (head.nr) {
     case Command::OpenDrawer:
         if (!ok)

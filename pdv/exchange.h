@@ -11,6 +11,7 @@
 #include "core/records.h"
 #include "pdv/cashrecords.h"
 #include "pdv/salerecords.h"
+#include "pdv/settlement.h"
 
 #include <QFileSystemWatcher>
 #include <QList>
@@ -66,16 +67,13 @@ public:
     // The write-ahead records of the cash operations (4, 9, 10, 11).
     CashRecords &cashRecords() { return m_cash; }
 
-    // When an answer is read: while its command is waited for, after the
-    // wait was given up, or at the next start-up.
-    enum class AnswerMoment { InTime, Late, AtStartup };
     // The answer of a command other than a sale. A withdrawal, supply or
     // receipt cancellation the PDV carried out goes into the journal as its
     // record describes it, and its record goes; a late answer is told to the
     // operator (a refusal with the PDV's reason). Other commands' late
     // answers are logged and dropped.
     void settleCashAnswer(const TComandoQuorbit &c, const QString &resposta, const QString &mensagem,
-                          AnswerMoment moment);
+                          AnswerPhase moment);
     // How many answers of commands 2 and 3 gave the terminal the PDV's
     // counters so far: a closing compares them to know both were read.
     struct CounterReads {

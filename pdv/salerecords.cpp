@@ -4,6 +4,7 @@
 #include "core/context.h"
 #include "core/textfile.h"
 #include "pdv/exchange.h"
+#include "pdv/settlement.h"
 
 #include <QDir>
 #include <QFile>
@@ -431,10 +432,10 @@ void SaleRecords::settleAtStartup()
             m_exchange.watch(TComandoQuorbit{Command::Sale, rec.id});
             continue;
         }
-        const QString r99 = soFaltaGravar || a.resposta == QLatin1String("REALIZADA") ? QStringLiteral("OK") : a.resposta;
+        const Outcome outcome =
+            soFaltaGravar ? Outcome::Made : settle(Command::Sale, AnswerPhase::AtStartup, a.resposta).outcome;
         const int id = rec.id;
-        const bool outcome = r99 == QLatin1String("OK") || r99 == QLatin1String("ERRO") || r99 == QLatin1String("CANCELA");
-        if (!outcome && !isRecorded(rec)) {
+        if (outcome == Outcome::NoOutcome && !isRecorded(rec)) {
             // Neither made nor refused: no outcome, and none is to come. The
             // sale stays pending for the supervisor.
             rec.semDesfecho = true;
@@ -447,7 +448,7 @@ void SaleRecords::settleAtStartup()
             QFile::remove(answer);
             continue;
         }
-        if (r99 == QLatin1String("OK")) {
+        if (outcome == Outcome::Made) {
             const bool before = isRecorded(rec);
             try {
                 const int saleNumber = record(rec);
@@ -471,7 +472,7 @@ void SaleRecords::settleAtStartup()
                     continue;
                 }
             }
-        } else if ((r99 == QLatin1String("ERRO") || r99 == QLatin1String("CANCELA")) && isRecorded(rec)) {
+        } else if ((outcome == Outcome::Refused || outcome == Outcome::Cancelled) && isRecorded(rec)) {
             // Recorded from the PDV's counters before the stop, then not made.
             const bool withdrawal = retract(rec);
             m_context.counters().QtdBatidos = qMax(0, m_context.counters().QtdBatidos - int(rec.venda.pedidos.size()));
@@ -486,7 +487,7 @@ void SaleRecords::settleAtStartup()
                                          "confira o PDV.")
                             .arg(rec.venda.venda.numero)
                         + (a.mensagem.isEmpty() ? QString() : QStringLiteral("\r\n") + a.mensagem));
-        } else if (r99 == QLatin1String("ERRO")) {
+        } else if (outcome == Outcome::Refused) {
             m_context.log().log(QStringLiteral("Venda do pedido Nº %1 (comando %2) da execução anterior recusada pelo PDV: %3")
                           .arg(rec.venda.venda.numero)
                           .arg(id)
