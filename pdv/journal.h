@@ -216,6 +216,17 @@ private:
     std::function<void()> m_recorded;
 };
 
+// A journal put back from a backup becomes a journal of its own: a new id
+// (meta 'diario'; the one it had is kept as 'diario_anterior'). Its events
+// keep their numbers and ids, and what the central server confirmed stays
+// confirmed: an event the server already holds is a no-op when sent again
+// (the server knows events by their id), the others go under the new id,
+// as do the events recorded from then on, whose numbers the server never
+// gave to this id. For a file no program has open. Returns the error,
+// empty on success; a journal without an id (an older schema) is left as it
+// is: it gets a new one when opened.
+QString renewJournalIdentity(const QString &file);
+
 // Writes the day's CSV into the data folder's "Relatorios" and names the file
 // in a notice; an error is logged and shown instead. Nothing is written for
 // a day the journal could not read, nor over an earlier export of the day

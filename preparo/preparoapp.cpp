@@ -1,4 +1,5 @@
 #include "preparo/preparoapp.h"
+#include "central/hub.h"
 #include "core/config.h"
 #include "core/log.h"
 #include "core/servicenotify.h"
@@ -6,6 +7,7 @@
 #include "kitchen/kitchen.h"
 #include "preparo/boardwindow.h"
 #include "preparo/chime.h"
+#include "preparo/look.h"
 #include "preparo/preparowindow.h"
 
 #include <QApplication>
@@ -34,6 +36,7 @@ int runApplication(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("quorbit-preparo"));
+    QApplication::setFont(terminalFont(QApplication::font()));
 
     QCommandLineParser p;
     p.setApplicationDescription(QStringLiteral("Tela de preparo e painel de pedidos prontos."));
@@ -71,8 +74,14 @@ int runApplication(int argc, char **argv)
     const Log log(QDir::cleanPath(folder + QStringLiteral("..")) + QStringLiteral("/logQuorbitModule.txt"));
     // With a central server configured, the orders of every counter of the
     // shop come from it; otherwise from the journal of the terminal beside.
-    if (!cfg.hubConexao.trimmed().isEmpty())
+    if (!cfg.hubConexao.trimmed().isEmpty()) {
         log.log(QStringLiteral("Preparo: pedidos da loja %1 lidos do servidor central.").arg(cfg.loja.trimmed()));
+        const QString host = hub::unencryptedRemoteHost(cfg.hubConexao);
+        if (!host.isEmpty())
+            log.log(QStringLiteral("Preparo: a conexão com o servidor central %1 não é criptografada. "
+                                   "Use sslmode=verify-full em hubConexao.")
+                        .arg(host));
+    }
     Kitchen kitchen(folder, s, orderSourceFor(folder, cfg.hubConexao, cfg.loja));
     kitchen.setReport([&log](const QString &textLine) { log.log(textLine); });
     kitchen.start();
