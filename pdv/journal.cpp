@@ -830,6 +830,16 @@ bool Journal::removeSale(const JournalSale &v)
     return !ids.isEmpty();
 }
 
+Cents Journal::lastSaleTotal()
+{
+    if (!m_open && !open())
+        return -1;
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    if (q.exec(QStringLiteral("SELECT total FROM vendas ORDER BY id DESC LIMIT 1")) && q.next())
+        return q.value(0).toLongLong();
+    return -1;
+}
+
 bool Journal::recordEvent(const JournalEvent &event)
 {
     if (!m_open && !open(event.quando))
@@ -838,10 +848,8 @@ bool Journal::recordEvent(const JournalEvent &event)
     QSqlQuery q(db);
     Cents amount = event.valor;
     // The last receipt of the till is the last sale recorded here.
-    if (event.comando == 4 && amount < 0 && q.exec(QStringLiteral("SELECT total FROM vendas ORDER BY id DESC LIMIT 1"))
-        && q.next())
-        amount = q.value(0).toLongLong();
-    q.finish();
+    if (event.comando == 4 && amount < 0 && !event.amountTaken)
+        amount = lastSaleTotal();
     const QVariant knownAmount = amount >= 0 ? QVariant(amount) : QVariant();
     QString uid;
     bool ok = q.exec(kBeginWrite);

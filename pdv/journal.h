@@ -80,6 +80,9 @@ struct JournalEvent {
     QString cupom;       // the receipt cancelled: "ULTIMO" or the number typed
     Cents valor = -1; // -1 when not known (a receipt cancelled by number)
     QString razao;
+    // The amount was taken when the command went (the last receipt's, then
+    // the newest sale's total): recording never looks it up again.
+    bool amountTaken = false;
 };
 
 // A till event from a command the PDV answered "OK" (4, 11, 9, 10 with its
@@ -152,6 +155,9 @@ public:
     // Several sales in one transaction (bulk loads).
     bool recordSales(const QList<JournalSale> &sales);
     bool recordEvent(const JournalEvent &event);
+    // The total of the newest sale recorded: the last receipt of the till,
+    // what cancelling the last receipt takes back. -1 when there is none.
+    Cents lastSaleTotal();
     // Takes a recorded sale out again (the PDV did not make it after all):
     // the sale with this moment, number and total, with its lines and
     // payments, in one transaction. False when it could not be removed.

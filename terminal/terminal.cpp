@@ -173,6 +173,7 @@ void Terminal::ExecutarSetup()
     journal().open(clock());
     startUploader();
     exchange().saleRecords().settleAtStartup();
+    exchange().cashRecords().settleAtStartup();
     m_catalogue.CarregaClientes(d);
     log().log(QStringLiteral("Clientes inicializados."));
     m_tmrAtualizaTela.start();

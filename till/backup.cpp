@@ -150,7 +150,8 @@ QStringList setOf(const QString &from, QString *link)
             names << f;
     // The write-ahead records of the sales still waiting for the PDV: a sale
     // the PDV may have made lives only there until its answer comes.
-    names << QDir(from).entryList({QStringLiteral("VendaPendente*.txt")}, QDir::Files | QDir::System, QDir::Name);
+    names << QDir(from).entryList({QStringLiteral("VendaPendente*.txt"), QStringLiteral("OperacaoPendente*.txt")},
+                                  QDir::Files | QDir::System, QDir::Name);
     if (isLink(from + kThemes)) {
         *link = from + kThemes;
         return {};
