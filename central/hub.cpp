@@ -220,7 +220,11 @@ bool connect(const QString &name, const QString &connection, const QString &apli
     if (!checkConnectionString(connection, error))
         return false;
     if (!QSqlDatabase::isDriverAvailable(kDriver)) {
+#ifdef Q_OS_WIN
+        *error = QStringLiteral("a versão para Windows não traz o componente PostgreSQL do Qt: sem servidor central nela");
+#else
         *error = QStringLiteral("falta o componente PostgreSQL do Qt (libqt6sql6-psql)");
+#endif
         return false;
     }
     disconnect(name);
