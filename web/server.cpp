@@ -117,36 +117,34 @@ bool WebServer::database(QString *error)
         return true;
     if (!hub::connect(kConnection, m_settings.conexao, QStringLiteral("quorbit-web"), error))
         return false;
-    QSqlDatabase db = QSqlDatabase::database(kConnection, false);
-    QSqlQuery q(db);
     // A role that can write anything here is not the one for this service.
-    if (!q.exec(QStringLiteral("SELECT r.rolsuper, has_table_privilege('eventos', 'INSERT, UPDATE, DELETE'),"
-                               " has_table_privilege('web_usuarios', 'INSERT, UPDATE, DELETE'),"
-                               " has_table_privilege('web_dia', 'INSERT, UPDATE, DELETE'),"
-                               " has_table_privilege('web_dia', 'SELECT')"
-                               " FROM pg_roles r WHERE r.rolname = current_user"))
-        || !q.next()) {
-        *error = q.lastError().isValid() ? hub::errorText(q.lastError())
-                                         : QStringLiteral("o papel da conexão não foi encontrado");
-        if (error->contains(QLatin1String("web_")))
-            *error = QStringLiteral("o servidor não tem as tabelas do serviço web: rode quorbit-hub init");
-        hub::disconnect(kConnection);
-        return false;
-    }
-    if (q.value(0).toBool() || q.value(1).toBool() || q.value(2).toBool() || q.value(3).toBool()) {
-        *error = QStringLiteral("a conexão do serviço web precisa do papel somente leitura %1 (user=%1): "
-                                "o papel desta conexão pode alterar o servidor")
-                     .arg(hub::kReadOnlyRole);
-        hub::disconnect(kConnection);
-        return false;
-    }
-    if (!q.value(4).toBool()) {
-        *error = QStringLiteral("o papel desta conexão não lê as tabelas do serviço web: rode quorbit-hub init");
-        hub::disconnect(kConnection);
-        return false;
-    }
-    q.exec(QStringLiteral("SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY"));
-    return true;
+    const QString refusal = [&]() -> QString {
+        QSqlQuery q(QSqlDatabase::database(kConnection, false));
+        if (!q.exec(QStringLiteral("SELECT r.rolsuper, has_table_privilege('eventos', 'INSERT, UPDATE, DELETE'),"
+                                   " has_table_privilege('web_usuarios', 'INSERT, UPDATE, DELETE'),"
+                                   " has_table_privilege('web_dia', 'INSERT, UPDATE, DELETE'),"
+                                   " has_table_privilege('web_dia', 'SELECT')"
+                                   " FROM pg_roles r WHERE r.rolname = current_user"))
+            || !q.next()) {
+            const QString e = q.lastError().isValid() ? hub::errorText(q.lastError())
+                                                      : QStringLiteral("o papel da conexão não foi encontrado");
+            return e.contains(QLatin1String("web_")) ? QStringLiteral("o servidor não tem as tabelas do serviço web: rode quorbit-hub init")
+                                                     : e;
+        }
+        if (q.value(0).toBool() || q.value(1).toBool() || q.value(2).toBool() || q.value(3).toBool())
+            return QStringLiteral("a conexão do serviço web precisa do papel somente leitura %1 (user=%1): "
+                                  "o papel desta conexão pode alterar o servidor")
+                .arg(hub::kReadOnlyRole);
+        if (!q.value(4).toBool())
+            return QStringLiteral("o papel desta conexão não lê as tabelas do serviço web: rode quorbit-hub init");
+        q.exec(QStringLiteral("SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY"));
+        return QString();
+    }();
+    if (refusal.isEmpty())
+        return true;
+    *error = refusal;
+    hub::disconnect(kConnection);
+    return false;
 }
 
 bool WebServer::start(QString *error)
@@ -340,16 +338,20 @@ QHttpServerResponse WebServer::dashboard(const QHttpServerRequest &r, const Sess
     QString error;
     QByteArray hash;
     bool ok = database(&error);
-    QSqlDatabase db = QSqlDatabase::database(kConnection, false);
-    ok = ok && userHash(db, s.usuario, &hash, &error);
-    // An account removed, or its password changed, ends its sessions at once.
-    if (ok && QCryptographicHash::hash(hash, QCryptographicHash::Sha256) != s.conta) {
+    bool current = true;
+    if (ok) {
+        QSqlDatabase db = QSqlDatabase::database(kConnection, false);
+        ok = userHash(db, s.usuario, &hash, &error);
+        // An account removed, or its password changed, ends its sessions at once.
+        current = !ok || QCryptographicHash::hash(hash, QCryptographicHash::Sha256) == s.conta;
+        ok = ok && current && readFigures(db, d.scope, d.ate.addDays(1 - d.dias), d.ate, &d.figures, &error)
+            && readPlaces(db, &d.places, &error) && readHealth(db, d.scope, &d.health, &error);
+    }
+    if (!current) {
         const QString user = s.usuario;  // s goes with its session
         m_sessions.closeAll(user);
         return Redirect("/entrar");
     }
-    ok = ok && readFigures(db, d.scope, d.ate.addDays(1 - d.dias), d.ate, &d.figures, &error)
-        && readPlaces(db, &d.places, &error) && readHealth(db, d.scope, &d.health, &error);
     if (!ok) {
         qCWarning(lcWeb) << "page: server unavailable:" << error;
         hub::disconnect(kConnection);
