@@ -40,7 +40,8 @@ QString Add(const QStringList &columns)
     return s.join(QStringLiteral(", "));
 }
 
-// The statements that add the events of `source` to the daily tables.
+// The statements that add the events of `source` to the daily tables: five
+// of sales, one of the till's events, one of the journals.
 QStringList Fill(const QString &source)
 {
     const QString vs = SignedSales(source);
@@ -133,8 +134,15 @@ const QStringList kTables{QStringLiteral("web_dia"), QStringLiteral("web_hora"),
 
 QStringList dailySchemaStep()
 {
-    QStringList fill = Fill(QStringLiteral("novos"));
-    fill.append(QStringLiteral("RETURN NULL"));
+    // In the trigger, each part only when the rows hold events of its kind
+    // (the uploader inserts one event per statement).
+    const QStringList all = Fill(QStringLiteral("novos"));
+    const QStringList fill{
+        QStringLiteral("IF EXISTS (SELECT 1 FROM novos WHERE tipo IN ('venda', 'venda_retirada')) THEN ")
+            + all.mid(0, 5).join(QStringLiteral("; ")) + QStringLiteral("; END IF"),
+        QStringLiteral("IF EXISTS (SELECT 1 FROM novos WHERE tipo IN ('cancelamento', 'sangria', 'suprimento')) THEN ")
+            + all.at(5) + QStringLiteral("; END IF"),
+        all.at(6), QStringLiteral("RETURN NULL")};
     QStringList sql{
         QStringLiteral("CREATE TABLE web_dia(") + Key()
             + Cents({QStringLiteral("vendas"), QStringLiteral("bruto"), QStringLiteral("desconto"), QStringLiteral("acrescimo"),
