@@ -11,6 +11,7 @@ namespace {
 
 constexpr qint64 kForgetSecs = 15 * 60;
 constexpr qint64 kMaxWaitSecs = 15 * 60;
+constexpr qint64 kFirstWaitSecs = 5;
 
 }  // namespace
 
@@ -76,8 +77,8 @@ void Throttle::failed(const QString &key, const QDateTime &now)
     ++e.falhas;
     e.ultima = now;
     if (e.falhas > m_free) {
-        const int over = std::min(e.falhas - m_free, 20);
-        e.liberado = now.addSecs(std::min<qint64>(qint64(1) << over, kMaxWaitSecs));
+        const int over = std::min(e.falhas - m_free - 1, 20);
+        e.liberado = now.addSecs(std::min<qint64>(kFirstWaitSecs << over, kMaxWaitSecs));
     }
     // Bounded memory under a flood of names: the oldest go first.
     if (m_keys.size() > 100000) {

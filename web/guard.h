@@ -41,8 +41,8 @@ private:
 };
 
 // Failed logins, per account and per address: after `free` failures each
-// further one doubles the wait before the next try is looked at (2 s, 4 s,
-// 8 s... up to 15 min); failures older than 15 min are forgotten.
+// further one doubles the wait before the next try is looked at (5 s, 10 s,
+// 20 s... up to 15 min); failures older than 15 min are forgotten.
 class Throttle {
 public:
     explicit Throttle(int free) : m_free(free) {}

@@ -251,9 +251,10 @@ void TstWebFigures::failedLoginsSlowed()
         t.failed(key, start);
         waits << t.wait(key, start);
     }
-    QCOMPARE(waits, (QList<qint64>{0, 0, 0, 2, 4, 8}));
+    QCOMPARE(waits, (QList<qint64>{0, 0, 0, 5, 10, 20}));
     QCOMPARE(t.wait(QStringLiteral("u:outro"), start), 0);
-    QCOMPARE(t.wait(key, start.addSecs(8)), 0);
+    QCOMPARE(t.wait(key, start.addSecs(19)), 1);
+    QCOMPARE(t.wait(key, start.addSecs(20)), 0);
     for (int i = 0; i < 30; ++i)
         t.failed(key, start.addSecs(9));
     QCOMPARE(t.wait(key, start.addSecs(9)), 15 * 60);
