@@ -23,4 +23,11 @@ struct Paths {
     QString theme(const QString &name) const { return themesDir + name + QStringLiteral(".fmt"); }
 };
 
+// The lock a running terminal holds on its data folder (QLockFile): a
+// restore refuses while it is held.
+inline QString terminalLockFile(const QString &dataDir)
+{
+    return dataDir + (dataDir.endsWith(QLatin1Char('/')) ? QString() : QStringLiteral("/")) + QStringLiteral(".terminal.lock");
+}
+
 }  // namespace quorbit

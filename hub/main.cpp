@@ -2,7 +2,8 @@
 // and the owner's web pages.
 //
 //   quorbit-hub init   [conexão]   creates the schema or brings it to this version
-//   quorbit-hub status [conexão]   what the server holds of each terminal
+//   quorbit-hub status [conexão]   what the server holds of each terminal,
+//                                  journal by journal, and the gaps in each
 //   quorbit-hub usuario add NOME [conexão]      adds an account or sets its password
 //   quorbit-hub usuario remove NOME [conexão]   removes an account
 //   quorbit-hub usuario list [conexão]          lists the accounts
@@ -242,6 +243,10 @@ int main(int argc, char *argv[])
         return Usage(err);
     const QString nome = kConnection;
     QString erro;
+    const QString remoto = hub::unencryptedRemoteHost(conexao);
+    if (!remoto.isEmpty())
+        err << "Atenção: a conexão com o servidor " << remoto
+            << " não é criptografada; use sslmode=verify-full na conexão.\n";
     if (!hub::connect(nome, conexao, QStringLiteral("quorbit-hub"), &erro)) {
         err << "Não foi possível conectar ao servidor central: " << erro << "\n";
         return 1;
@@ -277,22 +282,10 @@ int main(int argc, char *argv[])
                 out << "Esquema central: versão " << versao << "\n";
                 if (lista.isEmpty())
                     out << "Nenhum evento recebido ainda.\n";
-                for (const hub::JournalStatus &s : lista) {
-                    out << "Loja " << s.loja << ", terminal " << s.terminal << " (diário " << s.diario << "): "
-                        << s.eventos << " evento(s), último número " << s.ultimo;
-                    if (s.recebido.isValid())
-                        out << ", recebido em " << s.recebido.toLocalTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
-                    if (s.quarentena > 0)
-                        out << "; " << s.quarentena << " recusado(s) na quarentena";
-                    out << "\n";
-                    for (const auto &[de, ate] : s.lacunas) {
+                out << hub::statusText(lista);
+                for (const hub::JournalStatus &s : lista)
+                    if (!s.lacunas.isEmpty())
                         rc = 3;
-                        if (de == ate)
-                            out << "  LACUNA: falta o evento " << de << "\n";
-                        else
-                            out << "  LACUNA: faltam os eventos " << de << " a " << ate << "\n";
-                    }
-                }
             }
         }
     }

@@ -1,5 +1,6 @@
 #include "ui/kit/style.h"
 #include "ui/kit/dialogbase.h"
+#include "core/theme.h"
 
 #include <QAbstractScrollArea>
 #include <QFontDatabase>
@@ -17,8 +18,7 @@ namespace quorbit::ui {
 
 QStringList fontFamilies()
 {
-    return {QStringLiteral("Antipasto"), QStringLiteral("Quicksand"), QStringLiteral("DejaVu Sans"),
-            QStringLiteral("Noto Color Emoji")};
+    return themeFontFamilies();
 }
 
 QFont antipasto(int pointSize, bool bold)
