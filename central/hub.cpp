@@ -1,4 +1,5 @@
 #include "central/hub.h"
+#include "central/daily.h"
 
 #include <QLoggingCategory>
 #include <QRegularExpression>
@@ -81,6 +82,8 @@ const QList<Step> &Steps()
              QStringLiteral("CREATE INDEX eventos_loja_xact ON eventos(loja, xact)"),
          },
          1},
+        // The daily figures kept by the server, and the owner's read-only role.
+        {dailySchemaStep(), 1},
     };
     return steps;
 }
