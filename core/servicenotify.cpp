@@ -5,8 +5,10 @@
 
 #include <algorithm>
 
+#ifndef Q_OS_WIN
 #include <systemd/sd-daemon.h>
 #include <unistd.h>
+#endif
 
 namespace quorbit {
 
@@ -20,6 +22,9 @@ ServiceNotifier::ServiceNotifier(QObject *parent) : QObject(parent)
 
 int ServiceNotifier::pingIntervalFromEnvironment()
 {
+#ifdef Q_OS_WIN
+    return 0;  // Windows has no service manager that speaks this
+#endif
     if (qEnvironmentVariableIsEmpty("NOTIFY_SOCKET"))
         return 0;
     bool ok = false;
@@ -72,6 +77,10 @@ void ServiceNotifier::stopping()
 
 bool ServiceNotifier::send(const QByteArray &state)
 {
+#ifdef Q_OS_WIN
+    Q_UNUSED(state);
+    return false;
+#else
     if (qEnvironmentVariableIsEmpty("NOTIFY_SOCKET"))
         return false;
     // The pid is our own: with NotifyAccess=all the manager takes messages
@@ -80,6 +89,7 @@ bool ServiceNotifier::send(const QByteArray &state)
     if (r < 0)
         qCWarning(lcCore) << "sd_notify failed:" << r << state;
     return r > 0;
+#endif
 }
 
 }  // namespace quorbit

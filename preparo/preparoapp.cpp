@@ -1,6 +1,8 @@
 #include "preparo/preparoapp.h"
+#include "central/hub.h"
 #include "core/config.h"
 #include "core/log.h"
+#include "core/paths.h"
 #include "core/servicenotify.h"
 #include "kitchen/hubsource.h"
 #include "kitchen/kitchen.h"
@@ -12,6 +14,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
+#include <QFontDatabase>
 #include <QScreen>
 #include <QTimer>
 
@@ -31,31 +34,65 @@ qint64 steadyNanoseconds()
 
 }  // namespace
 
+namespace {
+
+struct Arguments {
+    QCommandLineParser p;
+    const QCommandLineOption data{QStringLiteral("data"),
+                                  QStringLiteral("Pasta de dados (padrão: quorbit_module ao lado do programa)."),
+                                  QStringLiteral("pasta")};
+    const QCommandLineOption painel{QStringLiteral("painel"),
+                                    QStringLiteral("Mostra só o painel de pedidos prontos.")};
+    const QCommandLineOption ambos{QStringLiteral("ambos"),
+                                   QStringLiteral("Mostra a tela de preparo e o painel (na segunda tela, se houver).")};
+    const QCommandLineOption telaCheia{QStringLiteral("tela-cheia"), QStringLiteral("Janelas em tela cheia.")};
+    const QCommandLineOption medir{QStringLiteral("medir"),
+                                   QStringLiteral("Escreve \"PINTADO <pedido> <ns>\" quando um cartão é desenhado.")};
+    const QCommandLineOption autoPronto{QStringLiteral("auto-pronto"),
+                                        QStringLiteral("Marca o pedido mais antigo como pronto a cada <ms> (testes)."),
+                                        QStringLiteral("ms")};
+    Arguments()
+    {
+        p.setApplicationDescription(QStringLiteral("Tela de preparo e painel de pedidos prontos."));
+        p.addHelpOption();
+        p.addOptions({data, painel, ambos, telaCheia, medir, autoPronto});
+    }
+};
+
+}  // namespace
+
 int runApplication(int argc, char **argv)
 {
+    // Help needs no screen: it is answered before the windowing system is
+    // reached, and the program ends there.
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray a(argv[i]);
+        if (a == "-h" || a == "--help" || a == "-?" || a == "--help-all") {
+            QCoreApplication core(argc, argv);
+            QCoreApplication::setApplicationName(QStringLiteral("quorbit-preparo"));
+            Arguments help;
+            help.p.process(core);  // prints the help and ends the program
+            return 0;
+        }
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("quorbit-preparo"));
+    // The faces the Windows installer puts beside the programs.
+    const QDir fonts(QApplication::applicationDirPath() + QStringLiteral("/fonts"));
+    for (const QString &name : fonts.entryList({QStringLiteral("*.ttf")}, QDir::Files))
+        QFontDatabase::addApplicationFont(fonts.filePath(name));
     QApplication::setFont(terminalFont(QApplication::font()));
 
-    QCommandLineParser p;
-    p.setApplicationDescription(QStringLiteral("Tela de preparo e painel de pedidos prontos."));
-    p.addHelpOption();
-    const QCommandLineOption data(QStringLiteral("data"), QStringLiteral("Pasta de dados (quorbit_module)."),
-                                  QStringLiteral("pasta"));
-    const QCommandLineOption painel(QStringLiteral("painel"), QStringLiteral("Mostra o painel de pedidos prontos."));
-    const QCommandLineOption ambos(QStringLiteral("ambos"),
-                                   QStringLiteral("Mostra a tela de preparo e o painel (na segunda tela, se houver)."));
-    const QCommandLineOption telaCheia(QStringLiteral("tela-cheia"), QStringLiteral("Janelas em tela cheia."));
-    const QCommandLineOption medir(QStringLiteral("medir"),
-                                   QStringLiteral("Escreve \"PINTADO <pedido> <ns>\" quando um cartão é desenhado."));
-    const QCommandLineOption autoPronto(QStringLiteral("auto-pronto"),
-                                        QStringLiteral("Marca o pedido mais antigo como pronto a cada <ms> (testes)."),
-                                        QStringLiteral("ms"));
-    p.addOptions({data, painel, ambos, telaCheia, medir, autoPronto});
+    Arguments args;
+    QCommandLineParser &p = args.p;
+    const QCommandLineOption &data = args.data, &painel = args.painel, &ambos = args.ambos,
+                             &telaCheia = args.telaCheia, &medir = args.medir, &autoPronto = args.autoPronto;
     p.process(app);
 
-    QString folder = p.isSet(data) ? p.value(data)
-                                  : QCoreApplication::applicationDirPath() + QStringLiteral("/quorbit_module");
+    const QString installed = installedDataDir(QCoreApplication::applicationDirPath());
+    QString folder = p.isSet(data)           ? p.value(data)
+                     : !installed.isEmpty() ? installed
+                                            : QCoreApplication::applicationDirPath() + QStringLiteral("/quorbit_module");
     folder = QDir::fromNativeSeparators(QDir(folder).absolutePath());
     if (!folder.endsWith(QLatin1Char('/')))
         folder += QLatin1Char('/');
@@ -73,8 +110,14 @@ int runApplication(int argc, char **argv)
     const Log log(QDir::cleanPath(folder + QStringLiteral("..")) + QStringLiteral("/logQuorbitModule.txt"));
     // With a central server configured, the orders of every counter of the
     // shop come from it; otherwise from the journal of the terminal beside.
-    if (!cfg.hubConexao.trimmed().isEmpty())
+    if (!cfg.hubConexao.trimmed().isEmpty()) {
         log.log(QStringLiteral("Preparo: pedidos da loja %1 lidos do servidor central.").arg(cfg.loja.trimmed()));
+        const QString host = hub::unencryptedRemoteHost(cfg.hubConexao);
+        if (!host.isEmpty())
+            log.log(QStringLiteral("Preparo: a conexão com o servidor central %1 não é criptografada. "
+                                   "Use sslmode=verify-full em hubConexao.")
+                        .arg(host));
+    }
     Kitchen kitchen(folder, s, orderSourceFor(folder, cfg.hubConexao, cfg.loja));
     kitchen.setReport([&log](const QString &textLine) { log.log(textLine); });
     kitchen.start();
@@ -103,6 +146,9 @@ int runApplication(int argc, char **argv)
     }
     if (p.isSet(painel) || p.isSet(ambos)) {
         quadro = std::make_unique<BoardWindow>(kitchen, chime);
+#ifndef QUORBIT_HAS_MULTIMEDIA
+        log.log(QStringLiteral("Painel de prontos sem som: esta versão foi feita sem o Qt Multimedia."));
+#endif
         mostrar(quadro.get(), p.isSet(ambos) ? 1 : 0, QSize(1024, 640));
     }
 

@@ -1,5 +1,5 @@
 // "Resumo do Dia" on the real window, offscreen: the supervisor guard, the
-// figures of the hand-worked fixture day read by objectName, the hour chart,
+// figures of the hand-worked fixture day read by objectName, the charts and their axis,
 // the day keys, the export (never over figures the journal could not give)
 // and the fit at 1366 x 768.
 #include "tests/support/modalscript.h"
@@ -8,14 +8,10 @@
 #include "tests/support/journalfixture.h"
 #include "tests/support/screenfixture.h"
 #include "tests/support/scriptedoperator.h"
+#include "ui/kit/barchart.h"
 #include "ui/summary/summarypage.h"
 
 #include <QApplication>
-#include <QBarCategoryAxis>
-#include <QBarSeries>
-#include <QBarSet>
-#include <QChart>
-#include <QChartView>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -24,7 +20,13 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTest>
+#include <QComboBox>
 #include <QTimer>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 using namespace quorbit;
 
@@ -82,6 +84,9 @@ private Q_SLOTS:
     void exportNeverOverMissingFigures();
     void fitsWithoutScrolling_data();
     void fitsWithoutScrolling();
+    void serverThatNeverAnswers();
+    void chartAxis_data();
+    void chartAxis();
 };
 
 void TstSummary::supervisorGuard()
@@ -160,19 +165,22 @@ void TstSummary::figuresOfTheFixtureDay()
     QVERIFY(!sc.page()->findChild<QLabel *>(QStringLiteral("lblResumoAviso"))->isVisible());
 
     // Sales per hour: the bars of the chart.
-    auto *view = sc.page()->findChild<QChartView *>(QStringLiteral("chartResumoHoras"));
-    QVERIFY(view);
-    auto *series = qobject_cast<QBarSeries *>(view->chart()->series().value(0));
-    QVERIFY(series);
-    auto *axis = qobject_cast<QBarCategoryAxis *>(view->chart()->axes(Qt::Horizontal).value(0));
-    QVERIFY(axis);
+    auto *chart = sc.page()->findChild<ui::BarChart *>(QStringLiteral("chartResumoHoras"));
+    QVERIFY(chart);
     QStringList bars;
-    const QBarSet *set = series->barSets().value(0);
-    for (int i = 0; i < set->count(); ++i)
-        if (set->at(i) > 0)
-            bars << axis->at(i) + QLatin1Char('=') + QString::number(set->at(i));
+    const QStringList hours = chart->categories();
+    for (int i = 0; i < hours.size(); ++i)
+        if (chart->values().at(i) > 0)
+            bars << hours.at(i) + QLatin1Char('=') + QString::number(chart->values().at(i));
     QCOMPARE(bars, QStringList({"0=1", "8=1", "9=1", "12=2", "19=1"}));
-    QCOMPARE(axis->at(axis->count() - 1), QStringLiteral("22"));
+    QCOMPARE(hours.last(), QStringLiteral("22"));
+    // The tallest bar (2 sales) keeps its label inside the chart.
+    QVERIFY(chart->axis().top >= 2 * 1.2);
+    // Amounts by method, in the order of the list beside the chart.
+    auto *methods = sc.page()->findChild<ui::BarChart *>(QStringLiteral("chartResumoFormas"));
+    QVERIFY(methods);
+    QCOMPARE(methods->categories().value(0), sc.text(QStringLiteral("lblResumoFormaNome_0")));
+    QCOMPARE(methods->values().value(4), 10.5);
 }
 
 void TstSummary::dayKeysAndExport()
@@ -279,6 +287,33 @@ void TstSummary::exportNeverOverMissingFigures()
     QVERIFY(textfile::decode(log).contains(reason));
 }
 
+void TstSummary::chartAxis_data()
+{
+    QTest::addColumn<double>("max");
+    QTest::addColumn<bool>("whole");
+    QTest::addColumn<double>("top");
+    QTest::addColumn<double>("step");
+    QTest::newRow("no sales") << 0.0 << true << 1.0 << 1.0;
+    QTest::newRow("one sale, counts stay whole") << 1.2 << true << 2.0 << 1.0;
+    QTest::newRow("counts never step by 2.5") << 7.2 << true << 10.0 << 5.0;
+    QTest::newRow("exactly on a tick") << 300.0 << false << 300.0 << 100.0;
+    QTest::newRow("just past a round top") << 1001.0 << false << 1500.0 << 500.0;
+    QTest::newRow("cents") << 0.35 << false << 0.4 << 0.2;
+}
+
+// Four ticks from 0 to a round top that is never below the largest bar.
+void TstSummary::chartAxis()
+{
+    QFETCH(double, max);
+    QFETCH(bool, whole);
+    QFETCH(double, top);
+    QFETCH(double, step);
+    const ui::ValueAxis a = ui::niceAxis(max, 4, whole);
+    QCOMPARE(a.top, top);
+    QCOMPARE(a.step, step);
+    QCOMPARE(a.ticks, qRound(top / step) + 1);
+}
+
 void TstSummary::fitsWithoutScrolling_data()
 {
     QTest::addColumn<int>("width");
@@ -306,6 +341,59 @@ void TstSummary::fitsWithoutScrolling()
     for (QLabel *l : page->findChildren<QLabel *>())
         if (l->isVisible() && l->objectName().startsWith(QLatin1String("lblResumo")))
             QVERIFY2(inside.contains(QRect(l->mapTo(page, QPoint(0, 0)), l->size())), qPrintable(l->objectName()));
+}
+
+// A central server on this machine that takes the connection and never says
+// a word: the page waits with the screen alive (its event loop, and with it
+// the watchdog's pings, keeps turning), then says the time ran out.
+void TstSummary::serverThatNeverAnswers()
+{
+    const int silent = ::socket(AF_INET, SOCK_STREAM, 0);
+    QVERIFY(silent >= 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    QVERIFY(::bind(silent, reinterpret_cast<sockaddr *>(&address), size) == 0);
+    QVERIFY(::listen(silent, 8) == 0);
+    QVERIFY(::getsockname(silent, reinterpret_cast<sockaddr *>(&address), &size) == 0);
+    const QString conexao = QStringLiteral("hubConexao=host=127.0.0.1 port=%1 dbname=quorbit user=quorbit connect_timeout=3")
+                                .arg(ntohs(address.sin_port));
+    {
+        SummaryScreen sc({QStringLiteral("bSenhaResumo=0"), conexao, QStringLiteral("loja=Centro"),
+                          QStringLiteral("terminal=caixa-1")});
+        QVERIFY(sc.s->t->uploader());
+        sc.open();
+        auto *page = static_cast<SummaryPage *>(sc.page());
+        QCOMPARE(sc.current(), page);
+        page->hubReader().setTimeout(1000);
+        int ticks = 0;
+        QTimer tick;
+        connect(&tick, &QTimer::timeout, [&ticks] { ++ticks; });
+        tick.start(20);
+
+        auto *scope = page->findChild<QComboBox *>(QStringLiteral("cbResumoAbrangencia"));
+        scope->setCurrentIndex(1);  // "Esta loja"
+        Q_EMIT scope->activated(1);
+        QVERIFY(page->readingHub());
+        QCOMPARE(sc.text(QStringLiteral("lblResumoAviso")), QStringLiteral("Lendo o servidor central…"));
+        QVERIFY(!page->findChild<QWidget *>(QStringLiteral("pResumoDia"))->isVisible());
+        QTRY_VERIFY(!page->readingHub());
+        QVERIFY2(ticks >= 20, qPrintable(QString::number(ticks)));
+        QCOMPARE(sc.text(QStringLiteral("lblResumoAviso")),
+                 QStringLiteral("Tempo esgotado: o servidor central não respondeu em 1 s. Tente de novo."));
+        // The reading given up ends with the server's connection time-out;
+        // its late answer changes nothing.
+        QTRY_COMPARE_WITH_TIMEOUT(hub::RangeReader::running(), 0, 15000);
+        QApplication::processEvents();
+        QCOMPARE(sc.text(QStringLiteral("lblResumoAviso")),
+                 QStringLiteral("Tempo esgotado: o servidor central não respondeu em 1 s. Tente de novo."));
+        QByteArray log;
+        QVERIFY(textfile::readBytes(sc.s->t->paths().logFile, &log));
+        QVERIFY(textfile::decode(log).contains(
+            QStringLiteral("Resumo do servidor central não lido: o servidor central não respondeu em 1 s")));
+    }
+    ::close(silent);
 }
 
 QTEST_MAIN(TstSummary)

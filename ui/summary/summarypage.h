@@ -3,13 +3,13 @@
 // amounts by payment method and the sales per hour as bar charts. The page
 // only shows what the journal computed (DaySummary).
 
+#include "central/summary.h"
 #include "pdv/journal.h"
 
 #include <QDate>
 #include <QHash>
 #include <QWidget>
 
-class QChartView;
 class QComboBox;
 class QTableWidget;
 class QGridLayout;
@@ -19,6 +19,9 @@ class QPushButton;
 
 namespace quorbit {
 
+namespace ui {
+class BarChart;
+}
 class Terminal;
 
 class SummaryPage : public QWidget {
@@ -36,6 +39,11 @@ public:
     // expanded on the others.
     QSize minimumSizeHint() const override;
 
+    // The central server's figures are read on a thread of their own: the
+    // page waits (readingHub) and says so, and says when the time ran out.
+    hub::RangeReader &hubReader() { return m_reader; }
+    bool readingHub() const { return m_reading; }
+
     static constexpr int TopRows = 10;
     static constexpr int MethodRows = 8;
 
@@ -48,6 +56,7 @@ private:
     // terminal, or more than one day.
     bool fromHub() const;
     void renderRange();
+    void hubRead(const hub::RangeReading &reading);
     void exportShown();
     void renderMethodsChart();
     void renderHoursChart();
@@ -61,12 +70,15 @@ private:
     QList<QLabel *> m_methodNames, m_methodValues;
     QList<QLabel *> m_topNames, m_topUnits, m_topValues;
     QProgressBar *m_sizes = nullptr;
-    QChartView *m_methodsChart = nullptr, *m_hoursChart = nullptr;
+    ui::BarChart *m_methodsChart = nullptr, *m_hoursChart = nullptr;
     QWidget *m_hubRow = nullptr, *m_dayArea = nullptr;
     QComboBox *m_scope = nullptr, *m_period = nullptr;
     QTableWidget *m_days = nullptr;
     QList<DaySummary> m_range;  // the days read from the central server, a line each
     QString m_hubError;
+    hub::RangeReader m_reader;
+    bool m_reading = false;
+    bool m_hubTimedOut = false;
 };
 
 }  // namespace quorbit
