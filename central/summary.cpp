@@ -9,7 +9,11 @@
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
 #include <QVariant>
+
+#include <atomic>
+#include <memory>
 
 namespace quorbit::hub {
 
@@ -34,26 +38,46 @@ QString describeScope(const Scope &s)
 
 bool daySummary(QSqlDatabase db, const Scope &scope, const QDate &day, DaySummary *out, QString *error)
 {
-    DaySummary s;
-    s.dia = day;
-    for (int h = 0; h < 24; ++h)
-        s.horas.append(DaySummary::Hora{h, 0, 0});
+    QList<DaySummary> days;
+    const bool ok = rangeSummary(db, scope, day, day, &days, error);
+    if (!days.isEmpty())
+        *out = days.first();
+    return ok;
+}
+
+// Each figure is one query over the whole range, grouped by day: a month
+// costs as many round trips to the server as a day.
+bool rangeSummary(QSqlDatabase db, const Scope &scope, const QDate &de, const QDate &until, QList<DaySummary> *out,
+                  QString *error)
+{
+    out->clear();
+    QList<DaySummary> days;
+    for (QDate d = de; d <= until; d = d.addDays(1)) {
+        DaySummary s;
+        s.dia = d;
+        for (int h = 0; h < 24; ++h)
+            s.horas.append(DaySummary::Hora{h, 0, 0});
+        days.append(s);
+    }
+    if (days.isEmpty())
+        return true;
     QSqlQuery q(db);
     q.setForwardOnly(true);
-    // The day's sales still made, in the scope.
+    // The range's sales still made, in the scope.
     const QString sales = QStringLiteral(
-        "WITH v AS (SELECT e.uid, e.dados FROM eventos e WHERE e.tipo = 'venda' AND e.dia = ?::date"
-        " AND (? = '' OR e.loja = ?) AND (? = '' OR e.terminal = ?)"
+        "WITH v AS (SELECT e.uid, e.dia, e.dados FROM eventos e WHERE e.tipo = 'venda'"
+        " AND e.dia BETWEEN ?::date AND ?::date AND (? = '' OR e.loja = ?) AND (? = '' OR e.terminal = ?)"
         " AND NOT EXISTS (SELECT 1 FROM eventos r WHERE r.tipo = 'venda_retirada' AND r.dados->>'venda' = e.uid::text)) ");
     const QString events = QStringLiteral(
-        "WITH v AS (SELECT e.dados, e.tipo FROM eventos e WHERE e.tipo IN ('cancelamento', 'sangria', 'suprimento')"
-        " AND e.dia = ?::date AND (? = '' OR e.loja = ?) AND (? = '' OR e.terminal = ?)) ");
+        "WITH v AS (SELECT e.dia, e.dados, e.tipo FROM eventos e WHERE e.tipo IN ('cancelamento', 'sangria', 'suprimento')"
+        " AND e.dia BETWEEN ?::date AND ?::date AND (? = '' OR e.loja = ?) AND (? = '' OR e.terminal = ?)) ");
     // Empty, never NULL: "every shop" is an empty name.
     const QString shop = scope.loja.isNull() ? QStringLiteral("") : scope.loja;
     const QString terminal = scope.terminal.isNull() ? QStringLiteral("") : scope.terminal;
     auto run = [&](const QString &sql) {
         q.prepare(sql);
-        q.addBindValue(day.toString(Qt::ISODate));
+        q.addBindValue(de.toString(Qt::ISODate));
+        q.addBindValue(until.toString(Qt::ISODate));
         q.addBindValue(shop);
         q.addBindValue(shop);
         q.addBindValue(terminal);
@@ -61,98 +85,169 @@ bool daySummary(QSqlDatabase db, const Scope &scope, const QDate &day, DaySummar
         if (q.exec())
             return true;
         *error = errorText(q.lastError());
-        s.disponivel = false;
-        *out = s;
+        for (DaySummary &d : days)
+            d.disponivel = false;
+        *out = days;
         return false;
     };
     auto c = [&](int i) { return Cents(q.value(i).toLongLong()); };
+    // The day of the row's first column; null when outside the range.
+    auto dayOf = [&]() -> DaySummary * {
+        const qint64 i = de.daysTo(q.value(0).toDate());
+        return i >= 0 && i < days.size() ? &days[i] : nullptr;
+    };
     if (!run(sales + QStringLiteral(
-                      "SELECT COUNT(*), SUM((dados->>'bruto')::bigint), SUM((dados->>'desconto')::bigint),"
+                      "SELECT dia, COUNT(*), SUM((dados->>'bruto')::bigint), SUM((dados->>'desconto')::bigint),"
                       " SUM((dados->>'acrescimo')::bigint), SUM((dados->>'entrega')::bigint), SUM((dados->>'total')::bigint),"
-                      " SUM((dados->>'troco')::bigint), SUM((dados->>'promocional')::bigint) FROM v")))
-        return false;
-    if (q.next()) {
-        s.vendas = q.value(0).toInt();
-        s.bruto = c(1);
-        s.descontos = c(2);
-        s.acrescimos = c(3);
-        s.entregas = c(4);
-        s.liquido = c(5);
-        s.troco = c(6);
-        s.promocional = c(7);
-    }
-    if (s.vendas > 0)
-        s.ticketMedio = (s.liquido + s.vendas / 2) / s.vendas;
-
-    if (!run(sales + QStringLiteral("SELECT substr(dados->>'hora', 1, 2)::int, COUNT(*), SUM((dados->>'total')::bigint)"
-                                          " FROM v GROUP BY 1")))
+                      " SUM((dados->>'troco')::bigint), SUM((dados->>'promocional')::bigint) FROM v GROUP BY dia")))
         return false;
     while (q.next()) {
-        const int h = q.value(0).toInt();
-        if (h >= 0 && h < 24)
-            s.horas[h] = DaySummary::Hora{h, q.value(1).toInt(), c(2)};
+        DaySummary *s = dayOf();
+        if (!s)
+            continue;
+        s->vendas = q.value(1).toInt();
+        s->bruto = c(2);
+        s->descontos = c(3);
+        s->acrescimos = c(4);
+        s->entregas = c(5);
+        s->liquido = c(6);
+        s->troco = c(7);
+        s->promocional = c(8);
+        if (s->vendas > 0)
+            s->ticketMedio = (s->liquido + s->vendas / 2) / s->vendas;
+    }
+
+    if (!run(sales + QStringLiteral("SELECT dia, substr(dados->>'hora', 1, 2)::int, COUNT(*), SUM((dados->>'total')::bigint)"
+                                    " FROM v GROUP BY 1, 2")))
+        return false;
+    while (q.next()) {
+        DaySummary *s = dayOf();
+        const int h = q.value(1).toInt();
+        if (s && h >= 0 && h < 24)
+            s->horas[h] = DaySummary::Hora{h, q.value(2).toInt(), c(3)};
     }
     // Ties ordered as the journal orders them (bytes, not the server's language).
     if (!run(sales + QStringLiteral(
-                      "SELECT (p->>'forma') COLLATE \"C\", SUM((p->>'liquido')::bigint), COUNT(DISTINCT v.uid)"
-                      " FROM v CROSS JOIN jsonb_array_elements(v.dados->'pagamentos') p GROUP BY 1"
-                      " ORDER BY 2 DESC, 1")))
+                      "SELECT v.dia, (p->>'forma') COLLATE \"C\", SUM((p->>'liquido')::bigint), COUNT(DISTINCT v.uid)"
+                      " FROM v CROSS JOIN jsonb_array_elements(v.dados->'pagamentos') p GROUP BY 1, 2"
+                      " ORDER BY 1, 3 DESC, 2")))
         return false;
     while (q.next())
-        s.formas.append(DaySummary::Forma{q.value(0).toString(), c(1), q.value(2).toInt()});
+        if (DaySummary *s = dayOf())
+            s->formas.append(DaySummary::Forma{q.value(1).toString(), c(2), q.value(3).toInt()});
     if (!run(sales + QStringLiteral(
-                      "SELECT i->>'codigo', MAX(i->>'nome' COLLATE \"C\"), COUNT(*), SUM((i->>'valor')::bigint)"
-                      " FROM v CROSS JOIN jsonb_array_elements(v.dados->'itens') i GROUP BY 1"
-                      " ORDER BY 3 DESC, 4 DESC, 2 LIMIT 10")))
+                      "SELECT dia, codigo, nome, n, valor FROM (SELECT v.dia, i->>'codigo' AS codigo,"
+                      " MAX(i->>'nome' COLLATE \"C\") AS nome, COUNT(*) AS n, SUM((i->>'valor')::bigint) AS valor,"
+                      " row_number() OVER (PARTITION BY v.dia ORDER BY COUNT(*) DESC, SUM((i->>'valor')::bigint) DESC,"
+                      " MAX(i->>'nome' COLLATE \"C\")) AS posicao"
+                      " FROM v CROSS JOIN jsonb_array_elements(v.dados->'itens') i GROUP BY 1, 2) t"
+                      " WHERE posicao <= 10 ORDER BY dia, posicao")))
         return false;
     while (q.next())
-        s.top.append(DaySummary::Produto{q.value(0).toString(), q.value(1).toString(), q.value(2).toInt(), c(3)});
-    if (!run(sales + QStringLiteral("SELECT i->>'tamanho', COUNT(*), SUM((i->>'valor')::bigint)"
-                                          " FROM v CROSS JOIN jsonb_array_elements(v.dados->'itens') i GROUP BY 1")))
+        if (DaySummary *s = dayOf())
+            s->top.append(DaySummary::Produto{q.value(1).toString(), q.value(2).toString(), q.value(3).toInt(), c(4)});
+    if (!run(sales + QStringLiteral("SELECT v.dia, i->>'tamanho', COUNT(*), SUM((i->>'valor')::bigint)"
+                                    " FROM v CROSS JOIN jsonb_array_elements(v.dados->'itens') i GROUP BY 1, 2")))
         return false;
     while (q.next()) {
-        const QString size = q.value(0).toString();
-        const int n = q.value(1).toInt();
-        s.itens += n;
+        DaySummary *s = dayOf();
+        if (!s)
+            continue;
+        const QString size = q.value(1).toString();
+        const int n = q.value(2).toInt();
+        s->itens += n;
         if (size == QLatin1String("M")) {
-            s.unidadesMedio = n;
-            s.valorMedio = c(2);
+            s->unidadesMedio = n;
+            s->valorMedio = c(3);
         } else if (size == QLatin1String("G")) {
-            s.unidadesGrande = n;
-            s.valorGrande = c(2);
+            s->unidadesGrande = n;
+            s->valorGrande = c(3);
         }
     }
-    if (!run(events + QStringLiteral("SELECT tipo, COUNT(*), COALESCE(SUM((dados->>'valor')::bigint), 0) FROM v GROUP BY 1")))
+    if (!run(events + QStringLiteral(
+                          "SELECT dia, tipo, COUNT(*), COALESCE(SUM((dados->>'valor')::bigint), 0) FROM v GROUP BY 1, 2")))
         return false;
     while (q.next()) {
-        const QString kind = q.value(0).toString();
-        const int n = q.value(1).toInt();
+        DaySummary *s = dayOf();
+        if (!s)
+            continue;
+        const QString kind = q.value(1).toString();
+        const int n = q.value(2).toInt();
         if (kind == QLatin1String("cancelamento")) {
-            s.cancelamentos = n;
-            s.valorCancelado = c(2);
+            s->cancelamentos = n;
+            s->valorCancelado = c(3);
         } else if (kind == QLatin1String("sangria")) {
-            s.sangrias = n;
-            s.valorSangrias = c(2);
+            s->sangrias = n;
+            s->valorSangrias = c(3);
         } else if (kind == QLatin1String("suprimento")) {
-            s.suprimentos = n;
-            s.valorSuprimentos = c(2);
+            s->suprimentos = n;
+            s->valorSuprimentos = c(3);
         }
     }
-    *out = s;
+    *out = days;
     return true;
 }
 
-bool rangeSummary(QSqlDatabase db, const Scope &scope, const QDate &de, const QDate &until, QList<DaySummary> *out,
-                  QString *error)
+namespace {
+std::atomic<int> g_readersRunning{0};
+std::atomic<quint64> g_readerNames{0};
+}  // namespace
+
+RangeReader::RangeReader(QObject *parent) : QObject(parent)
 {
-    out->clear();
-    for (QDate d = de; d <= until; d = d.addDays(1)) {
-        DaySummary s;
-        if (!daySummary(db, scope, d, &s, error))
-            return false;
-        out->append(s);
-    }
-    return true;
+    m_timer.setSingleShot(true);
+    m_timer.setInterval(kTimeoutMs);
+    QObject::connect(&m_timer, &QTimer::timeout, this, &RangeReader::timedOut);
+}
+
+int RangeReader::running()
+{
+    return g_readersRunning.load();
+}
+
+void RangeReader::read(const QString &connection, const QString &application, const Scope &scope, const QDate &de,
+                       const QDate &until)
+{
+    const quint64 serial = ++m_serial;
+    auto result = std::make_shared<RangeReading>();
+    // A name of its own: a reading given up may still hold its connection.
+    const QString name = QStringLiteral("quorbit-resumo-%1").arg(++g_readerNames);
+    ++g_readersRunning;
+    QThread *thread = QThread::create([=] {
+        QString error;
+        QList<DaySummary> days;
+        const bool ok = hub::connect(name, connection, application, &error)
+            && rangeSummary(QSqlDatabase::database(name, false), scope, de, until, &days, &error);
+        hub::disconnect(name);
+        result->ok = ok;
+        result->days = std::move(days);
+        result->error = error;
+        --g_readersRunning;
+    });
+    QObject::connect(thread, &QThread::finished, this, [this, serial, result] {
+        if (serial != m_serial)
+            return;  // given up, or another reading took its place
+        m_timer.stop();
+        Q_EMIT finished(*result);
+    });
+    QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    m_timer.start();
+    thread->start();
+}
+
+void RangeReader::forget()
+{
+    ++m_serial;
+    m_timer.stop();
+}
+
+void RangeReader::timedOut()
+{
+    ++m_serial;
+    RangeReading r;
+    r.timedOut = true;
+    r.error = QStringLiteral("o servidor central não respondeu em %1 s").arg((m_timer.interval() + 999) / 1000);
+    Q_EMIT finished(r);
 }
 
 DaySummary totalOf(const QList<DaySummary> &days)

@@ -7,7 +7,9 @@
 
 #include "pdv/journal.h"
 
+#include <QObject>
 #include <QSqlDatabase>
+#include <QTimer>
 
 namespace quorbit {
 
@@ -28,6 +30,45 @@ bool daySummary(QSqlDatabase db, const Scope &scope, const QDate &day, DaySummar
 // One summary per day from `de` to `ate`, both included.
 bool rangeSummary(QSqlDatabase db, const Scope &escopo, const QDate &de, const QDate &ate, QList<DaySummary> *out,
                   QString *erro);
+
+// What a reading of a range from the central server gave.
+struct RangeReading {
+    bool ok = false;
+    bool timedOut = false;  // no answer in time: the reading was given up
+    QList<DaySummary> days;
+    QString error;
+};
+
+// Reads a range on a thread of its own with a connection of its own, so that
+// the screen's event loop (and with it the service manager's watchdog) never
+// waits on the server. One reading at a time: a new one, or the time running
+// out, forgets the one before; its thread ends when its server lets it, and
+// what it read is dropped.
+class RangeReader : public QObject {
+    Q_OBJECT
+public:
+    explicit RangeReader(QObject *parent = nullptr);
+    static constexpr int kTimeoutMs = 20000;
+    void setTimeout(int ms) { m_timer.setInterval(ms); }
+    int timeout() const { return m_timer.interval(); }
+
+    void read(const QString &connection, const QString &application, const Scope &scope, const QDate &de,
+              const QDate &until);
+    bool reading() const { return m_timer.isActive(); }
+    // The reading under way is no longer wanted: nothing will be signalled for it.
+    void forget();
+    // Readings whose thread still runs, given up ones included.
+    static int running();
+
+Q_SIGNALS:
+    void finished(const quorbit::hub::RangeReading &reading);
+
+private:
+    void timedOut();
+
+    QTimer m_timer;
+    quint64 m_serial = 0;
+};
 
 // The figures of several days added up, the average ticket over them all.
 DaySummary totalOf(const QList<DaySummary> &days);

@@ -47,6 +47,21 @@ QString details(const TPedido &p, const Catalogue &c)
     return text;
 }
 
+// The payments other than the last one of the Pix kind (the one the code is
+// made for), in cents.
+qint64 otherThanLastPix(const QList<TPagamento> &payments, const Catalogue &c)
+{
+    qsizetype pixAt = -1;
+    for (qsizetype i = 0; i < payments.size(); ++i)
+        if (LocalizarForma(payments[i].tipo, c.ListaFormas).tipo == PaymentKind::Pix)
+            pixAt = i;
+    qint64 sum = 0;
+    for (qsizetype i = 0; i < payments.size(); ++i)
+        if (i != pixAt)
+            sum += payments[i].valor.cents();
+    return sum;
+}
+
 }  // namespace
 
 CustomerDisplay::CustomerDisplay(Context &term, Order &order, QObject *parent)
@@ -147,12 +162,23 @@ CustomerView CustomerDisplay::compute()
 
     if (panel.pixCentavos > 0 && !l.isEmpty()) {
         v.pixValor = money(panel.pixCentavos);
-        v.pixPayload = pix::payload(receiver(), panel.pixCentavos, QString::number(m_context.counters().NumeroPedido));
+        if (receiver().valid()) {
+            // What the Pix may pay: the total less every other payment. A
+            // code for more would be paid by the customer and then refused
+            // by the closing.
+            const qint64 missing = cents(sale.TotalNota) - otherThanLastPix(s.ListaPagamentos, m_context.catalogue());
+            if (panel.pixCentavos > missing)
+                v.pixAviso = QStringLiteral("Pix de %1 maior que o valor que falta (%2).")
+                                 .arg(money(panel.pixCentavos), money(qMax<qint64>(missing, 0)));
+            else
+                v.pixPayload =
+                    pix::payload(receiver(), panel.pixCentavos, QString::number(m_context.counters().NumeroPedido));
+        }
     }
 
     if (!l.isEmpty()) {
         m_thanks.stop();
-        v.page = v.pixPayload.isEmpty() ? CustomerPage::Order : CustomerPage::Pix;
+        v.page = v.pixPayload.isEmpty() && v.pixAviso.isEmpty() ? CustomerPage::Order : CustomerPage::Pix;
     } else if (m_thanks.isActive()) {
         v.page = CustomerPage::Thanks;
         v.numeroPedido = m_thanksNumber;

@@ -39,9 +39,11 @@ struct CustomerView {
     bool checkout = false;
     QString pago, falta, troco;
     // A payment of the Pix kind: its amount and, with a receiver configured,
-    // the code ("Pix Copia e Cola").
+    // the code ("Pix Copia e Cola"); never a code for more than the sale
+    // still misses besides the other payments: pixAviso says so instead.
     QString pixValor;
     QString pixPayload;
+    QString pixAviso;
     // After a made sale.
     int numeroPedido = 0;
 

@@ -70,7 +70,18 @@ QString decode(const QByteArray &bytes)
         QStringDecoder d(QStringDecoder::Utf16BE);
         return d.decode(bytes.mid(2));
     }
+    // No mark: text that is valid UTF-8 is UTF-8 (Notepad saves so by
+    // default); accented Windows-1252 text is practically never valid UTF-8.
+    if (isUtf8(bytes))
+        return QString::fromUtf8(bytes);
     return decodeCp1252(bytes);
+}
+
+bool isUtf8(const QByteArray &bytes)
+{
+    QStringDecoder d(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = d.decode(bytes);
+    return !d.hasError();
 }
 
 QStringList splitLines(const QString &text)

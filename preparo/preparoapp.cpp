@@ -1,4 +1,5 @@
 #include "preparo/preparoapp.h"
+#include "central/hub.h"
 #include "core/config.h"
 #include "core/log.h"
 #include "core/paths.h"
@@ -7,6 +8,7 @@
 #include "kitchen/kitchen.h"
 #include "preparo/boardwindow.h"
 #include "preparo/chime.h"
+#include "preparo/look.h"
 #include "preparo/preparowindow.h"
 
 #include <QApplication>
@@ -32,30 +34,59 @@ qint64 steadyNanoseconds()
 
 }  // namespace
 
+namespace {
+
+struct Arguments {
+    QCommandLineParser p;
+    const QCommandLineOption data{QStringLiteral("data"),
+                                  QStringLiteral("Pasta de dados (padrão: quorbit_module ao lado do programa)."),
+                                  QStringLiteral("pasta")};
+    const QCommandLineOption painel{QStringLiteral("painel"),
+                                    QStringLiteral("Mostra só o painel de pedidos prontos.")};
+    const QCommandLineOption ambos{QStringLiteral("ambos"),
+                                   QStringLiteral("Mostra a tela de preparo e o painel (na segunda tela, se houver).")};
+    const QCommandLineOption telaCheia{QStringLiteral("tela-cheia"), QStringLiteral("Janelas em tela cheia.")};
+    const QCommandLineOption medir{QStringLiteral("medir"),
+                                   QStringLiteral("Escreve \"PINTADO <pedido> <ns>\" quando um cartão é desenhado.")};
+    const QCommandLineOption autoPronto{QStringLiteral("auto-pronto"),
+                                        QStringLiteral("Marca o pedido mais antigo como pronto a cada <ms> (testes)."),
+                                        QStringLiteral("ms")};
+    Arguments()
+    {
+        p.setApplicationDescription(QStringLiteral("Tela de preparo e painel de pedidos prontos."));
+        p.addHelpOption();
+        p.addOptions({data, painel, ambos, telaCheia, medir, autoPronto});
+    }
+};
+
+}  // namespace
+
 int runApplication(int argc, char **argv)
 {
+    // Help needs no screen: it is answered before the windowing system is
+    // reached, and the program ends there.
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray a(argv[i]);
+        if (a == "-h" || a == "--help" || a == "-?" || a == "--help-all") {
+            QCoreApplication core(argc, argv);
+            QCoreApplication::setApplicationName(QStringLiteral("quorbit-preparo"));
+            Arguments help;
+            help.p.process(core);  // prints the help and ends the program
+            return 0;
+        }
+    }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("quorbit-preparo"));
     // The faces the Windows installer puts beside the programs.
     const QDir fonts(QApplication::applicationDirPath() + QStringLiteral("/fonts"));
     for (const QString &name : fonts.entryList({QStringLiteral("*.ttf")}, QDir::Files))
         QFontDatabase::addApplicationFont(fonts.filePath(name));
+    QApplication::setFont(terminalFont(QApplication::font()));
 
-    QCommandLineParser p;
-    p.setApplicationDescription(QStringLiteral("Tela de preparo e painel de pedidos prontos."));
-    p.addHelpOption();
-    const QCommandLineOption data(QStringLiteral("data"), QStringLiteral("Pasta de dados (quorbit_module)."),
-                                  QStringLiteral("pasta"));
-    const QCommandLineOption painel(QStringLiteral("painel"), QStringLiteral("Mostra o painel de pedidos prontos."));
-    const QCommandLineOption ambos(QStringLiteral("ambos"),
-                                   QStringLiteral("Mostra a tela de preparo e o painel (na segunda tela, se houver)."));
-    const QCommandLineOption telaCheia(QStringLiteral("tela-cheia"), QStringLiteral("Janelas em tela cheia."));
-    const QCommandLineOption medir(QStringLiteral("medir"),
-                                   QStringLiteral("Escreve \"PINTADO <pedido> <ns>\" quando um cartão é desenhado."));
-    const QCommandLineOption autoPronto(QStringLiteral("auto-pronto"),
-                                        QStringLiteral("Marca o pedido mais antigo como pronto a cada <ms> (testes)."),
-                                        QStringLiteral("ms"));
-    p.addOptions({data, painel, ambos, telaCheia, medir, autoPronto});
+    Arguments args;
+    QCommandLineParser &p = args.p;
+    const QCommandLineOption &data = args.data, &painel = args.painel, &ambos = args.ambos,
+                             &telaCheia = args.telaCheia, &medir = args.medir, &autoPronto = args.autoPronto;
     p.process(app);
 
     const QString installed = installedDataDir(QCoreApplication::applicationDirPath());
@@ -79,8 +110,14 @@ int runApplication(int argc, char **argv)
     const Log log(QDir::cleanPath(folder + QStringLiteral("..")) + QStringLiteral("/logQuorbitModule.txt"));
     // With a central server configured, the orders of every counter of the
     // shop come from it; otherwise from the journal of the terminal beside.
-    if (!cfg.hubConexao.trimmed().isEmpty())
+    if (!cfg.hubConexao.trimmed().isEmpty()) {
         log.log(QStringLiteral("Preparo: pedidos da loja %1 lidos do servidor central.").arg(cfg.loja.trimmed()));
+        const QString host = hub::unencryptedRemoteHost(cfg.hubConexao);
+        if (!host.isEmpty())
+            log.log(QStringLiteral("Preparo: a conexão com o servidor central %1 não é criptografada. "
+                                   "Use sslmode=verify-full em hubConexao.")
+                        .arg(host));
+    }
     Kitchen kitchen(folder, s, orderSourceFor(folder, cfg.hubConexao, cfg.loja));
     kitchen.setReport([&log](const QString &textLine) { log.log(textLine); });
     kitchen.start();

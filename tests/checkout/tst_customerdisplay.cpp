@@ -38,6 +38,7 @@ private Q_SLOTS:
     void totalWithTheLineEditorOpen();
     void pixCode_data();
     void pixCode();
+    void pixNameSavedWithoutMark();
     void thanksThenWelcome();
 };
 
@@ -101,13 +102,24 @@ void TstCustomerDisplay::pixCode_data()
     QTest::addColumn<QList<TPagamento>>("pagamentos");
     QTest::addColumn<QString>("valor");  // the Pix amount shown, "" none
     QTest::addColumn<bool>("code");
+    QTest::addColumn<QString>("aviso");  // said in place of the code
     const QStringList withKey = {"chavePix=pix@bar.com.br", "nomePix=Bar do Suco", "cidadePix=Recife"};
     QTest::newRow("Pix for the rest after cash")
-        << withKey << QList<TPagamento>{{R(5), kDinheiro}, {R(10.5), kPix}} << "R$ 10,50" << true;
-    QTest::newRow("no Pix") << withKey << QList<TPagamento>{{R(5), kDinheiro}, {R(10.5), kDebito}} << "" << false;
-    QTest::newRow("Pix without a key") << QStringList{} << QList<TPagamento>{{R(15.5), kPix}} << "R$ 15,50" << false;
+        << withKey << QList<TPagamento>{{R(5), kDinheiro}, {R(10.5), kPix}} << "R$ 10,50" << true << "";
+    QTest::newRow("no Pix") << withKey << QList<TPagamento>{{R(5), kDinheiro}, {R(10.5), kDebito}} << "" << false << "";
+    QTest::newRow("Pix without a key") << QStringList{} << QList<TPagamento>{{R(15.5), kPix}} << "R$ 15,50" << false
+                                       << "";
     QTest::newRow("Pix without a city") << QStringList{"chavePix=pix@bar.com.br", "nomePix=Bar do Suco"}
-                                        << QList<TPagamento>{{R(15.5), kPix}} << "R$ 15,50" << false;
+                                        << QList<TPagamento>{{R(15.5), kPix}} << "R$ 15,50" << false << "";
+    // Never a code the closing would refuse after the customer paid it.
+    QTest::newRow("Pix typed without its comma") << withKey << QList<TPagamento>{{R(1550), kPix}} << "R$ 1.550,00"
+                                                 << false << "Pix de R$ 1.550,00 maior que o valor que falta (R$ 15,50).";
+    QTest::newRow("Pix a cent over the rest after cash")
+        << withKey << QList<TPagamento>{{R(5), kDinheiro}, {R(10.51), kPix}} << "R$ 10,51" << false
+        << "Pix de R$ 10,51 maior que o valor que falta (R$ 10,50).";
+    QTest::newRow("Pix before a card that pays it all")
+        << withKey << QList<TPagamento>{{R(1), kPix}, {R(15.5), kDebito}} << "R$ 1,00" << false
+        << "Pix de R$ 1,00 maior que o valor que falta (R$ 0,00).";
 }
 
 void TstCustomerDisplay::pixCode()
@@ -116,6 +128,7 @@ void TstCustomerDisplay::pixCode()
     QFETCH(QList<TPagamento>, pagamentos);
     QFETCH(QString, valor);
     QFETCH(bool, code);
+    QFETCH(QString, aviso);
     Fixture f(config);
     f.t->counters().NumeroPedido = 318;
     f.venda({15.5});
@@ -124,7 +137,8 @@ void TstCustomerDisplay::pixCode()
     const CustomerView &v = f.view();
     QVERIFY(v.checkout);
     QCOMPARE(v.pixValor, valor);
-    QCOMPARE(int(v.page), int(code ? CustomerPage::Pix : CustomerPage::Order));
+    QCOMPARE(v.pixAviso, aviso);
+    QCOMPARE(int(v.page), int(code || !aviso.isEmpty() ? CustomerPage::Pix : CustomerPage::Order));
     QCOMPARE(v.pixPayload.isEmpty(), !code);
     if (!code)
         return;
@@ -134,6 +148,26 @@ void TstCustomerDisplay::pixCode()
     QCOMPARE(pix::fieldValue(v.pixPayload, "59"), QStringLiteral("Bar do Suco"));
     QCOMPARE(pix::fieldValue(v.pixPayload, "60"), QStringLiteral("Recife"));
     QCOMPARE(pix::fieldValue(v.pixPayload, "62/05"), QStringLiteral("318"));
+}
+
+// A configuration saved as UTF-8 without a byte-order mark (Notepad's
+// default): the name in the code is the one written, without its accents.
+void TstCustomerDisplay::pixNameSavedWithoutMark()
+{
+    Fixture f;
+    QVERIFY(textfile::writeAtomic(f.t->paths().configFile,
+                                  QByteArray("[CONFIG]\r\nchavePix=pix@bar.com.br\r\n"
+                                             "nomePix=A\xC3\xA7\x61\xC3\xAD & Sucos S\xC3\xA3o Jo\xC3\xA3o Gourmet Ltda\r\n"
+                                             "cidadePix=S\xC3\xA3o Lu\xC3\xADs\r\n")));
+    f.t->config() = Config::load(f.t->paths().configFile);  // as the start-up reads it
+    QCOMPARE(f.t->config().nomePix, QStringLiteral("Açaí & Sucos São João Gourmet Ltda"));
+    f.venda({15.5});
+    f.t->checkout().btnFinalizarNotaAuxClick();
+    f.pagar({{R(15.5), kPix}});
+    const QString payload = f.view().pixPayload;
+    QVERIFY(pix::crcValid(payload));
+    QCOMPARE(pix::fieldValue(payload, "59"), QStringLiteral("Acai & Sucos Sao Joao Gou"));
+    QCOMPARE(pix::fieldValue(payload, "60"), QStringLiteral("Sao Luis"));
 }
 
 // A made sale: the thanks with its number, the welcome page a moment later;

@@ -201,6 +201,13 @@ void TstCore::decodeAndSplit_data()
     QTest::newRow("cr only") << QByteArray("a\rb\r") << QStringList{"a", "b"};
     QTest::newRow("blank line kept") << QByteArray("a\r\n\r\nb") << QStringList{"a", "", "b"};
     QTest::newRow("euro") << QByteArray("\x80") << QStringList{QString(QChar(0x20AC))};
+    // No mark: valid UTF-8 is UTF-8 (Notepad's default), anything else Windows-1252.
+    QTest::newRow("utf8 no bom") << QByteArray("nomePix=A\xC3\xA7\x61\xC3\xAD & S\xC3\xA3o Jo\xC3\xA3o\r\n")
+                                 << QStringList{"nomePix=Açaí & São João"};
+    QTest::newRow("cp1252 with a lead byte") << QByteArray("S\xE3o Jo\xE3o") << QStringList{"São João"};
+    QTest::newRow("utf8 cut short is cp1252") << QByteArray("a\xC3") << QStringList{"aÃ"};
+    QTest::newRow("overlong is cp1252") << QByteArray("\xC0\xAF") << QStringList{"À¯"};
+    QTest::newRow("utf8 euro") << QByteArray("\xE2\x82\xAC 1,50") << QStringList{"€ 1,50"};
 }
 
 void TstCore::decodeAndSplit()

@@ -442,13 +442,13 @@ void TstExchange::lateTillAnswerKept_data()
     QTest::addColumn<int>("supplies");
     QTest::addColumn<int>("cancellations");
     const QString feito = QStringLiteral("O PDV realizou %1 depois que a espera foi abandonada.");
-    QTest::newRow("withdrawal, OK") << 9 << "50,00;Troco;" << "OK" << feito.arg("a sangria") << 1 << 0 << 0;
-    QTest::newRow("supply, OK") << 10 << "80,00;Fundo;" << "OK" << feito.arg("o suprimento") << 0 << 1 << 0;
-    QTest::newRow("receipt cancellation, OK") << 11 << "123" << "OK" << feito.arg("o cancelamento do cupom") << 0 << 0
+    QTest::newRow("withdrawal, OK") << 9 << "50,00;Troco;" << "OK" << feito.arg("a sangria de R$ 50,00") << 1 << 0 << 0;
+    QTest::newRow("supply, OK") << 10 << "80,00;Fundo;" << "OK" << feito.arg("o suprimento de R$ 80,00") << 0 << 1 << 0;
+    QTest::newRow("receipt cancellation, OK") << 11 << "123" << "OK" << feito.arg("o cancelamento do cupom 123") << 0 << 0
                                               << 1;
     QTest::newRow("withdrawal, ERRO")
         << 9 << "50,00;Troco;" << "ERRO"
-        << QStringLiteral("O PDV recusou a sangria depois que a espera foi abandonada:\r\nCaixa fechado") << 0 << 0 << 0;
+        << QStringLiteral("O PDV recusou a sangria de R$ 50,00 depois que a espera foi abandonada:\r\nCaixa fechado") << 0 << 0 << 0;
 }
 
 void TstExchange::lateTillAnswerKept()

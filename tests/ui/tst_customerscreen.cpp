@@ -13,6 +13,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QWindow>
 #include <QFile>
 #include <QLabel>
 #include <QProcess>
@@ -22,6 +24,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <cstdio>
 
 using namespace quorbit;
 
@@ -108,6 +111,48 @@ QString zbarRead(const QImage &image)
     return QString::fromUtf8(z.readAllStandardOutput()).trimmed();
 }
 
+// The child of onTheSecondXScreen, on the X display of its environment:
+// the terminal and its customer's window; prints the X window ids of both
+// once they are shown, and stays until the file `done` exists.
+int runOnXScreens(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    const QString done = QString::fromLocal8Bit(argv[2]);
+    ScreenFixture s(kPixConfig, 1280, 800, {}, true, kFormas);
+    TfrmCliente *c = s.w->customerWindow();
+    if (!s.started || !c)
+        return 2;
+    QElapsedTimer clock;
+    clock.start();
+    auto exposed = [](QWidget *w) { return w->isVisible() && w->windowHandle() && w->windowHandle()->isExposed(); };
+    while (!(exposed(s.w.get()) && exposed(c)) && clock.elapsed() < 20000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    std::printf("OPERADOR 0x%llx\nCLIENTE 0x%llx\n", static_cast<unsigned long long>(s.w->winId()),
+                static_cast<unsigned long long>(c->winId()));
+    std::fflush(stdout);
+    while (!QFile::exists(done) && clock.elapsed() < 60000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    return 0;
+}
+
+// The windows of an X screen as xwininfo lists them under its root.
+QString xWindows(const QString &screen)
+{
+    QProcess x;
+    x.start(QStringLiteral("xwininfo"), {QStringLiteral("-display"), screen, QStringLiteral("-root"), QStringLiteral("-tree")});
+    x.waitForFinished(10000);
+    return QString::fromLocal8Bit(x.readAllStandardOutput());
+}
+
+// The line of a window in xwininfo's tree; empty when it is not there.
+QString xWindowLine(const QString &tree, const QString &id)
+{
+    for (const QString &line : tree.split(QLatin1Char('\n')))
+        if (line.trimmed().startsWith(id + QLatin1Char(' ')))
+            return line;
+    return QString();
+}
+
 }  // namespace
 
 class TstCustomerScreen : public QObject {
@@ -147,9 +192,11 @@ private Q_SLOTS:
     void followsTheSale();
     void pixOnlyForPixKindWithKey_data();
     void pixOnlyForPixKindWithKey();
+    void noCodeForMoreThanMissing();
     void codeReadsBack_data();
     void codeReadsBack();
     void screenUnplugged();
+    void onTheSecondXScreen();
 };
 
 void TstCustomerScreen::chooseScreen_data()
@@ -326,6 +373,28 @@ void TstCustomerScreen::pixOnlyForPixKindWithKey()
     QTRY_VERIFY(!btnQrPix->isVisible());
 }
 
+// 16500 typed on a 15,00 sale and the Pix key tapped: no code for the
+// customer to pay, the reason in its place.
+void TstCustomerScreen::noCodeForMoreThanMissing()
+{
+    Screen s;
+    QVERIFY(s.started);
+    s.addDrink(QStringLiteral("CSB001"), QStringLiteral("CGrande"));
+    s.keys({"btnFinalizarNotaAux", "btncalc1", "btncalc6", "btncalc5", "btncalc0", "btncalc0", "btnforma_11"});
+    QTRY_COMPARE(s.page(), QStringLiteral("pgClientePix"));
+    auto *aviso = s.cliente()->findChild<QLabel *>(QStringLiteral("lblPixAviso"));
+    QTRY_VERIFY(aviso->isVisible());
+    QCOMPARE(aviso->text(), QStringLiteral("Pix de R$ 16.500,00 maior que o valor que falta (R$ 15,00)."));
+    QVERIFY(!s.cliente()->findChild<QLabel *>(QStringLiteral("imgPix"))->isVisible());
+    QVERIFY(s.text("lblPixCopiaECola").isEmpty());
+    QCOMPARE(s.text("lblPixDica"), QStringLiteral("Aguarde: o atendente corrige o valor."));
+
+    // The payment taken back and typed right: the code, for the amount.
+    s.keys({"btnformapgto_0", "btncalccomp", "btnforma_11"});
+    QTRY_VERIFY(!aviso->isVisible());
+    QCOMPARE(pix::fieldValue(s.text("lblPixCopiaECola"), "54"), QStringLiteral("15.00"));
+}
+
 void TstCustomerScreen::codeReadsBack_data()
 {
     QTest::addColumn<QStringList>("amountKeys");
@@ -348,7 +417,8 @@ void TstCustomerScreen::codeReadsBack()
     Screen s;
     QVERIFY(s.started);
     s.addDrink(QStringLiteral("CSB001"), QStringLiteral("CGrande"));
-    // The amount typed is the Pix payment's, whatever the total.
+    // The amount typed is the Pix payment's, up to what the sale misses.
+    s.t->sale().ListaPedidos.first()->Ftotal = Money::fromReais(2000);
     s.keys(QStringList{"btnFinalizarNotaAux"} + amountKeys + QStringList{"btnforma_11"});
     QTRY_COMPARE(s.page(), QStringLiteral("pgClientePix"));
     const QString payload = s.t->customerDisplay().view().pixPayload;
@@ -387,5 +457,73 @@ void TstCustomerScreen::screenUnplugged()
     QTRY_COMPARE(s.page(), QStringLiteral("pgClientePix"));
 }
 
-QTEST_MAIN(TstCustomerScreen)
+// The customer's monitor as a second X screen, with no window manager: the
+// window is made on that screen and fills it; the operator's screen holds
+// only the operator's window.
+void TstCustomerScreen::onTheSecondXScreen()
+{
+    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+    QVERIFY2(!xvfb.isEmpty(), "Xvfb is missing: install xvfb (scripts/packages.txt)");
+    QVERIFY2(!QStandardPaths::findExecutable(QStringLiteral("xwininfo")).isEmpty(),
+             "xwininfo is missing: install x11-utils (scripts/packages.txt)");
+    QProcess server;
+    server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    int display = -1;
+    for (int n = 70 + int(QCoreApplication::applicationPid() % 200); n < 400 && display < 0; n += 7) {
+        const QString socket = QStringLiteral("/tmp/.X11-unix/X%1").arg(n);
+        if (QFile::exists(socket) || QFile::exists(QStringLiteral("/tmp/.X%1-lock").arg(n)))
+            continue;
+        server.start(xvfb, {QStringLiteral(":%1").arg(n), QStringLiteral("-screen"), QStringLiteral("0"),
+                            QStringLiteral("1280x800x24"), QStringLiteral("-screen"), QStringLiteral("1"),
+                            QStringLiteral("1024x600x24"), QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(socket) || server.state() == QProcess::NotRunning, 10000);
+        if (server.state() == QProcess::Running)
+            display = n;
+        else
+            server.waitForFinished();
+    }
+    QVERIFY2(display > 0, "no X display could be started");
+    const QString name = QStringLiteral(":%1").arg(display);
+
+    QTemporaryDir dir;
+    const QString done = dir.filePath(QStringLiteral("fim"));
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("DISPLAY"), name);
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--x-screens"), done});
+    QString out;
+    QTRY_VERIFY_WITH_TIMEOUT((out += QString::fromLocal8Bit(child.readAllStandardOutput())).contains(QLatin1String("CLIENTE"))
+                                 || child.state() == QProcess::NotRunning,
+                             40000);
+    const QStringList lines = out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 2);
+    const QString operador = lines[0].section(QLatin1Char(' '), 1), cliente = lines[1].section(QLatin1Char(' '), 1);
+
+    const QString first = xWindows(name + QStringLiteral(".0")), second = xWindows(name + QStringLiteral(".1"));
+    QFile(done).open(QIODevice::WriteOnly);
+    QVERIFY(child.waitForFinished(20000));
+    server.terminate();
+    server.waitForFinished(5000);
+
+    QVERIFY2(!xWindowLine(first, operador).isEmpty(), qPrintable(first));
+    QVERIFY2(xWindowLine(first, cliente).isEmpty(), qPrintable(first));
+    const QString line = xWindowLine(second, cliente);
+    QVERIFY2(line.contains(QLatin1String("1024x600+0+0")), qPrintable(second));
+}
+
+int main(int argc, char **argv)
+{
+    if (argc > 2 && qstrcmp(argv[1], "--x-screens") == 0)
+        return runOnXScreens(argc, argv);
+    TstCustomerScreen::initMain();
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    TstCustomerScreen tc;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&tc, argc, argv);
+}
 #include "tst_customerscreen.moc"

@@ -3,11 +3,13 @@
 // own confirming keys cancels; the wait for the PDV cannot be escaped; the
 // sale's totals are those of the moment; a failed start-up ends the program.
 #include "checkout/checkout.h"
+#include "core/pix.h"
 #include "core/textfile.h"
 #include "order/order.h"
 #include "pdv/exchange.h"
 #include "pdv/history.h"
 #include "tests/support/screenfixture.h"
+#include "checkout/customerdisplay.h"
 #include "ui/shell/app.h"
 
 #include <QApplication>
@@ -186,6 +188,8 @@ private Q_SLOTS:
     void waitingFormCannotBeEscaped();
     void daySpecialStraightToCheckout();
     void givenUpDeliveryLeavesNothing();
+    void pixCodeNeverMoreThanMissing_data();
+    void pixCodeNeverMoreThanMissing();
     void startupFailureEnds();
 };
 
@@ -458,6 +462,57 @@ void TstOperatorPath::givenUpDeliveryLeavesNothing()
     QVERIFY(env.contains("<EDelivery>0</EDelivery>"));
     for (const QString &t : std::as_const(driver.texts))
         QVERIFY2(!t.contains(QLatin1String("Troco")), qPrintable(t));
+}
+
+void TstOperatorPath::pixCodeNeverMoreThanMissing_data()
+{
+    QTest::addColumn<QStringList>("keys");    // tapped on the checkout page of a 16,50 sale
+    QTest::addColumn<QString>("amount");      // the amount in the code; "" no code
+    QTest::addColumn<QString>("aviso");       // said in its place
+    QTest::newRow("the whole sale") << QStringList{"btncalccomp", "btnforma_11"} << "16.50" << "";
+    QTest::newRow("the rest after cash") << QStringList{"btncalc1", "btncalc0", "btnforma_1", "btncalccomp", "btnforma_11"}
+                                         << "6.50" << "";
+    QTest::newRow("16500 typed for 16,50")
+        << QStringList{"btncalc1", "btncalc6", "btncalc5", "btncalc0", "btncalc0", "btnforma_11"} << ""
+        << "Pix de R$ 16.500,00 maior que o valor que falta (R$ 16,50).";
+    QTest::newRow("after a card that pays it all") << QStringList{"btncalccomp", "btnforma_4", "btncalc1", "btnforma_11"}
+                                                   << "" << "Pix de R$ 1,00 maior que o valor que falta (R$ 0,00).";
+}
+
+// A Pix payment through the real keys: the operator's "QR Pix" and the
+// customer's screen show a code only for what the sale still misses, and
+// say why otherwise.
+void TstOperatorPath::pixCodeNeverMoreThanMissing()
+{
+    QFETCH(QStringList, keys);
+    QFETCH(QString, amount);
+    QFETCH(QString, aviso);
+    ScreenFixture f({"chavePix=pix@bar.com.br", "nomePix=Bar do Suco", "cidadePix=Recife"}, 1416, 788,
+                    {}, true, {{QStringLiteral("Formas.txt"), {"Dinheiro;0", "Cartão Débito;3", "Pix;10"}}});
+    QVERIFY(f.started);
+    addLine(*f.t, 16.5);
+    tap(f.w.get(), QStringLiteral("btnFinalizarNotaAux"));
+    for (const QString &k : keys)
+        tap(f.w.get(), k);
+    QVERIFY(!f.t->sale().ListaPagamentos.isEmpty());
+    QCOMPARE(f.t->sale().ListaPagamentos.last().tipo, 2);  // Pix: the third line of Formas.txt
+
+    tap(f.w.get(), QStringLiteral("btnQrPix"));
+    auto *overlay = f.w->findChild<QWidget *>(QStringLiteral("pnlQrPix"));
+    QTRY_VERIFY(overlay && overlay->isVisible());
+    auto *code = overlay->findChild<QLabel *>(QStringLiteral("lblPixCopiaECola"));
+    auto *said = overlay->findChild<QLabel *>(QStringLiteral("lblQrPixAviso"));
+    QCOMPARE(pix::fieldValue(code->text(), QStringLiteral("54")), amount);
+    QCOMPARE(code->isVisible(), !amount.isEmpty());
+    QCOMPARE(said->isVisible() ? said->text() : QString(), aviso);
+    QTest::mouseClick(overlay, Qt::LeftButton, {}, overlay->rect().center());
+    QTRY_VERIFY(!overlay->isVisible());
+
+    // What the customer's window draws (on a second screen, tst_customerscreen).
+    const CustomerView &v = f.t->customerDisplay().view();
+    QCOMPARE(int(v.page), int(CustomerPage::Pix));
+    QCOMPARE(pix::fieldValue(v.pixPayload, QStringLiteral("54")), amount);
+    QCOMPARE(v.pixAviso, aviso);
 }
 
 // The PDV cannot collect the master data: the application shows the two

@@ -240,13 +240,32 @@ QStringList destructiveTooClose(QWidget *root)
 class TstScreenReading : public QObject {
     Q_OBJECT
 public:
+    // The offscreen platform's screen (800 x 600) and a second one beside it
+    // for the customer's window, which never covers the operator's.
     static void initMain()
     {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
+        const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+        if (!platform.isEmpty() && platform != "offscreen")
+            return;
+        const QString &path = screensFile();
+        QFile f(path);
+        if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            f.write(R"({"screens": [
+                {"name": "operador", "x": 0, "y": 0, "width": 800, "height": 600, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1},
+                {"name": "cliente", "x": 800, "y": 0, "width": 1024, "height": 600, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}
+            ]})");
+        f.close();
+        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(path));
+    }
+    static const QString &screensFile()
+    {
+        static const QString path =
+            QDir::temp().filePath(QStringLiteral("quorbit-reading-screens-%1.json").arg(QCoreApplication::applicationPid()));
+        return path;
     }
 
 private Q_SLOTS:
+    void initTestCase() { QFile::remove(screensFile()); }  // read once, when the platform started
     void nothingCut_data();
     void nothingCut();
     void styleClassesReadable_data();

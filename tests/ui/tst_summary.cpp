@@ -20,7 +20,13 @@
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTest>
+#include <QComboBox>
 #include <QTimer>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 using namespace quorbit;
 
@@ -78,6 +84,7 @@ private Q_SLOTS:
     void exportNeverOverMissingFigures();
     void fitsWithoutScrolling_data();
     void fitsWithoutScrolling();
+    void serverThatNeverAnswers();
     void chartAxis_data();
     void chartAxis();
 };
@@ -334,6 +341,59 @@ void TstSummary::fitsWithoutScrolling()
     for (QLabel *l : page->findChildren<QLabel *>())
         if (l->isVisible() && l->objectName().startsWith(QLatin1String("lblResumo")))
             QVERIFY2(inside.contains(QRect(l->mapTo(page, QPoint(0, 0)), l->size())), qPrintable(l->objectName()));
+}
+
+// A central server on this machine that takes the connection and never says
+// a word: the page waits with the screen alive (its event loop, and with it
+// the watchdog's pings, keeps turning), then says the time ran out.
+void TstSummary::serverThatNeverAnswers()
+{
+    const int silent = ::socket(AF_INET, SOCK_STREAM, 0);
+    QVERIFY(silent >= 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    QVERIFY(::bind(silent, reinterpret_cast<sockaddr *>(&address), size) == 0);
+    QVERIFY(::listen(silent, 8) == 0);
+    QVERIFY(::getsockname(silent, reinterpret_cast<sockaddr *>(&address), &size) == 0);
+    const QString conexao = QStringLiteral("hubConexao=host=127.0.0.1 port=%1 dbname=quorbit user=quorbit connect_timeout=3")
+                                .arg(ntohs(address.sin_port));
+    {
+        SummaryScreen sc({QStringLiteral("bSenhaResumo=0"), conexao, QStringLiteral("loja=Centro"),
+                          QStringLiteral("terminal=caixa-1")});
+        QVERIFY(sc.s->t->uploader());
+        sc.open();
+        auto *page = static_cast<SummaryPage *>(sc.page());
+        QCOMPARE(sc.current(), page);
+        page->hubReader().setTimeout(1000);
+        int ticks = 0;
+        QTimer tick;
+        connect(&tick, &QTimer::timeout, [&ticks] { ++ticks; });
+        tick.start(20);
+
+        auto *scope = page->findChild<QComboBox *>(QStringLiteral("cbResumoAbrangencia"));
+        scope->setCurrentIndex(1);  // "Esta loja"
+        Q_EMIT scope->activated(1);
+        QVERIFY(page->readingHub());
+        QCOMPARE(sc.text(QStringLiteral("lblResumoAviso")), QStringLiteral("Lendo o servidor central…"));
+        QVERIFY(!page->findChild<QWidget *>(QStringLiteral("pResumoDia"))->isVisible());
+        QTRY_VERIFY(!page->readingHub());
+        QVERIFY2(ticks >= 20, qPrintable(QString::number(ticks)));
+        QCOMPARE(sc.text(QStringLiteral("lblResumoAviso")),
+                 QStringLiteral("Tempo esgotado: o servidor central não respondeu em 1 s. Tente de novo."));
+        // The reading given up ends with the server's connection time-out;
+        // its late answer changes nothing.
+        QTRY_COMPARE_WITH_TIMEOUT(hub::RangeReader::running(), 0, 15000);
+        QApplication::processEvents();
+        QCOMPARE(sc.text(QStringLiteral("lblResumoAviso")),
+                 QStringLiteral("Tempo esgotado: o servidor central não respondeu em 1 s. Tente de novo."));
+        QByteArray log;
+        QVERIFY(textfile::readBytes(sc.s->t->paths().logFile, &log));
+        QVERIFY(textfile::decode(log).contains(
+            QStringLiteral("Resumo do servidor central não lido: o servidor central não respondeu em 1 s")));
+    }
+    ::close(silent);
 }
 
 QTEST_MAIN(TstSummary)

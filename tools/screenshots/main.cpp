@@ -388,8 +388,7 @@ void preparation()
     save(&painel, QStringLiteral("painel_1366x768"));
 }
 
-// The customer's screen (an ordinary 1024 x 600 window, as on a machine with
-// one screen): welcome, the order in checkout, and a Pix payment's code;
+// The customer's screen (on a second screen of 1024 x 600): welcome, the order in checkout, and a Pix payment's code;
 // then the operator's "QR Pix".
 void customerScreen()
 {
@@ -439,9 +438,22 @@ void customerScreen()
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The offscreen platform's screen and a second one beside it, where the
+    // customer's window goes (it never covers the operator's).
+    const QString screens =
+        QDir::temp().filePath(QStringLiteral("quorbit-screenshots-%1.json").arg(QCoreApplication::applicationPid()));
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        QFile f(screens);
+        if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            f.write(R"({"screens": [
+                {"name": "operador", "x": 0, "y": 0, "width": 800, "height": 600, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1},
+                {"name": "cliente", "x": 800, "y": 0, "width": 1024, "height": 600, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}
+            ]})");
+        f.close();
+        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + QFile::encodeName(screens));
+    }
     QApplication app(argc, argv);
+    QFile::remove(screens);  // read when the platform started
     QApplication::setFont(ui::antipasto(12, false));
     if (argc < 2) {
         qWarning("usage: quorbit_screenshots <folder>");

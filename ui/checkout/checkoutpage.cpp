@@ -122,7 +122,8 @@ CheckoutPage::CheckoutPage(Terminal &term, QWidget *parent) : QWidget(parent), m
     bottom->addWidget(desc);
     bottom->addWidget(acres);
     bottom->addStretch(1);
-    // Only while a payment of the Pix kind has a code (a key configured).
+    // Only while a payment of the Pix kind has a code (a key configured), or
+    // the reason it has none (more than the sale misses).
     auto *qrPix = ui::key(page, QStringLiteral("btnQrPix"), QStringLiteral("QR Pix"),
                           ui::pageKey(15, QStringLiteral("QuorbitButton1"), QSize(120, 64)));
     qrPix->hide();
@@ -136,7 +137,10 @@ CheckoutPage::CheckoutPage(Terminal &term, QWidget *parent) : QWidget(parent), m
     connect(fin, &QPushButton::clicked, this, [this] { m_terminal.guarded([this] { m_terminal.checkout().btnFinalizarNotaClick(); }); });
     connect(qrPix, &QPushButton::clicked, this, &CheckoutPage::qrPixRequested);
     connect(&m_terminal.customerDisplay(), &CustomerDisplay::changed, qrPix,
-            [this, qrPix] { qrPix->setVisible(!m_terminal.customerDisplay().view().pixPayload.isEmpty()); });
+            [this, qrPix] {
+                const CustomerView &v = m_terminal.customerDisplay().view();
+                qrPix->setVisible(!v.pixPayload.isEmpty() || !v.pixAviso.isEmpty());
+            });
 }
 
 void CheckoutPage::fillPaymentKinds()

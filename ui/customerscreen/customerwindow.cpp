@@ -74,6 +74,9 @@ void setFigure(QLabel *value, const QString &text)
     value->parentWidget()->setVisible(!text.isEmpty());
 }
 
+const QString kPixDica =
+    QStringLiteral("Abra o app do seu banco, escolha Pix e leia o código, ou use o Pix Copia e Cola.");
+
 }  // namespace
 
 TfrmCliente::TfrmCliente(Terminal &term, QWidget *operatorWindow) : QWidget(nullptr), m_terminal(term), m_operator(operatorWindow)
@@ -91,6 +94,8 @@ TfrmCliente::TfrmCliente(Terminal &term, QWidget *operatorWindow) : QWidget(null
     connect(&m_terminal.customerDisplay(), &CustomerDisplay::changed, this, &TfrmCliente::render, Qt::QueuedConnection);
     connect(qApp, &QGuiApplication::screenRemoved, this, &TfrmCliente::screenRemoved);
     connect(qApp, &QGuiApplication::screenAdded, this, &TfrmCliente::screenAdded);
+    if (m_operator)
+        m_operator->installEventFilter(this);
 }
 
 TfrmCliente::~TfrmCliente() = default;
@@ -223,6 +228,12 @@ QWidget *TfrmCliente::buildPix()
     cv->setContentsMargins(8, 8, 8, 8);
     m_pixCode = new PixCodeView(codeCard);
     cv->addWidget(m_pixCode);
+    // In place of the code when the amount is more than the sale misses.
+    lblPixAviso = label(codeCard, QStringLiteral("lblPixAviso"), QString(), 22);
+    lblPixAviso->setAlignment(Qt::AlignCenter);
+    lblPixAviso->setWordWrap(true);
+    lblPixAviso->hide();
+    cv->addWidget(lblPixAviso, 1);
     h->addWidget(codeCard, 5);
 
     auto *side = new QVBoxLayout;
@@ -235,10 +246,7 @@ QWidget *TfrmCliente::buildPix()
     lblPixTotal = label(page, QStringLiteral("lblPixTotal"), QString(), 16, false);
     side->addWidget(lblPixTotal);
     side->addSpacing(16);
-    auto *dica = label(page, QStringLiteral("lblPixDica"),
-                           QStringLiteral("Abra o app do seu banco, escolha Pix e leia o código, ou use o Pix Copia e "
-                                          "Cola."),
-                           16, false);
+    auto *dica = lblPixDica = label(page, QStringLiteral("lblPixDica"), kPixDica, 16, false);
     dica->setWordWrap(true);
     side->addWidget(dica);
     auto *confirma = label(page, QStringLiteral("lblPixConfirma"),
@@ -309,8 +317,32 @@ int TfrmCliente::chooseScreen(int screenCount, int operatorScreen, int configure
     return -1;
 }
 
+QRect TfrmCliente::roomBeside(const QRect &available, const QRect &operatorWindow, const QSize &most)
+{
+    const QRect op = operatorWindow.intersected(available);
+    if (op.isEmpty())
+        return QRect(available.topLeft(), available.size().boundedTo(most));
+    const QRect strips[] = {
+        QRect(QPoint(op.right() + 1, available.top()), available.bottomRight()),  // right
+        QRect(available.topLeft(), QPoint(op.left() - 1, available.bottom())),    // left
+        QRect(QPoint(available.left(), op.bottom() + 1), available.bottomRight()),  // below
+        QRect(available.topLeft(), QPoint(available.right(), op.top() - 1)),        // above
+    };
+    QRect best;
+    for (const QRect &r : strips) {
+        if (r.width() < kLeastSize.width() || r.height() < kLeastSize.height())
+            continue;
+        if (best.isNull() || qint64(r.width()) * r.height() > qint64(best.width()) * best.height())
+            best = r;
+    }
+    if (best.isNull())
+        return QRect();
+    return QRect(best.topLeft(), best.size().boundedTo(most));
+}
+
 void TfrmCliente::place()
 {
+    m_placeQueued = false;
     const QList<QScreen *> screens = QGuiApplication::screens();
     QScreen *operatorScreen = m_operator ? m_operator->screen() : QGuiApplication::primaryScreen();
     const int configured = m_terminal.config().telaClienteMonitor;
@@ -318,25 +350,61 @@ void TfrmCliente::place()
     if (configured >= screens.size())
         m_terminal.log().log(QStringLiteral("Tela do cliente: a tela %1 (telaClienteMonitor) não existe; %2.")
                         .arg(configured)
-                        .arg(i < 0 ? QStringLiteral("aberta numa janela comum")
+                        .arg(i < 0 ? QStringLiteral("aberta ao lado da janela do operador, se houver espaço")
                                    : QStringLiteral("aberta na tela %1").arg(i)));
     if (i < 0 && m_waitingForScreen)
         return;  // its screen is gone: it never covers the operator's window
     m_waitingForScreen = false;
+    const Qt::WindowFlags flags = Qt::Window | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus;
+    if (windowFlags() != flags)
+        setWindowFlags(flags);
+    QScreen *target = nullptr;
+    QRect geometry;
     if (i >= 0) {
-        QScreen *s = screens[i];
-        m_screen = s;
-        setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
-        setGeometry(s->geometry());
-        if (QWindow *w = windowHandle())
-            w->setScreen(s);
-        setGeometry(s->geometry());
-    } else {
-        m_screen = nullptr;
-        setWindowFlags(Qt::Window | Qt::WindowDoesNotAcceptFocus);
+        target = screens[i];
+        geometry = target->geometry();
+    } else if (operatorScreen) {
+        // One screen: beside the operator's window, never over it.
+        target = operatorScreen;
+        const QRect operatorFrame = m_operator ? m_operator->frameGeometry() : QRect();
+        geometry = roomBeside(operatorScreen->availableGeometry(), operatorFrame, QSize(1024, 600));
     }
+    if (!target || geometry.isEmpty()) {
+        m_screen = nullptr;
+        hide();
+        if (!m_noRoomSaid)
+            m_terminal.log().log(QStringLiteral("Tela do cliente: não há uma segunda tela nem espaço ao lado da janela "
+                                                "do operador; a janela do cliente só abre quando houver."));
+        m_noRoomSaid = true;
+        return;
+    }
+    m_noRoomSaid = false;
+    m_screen = i >= 0 ? target : nullptr;
+    // The screen first: a window made on the operator's screen and moved
+    // afterwards stays there on a second X screen.
+    setScreen(target);
+    setGeometry(geometry);
     show();
     render();
+}
+
+// With one screen the window follows the room the operator's window leaves.
+bool TfrmCliente::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_operator.data() && !m_screen && !m_waitingForScreen && !m_placeQueued) {
+        switch (event->type()) {
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::Show:
+        case QEvent::WindowStateChange:
+            m_placeQueued = true;
+            QMetaObject::invokeMethod(this, &TfrmCliente::place, Qt::QueuedConnection);
+            break;
+        default:
+            break;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TfrmCliente::screenRemoved(QScreen *screen)
@@ -379,6 +447,10 @@ void TfrmCliente::render()
         lblClienteFalta->setText(v.falta);
         lblClienteTroco->setText(v.troco);
         m_pixCode->setPayload(v.pixPayload);
+        m_pixCode->setVisible(v.pixAviso.isEmpty());
+        lblPixAviso->setText(v.pixAviso);
+        lblPixAviso->setVisible(!v.pixAviso.isEmpty());
+        lblPixDica->setText(v.pixAviso.isEmpty() ? kPixDica : QStringLiteral("Aguarde: o atendente corrige o valor."));
         lblPixValor->setText(v.pixValor);
         lblPixTotal->setText(v.pixValor == v.total ? QString() : QStringLiteral("Total do pedido: ") + v.total);
         if (v.page == CustomerPage::Thanks)

@@ -33,9 +33,17 @@ public:
     // when it exists, else the first that is not the operator's; -1 for an
     // ordinary window (one screen only, or the operator's screen configured).
     static int chooseScreen(int screenCount, int operatorScreen, int configured);
+    // With the operator's screen only: the largest free strip of `available`
+    // beside, above or below the operator's window, at most `most` large;
+    // empty when none is at least kLeastSize (the window then stays closed
+    // rather than cover the operator's).
+    static QRect roomBeside(const QRect &available, const QRect &operatorWindow, const QSize &most);
+    static constexpr QSize kLeastSize{320, 240};
 
-    // Puts the window on its screen, filling it (or as an ordinary window),
-    // and shows it without activating it.
+    // Puts the window on its screen, filling it (or beside the operator's
+    // window when there is one screen and room on it), and shows it without
+    // activating it. The screen is chosen before the window is made, so it
+    // is made there.
     void place();
     void applyTheme();
     // Draws the logic's customer view; untouched when it did not change.
@@ -48,6 +56,7 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *e) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildUi();
@@ -64,6 +73,8 @@ private:
     QPointer<QWidget> m_operator;
     QPointer<QScreen> m_screen;
     bool m_waitingForScreen = false;
+    bool m_noRoomSaid = false;
+    bool m_placeQueued = false;
     CustomerView m_last;
     bool m_rendered = false;
 
@@ -78,7 +89,7 @@ private:
     QWidget *pClientePagamento = nullptr;
     QLabel *lblClientePago = nullptr, *lblClienteFalta = nullptr, *lblClienteTroco = nullptr;
     PixCodeView *m_pixCode = nullptr;
-    QLabel *lblPixValor = nullptr, *lblPixTotal = nullptr;
+    QLabel *lblPixValor = nullptr, *lblPixTotal = nullptr, *lblPixAviso = nullptr, *lblPixDica = nullptr;
     QLabel *lblClientePedido = nullptr;
 };
 

@@ -27,6 +27,12 @@ PixOverlay::PixOverlay(QWidget *window) : QWidget(window)
     m_code = new PixCodeView(this);
     m_code->setStyleSheet(QStringLiteral("QLabel { color: #202020; background: transparent; }"));
     v->addWidget(m_code, 1);
+    lblQrPixAviso = ui::label(this, QStringLiteral("lblQrPixAviso"), QString(), 26);
+    lblQrPixAviso->setAlignment(Qt::AlignCenter);
+    lblQrPixAviso->setWordWrap(true);
+    lblQrPixAviso->setStyleSheet(QStringLiteral("color: #B00020; background: transparent;"));
+    lblQrPixAviso->hide();
+    v->addWidget(lblQrPixAviso, 1);
     auto *fechar = ui::label(this, QStringLiteral("lblQrPixFechar"), QStringLiteral("Toque na tela para fechar."), 14,
                              false);
     fechar->setAlignment(Qt::AlignCenter);
@@ -41,13 +47,21 @@ QString PixOverlay::payload() const
     return m_code->payload();
 }
 
-void PixOverlay::showCode(const QString &payload, const QString &amount)
+QString PixOverlay::warning() const
+{
+    return lblQrPixAviso->text();
+}
+
+void PixOverlay::showCode(const QString &payload, const QString &amount, const QString &warning)
 {
     lblPixValor->setText(amount);
+    lblQrPixAviso->setText(warning);
+    lblQrPixAviso->setVisible(!warning.isEmpty());
+    m_code->setVisible(warning.isEmpty());
     setGeometry(parentWidget()->rect());
     raise();
     show();
-    m_code->setPayload(payload);
+    m_code->setPayload(warning.isEmpty() ? payload : QString());
 }
 
 void PixOverlay::mousePressEvent(QMouseEvent *e)

@@ -15,9 +15,11 @@ class PixOverlay : public QWidget {
     Q_OBJECT
 public:
     explicit PixOverlay(QWidget *window);
-    // Covers the window with the code and its amount.
-    void showCode(const QString &payload, const QString &amount);
+    // Covers the window with the code and its amount; with a warning, the
+    // warning in place of the code.
+    void showCode(const QString &payload, const QString &amount, const QString &warning = QString());
     QString payload() const;
+    QString warning() const;
 
 protected:
     void mousePressEvent(QMouseEvent *e) override;
@@ -27,6 +29,7 @@ protected:
 private:
     PixCodeView *m_code = nullptr;
     QLabel *lblPixValor = nullptr;
+    QLabel *lblQrPixAviso = nullptr;
 };
 
 }  // namespace quorbit

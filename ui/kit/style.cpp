@@ -1,5 +1,6 @@
 #include "ui/kit/style.h"
 #include "ui/kit/dialogbase.h"
+#include "core/theme.h"
 
 #include <QAbstractScrollArea>
 #include <QFontDatabase>
@@ -18,8 +19,7 @@ namespace quorbit::ui {
 
 QStringList fontFamilies()
 {
-    return {QStringLiteral("Antipasto"), QStringLiteral("Quicksand"), QStringLiteral("DejaVu Sans"),
-            QStringLiteral("Noto Color Emoji")};
+    return themeFontFamilies();
 }
 
 void addFontsOf(const QString &folder)

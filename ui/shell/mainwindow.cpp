@@ -117,12 +117,13 @@ void TfrmQuorbit::buildUi()
     m_pixOverlay = new PixOverlay(this);
     connect(m_checkout, &CheckoutPage::qrPixRequested, this, [this] {
         const CustomerView &v = m_terminal.customerDisplay().view();
-        if (!v.pixPayload.isEmpty())
-            m_pixOverlay->showCode(v.pixPayload, v.pixValor);
+        if (!v.pixPayload.isEmpty() || !v.pixAviso.isEmpty())
+            m_pixOverlay->showCode(v.pixPayload, v.pixValor, v.pixAviso);
     });
     // The code shown goes with the payment it was made for.
     connect(&m_terminal.customerDisplay(), &CustomerDisplay::changed, this, [this] {
-        if (m_pixOverlay->isVisible() && m_pixOverlay->payload() != m_terminal.customerDisplay().view().pixPayload)
+        const CustomerView &v = m_terminal.customerDisplay().view();
+        if (m_pixOverlay->isVisible() && (m_pixOverlay->payload() != v.pixPayload || m_pixOverlay->warning() != v.pixAviso))
             m_pixOverlay->hide();
     });
 }

@@ -273,6 +273,7 @@ SummaryPage::SummaryPage(Terminal &term, QWidget *parent) : QWidget(parent), m_t
     });
     connect(exportar, &QPushButton::clicked, this, [this] { m_terminal.guarded([this] { exportShown(); }); });
     connect(back, &QPushButton::clicked, this, &SummaryPage::backRequested);
+    connect(&m_reader, &hub::RangeReader::finished, this, &SummaryPage::hubRead);
 }
 
 QSize SummaryPage::minimumSizeHint() const
@@ -300,21 +301,37 @@ void SummaryPage::showDay(const QDate &day)
     m_hubRow->setVisible(m_terminal.uploader() != nullptr);
     m_range.clear();
     m_hubError.clear();
+    m_hubTimedOut = false;
+    m_reader.forget();
+    m_reading = false;
     if (!fromHub()) {
         m_summary = m_terminal.journal().summary(dia);
     } else {
+        // Nothing to show until the server answers; the screen goes on meanwhile.
+        m_summary = DaySummary{};
+        m_summary.dia = dia;
+        m_summary.disponivel = false;
+        for (int h = 0; h < 24; ++h)
+            m_summary.horas.append(DaySummary::Hora{h, 0, 0});
         static const int days[] = {1, 7, 30};
         const QDate de = dia.addDays(1 - days[std::clamp(m_period->currentIndex(), 0, 2)]);
-        if (!m_terminal.hubSummary(Terminal::HubScope(m_scope->currentIndex()), de, dia, &m_range, &m_hubError) || m_range.isEmpty()) {
-            m_range.clear();
-            m_summary = DaySummary{};
-            m_summary.dia = dia;
-            m_summary.disponivel = false;
-            for (int h = 0; h < 24; ++h)
-                m_summary.horas.append(DaySummary::Hora{h, 0, 0});
-        } else {
-            m_summary = m_range.last();
-        }
+        m_reading = m_terminal.readHubSummary(m_reader, Terminal::HubScope(m_scope->currentIndex()), de, dia);
+        if (!m_reading)
+            m_hubError = QStringLiteral("o servidor central não está configurado");
+    }
+    render();
+}
+
+void SummaryPage::hubRead(const hub::RangeReading &r)
+{
+    m_reading = false;
+    m_hubTimedOut = r.timedOut;
+    if (!r.ok || r.days.isEmpty() || r.days.last().dia != m_summary.dia) {
+        m_hubError = r.error;
+        m_terminal.log().log(QStringLiteral("Resumo do servidor central não lido: %1").arg(r.error));
+    } else {
+        m_range = r.days;
+        m_summary = m_range.last();
     }
     render();
 }
@@ -331,6 +348,10 @@ void SummaryPage::exportShown()
         return;
     }
     const QString scope = m_terminal.hubScopeName(Terminal::HubScope(m_scope->currentIndex()));
+    if (m_reading) {
+        m_terminal.op().notice(QStringLiteral("O resumo ainda está sendo lido do servidor central."));
+        return;
+    }
     if (m_range.isEmpty()) {
         const QString m = QStringLiteral("O resumo não foi exportado: o servidor central não pôde ser lido (%1).").arg(m_hubError);
         m_terminal.log().log(m);
@@ -390,9 +411,17 @@ void SummaryPage::render()
     }
     m_next->setEnabled(s.dia < m_terminal.clock().date());
     renderRange();
+    if (m_reading) {
+        m_days->hide();
+        m_dayArea->hide();
+    }
 
     QString noticeText;
-    if (!s.disponivel && fromHub())
+    if (m_reading)
+        noticeText = QStringLiteral("Lendo o servidor central…");
+    else if (m_hubTimedOut)
+        noticeText = QStringLiteral("Tempo esgotado: %1. Tente de novo.").arg(m_hubError);
+    else if (!s.disponivel && fromHub())
         noticeText = QStringLiteral("O servidor central não pôde ser lido: %1").arg(m_hubError);
     else if (!s.disponivel)
         noticeText = QStringLiteral("O diário de vendas não pôde ser lido: os números abaixo podem estar incompletos. ")

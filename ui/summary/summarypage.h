@@ -3,6 +3,7 @@
 // amounts by payment method and the sales per hour as bar charts. The page
 // only shows what the journal computed (DaySummary).
 
+#include "central/summary.h"
 #include "pdv/journal.h"
 
 #include <QDate>
@@ -38,6 +39,11 @@ public:
     // expanded on the others.
     QSize minimumSizeHint() const override;
 
+    // The central server's figures are read on a thread of their own: the
+    // page waits (readingHub) and says so, and says when the time ran out.
+    hub::RangeReader &hubReader() { return m_reader; }
+    bool readingHub() const { return m_reading; }
+
     static constexpr int TopRows = 10;
     static constexpr int MethodRows = 8;
 
@@ -50,6 +56,7 @@ private:
     // terminal, or more than one day.
     bool fromHub() const;
     void renderRange();
+    void hubRead(const hub::RangeReading &reading);
     void exportShown();
     void renderMethodsChart();
     void renderHoursChart();
@@ -69,6 +76,9 @@ private:
     QTableWidget *m_days = nullptr;
     QList<DaySummary> m_range;  // the days read from the central server, a line each
     QString m_hubError;
+    hub::RangeReader m_reader;
+    bool m_reading = false;
+    bool m_hubTimedOut = false;
 };
 
 }  // namespace quorbit
