@@ -7,8 +7,7 @@
 #include <QSqlQuery>
 #include <QVariant>
 
-#include <arpa/inet.h>
-#include <cstring>
+#include <algorithm>
 
 namespace quorbit {
 
@@ -172,23 +171,77 @@ bool parseConnectionString(const QString &c, QMap<QString, QString> *out)
 
 namespace {
 
+// An IPv4 address as libpq takes it (four decimal parts): its parts.
+bool Ipv4(const QString &h, QList<int> *parts)
+{
+    const QStringList p = h.split(QLatin1Char('.'));
+    if (p.size() != 4)
+        return false;
+    parts->clear();
+    for (const QString &x : p) {
+        bool ok = false;
+        const int v = x.toInt(&ok, 10);
+        if (!ok || x.isEmpty() || x.size() > 3 || v < 0 || v > 255)
+            return false;
+        *parts << v;
+    }
+    return true;
+}
+
+// An IPv6 address: its eight groups ("::" and a final IPv4 part expanded).
+bool Ipv6(const QString &h, QList<int> *groups)
+{
+    if (!h.contains(QLatin1Char(':')) || h.count(QStringLiteral("::")) > 1)
+        return false;
+    auto parse = [](const QString &side, QList<int> *out) {
+        if (side.isEmpty())
+            return true;
+        const QStringList parts = side.split(QLatin1Char(':'));
+        for (qsizetype i = 0; i < parts.size(); ++i) {
+            QList<int> v4;
+            if (i == parts.size() - 1 && Ipv4(parts.at(i), &v4)) {
+                *out << (v4[0] << 8 | v4[1]) << (v4[2] << 8 | v4[3]);
+                continue;
+            }
+            bool ok = false;
+            const int v = parts.at(i).toInt(&ok, 16);
+            if (!ok || parts.at(i).isEmpty() || parts.at(i).size() > 4)
+                return false;
+            *out << v;
+        }
+        return true;
+    };
+    QList<int> head, tail;
+    const qsizetype gap = h.indexOf(QStringLiteral("::"));
+    if (gap < 0) {
+        if (!parse(h, &head) || head.size() != 8)
+            return false;
+        *groups = head;
+        return true;
+    }
+    if (!parse(h.left(gap), &head) || !parse(h.mid(gap + 2), &tail) || head.size() + tail.size() > 7)
+        return false;
+    *groups = head;
+    while (groups->size() + tail.size() < 8)
+        *groups << 0;
+    *groups << tail;
+    return true;
+}
+
 // This machine: a Unix socket (a folder, or "@name" for an abstract one),
-// "localhost", or a loopback address.
+// "localhost", or a loopback address (127.0.0.0/8, ::1, ::ffff:127.x.x.x).
 bool IsLocal(const QString &host)
 {
     const QString h = host.trimmed();
     if (h.isEmpty() || h.startsWith(QLatin1Char('/')) || h.startsWith(QLatin1Char('@'))
         || h.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
         return true;
-    const QByteArray a = h.toLatin1();
-    in_addr v4{};
-    if (inet_pton(AF_INET, a.constData(), &v4) == 1)
-        return (ntohl(v4.s_addr) >> 24) == 127;
-    in6_addr v6{};
-    if (inet_pton(AF_INET6, a.constData(), &v6) == 1) {
-        if (IN6_IS_ADDR_LOOPBACK(&v6))
-            return true;
-        return IN6_IS_ADDR_V4MAPPED(&v6) && v6.s6_addr[12] == 127;
+    QList<int> a;
+    if (Ipv4(h, &a))
+        return a[0] == 127;
+    if (Ipv6(h, &a)) {
+        const bool zeros = std::all_of(a.begin(), a.begin() + 5, [](int g) { return g == 0; });
+        return (zeros && a[5] == 0 && a[6] == 0 && a[7] == 1) || (zeros && a[5] == 0xffff && (a[6] >> 8) == 127);
     }
     return false;
 }

@@ -560,6 +560,10 @@ void TstHubUpload::unencryptedRemote_data()
     QTest::newRow("localhost") << QStringLiteral("host=localhost dbname=q") << QString();
     QTest::newRow("127.0.0.2") << QStringLiteral("host=127.0.0.2 dbname=q") << QString();
     QTest::newRow("::1") << QStringLiteral("host=::1 dbname=q") << QString();
+    QTest::newRow("::1 por extenso") << QStringLiteral("hostaddr=0:0:0:0:0:0:0:0001") << QString();
+    QTest::newRow("IPv4 em IPv6") << QStringLiteral("hostaddr=::ffff:127.0.0.1") << QString();
+    QTest::newRow("IPv6 remoto") << QStringLiteral("hostaddr=2001:db8::1") << QStringLiteral("2001:db8::1");
+    QTest::newRow("127 num nome") << QStringLiteral("host=127.db.com.br") << QStringLiteral("127.db.com.br");
     QTest::newRow("remoto sem sslmode") << QStringLiteral("host=central.loja.com.br dbname=q") << QStringLiteral("central.loja.com.br");
     QTest::newRow("remoto com prefer") << QStringLiteral("host=10.0.0.5 sslmode=prefer") << QStringLiteral("10.0.0.5");
     QTest::newRow("remoto com disable") << QStringLiteral("host = 'db' sslmode=disable") << QStringLiteral("db");
