@@ -223,7 +223,11 @@ bool connect(const QString &name, const QString &connection, const QString &apli
     if (!checkConnectionString(connection, error))
         return false;
     if (!QSqlDatabase::isDriverAvailable(kDriver)) {
+#ifdef Q_OS_WIN
+        *error = QStringLiteral("a versão para Windows não traz o componente PostgreSQL do Qt: sem servidor central nela");
+#else
         *error = QStringLiteral("falta o componente PostgreSQL do Qt (libqt6sql6-psql)");
+#endif
         return false;
     }
     disconnect(name);
@@ -471,13 +475,21 @@ bool status(QSqlDatabase db, QList<JournalStatus> *out, QString *error)
     }
     // A number missing between 1 and the highest received: an event the
     // server never got. A refused one is not missing: it is in the quarantine.
+    // A journal restored from a backup takes a new id and goes on from the
+    // numbers it had: its first numbers are not missing when another journal
+    // of the terminal holds every one of them (the same events, sent before
+    // the restore under the old id).
     if (!Exec(q, QStringLiteral(
                   "WITH todos AS (SELECT loja, terminal, diario::text AS diario, seq FROM eventos"
                   "   UNION SELECT loja, terminal, diario, seq FROM quarentena),"
                   " comzero AS (SELECT * FROM todos UNION SELECT DISTINCT loja, terminal, diario, 0 FROM todos),"
                   " prox AS (SELECT loja, terminal, diario, seq,"
-                  "   lead(seq) OVER (PARTITION BY loja, terminal, diario ORDER BY seq) AS seguinte FROM comzero)"
-                  " SELECT loja, terminal, diario, seq + 1, seguinte - 1 FROM prox WHERE seguinte > seq + 1"
+                  "   lead(seq) OVER (PARTITION BY loja, terminal, diario ORDER BY seq) AS seguinte FROM comzero),"
+                  " lacunas AS (SELECT loja, terminal, diario, seq + 1 AS de, seguinte - 1 AS ate FROM prox"
+                  "   WHERE seguinte > seq + 1)"
+                  " SELECT loja, terminal, diario, de, ate FROM lacunas l WHERE NOT (l.de = 1 AND EXISTS ("
+                  "   SELECT 1 FROM todos o WHERE o.loja = l.loja AND o.terminal = l.terminal AND o.diario <> l.diario"
+                  "   AND o.seq BETWEEN 1 AND l.ate GROUP BY o.diario HAVING COUNT(DISTINCT o.seq) = l.ate))"
                   " ORDER BY 1, 2, 3, 4"),
               error))
         return false;

@@ -15,7 +15,11 @@
 #include <QVariant>
 
 #include <atomic>
+#ifdef Q_OS_WIN
+#include <windows.h>
+#else
 #include <sys/stat.h>
+#endif
 
 namespace quorbit {
 
@@ -24,12 +28,29 @@ std::atomic<int> g_conexoes{0};
 
 bool Identity(const QString &path, quint64 *file, quint64 *disk)
 {
+#ifdef Q_OS_WIN
+    // NTFS has no inode in stat(): the file index and the volume's serial number.
+    const HANDLE h = CreateFileW(reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(path).utf16()), 0,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                 FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return false;
+    BY_HANDLE_FILE_INFORMATION info {};
+    const bool ok = GetFileInformationByHandle(h, &info);
+    CloseHandle(h);
+    if (!ok)
+        return false;
+    *file = (quint64(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+    *disk = info.dwVolumeSerialNumber;
+    return true;
+#else
     struct stat st {};
     if (::stat(QFile::encodeName(path).constData(), &st) != 0)
         return false;
     *file = quint64(st.st_ino);
     *disk = quint64(st.st_dev);
     return true;
+#endif
 }
 // The name space of the ids made for set-aside journals whose own id cannot
 // be read: the same file gets the same id at every start.

@@ -38,7 +38,7 @@ BoardWindow::BoardWindow(Kitchen &kitchen, Chime &chime, QWidget *parent)
     setWindowTitle(QStringLiteral("Quorbit - Painel de Pedidos"));
     setAttribute(Qt::WA_StyledBackground);
     useTerminalFont(this);
-    setStyleSheet(QStringLiteral(
+    setStyleSheet(terminalFontRule() + QStringLiteral(
         "#TfrmPainel { background: #111216; }"
         "QLabel { color: #f2f2f2; }"
         "QLabel[papel=\"titulo\"] { font-size: 34pt; font-weight: bold; padding: 12px; border-radius: 10px; }"

@@ -2,6 +2,7 @@
 #include "central/hub.h"
 #include "core/config.h"
 #include "core/log.h"
+#include "core/paths.h"
 #include "core/servicenotify.h"
 #include "kitchen/hubsource.h"
 #include "kitchen/kitchen.h"
@@ -13,6 +14,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
+#include <QFontDatabase>
 #include <QScreen>
 #include <QTimer>
 
@@ -75,6 +77,10 @@ int runApplication(int argc, char **argv)
     }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("quorbit-preparo"));
+    // The faces the Windows installer puts beside the programs.
+    const QDir fonts(QApplication::applicationDirPath() + QStringLiteral("/fonts"));
+    for (const QString &name : fonts.entryList({QStringLiteral("*.ttf")}, QDir::Files))
+        QFontDatabase::addApplicationFont(fonts.filePath(name));
     QApplication::setFont(terminalFont(QApplication::font()));
 
     Arguments args;
@@ -83,8 +89,10 @@ int runApplication(int argc, char **argv)
                              &telaCheia = args.telaCheia, &medir = args.medir, &autoPronto = args.autoPronto;
     p.process(app);
 
-    QString folder = p.isSet(data) ? p.value(data)
-                                  : QCoreApplication::applicationDirPath() + QStringLiteral("/quorbit_module");
+    const QString installed = installedDataDir(QCoreApplication::applicationDirPath());
+    QString folder = p.isSet(data)           ? p.value(data)
+                     : !installed.isEmpty() ? installed
+                                            : QCoreApplication::applicationDirPath() + QStringLiteral("/quorbit_module");
     folder = QDir::fromNativeSeparators(QDir(folder).absolutePath());
     if (!folder.endsWith(QLatin1Char('/')))
         folder += QLatin1Char('/');
@@ -138,6 +146,9 @@ int runApplication(int argc, char **argv)
     }
     if (p.isSet(painel) || p.isSet(ambos)) {
         quadro = std::make_unique<BoardWindow>(kitchen, chime);
+#ifndef QUORBIT_HAS_MULTIMEDIA
+        log.log(QStringLiteral("Painel de prontos sem som: esta versão foi feita sem o Qt Multimedia."));
+#endif
         mostrar(quadro.get(), p.isSet(ambos) ? 1 : 0, QSize(1024, 640));
     }
 

@@ -46,7 +46,7 @@ PreparoWindow::PreparoWindow(Kitchen &kitchen, QWidget *parent) : QWidget(parent
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_StyledBackground);
     useTerminalFont(this);
-    setStyleSheet(QStringLiteral(
+    setStyleSheet(terminalFontRule() + QStringLiteral(
         "#TfrmPreparo, #frmUltimosProntos { background: #17181d; }"
         "QLabel { color: #f2f2f2; font-size: 15pt; }"
         "QFrame[papel=\"cartao\"] { border: 5px solid #4f8a5b; border-radius: 10px; background: #272a33; }"

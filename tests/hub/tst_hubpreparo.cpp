@@ -543,7 +543,7 @@ void TstHubPreparo::screenShowsCountersAndBand()
     };
     QTRY_COMPARE(caixas(), QStringList({"caixa-1", "caixa-2"}));
     // The board and the last ready orders tell the two orders 21 apart.
-    Chime chime;
+    preparo::Chime chime;
     preparo::BoardWindow board(kitchen, chime);
     board.show();
     auto *preparando = board.findChild<QLabel *>(QStringLiteral("painelPreparando"));
@@ -552,7 +552,7 @@ void TstHubPreparo::screenShowsCountersAndBand()
     QCOMPARE(text.toPlainText().simplified(), QStringLiteral("21 caixa-1 21 caixa-2"));
     QVERIFY(kitchen.markReady(kitchen.cards()[1].pedido.chave));
     QTRY_VERIFY(board.findChild<QLabel *>(QStringLiteral("painelPronto"))->text().contains(QStringLiteral("caixa-2")));
-    preparo::ReadyList list(kitchen);
+    preparo::ReadyList list(kitchen, nullptr);
     QVERIFY(list.findChild<QLabel *>(QStringLiteral("lblPronto_21_caixa-2")));
     QVERIFY(kitchen.recall(kitchen.lastReady()[0].chave));
     QTRY_COMPARE(caixas(), QStringList({"caixa-1", "caixa-2"}));

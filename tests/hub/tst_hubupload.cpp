@@ -585,6 +585,8 @@ void TstHubUpload::unencryptedRemote()
     for (const auto &[name, value] : {std::pair{"PGHOST", host}, {"PGSSLMODE", mode}, {"PGHOSTADDR", addr}})
         if (!value.isEmpty())
             qputenv(name, value);
+}
+
 // A journal put back from a backup takes up numbers the server already
 // holds from before the restore: under an id of its own, its new events are
 // accepted, those still unsent in the copy too, and those the server had
@@ -652,6 +654,18 @@ void TstHubUpload::uploadAfterRestore()
     // The new id's events: the copy's unsent ones (unless sent before) and the new ones.
     QCOMPARE(c.value(QStringLiteral("SELECT COUNT(*) FROM eventos WHERE terminal = ? AND diario = ?::uuid"), {terminal, novo}),
              qint64(enviadosAntes ? 5 : 8));
+    // Status names both journals; the numbers the restored one took over
+    // from the old are not missing.
+    QList<hub::JournalStatus> estado;
+    QString erro;
+    QVERIFY2(hub::status(c.db(), &estado, &erro), qPrintable(erro));
+    QStringList diarios;
+    for (const hub::JournalStatus &s : estado)
+        if (s.terminal == terminal) {
+            QVERIFY2(s.lacunas.isEmpty(), qPrintable(hub::statusText(estado)));
+            diarios << s.diario;
+        }
+    QCOMPARE(diarios, (QStringList{antigo, novo}));
 }
 
 // A server whose schema a newer program made is written by no one older;

@@ -1,5 +1,6 @@
 // The command exchange: command table, poller, waiting dialog, time-out,
 // test mode, start-up.
+#include "tests/support/heldfile.h"
 #include "tests/support/terminalfixture.h"
 
 #include "core/textfile.h"
@@ -56,6 +57,7 @@ private Q_SLOTS:
     void answerForCommandNotAtHead();
     void answersThatStay_data();
     void answersThatStay();
+    void answerHeldOpenByThePdv();
     void notAnIntegerRepeatsNotice_data();
     void notAnIntegerRepeatsNotice();
     void testModeKeepsCounters();
@@ -284,6 +286,38 @@ void TstExchange::answersThatStay()
     f.ex().EnviarComando(1, QString());
     QVERIFY(f.ex().ListaComandos().isEmpty());
     QCOMPARE(f.t->screen().statusSefaz, QStringLiteral("SEFAZ ONLINE"));
+}
+
+// On Windows the PDV may still hold its answer open, unshared, when the
+// poller finds it: the answer is read once the PDV lets go, never skipped,
+// removed or taken twice.
+void TstExchange::answerHeldOpenByThePdv()
+{
+#ifndef Q_OS_WIN
+    QSKIP("files are held open without sharing on Windows only");
+#else
+    TerminalFixture f;
+    f.pdv().silence();  // answered by hand below
+    TickCounter ticks(f.ex());
+    f.t->counters().NumeroPedido = 7;
+    int answered = -1;
+    f.op.onWait = [&](WaitForm &d) {
+        const int id = answered = f.ex().ListaComandos().at(0).id;
+        HeldFile pdv(f.answerPath(id), PdvStandIn::answerXml(QStringLiteral("1"), QStringLiteral("OK"), QStringLiteral("42")));
+        QVERIFY(pdv.held());
+        QTRY_VERIFY_WITH_TIMEOUT(ticks.ticks >= 4, 15000);
+        QCOMPARE(f.ex().ListaComandos().size(), 1);
+        QVERIFY(f.op.notices.isEmpty());
+        QVERIFY(!d.isClosed());
+        pdv.release();
+        f.op.waitUntilClosed(d);
+    };
+    f.ex().EnviarComando(1, QString());
+    QVERIFY(f.ex().ListaComandos().isEmpty());
+    QCOMPARE(f.t->counters().NumeroPedido, 42);
+    QVERIFY(!QFile::exists(f.answerPath(answered)));
+    QVERIFY(f.op.notices.isEmpty());
+#endif
 }
 
 void TstExchange::notAnIntegerRepeatsNotice_data()

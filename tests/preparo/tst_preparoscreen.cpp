@@ -315,7 +315,7 @@ void TstPreparoScreen::waitingAndFont()
     Chime chime;
     BoardWindow painel(s.kitchen, chime);
     QCOMPARE(QFontInfo(painel.findChild<QLabel *>(QStringLiteral("painelPreparando"))->font()).family(), face);
-    preparo::ReadyList lista(s.kitchen);
+    preparo::ReadyList lista(s.kitchen, nullptr);
     QCOMPARE(QFontInfo(lista.findChild<QLabel *>(QStringLiteral("lblSemProntos"))->font()).family(), face);
 }
 

@@ -515,13 +515,15 @@ void TstScreenReading::customerScreenNothingCut()
     }
     s.t->sale().ListaPedidos.first()->Fextras.append(
         {QStringLiteral("CSE002"), 0, QStringLiteral("Leite em pó"), 2.5, true});
+    // A sale large enough for a Pix of 9.999,99 (never a code for more than it misses).
+    s.t->sale().ListaPedidos.first()->Ftotal = Money::fromReais(9999);
     s.t->checkout().btnFinalizarNotaAuxClick();
     for (const char *k : {"btncalc9", "btncalc9", "btncalc9", "btncalc9", "btncalcv", "btncalc9", "btncalc9"})
         s.t->checkout().AdicionarNumeroCalcFin(QLatin1String(k));
     s.t->AtualizarTela();
     look(QStringLiteral("checkout"));
     s.t->checkout().MudaformaPagto(QStringLiteral("btnforma_11"));
-    QTRY_VERIFY(!s.t->customerDisplay().view().pixPayload.isEmpty());
+    QTRY_VERIFY2(!s.t->customerDisplay().view().pixPayload.isEmpty(), qPrintable(s.t->customerDisplay().view().pixAviso));
     look(QStringLiteral("pix"));
     s.t->counters().NumeroPedido = 99999;
     s.t->sale() = SaleState{};

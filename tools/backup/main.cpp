@@ -3,6 +3,7 @@
 // sells), the list of backups, or a restore.
 
 #include "core/log.h"
+#include "core/paths.h"
 #include "till/backup.h"
 
 #include <QCommandLineParser>
@@ -12,10 +13,12 @@
 #include <QFileInfo>
 
 #include <cstdio>
+#ifndef Q_OS_WIN
 #include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 using namespace quorbit;
 
@@ -44,6 +47,9 @@ QString dataFolder(const QString &dado)
     const QString junto = QCoreApplication::applicationDirPath() + QStringLiteral("/quorbit_module");
     if (QFileInfo(junto).isDir())
         return junto;
+    const QString installed = installedDataDir(QCoreApplication::applicationDirPath());
+    if (!installed.isEmpty())
+        return installed;
     return QStringLiteral("/var/lib/quorbit/quorbit_module");
 }
 
@@ -53,6 +59,12 @@ QString dataFolder(const QString &dado)
 // to that user. A data folder that is a link, or is missing, is refused.
 bool becomeOwnerOf(const QString &dataDir, QString *error)
 {
+#ifdef Q_OS_WIN
+    // Files there belong to no one user: nothing to drop.
+    Q_UNUSED(dataDir);
+    Q_UNUSED(error);
+    return true;
+#else
     if (geteuid() != 0)
         return true;
     struct stat st {};
@@ -80,6 +92,7 @@ bool becomeOwnerOf(const QString &dataDir, QString *error)
         return false;
     }
     return true;
+#endif
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QRawFont>
 #include <cmath>
+#include <QDir>
 #include <QFile>
 #include <QScroller>
 #include <QScrollerProperties>
@@ -19,6 +20,13 @@ namespace quorbit::ui {
 QStringList fontFamilies()
 {
     return themeFontFamilies();
+}
+
+void addFontsOf(const QString &folder)
+{
+    const QDir dir(folder);
+    for (const QString &name : dir.entryList({QStringLiteral("*.ttf"), QStringLiteral("*.otf")}, QDir::Files))
+        QFontDatabase::addApplicationFont(dir.filePath(name));
 }
 
 QFont antipasto(int pointSize, bool bold)
