@@ -1,10 +1,14 @@
 #include "central/hub.h"
+#include "central/daily.h"
 
 #include <QLoggingCategory>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
+
+#include <arpa/inet.h>
+#include <cstring>
 
 namespace quorbit {
 
@@ -78,6 +82,8 @@ const QList<Step> &Steps()
              QStringLiteral("CREATE INDEX eventos_loja_xact ON eventos(loja, xact)"),
          },
          1},
+        // The daily figures kept by the server, and the owner's read-only role.
+        {dailySchemaStep(), 1},
     };
     return steps;
 }
@@ -115,12 +121,113 @@ bool checkConnectionString(const QString &connection, QString *error)
     return true;
 }
 
+bool parseConnectionString(const QString &c, QMap<QString, QString> *out)
+{
+    out->clear();
+    const qsizetype n = c.size();
+    qsizetype i = 0;
+    auto skipSpaces = [&] {
+        while (i < n && c.at(i).isSpace())
+            ++i;
+    };
+    for (;;) {
+        skipSpaces();
+        if (i >= n)
+            return true;
+        const qsizetype start = i;
+        while (i < n && !c.at(i).isSpace() && c.at(i) != QLatin1Char('='))
+            ++i;
+        const QString key = c.mid(start, i - start);
+        skipSpaces();
+        if (key.isEmpty() || i >= n || c.at(i) != QLatin1Char('='))
+            return false;
+        ++i;
+        skipSpaces();
+        QString value;
+        if (i < n && c.at(i) == QLatin1Char('\'')) {
+            ++i;
+            bool closed = false;
+            while (i < n) {
+                const QChar ch = c.at(i++);
+                if (ch == QLatin1Char('\\') && i < n) {
+                    value += c.at(i++);
+                } else if (ch == QLatin1Char('\'')) {
+                    closed = true;
+                    break;
+                } else {
+                    value += ch;
+                }
+            }
+            if (!closed)
+                return false;
+        } else {
+            while (i < n && !c.at(i).isSpace()) {
+                const QChar ch = c.at(i++);
+                value += ch == QLatin1Char('\\') && i < n ? c.at(i++) : ch;
+            }
+        }
+        out->insert(key, value);  // a key given twice: the last one counts, as in libpq
+    }
+}
+
+namespace {
+
+// This machine: a Unix socket (a folder, or "@name" for an abstract one),
+// "localhost", or a loopback address.
+bool IsLocal(const QString &host)
+{
+    const QString h = host.trimmed();
+    if (h.isEmpty() || h.startsWith(QLatin1Char('/')) || h.startsWith(QLatin1Char('@'))
+        || h.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
+        return true;
+    const QByteArray a = h.toLatin1();
+    in_addr v4{};
+    if (inet_pton(AF_INET, a.constData(), &v4) == 1)
+        return (ntohl(v4.s_addr) >> 24) == 127;
+    in6_addr v6{};
+    if (inet_pton(AF_INET6, a.constData(), &v6) == 1) {
+        if (IN6_IS_ADDR_LOOPBACK(&v6))
+            return true;
+        return IN6_IS_ADDR_V4MAPPED(&v6) && v6.s6_addr[12] == 127;
+    }
+    return false;
+}
+
+}  // namespace
+
+QString unencryptedRemoteHost(const QString &connection)
+{
+    QMap<QString, QString> o;
+    if (!parseConnectionString(connection.trimmed(), &o))
+        return {};
+    auto option = [&](const QString &key, const char *env) {
+        return o.contains(key) ? o.value(key) : qEnvironmentVariable(env);
+    };
+    QString mode = option(QStringLiteral("sslmode"), "PGSSLMODE").trimmed().toLower();
+    if (mode.isEmpty() && o.value(QStringLiteral("requiressl")).trimmed() == QLatin1String("1"))
+        mode = QStringLiteral("require");
+    if (mode == QLatin1String("require") || mode == QLatin1String("verify-ca") || mode == QLatin1String("verify-full"))
+        return {};
+    // hostaddr, when given, is where libpq connects; host then only names it.
+    QString hosts = option(QStringLiteral("hostaddr"), "PGHOSTADDR");
+    if (hosts.trimmed().isEmpty())
+        hosts = option(QStringLiteral("host"), "PGHOST");
+    for (const QString &h : hosts.split(QLatin1Char(',')))
+        if (!IsLocal(h))
+            return h.trimmed();
+    return {};
+}
+
 bool connect(const QString &name, const QString &connection, const QString &aplicacao, QString *error)
 {
     if (!checkConnectionString(connection, error))
         return false;
     if (!QSqlDatabase::isDriverAvailable(kDriver)) {
+#ifdef Q_OS_WIN
+        *error = QStringLiteral("a versão para Windows não traz o componente PostgreSQL do Qt: sem servidor central nela");
+#else
         *error = QStringLiteral("falta o componente PostgreSQL do Qt (libqt6sql6-psql)");
+#endif
         return false;
     }
     disconnect(name);
@@ -240,9 +347,14 @@ bool init(QSqlDatabase db, QString *error, int *versaoAntes)
     return true;
 }
 
-BatchResult sendBatch(QSqlDatabase db, const Source &de, const QList<OutboxEvent> &events,
+BatchResult sendBatch(QSqlDatabase db, const Source &de, const QList<OutboxEvent> &sent,
                       const std::function<void()> &beforeCommit)
 {
+    // Only what the server needs, whatever the journal kept when the event
+    // was recorded (an older program sent the customer's CPF).
+    QList<OutboxEvent> events = sent;
+    for (OutboxEvent &e : events)
+        e.dados = serverData(e.dados);
     BatchResult r;
     QSqlQuery q(db);
     auto failure = [&](const QSqlError &e) {
@@ -340,10 +452,11 @@ bool status(QSqlDatabase db, QList<JournalStatus> *out, QString *error)
     QSqlQuery q(db);
     q.setForwardOnly(true);
     if (!Exec(q, QStringLiteral(
-                  "SELECT loja, terminal, diario, SUM(a), SUM(r), MAX(seq), MAX(recebido) FROM ("
-                  " SELECT loja, terminal, diario::text AS diario, 1 AS a, 0 AS r, seq, recebido FROM eventos"
-                  " UNION ALL SELECT loja, terminal, diario, 0, 1, seq, recebido FROM quarentena) t"
-                  " GROUP BY 1, 2, 3 ORDER BY 1, 2, 3"),
+                  "SELECT loja, terminal, diario, SUM(a), SUM(r), MAX(seq), MAX(recebido), MIN(recebido),"
+                  " MIN(quando), MAX(quando) FROM ("
+                  " SELECT loja, terminal, diario::text AS diario, 1 AS a, 0 AS r, seq, recebido, quando FROM eventos"
+                  " UNION ALL SELECT loja, terminal, diario, 0, 1, seq, recebido, NULL::timestamp FROM quarentena) t"
+                  " GROUP BY 1, 2, 3 ORDER BY 1, 2, 8, 3"),
               error))
         return false;
     while (q.next()) {
@@ -355,17 +468,28 @@ bool status(QSqlDatabase db, QList<JournalStatus> *out, QString *error)
         s.quarentena = q.value(4).toLongLong();
         s.ultimo = q.value(5).toLongLong();
         s.recebido = q.value(6).toDateTime();
+        s.primeiroRecebido = q.value(7).toDateTime();
+        s.de = q.value(8).toDateTime();
+        s.ate = q.value(9).toDateTime();
         out->append(s);
     }
     // A number missing between 1 and the highest received: an event the
     // server never got. A refused one is not missing: it is in the quarantine.
+    // A journal restored from a backup takes a new id and goes on from the
+    // numbers it had: its first numbers are not missing when another journal
+    // of the terminal holds every one of them (the same events, sent before
+    // the restore under the old id).
     if (!Exec(q, QStringLiteral(
                   "WITH todos AS (SELECT loja, terminal, diario::text AS diario, seq FROM eventos"
                   "   UNION SELECT loja, terminal, diario, seq FROM quarentena),"
                   " comzero AS (SELECT * FROM todos UNION SELECT DISTINCT loja, terminal, diario, 0 FROM todos),"
                   " prox AS (SELECT loja, terminal, diario, seq,"
-                  "   lead(seq) OVER (PARTITION BY loja, terminal, diario ORDER BY seq) AS seguinte FROM comzero)"
-                  " SELECT loja, terminal, diario, seq + 1, seguinte - 1 FROM prox WHERE seguinte > seq + 1"
+                  "   lead(seq) OVER (PARTITION BY loja, terminal, diario ORDER BY seq) AS seguinte FROM comzero),"
+                  " lacunas AS (SELECT loja, terminal, diario, seq + 1 AS de, seguinte - 1 AS ate FROM prox"
+                  "   WHERE seguinte > seq + 1)"
+                  " SELECT loja, terminal, diario, de, ate FROM lacunas l WHERE NOT (l.de = 1 AND EXISTS ("
+                  "   SELECT 1 FROM todos o WHERE o.loja = l.loja AND o.terminal = l.terminal AND o.diario <> l.diario"
+                  "   AND o.seq BETWEEN 1 AND l.ate GROUP BY o.diario HAVING COUNT(DISTINCT o.seq) = l.ate))"
                   " ORDER BY 1, 2, 3, 4"),
               error))
         return false;
@@ -376,6 +500,37 @@ bool status(QSqlDatabase db, QList<JournalStatus> *out, QString *error)
                 s.lacunas.append({q.value(3).toLongLong(), q.value(4).toLongLong()});
     }
     return true;
+}
+
+QString statusText(const QList<JournalStatus> &journals)
+{
+    const QString moment = QStringLiteral("dd/MM/yyyy HH:mm:ss");
+    QString out;
+    for (qsizetype i = 0; i < journals.size(); ++i) {
+        const JournalStatus &s = journals.at(i);
+        if (i == 0 || journals.at(i - 1).loja != s.loja || journals.at(i - 1).terminal != s.terminal) {
+            qsizetype count = 1;
+            while (i + count < journals.size() && journals.at(i + count).loja == s.loja
+                   && journals.at(i + count).terminal == s.terminal)
+                ++count;
+            out += QStringLiteral("Loja %1, terminal %2: %3\n")
+                       .arg(s.loja, s.terminal,
+                            count == 1 ? QStringLiteral("1 diário") : QStringLiteral("%1 diários").arg(count));
+        }
+        out += QStringLiteral("  diário %1: %2 evento(s), último número %3").arg(s.diario).arg(s.eventos).arg(s.ultimo);
+        if (s.de.isValid())
+            out += QStringLiteral(", de %1 a %2")
+                       .arg(s.de.toString(moment), s.ate.toString(moment));
+        if (s.recebido.isValid())
+            out += QStringLiteral(", último recebido em %1").arg(s.recebido.toLocalTime().toString(moment));
+        if (s.quarentena > 0)
+            out += QStringLiteral("; %1 recusado(s) na quarentena").arg(s.quarentena);
+        out += QLatin1Char('\n');
+        for (const auto &[from, until] : s.lacunas)
+            out += from == until ? QStringLiteral("    LACUNA: falta o evento %1\n").arg(from)
+                                 : QStringLiteral("    LACUNA: faltam os eventos %1 a %2\n").arg(from).arg(until);
+    }
+    return out;
 }
 
 }  // namespace hub

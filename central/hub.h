@@ -13,6 +13,7 @@
 
 #include <QDateTime>
 #include <QList>
+#include <QMap>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QString>
@@ -22,7 +23,7 @@
 namespace quorbit::hub {
 
 // The version of the central schema this program creates and writes.
-constexpr int kSchemaVersion = 2;
+constexpr int kSchemaVersion = 3;
 // The oldest version whose events carry their transaction (xact), which the
 // preparation screen of another PC reads by.
 constexpr int kSchemaWithTransactions = 2;
@@ -33,6 +34,17 @@ inline const QString kChannel = QStringLiteral("quorbit_eventos");
 // pairs as PostgreSQL takes them. A password is refused: it goes in the
 // PostgreSQL password file (~/.pgpass), never in the configuration.
 bool checkConnectionString(const QString &connection, QString *error);
+
+// The "chave=valor" pairs of a connection string, values unquoted as libpq
+// reads them ('...' with \\ and \' inside). False on a string libpq would
+// refuse (a key without "=", an unclosed quote).
+bool parseConnectionString(const QString &connection, QMap<QString, QString> *out);
+// The server a connection reaches over the network without TLS: a host that
+// is neither this machine (localhost, 127.0.0.0/8, ::1) nor a Unix socket
+// (a folder, "@name"), with sslmode other than require, verify-ca or
+// verify-full (the environment's PGHOST, PGHOSTADDR and PGSSLMODE count when
+// the string names none). Empty when the connection is local or encrypted.
+QString unencryptedRemoteHost(const QString &connection);
 
 // Opens a QPSQL connection named `nome` on this thread. False with the
 // reason (never the connection string) in erro.
@@ -65,7 +77,8 @@ struct BatchResult {
 };
 
 // Sends the events in one server transaction: each one inserted, a resend
-// a no-op, a refused one into the quarantine. beforeCommit, if set, runs
+// a no-op, a refused one into the quarantine. Their data goes as
+// serverData() leaves it (no customer's CPF, surname nor code). beforeCommit, if set, runs
 // just before the commit (tests stop the server there).
 BatchResult sendBatch(QSqlDatabase db, const Source &de, const QList<OutboxEvent> &eventos,
                       const std::function<void()> &beforeCommit = {});
@@ -77,9 +90,16 @@ struct JournalStatus {
     qint64 quarentena = 0;  // refused
     qint64 ultimo = 0;      // the highest number received
     QDateTime recebido;     // when the last arrived
+    QDateTime primeiroRecebido;  // when the first arrived
+    QDateTime de, ate;      // the first and last event's moment, the terminal's clock (invalid: none accepted)
     QList<QPair<qint64, qint64>> lacunas;  // numbers missing, first and last of each run
 };
 
+// One entry per journal, a terminal's journals together in the order they
+// began to arrive.
 bool status(QSqlDatabase db, QList<JournalStatus> *out, QString *error);
+// The status as quorbit-hub prints it: each terminal, then each of its
+// journals with its events and its gaps ("LACUNA: ...").
+QString statusText(const QList<JournalStatus> &journals);
 
 }  // namespace quorbit::hub

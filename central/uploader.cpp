@@ -3,6 +3,8 @@
 #include "pdv/outbox.h"
 
 #include <QElapsedTimer>
+#include <QFileInfo>
+#include <QSet>
 #include <QLoggingCategory>
 #include <QMutexLocker>
 #include <QRandomGenerator>
@@ -11,6 +13,7 @@
 #include <QTimer>
 
 #include <atomic>
+#include <optional>
 
 namespace quorbit {
 
@@ -71,8 +74,16 @@ private:
             return false;
         }
         m_estado.confirmado = confirmed;
-        m_estado.aguardando = std::max<qint64>(0, last - confirmed);
-        m_estado.maisAntigo = m_estado.aguardando > 0 ? m_outbox.oldestWaiting() : QDateTime();
+        m_proprios = std::max<qint64>(0, last - confirmed);
+        const qint64 separados = m_separado ? m_separado->eventos.size() - m_enviadosSeparado : 0;
+        m_estado.aguardando = m_proprios + separados;
+        m_estado.maisAntigo = m_proprios > 0 ? m_outbox.oldestWaiting() : QDateTime();
+        if (separados > 0) {
+            const QDateTime first = QDateTime::fromString(m_separado->eventos.at(m_enviadosSeparado).quando,
+                                                          QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+            if (first.isValid() && (!m_estado.maisAntigo.isValid() || first < m_estado.maisAntigo))
+                m_estado.maisAntigo = first;
+        }
         return true;
     }
 
@@ -136,8 +147,10 @@ private:
         if (m_parado)
             return;
         m_emPausa = false;
-        if (m_outbox.replaced())
+        if (m_outbox.replaced()) {
             m_outbox.close();  // a journal started anew: its own sequence, read from its start
+            m_procurarSeparados = true;  // and the one set aside has its events still to send
+        }
         if (!m_outbox.isOpen() && !m_outbox.open()) {
             m_estado.erro = QStringLiteral("diário: ") + m_outbox.error();
             publish();
@@ -147,6 +160,10 @@ private:
         if (!readCounts()) {
             publish();
             m_timer->start(std::max(m_s.intervalo, 1000));
+            return;
+        }
+        if (m_proprios == 0 && setAsideWaiting()) {
+            sendSetAside();
             return;
         }
         if (m_estado.aguardando == 0) {
@@ -213,6 +230,74 @@ private:
         m_timer->start(0);
     }
 
+    void report(const QString &textLine) { Q_EMIT m_u->report(QStringLiteral("Servidor central: ") + textLine); }
+
+    // A journal set aside beside this one and not yet sent whole: read
+    // (once per start) into m_separado.
+    bool setAsideWaiting()
+    {
+        if (m_procurarSeparados) {
+            m_procurarSeparados = false;
+            for (const QString &path : setAsideJournals(m_s.journalPath)) {
+                bool sent = false;
+                if (m_tentados.contains(path) || m_filaSeparados.contains(path)
+                    || !m_outbox.setAsideSent(QFileInfo(path).fileName(), &sent) || sent)
+                    continue;
+                m_filaSeparados << path;
+            }
+        }
+        while (!m_separado && !m_filaSeparados.isEmpty()) {
+            const QString path = m_filaSeparados.takeFirst();
+            m_tentados.insert(path);
+            SetAsideJournal j;
+            QString error;
+            if (!readSetAside(path, &j, &error)) {
+                report(error + QLatin1Char('.'));
+                continue;
+            }
+            report(QStringLiteral("diário separado %1 (diário %2): %3 evento(s) a enviar%4.")
+                       .arg(QFileInfo(path).fileName(), j.diario)
+                       .arg(j.eventos.size())
+                       .arg(j.problemas.isEmpty() ? QString() : QStringLiteral("; ") + j.problemas.join(QStringLiteral("; "))));
+            m_separado = std::move(j);
+            m_enviadosSeparado = 0;
+        }
+        return m_separado.has_value();
+    }
+
+    // The next batch of the set-aside journal, under its own id; when none
+    // is left, the live journal records that it was sent.
+    void sendSetAside()
+    {
+        const SetAsideJournal &j = *m_separado;
+        if (m_enviadosSeparado >= j.eventos.size()) {
+            if (m_outbox.markSetAsideSent(QFileInfo(j.path).fileName(), j.diario))
+                report(QStringLiteral("diário separado %1 enviado.").arg(QFileInfo(j.path).fileName()));
+            m_separado.reset();
+            readCounts();
+            publish();
+            m_timer->start(0);
+            return;
+        }
+        if (!ensureHub())
+            return;
+        const QList<OutboxEvent> events = j.eventos.mid(m_enviadosSeparado, m_s.lote);
+        const hub::BatchResult r =
+            hub::sendBatch(QSqlDatabase::database(m_nome, false), hub::Source{m_s.loja, m_s.terminal, j.diario}, events);
+        if (!r.ok) {
+            dropConnection(r.erro);
+            return;
+        }
+        m_contato.start();
+        m_enviadosSeparado += events.size();
+        m_pausa = 0;
+        m_estado.recusados += r.recusados;
+        m_estado.erro.clear();
+        readCounts();
+        publish();
+        m_timer->start(0);
+    }
+
     Uploader *m_u;
     HubSettings m_s;
     JournalOutbox m_outbox;
@@ -226,6 +311,12 @@ private:
     bool m_parado = false;
     int m_pausa = 0;
     int m_lotes = 0;
+    qint64 m_proprios = 0;  // the journal's own events waiting
+    bool m_procurarSeparados = true;
+    QStringList m_filaSeparados;
+    QSet<QString> m_tentados;  // read once per start
+    std::optional<SetAsideJournal> m_separado;
+    qsizetype m_enviadosSeparado = 0;
 };
 
 Uploader::Uploader(HubSettings settings, QObject *parent) : QObject(parent), m_settings(std::move(settings)) {}

@@ -4,7 +4,9 @@
 // waits for it. It sends what the server does not have yet in batches, one
 // server transaction each, and records in the journal how far the server
 // confirmed. With the server away it tries again after growing pauses; the
-// queue meanwhile grows in the journal and nothing is lost.
+// queue meanwhile grows in the journal and nothing is lost. A journal set
+// aside as damaged keeps its place: what can still be read of its unsent
+// events goes after the journal's own, under its own id.
 
 #include <QDateTime>
 #include <QMutex>
@@ -32,7 +34,7 @@ struct HubSettings {
 // What the functions page shows.
 struct HubState {
     bool conectado = false;
-    qint64 aguardando = 0;     // events not yet confirmed by the server
+    qint64 aguardando = 0;     // events not yet confirmed by the server (set-aside journals' too)
     QDateTime maisAntigo;      // the moment of the oldest of them
     qint64 confirmado = 0;     // the last number the server confirmed
     qint64 recusados = 0;      // set aside in the server's quarantine since start
@@ -64,6 +66,9 @@ public:
 
 Q_SIGNALS:
     void stateChanged();
+    // A line for the terminal's log (a journal set aside being sent, what
+    // of it could not be read). Emitted on the uploader's thread.
+    void report(const QString &textLine);
 
 private:
     friend class UploadWorker;

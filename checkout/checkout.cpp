@@ -9,6 +9,7 @@
 #include "pdv/exchange.h"
 #include "pdv/history.h"
 #include "pdv/salerecords.h"
+#include "pdv/settlement.h"
 #include "till/till.h"
 
 namespace quorbit {
@@ -345,6 +346,37 @@ Money Checkout::totalWithDelivery(bool delivery)
     return total;
 }
 
+// Step 6 of the closing: is it a delivery (then the customer is identified
+// first)? False when the closing stops: the sale ended meanwhile, or the
+// customer was not identified.
+bool Checkout::askDelivery(quint64 serial, bool *fee)
+{
+    auto ended = [&] { return m_context.sale().serial != serial; };
+    *fee = false;
+    if (!m_context.config().usaDelivery)
+        return true;
+    const bool yes = m_context.op().confirm(QStringLiteral("É delivery?")) == mrYes;
+    if (ended())
+        return false;
+    if (!yes || m_context.sale().ListaPedidos.isEmpty())
+        return true;
+    while (m_context.sale().iCodCliente == -1) {
+        m_customers.IdentificarCliente();
+        if (ended())
+            return false;
+        if (m_context.sale().iCodCliente == 99999999)
+            break;
+    }
+    if (m_context.sale().iCodCliente == 99999999) {
+        m_context.op().notice(QStringLiteral("Cliente não identificado! Cancelando..."));
+        m_context.sale().iCodCliente = -1;
+        m_order.AtualizarTela();
+        return false;
+    }
+    *fee = true;
+    return true;
+}
+
 void Checkout::btnFinalizarNotaClick()
 {
     // One closing at a time, and at most one sale command pending: a second
@@ -417,27 +449,8 @@ void Checkout::btnFinalizarNotaClick()
 
     // 6. Delivery.
     bool deliveryFee = false;
-    if (m_context.config().usaDelivery) {
-        const bool yes = m_context.op().confirm(QStringLiteral("É delivery?")) == mrYes;
-        if (ended())
-            return;
-        if (yes && !m_context.sale().ListaPedidos.isEmpty()) {
-            while (m_context.sale().iCodCliente == -1) {
-                m_customers.IdentificarCliente();
-                if (ended())
-                    return;
-                if (m_context.sale().iCodCliente == 99999999)
-                    break;
-            }
-            if (m_context.sale().iCodCliente == 99999999) {
-                m_context.op().notice(QStringLiteral("Cliente não identificado! Cancelando..."));
-                m_context.sale().iCodCliente = -1;
-                m_order.AtualizarTela();
-                return;
-            }
-            deliveryFee = true;
-        }
-    }
+    if (!askDelivery(serial, &deliveryFee))
+        return;
     // The sale's figures as they go out: with the fee only for a delivery.
     m_context.sale().EDelivery = deliveryFee;
     m_order.AtualizarTela();
@@ -467,6 +480,13 @@ void Checkout::btnFinalizarNotaClick()
     m_exchange.EnviarComando(Command::Sale, QStringLiteral("REALIZAR"));
     const int saleId = m_exchange.lastSaleId();
 
+    // 9 and 10. What the answer (or the give-up) left of the sale.
+    settleUnansweredSale(serial, saleId, countersSure, doubts);
+}
+
+void Checkout::settleUnansweredSale(quint64 serial, int saleId, bool countersSure, int doubts)
+{
+    auto ended = [&] { return m_context.sale().serial != serial; };
     // 9. Still pending, or already settled by the answer.
     if (ended())
         return;
@@ -576,6 +596,19 @@ int Checkout::recordSettledSale(SaleRecord &r)
     return r.venda.venda.numero;
 }
 
+QString Checkout::madeTwiceText(int id, int number) const
+{
+    const int other = m_exchange.saleRecords().madeTwiceWith(id);
+    if (!other)
+        return QString();
+    m_context.log().log(QStringLiteral("O PDV realizou a mesma venda duas vezes: pedidos Nº %1 e Nº %2.")
+                            .arg(qMin(number, other))
+                            .arg(qMax(number, other)));
+    return QStringLiteral("O PDV fez a mesma venda duas vezes: pedidos Nº %1 e Nº %2. Cancele um dos cupons no PDV.")
+        .arg(qMin(number, other))
+        .arg(qMax(number, other));
+}
+
 void Checkout::settleRecord(int id)
 {
     SaleRecords &records = m_exchange.saleRecords();
@@ -614,7 +647,7 @@ void Checkout::finishSaleOnScreen(const SaleSnapshot &thisSale, const QString &n
 
 void Checkout::handleSaleAnswer(const QString &answerRead, const QString &messageText)
 {
-    const QString answer = answerRead == QLatin1String("REALIZADA") ? QStringLiteral("OK") : answerRead;
+    const Outcome outcome = settle(Command::Sale, AnswerPhase::InTime, answerRead).outcome;
     const QList<TComandoQuorbit> &pendingCommands = m_exchange.ListaComandos();
     const int id = pendingCommands.isEmpty() ? 0 : pendingCommands.first().id;
     SaleRecords &records = m_exchange.saleRecords();
@@ -623,7 +656,7 @@ void Checkout::handleSaleAnswer(const QString &answerRead, const QString &messag
     // another command (a sale without a record is the one on screen).
     const bool onScreen = !r || m_context.sale().sentWith(id);
 
-    if (answer == QLatin1String("OK")) {
+    if (outcome == Outcome::Made) {
         // The sale as it was sent.
         SaleSnapshot thisSale = r ? r->venda : SaleSnapshot::fromSale(m_context);
         if (r) {
@@ -644,8 +677,14 @@ void Checkout::handleSaleAnswer(const QString &answerRead, const QString &messag
             m_context.counters().QtdBatidos += int(thisSale.pedidos.size());
             if (m_context.counters().NumeroPedido <= thisSale.venda.numero)
                 m_context.counters().NumeroPedido = thisSale.venda.numero + 1;
+            // The earlier sending's late answer ended this sale while this one
+            // waited: the PDV made it twice.
+            if (const QString twice = madeTwiceText(id, thisSale.venda.numero); !twice.isEmpty()) {
+                m_lastNotice = Notice(twice);
+                m_context.op().notice(twice);
+            }
         }
-    } else if (answer == QLatin1String("ERRO")) {
+    } else if (outcome == Outcome::Refused) {
         countersUncertain();
         if (r) {
             m_context.log().log(QStringLiteral("Venda do comando %1 recusada pelo PDV: %2").arg(id).arg(messageText));
@@ -662,7 +701,7 @@ void Checkout::handleSaleAnswer(const QString &answerRead, const QString &messag
         if (stillOnScreen && m_context.sale().sentWith(id))
             m_context.setSalePhase(SalePhase::Sent);
         m_exchange.EnviarComando(Command::Sale, again ? QStringLiteral("CONTINUA") : QStringLiteral("CANCELA"));
-    } else if (answer == QLatin1String("CANCELA")) {
+    } else if (outcome == Outcome::Cancelled) {
         countersUncertain();
         if (r)
             records.remove(id);
@@ -680,7 +719,7 @@ void Checkout::handleSaleAnswer(const QString &answerRead, const QString &messag
 
 void Checkout::handleLateSaleAnswer(int id, const QString &answerRead, const QString &messageText)
 {
-    const QString answer = answerRead == QLatin1String("REALIZADA") ? QStringLiteral("OK") : answerRead;
+    const Outcome outcome = settle(Command::Sale, AnswerPhase::Late, answerRead).outcome;
     SaleRecords &records = m_exchange.saleRecords();
     SaleRecord *r = records.find(id);
     // The sale on screen went to the PDV with this command: whatever the
@@ -698,7 +737,7 @@ void Checkout::handleLateSaleAnswer(int id, const QString &answerRead, const QSt
     countersUncertain();
     const int sentNumber = r->venda.venda.numero;
     const bool alreadyRecorded = records.isRecorded(*r);
-    if (answer == QLatin1String("OK")) {
+    if (outcome == Outcome::Made) {
         const SaleSnapshot thisSale = r->venda;
         const bool resent = r->reenviadaComo != 0;
         const int saleNumber = recordSettledSale(*r);
@@ -717,7 +756,9 @@ void Checkout::handleLateSaleAnswer(int id, const QString &answerRead, const QSt
                       .arg(id)
                       .arg(resent ? QStringLiteral("; a mesma venda foi enviada de novo") : QString()));
         QString noticeText = QStringLiteral("O PDV realizou o pedido Nº %1 depois que a espera foi abandonada.").arg(saleNumber);
-        if (resent)
+        if (const QString twice = madeTwiceText(id, saleNumber); !twice.isEmpty())
+            noticeText += QStringLiteral("\r\n") + twice;
+        else if (resent)
             noticeText += QStringLiteral("\r\nA mesma venda foi enviada de novo: confira o segundo cupom no PDV.");
         if (onScreen) {
             SaleSnapshot made = thisSale;
@@ -733,7 +774,7 @@ void Checkout::handleLateSaleAnswer(int id, const QString &answerRead, const QSt
         return;
     }
 
-    const bool isFinal = answer == QLatin1String("ERRO") || answer == QLatin1String("CANCELA");
+    const bool isFinal = outcome == Outcome::Refused || outcome == Outcome::Cancelled;
     if (alreadyRecorded && isFinal) {
         // Recorded from the PDV's counters, then refused: it was not made.
         const int saleNumber = r->venda.venda.numero;
@@ -743,19 +784,21 @@ void Checkout::handleLateSaleAnswer(int id, const QString &answerRead, const QSt
                                  "PDV (%4): %5")
                       .arg(saleNumber)
                       .arg(id)
-                      .arg(answer == QLatin1String("ERRO") ? QStringLiteral("recusada") : QStringLiteral("cancelada"),
+                      .arg(outcome == Outcome::Refused ? QStringLiteral("recusada") : QStringLiteral("cancelada"),
                            messageText,
                            withdrawal ? QStringLiteral("retirada do histórico e do diário.")
                                     : QStringLiteral("não encontrada no histórico.")));
         records.remove(id);
-        const QString noticeText = QStringLiteral("O PDV não realizou o pedido Nº %1, que foi retirado do histórico: "
+        QString noticeText = QStringLiteral("O PDV não realizou o pedido Nº %1, que foi retirado do histórico: "
                                              "confira o PDV.")
                                   .arg(saleNumber);
+        if (!messageText.isEmpty())
+            noticeText += QStringLiteral("\r\n") + messageText;
         m_lastNotice = Notice(noticeText);
         m_context.op().notice(noticeText);
         return;
     }
-    if (answer == QLatin1String("ERRO")) {
+    if (outcome == Outcome::Refused) {
         m_context.log().log(QStringLiteral("Venda do pedido Nº %1 (comando %2) recusada pelo PDV depois da desistência: %3")
                       .arg(sentNumber)
                       .arg(id)
@@ -766,13 +809,36 @@ void Checkout::handleLateSaleAnswer(int id, const QString &answerRead, const QSt
             + messageText;
         m_lastNotice = Notice(noticeText);
         m_context.op().notice(noticeText);
-    } else {
-        m_context.log().log(QStringLiteral("Venda do pedido Nº %1 (comando %2) não realizada pelo PDV depois da desistência "
-                                 "(resposta %3): descartada.")
-                      .arg(sentNumber)
-                      .arg(id)
-                      .arg(answerRead));
+    } else if (outcome == Outcome::Cancelled) {
+        m_context.log().log(QStringLiteral("Venda do pedido Nº %1 (comando %2) cancelada pelo PDV depois da desistência: "
+                                           "descartada.")
+                                .arg(sentNumber)
+                                .arg(id));
         records.remove(id);
+    } else if (alreadyRecorded) {
+        // Recorded from the PDV's counters; an answer without outcome takes nothing back.
+        m_context.log().log(QStringLiteral("Venda do pedido Nº %1 (comando %2) registrada pelos contadores; resposta do PDV "
+                                           "sem desfecho (%3): fica no histórico.")
+                                .arg(sentNumber)
+                                .arg(id)
+                                .arg(answerRead));
+        records.remove(id);
+        return;
+    } else {
+        // Neither made nor refused: as in time, no outcome. The sale stays
+        // pending until the supervisor settles it on "Vendas pendentes"; sent
+        // again, the operator is asked first.
+        r->semDesfecho = true;
+        m_context.log().log(QStringLiteral("Venda do pedido Nº %1 (comando %2) respondida pelo PDV depois da desistência sem "
+                                           "desfecho (resposta %3 %4): continua pendente.")
+                                .arg(sentNumber)
+                                .arg(id)
+                                .arg(answerRead, messageText));
+        const QString noticeText = QStringLiteral("O PDV respondeu o pedido Nº %1 sem dizer se foi realizado.").arg(sentNumber)
+            + QStringLiteral("\r\nConfira no PDV e resolva em Funções, \"Vendas pendentes\".");
+        m_lastNotice = Notice(noticeText);
+        m_context.op().notice(noticeText);
+        return;
     }
     // Not made: the sale on screen may be sent again without a warning.
     if (onScreen && m_context.sale().phase == SalePhase::GivenUp)

@@ -34,13 +34,17 @@ struct PaymentKindButton {
 
 // What the operator was told at the end of a sale: the text, and the change
 // to hand back when there is one.
-// A sale the PDV never answered, as "Vendas pendentes" lists it.
+// A sale or a cash operation the PDV never answered, as "Vendas pendentes"
+// lists it.
 struct PendingSale {
-    int id = 0;          // the sale command's id
-    int numero = 0;      // the order number it was sent with
+    int id = 0;          // the command's id
+    int comando = 99;    // 99 a sale; 4, 9, 10, 11 a cash operation
+    int numero = 0;      // the order number a sale was sent with
+    QString titulo;      // "Pedido Nº 20", "Sangria", "Cancelamento do cupom 123"
     QDateTime quando;    // when it was sent
-    Money total;
-    QStringList linhas;  // "M Batido de Morango  R$ 12,00", one per unit
+    Money total;         // the sale's total, the amount moved or cancelled
+    bool totalKnown = true;  // false for a receipt cancelled by number
+    QStringList linhas;  // "M Batido de Morango  R$ 12,00", one per unit; a cash operation's reason
 };
 
 class Checkout {
@@ -107,6 +111,15 @@ public:
     const Notice &lastNotice() const { return m_lastNotice; }
 
 private:
+    // The closing's steps after the payments were checked and confirmed:
+    // the delivery question (false: the closing stops), and what the sale's
+    // answer (or the give-up) left of it once the wait ended: a sale still
+    // on screen with an answer without outcome, or given up, is settled by
+    // the PDV's counters when they tell.
+    bool askDelivery(quint64 serial, bool *fee);
+    void settleUnansweredSale(quint64 serial, int saleId, bool countersSure, int doubts);
+    // A cash operation's outcome decided by the supervisor.
+    bool decidePendingOperation(int id, bool made);
     QString paymentProblem(Money total) const;
     Money totalWithDelivery(bool delivery);
     void updateTypedAmount();
@@ -120,6 +133,9 @@ private:
     // The record of a settled sale goes, unless its sale still waits for the
     // history file; made sales that waited are written now.
     void settleRecord(int id);
+    // "O PDV fez a mesma venda duas vezes: ..." when the sale made under
+    // `number` by command `id` was made under another number too; empty otherwise.
+    QString madeTwiceText(int id, int number) const;
     // The completion of a made sale on screen: change notice (after
     // `aviso`, when given), sale and customer cleared, next order number.
     void finishSaleOnScreen(const SaleSnapshot &thisSale, const QString &noticeText);

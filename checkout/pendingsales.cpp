@@ -6,7 +6,10 @@
 #include "pdv/history.h"
 #include "pdv/journal.h"
 #include "pdv/salerecords.h"
+#include "pdv/settlement.h"
 #include "till/till.h"
+
+#include <algorithm>
 
 namespace quorbit {
 
@@ -33,6 +36,7 @@ QList<PendingSale> Checkout::pendingSales()
         PendingSale p;
         p.id = r->id;
         p.numero = r->venda.venda.numero;
+        p.titulo = QStringLiteral("Pedido Nº %1").arg(p.numero);
         p.quando = r->venda.quando;
         p.total = r->venda.venda.total;
         for (const PedidoPtr &line : r->venda.pedidos)
@@ -40,24 +44,42 @@ QList<PendingSale> Checkout::pendingSales()
                 p.linhas.append(lineText(*line));
         out.append(p);
     }
+    for (const CashRecord *r : m_exchange.cashRecords().unsettled()) {
+        PendingSale p;
+        p.id = r->id;
+        p.comando = r->comando;
+        p.titulo = CashRecords::title(*r);
+        p.quando = r->quando;
+        p.totalKnown = r->valor >= 0;
+        p.total = Money::fromCents(qMax<Cents>(0, r->valor));
+        JournalEvent e;
+        if (eventOfCommand(r->comando, r->texto, r->quando, &e) && !e.razao.isEmpty())
+            p.linhas.append(e.razao);
+        out.append(p);
+    }
+    std::stable_sort(out.begin(), out.end(),
+                     [](const PendingSale &a, const PendingSale &b) { return a.quando < b.quando; });
     return out;
 }
 
 QStringList Checkout::damagedPendingFiles() const
 {
-    return m_exchange.saleRecords().setAsideFiles();
+    return m_exchange.saleRecords().setAsideFiles() + m_exchange.cashRecords().setAsideFiles();
 }
 
 bool Checkout::decidePendingSale(int id, bool made)
 {
     // An answer that came in the meantime settles the sale as the PDV says.
     m_exchange.readLateAnswers();
+    if (m_exchange.cashRecords().find(id))
+        return decidePendingOperation(id, made);
     SaleRecords &records = m_exchange.saleRecords();
     SaleRecord *r = records.find(id);
     if (!r || !isUnsettled(records, *r)) {
         m_context.op().notice(QStringLiteral("Esta venda já foi resolvida pela resposta do PDV."));
         return false;
     }
+    made = settle(Command::Sale, AnswerPhase::Supervisor, made ? QStringLiteral("OK") : QString()).outcome == Outcome::Made;
     qCDebug(lcCheckout) << "pending sale" << id << (made ? "decided made" : "decided not made");
     m_exchange.forget(id);
     // Whatever the PDV did, its counters may have moved without the terminal.
@@ -103,6 +125,30 @@ bool Checkout::decidePendingSale(int id, bool made)
         if (onScreen && m_context.sale().phase == SalePhase::GivenUp)
             m_context.setSalePhase(SalePhase::Composing);
     }
+    return true;
+}
+
+bool Checkout::decidePendingOperation(int id, bool made)
+{
+    CashRecords &records = m_exchange.cashRecords();
+    const CashRecord *found = records.find(id);
+    if (!found || !found->desistida) {
+        m_context.op().notice(QStringLiteral("Esta operação já foi resolvida pela resposta do PDV."));
+        return false;
+    }
+    const CashRecord r = *found;
+    made = settle(r.comando, AnswerPhase::Supervisor, made ? QStringLiteral("OK") : QString()).outcome == Outcome::Made;
+    qCDebug(lcCheckout) << "pending operation" << id << (made ? "decided made" : "decided not made");
+    m_exchange.forget(id);
+    records.remove(id);
+    if (made)
+        m_exchange.journal().recordEvent(CashRecords::eventOf(r));
+    m_context.log().log(QStringLiteral("%1 (comando %2, id %3) sem resposta do PDV marcada como %4 pelo supervisor%5.")
+                            .arg(CashRecords::title(r))
+                            .arg(r.comando)
+                            .arg(id)
+                            .arg(made ? QStringLiteral("realizada") : QStringLiteral("não realizada"),
+                                 made ? QStringLiteral(": registrada no diário") : QStringLiteral(": descartada")));
     return true;
 }
 

@@ -4,6 +4,7 @@
 #                pdv  <-  central (the central server: schema, uploader)  <-  terminal
 #                order, central  <-  kitchen (the preparation screen's logic: orders
 #                                  from the journal or from the central server)
+#                central  <-  web (the owner's pages served beside the central server)
 #
 # A layer compiles against an include root that holds only its own folder and
 # the folders below it (links in build/layers/<name>), so an include that runs
@@ -72,7 +73,10 @@ function(quorbit_layer_tests)
     "kitchen checkout/checkout.h blind"
     "kitchen central/hub.h sees"
     "central kitchen/kitchen.h blind"
-    "kitchen terminal/terminal.h blind")
+    "kitchen terminal/terminal.h blind"
+    "web central/summary.h sees"
+    "web terminal/terminal.h blind"
+    "central web/server.h blind")
   foreach(c ${cases})
     separate_arguments(c)
     list(GET c 0 layer)

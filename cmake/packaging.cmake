@@ -1,7 +1,8 @@
 # Installation and the Debian packages (cpack -G DEB in the build folder):
 #   quorbit          the terminal, the preparation screen, quorbit-backup,
-#                    the kiosk's units, the demo data and the Samba share's
-#                    set-up (quorbit-pdv-rede);
+#                    the central server's tool quorbit-hub, the kiosk's units,
+#                    the demo data and the Samba share's set-up
+#                    (quorbit-pdv-rede);
 #   quorbit-pdv-sim  the PDV simulator, for training and tests only.
 # The installed programs learn their data folder (/var/lib/quorbit/
 # quorbit_module) from their units; the maintainer scripts copy the demo data
@@ -11,7 +12,7 @@ set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 set(pkg ${PROJECT_SOURCE_DIR}/packaging)
 
-install(TARGETS quorbit quorbit-preparo quorbit-backup RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT terminal)
+install(TARGETS quorbit quorbit-preparo quorbit-backup quorbit-hub RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT terminal)
 install(PROGRAMS ${pkg}/quorbit-pdv-rede DESTINATION ${CMAKE_INSTALL_SBINDIR} COMPONENT terminal)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/demo/quorbit_module/ DESTINATION ${CMAKE_INSTALL_DATADIR}/quorbit/demo/quorbit_module
         COMPONENT terminal FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
@@ -63,7 +64,8 @@ set(CPACK_DEBIAN_TERMINAL_PACKAGE_NAME quorbit)
 set(CPACK_COMPONENT_TERMINAL_DESCRIPTION "counter terminal of a juice and smoothie bar
 The touch-screen terminal of the counter, which sends each sale to the
 fiscal PDV through command files, with the preparation screen and the
-order-ready board. It starts at boot as a kiosk on the first console
+order-ready board, and quorbit-hub for the central server (PostgreSQL)
+that gathers several counters' sales. It starts at boot as a kiosk on the first console
 (cage), comes back by itself after a crash or a freeze, keeps its data
 in /var/lib/quorbit across upgrades and removal, and backs the data up
 every day into /var/backups/quorbit.")
@@ -71,6 +73,10 @@ every day into /var/backups/quorbit.")
 # the kiosk compositor (which will not start without Xwayland), the fonts and logind's PAM module.
 set(CPACK_DEBIAN_TERMINAL_PACKAGE_DEPENDS
     "cage, xwayland, qt6-wayland, qt6-qpa-plugins, libqt6sql6-sqlite, fonts-quicksand, fonts-dejavu-core, fonts-noto-color-emoji, adduser, libpam-systemd")
+# The central server's driver, loaded at run time: the terminal's uploader,
+# the preparation screen of another PC and quorbit-hub need it; a bar
+# without a central server does not.
+set(CPACK_DEBIAN_TERMINAL_PACKAGE_RECOMMENDS "libqt6sql6-psql")
 set(CPACK_DEBIAN_TERMINAL_PACKAGE_SUGGESTS "samba, quorbit-pdv-sim")
 set(CPACK_DEBIAN_TERMINAL_PACKAGE_CONTROL_EXTRA
     ${pkg}/debian/postinst ${pkg}/debian/prerm ${pkg}/debian/postrm ${pkg}/debian/conffiles)

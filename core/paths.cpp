@@ -1,6 +1,7 @@
 #include "core/paths.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace quorbit {
 
@@ -20,6 +21,21 @@ Paths Paths::fromBase(const QString &baseDir)
     p.flagFile = base + QStringLiteral("vazuzade.txt");
     p.logFile = base + QStringLiteral("logQuorbitModule.txt");
     return p;
+}
+
+QString installedDataDir(const QString &exeDir)
+{
+#ifdef Q_OS_WIN
+    if (QFileInfo(Paths::fromBase(exeDir).dataDir).isDir())
+        return QString();
+    const QString programData = qEnvironmentVariable("ProgramData");
+    if (programData.isEmpty())
+        return QString();
+    return QDir::fromNativeSeparators(programData) + QStringLiteral("/Quorbit/quorbit_module");
+#else
+    Q_UNUSED(exeDir);
+    return QString();
+#endif
 }
 
 }  // namespace quorbit

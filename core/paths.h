@@ -23,4 +23,18 @@ struct Paths {
     QString theme(const QString &name) const { return themesDir + name + QStringLiteral(".fmt"); }
 };
 
+// The lock a running terminal holds on its data folder (QLockFile): a
+// restore refuses while it is held.
+inline QString terminalLockFile(const QString &dataDir)
+{
+    return dataDir + (dataDir.endsWith(QLatin1Char('/')) ? QString() : QStringLiteral("/")) + QStringLiteral(".terminal.lock");
+}
+
+// The data folder of a program started without --data or QUORBIT_DATA when
+// it is not the quorbit_module beside the executable: on Windows, with no
+// such folder there, the installed terminal's %ProgramData%\Quorbit\quorbit_module
+// (the programs live in Program Files, which is not writable). Empty
+// otherwise: the folder beside the executable it is.
+QString installedDataDir(const QString &exeDir);
+
 }  // namespace quorbit

@@ -5,8 +5,10 @@
 
 #include <algorithm>
 
+#ifndef Q_OS_WIN
 #include <systemd/sd-daemon.h>
 #include <unistd.h>
+#endif
 
 namespace quorbit {
 
@@ -20,6 +22,9 @@ ServiceNotifier::ServiceNotifier(QObject *parent) : QObject(parent)
 
 int ServiceNotifier::pingIntervalFromEnvironment()
 {
+#ifdef Q_OS_WIN
+    return 0;  // Windows has no service manager that speaks this
+#else
     if (qEnvironmentVariableIsEmpty("NOTIFY_SOCKET"))
         return 0;
     bool ok = false;
@@ -32,6 +37,7 @@ int ServiceNotifier::pingIntervalFromEnvironment()
             return 0;
     }
     return static_cast<int>(std::clamp<qulonglong>(usec / 2000, 1, 24ULL * 3600 * 1000));
+#endif
 }
 
 void ServiceNotifier::start()
@@ -72,6 +78,10 @@ void ServiceNotifier::stopping()
 
 bool ServiceNotifier::send(const QByteArray &state)
 {
+#ifdef Q_OS_WIN
+    Q_UNUSED(state);
+    return false;
+#else
     if (qEnvironmentVariableIsEmpty("NOTIFY_SOCKET"))
         return false;
     // The pid is our own: with NotifyAccess=all the manager takes messages
@@ -80,6 +90,7 @@ bool ServiceNotifier::send(const QByteArray &state)
     if (r < 0)
         qCWarning(lcCore) << "sd_notify failed:" << r << state;
     return r > 0;
+#endif
 }
 
 }  // namespace quorbit

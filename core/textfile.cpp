@@ -3,8 +3,21 @@
 #include <QFile>
 #include <QSaveFile>
 #include <QStringDecoder>
+#include <QThread>
 
 namespace quorbit::textfile {
+
+namespace {
+// On Windows another program (the PDV, an antivirus, a backup) may hold a
+// file open without sharing it: opening or replacing the file fails while it
+// does. Such a failure is tried again for a short while before it counts.
+#ifdef Q_OS_WIN
+constexpr int kSharingRetries = 40;
+#else
+constexpr int kSharingRetries = 0;
+#endif
+constexpr int kSharingPauseMs = 25;
+}  // namespace
 
 // Windows-1252 code points of the bytes 0x80 to 0x9F (0 = undefined, kept as the C1 control).
 static const char16_t kCp1252High[32] = {
@@ -93,7 +106,12 @@ QStringList splitLines(const QString &text)
 bool readBytes(const QString &path, QByteArray *bytes, QString *error)
 {
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
+    bool opened = f.open(QIODevice::ReadOnly);
+    for (int retry = 0; !opened && retry < kSharingRetries && f.exists(); ++retry) {
+        QThread::msleep(kSharingPauseMs);
+        opened = f.open(QIODevice::ReadOnly);
+    }
+    if (!opened) {
         if (error)
             *error = f.exists() ? QStringLiteral("Não foi possível abrir o arquivo %1: %2").arg(path, f.errorString())
                                 : QStringLiteral("Arquivo não encontrado: %1").arg(path);
@@ -114,18 +132,24 @@ bool readLines(const QString &path, QStringList *lines, QString *error)
 
 bool writeAtomic(const QString &path, const QByteArray &bytes, QString *error)
 {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly)) {
+    for (int retry = 0;; ++retry) {
+        QSaveFile f(path);
+        if (!f.open(QIODevice::WriteOnly)) {
+            if (error)
+                *error = QStringLiteral("Não foi possível gravar %1: %2").arg(path, f.errorString());
+            return false;
+        }
+        if (f.write(bytes) == bytes.size() && f.commit())
+            return true;
+        // The old file may be held open by another program: replacing it fails until it lets go.
+        if (retry < kSharingRetries && QFile::exists(path)) {
+            QThread::msleep(kSharingPauseMs);
+            continue;
+        }
         if (error)
             *error = QStringLiteral("Não foi possível gravar %1: %2").arg(path, f.errorString());
         return false;
     }
-    if (f.write(bytes) != bytes.size() || !f.commit()) {
-        if (error)
-            *error = QStringLiteral("Não foi possível gravar %1: %2").arg(path, f.errorString());
-        return false;
-    }
-    return true;
 }
 
 }  // namespace quorbit::textfile

@@ -126,4 +126,10 @@ TTheme CarregarTema(const QString &themesDir, const QString &name)
     return theme;
 }
 
+QStringList themeFontFamilies()
+{
+    return {QStringLiteral("Antipasto"), QStringLiteral("Quicksand"), QStringLiteral("DejaVu Sans"),
+            QStringLiteral("Noto Color Emoji")};
+}
+
 }  // namespace quorbit

@@ -19,4 +19,9 @@ TTheme CarregarTema(const QString &themesDir, const QString &name);
 
 inline bool IsLunabela(const TTheme &t) { return t.name == QLatin1String("lunabela"); }
 
+// The font of the terminal's screens, in the order they are tried: the bar's
+// friendly rounded face ("Antipasto", else Quicksand), then DejaVu Sans, and
+// the emoji font for the symbols. Every program that draws for the bar uses it.
+QStringList themeFontFamilies();
+
 }  // namespace quorbit

@@ -21,6 +21,7 @@ namespace quorbit {
 struct HubSource::Shared {
     QMutex mutex;
     QList<KitchenOrder> fila;  // read, not yet taken by the kitchen
+    QStringList retiradas;     // the keys of the orders taken out, not yet taken by the kitchen
     QString erro;              // the last failure; empty while connected
     bool conectado = false;
     int reconstrucoes = 0;
@@ -257,6 +258,7 @@ private:
             desde = QDateTime::currentDateTime().addDays(-1);
         QString erro, rightNow;
         QList<KitchenOrder> readCount;
+        QStringList takenOut;
         // The query is gone before a failure drops the connection.
         [&] {
             QSqlQuery q(db());
@@ -297,6 +299,31 @@ private:
                     qCWarning(lcKitchen) << "central server: sale event" << q.value(0).toLongLong() << "not read";
             }
             q.finish();
+            // The sales taken out since the last read (all those of the window
+            // on a new connection: some may have been cards before it was lost).
+            // The event names the sale by its moment and number, as its card.
+            q.prepare(QStringLiteral("SELECT r.terminal, r.quando::text, r.dados->>'numero' FROM eventos r"
+                                     " WHERE r.loja = ? AND r.tipo = 'venda_retirada' AND r.dia >= ?::date"
+                                     " AND r.quando >= ?::timestamp%1")
+                          .arg(inteira ? QString()
+                                       : QStringLiteral(" AND r.xact >= pg_snapshot_xmin(?::pg_snapshot)"
+                                                        " AND NOT pg_visible_in_snapshot(r.xact, ?::pg_snapshot)")));
+            q.addBindValue(m_s.loja);
+            q.addBindValue(desde.date().toString(QStringLiteral("yyyy-MM-dd")));
+            q.addBindValue(desde.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")));
+            if (!inteira) {
+                q.addBindValue(m_snapshot);
+                q.addBindValue(m_snapshot);
+            }
+            if (!q.exec())
+                return failed();
+            while (q.next()) {
+                const QDateTime when = QDateTime::fromString(
+                    q.value(1).toString().left(19).replace(QLatin1Char(' '), QLatin1Char('T')), Qt::ISODate);
+                if (when.isValid())
+                    takenOut.append(orderKey(when, q.value(2).toInt(), q.value(0).toString()));
+            }
+            q.finish();
             if (!q.exec(QStringLiteral("COMMIT")))
                 return failed();
         }();
@@ -308,9 +335,14 @@ private:
         m_sh->touch();
         if (inteira)
             qCDebug(lcKitchen) << "central server: window rebuilt," << readCount.size() << "orders";
-        if (!readCount.isEmpty()) {
+        if (!readCount.isEmpty() || !takenOut.isEmpty()) {
             {
                 QMutexLocker lock(&m_sh->mutex);
+                // What this read takes out goes before what it brings: a
+                // sale taken out never comes in the same read (see above).
+                for (const QString &k : std::as_const(takenOut))
+                    m_sh->fila.removeIf([&k](const KitchenOrder &o) { return o.chave == k; });
+                m_sh->retiradas += takenOut;
                 m_sh->fila += readCount;
             }
             m_sh->notify();
@@ -418,10 +450,12 @@ void HubSource::watch()
         Q_EMIT arrived();
 }
 
-bool HubSource::readNew(const QDateTime &desde, QList<KitchenOrder> *fresh, QString *trouble)
+bool HubSource::readNew(const QDateTime &desde, QList<KitchenOrder> *fresh, QStringList *takenOut, QString *trouble)
 {
     {
         QMutexLocker lock(&m_shared->mutex);
+        *takenOut += m_shared->retiradas;
+        m_shared->retiradas.clear();
         m_shared->desde = desde;
         for (const KitchenOrder &o : std::as_const(m_shared->fila))
             if (o.quando >= desde)

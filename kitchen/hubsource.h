@@ -40,7 +40,7 @@ public:
     ~HubSource() override;  // stops the reading thread
 
     void start() override;
-    bool readNew(const QDateTime &desde, QList<KitchenOrder> *fresh, QString *trouble) override;
+    bool readNew(const QDateTime &desde, QList<KitchenOrder> *fresh, QStringList *takenOut, QString *trouble) override;
     QString name() const override { return QStringLiteral("servidor central"); }
     QString unreadableText() const override { return QStringLiteral("sem conexão com o servidor central"); }
 

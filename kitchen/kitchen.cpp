@@ -1,4 +1,6 @@
 #include "kitchen/kitchen.h"
+#include "core/catalogue.h"
+#include "core/lookups.h"
 #include "kitchen/logging.h"
 
 #include <QDir>
@@ -131,8 +133,9 @@ void Kitchen::refresh()
         since = m_estado.inicio;
     since = QDateTime(since.date(), QTime(since.time().hour(), since.time().minute(), since.time().second()));
     QList<KitchenOrder> fresh;
+    QStringList takenOut;
     QString trouble;
-    if (m_source->readNew(since, &fresh, &trouble)) {
+    if (m_source->readNew(since, &fresh, &takenOut, &trouble)) {
         if (!m_erroDiario.isEmpty())
             hasChanged = true;
         m_erroDiario.clear();
@@ -143,12 +146,34 @@ void Kitchen::refresh()
         }
         m_erroDiario = trouble;
     }
+    const QString espera = m_source->waiting();
+    if (espera != m_esperaRelatada) {
+        // Said once, and not as a fault: the terminal creates its journal at its start.
+        if (!espera.isEmpty() && m_report)
+            m_report(QStringLiteral("Preparo: ") + espera);
+        m_esperaRelatada = espera;
+        hasChanged = true;
+    }
+    // What was taken out goes first: a sale recorded again after it comes back.
+    for (const QString &key : std::as_const(takenOut))
+        hasChanged = takeOut(key, rightNow) || hasChanged;
+    if (loadFruitNames()) {
+        for (KitchenOrder &o : m_pedidos)
+            nameFruits(o);
+        hasChanged = true;
+    }
     // A source that started over returns orders already on the screen: kept once.
-    for (const KitchenOrder &o : std::as_const(fresh)) {
+    for (KitchenOrder &o : fresh) {
         if (!m_pedidos.contains(o.chave)) {
+            nameFruits(o);
             m_pedidos.insert(o.chave, o);
             hasChanged = true;
         }
+    }
+    const QDateTime noticeLimit = rightNow.addSecs(-kNoticeSeconds);
+    while (!m_avisos.isEmpty() && m_avisos.first().when < noticeLimit) {
+        m_avisos.removeFirst();
+        hasChanged = true;
     }
     // Orders older than the window leave the screen.
     const QDateTime limit = rightNow.addSecs(-3600 * kWindowHours);
@@ -179,6 +204,72 @@ void Kitchen::refresh()
     }
     if (hasChanged)
         Q_EMIT changed();
+}
+
+bool Kitchen::takeOut(const QString &key, const QDateTime &rightNow)
+{
+    const auto o = m_pedidos.constFind(key);
+    if (o == m_pedidos.cend())
+        return false;
+    const QString caixa = counterOf(key);
+    const QString pedido = caixa.isEmpty() ? QString::number(o->numero)
+                                           : QStringLiteral("%1 (%2)").arg(o->numero).arg(caixa);
+    // Being made: some of it crossed off, or already handed to the counter.
+    if (m_estado.prontos.contains(key) || !m_estado.riscados.value(key).isEmpty())
+        m_avisos.append({rightNow, QStringLiteral("Pedido %1 cancelado pelo PDV: não entregue.").arg(pedido)});
+    if (m_report)
+        m_report(QStringLiteral("Preparo: pedido %1 retirado da tela: o PDV não realizou a venda.").arg(pedido));
+    m_pedidos.erase(o);
+    return true;
+}
+
+QStringList Kitchen::notices() const
+{
+    const QDateTime limit = m_clock().addSecs(-kNoticeSeconds);
+    QStringList n;
+    for (const Notice &a : m_avisos)
+        if (a.when >= limit)
+            n << a.text;
+    return n;
+}
+
+bool Kitchen::loadFruitNames()
+{
+    const QFileInfo file(m_dataDir + QStringLiteral("Frutas.txt"));
+    const QString stamp = file.exists() ? file.lastModified().toString(Qt::ISODateWithMs) + QLatin1Char(' ')
+                                              + QString::number(file.size())
+                                        : QString();
+    if (stamp == m_fruitsStamp)
+        return false;
+    m_fruitsStamp = stamp;
+    Catalogue c;
+    if (file.exists()) {
+        try {
+            c.CarregarFrutas(m_dataDir);
+        } catch (const QuorbitError &e) {
+            // The lines before the bad one still name their fruits.
+            const QString text = QStringLiteral("Preparo: %1").arg(e.message());
+            qCWarning(lcKitchen).noquote() << text;
+            if (m_report)
+                m_report(text);
+        }
+    }
+    QHash<QString, QString> names;
+    for (const TInsumo &f : std::as_const(c.ListaFrutas))
+        if (!f.codigo.isEmpty() && !f.nome.trimmed().isEmpty())
+            names.insert(f.codigo, f.nome.trimmed());  // the last one wins, as in the terminal
+    const bool changed = names != m_fruitNames;
+    m_fruitNames = names;
+    return changed;
+}
+
+void Kitchen::nameFruits(KitchenOrder &o) const
+{
+    // A fruit kept without its name shows its code: the catalogue names it.
+    for (KitchenUnit &u : o.unidades)
+        for (QString &f : u.frutas)
+            if (const auto n = m_fruitNames.constFind(f); n != m_fruitNames.cend())
+                f = *n;
 }
 
 void Kitchen::applyState(const PrepSnapshot &s, bool announce)
@@ -245,19 +336,49 @@ QList<ReadyOrder> Kitchen::lastReady(int n) const
 QList<int> Kitchen::boardPreparing() const
 {
     QList<int> n;
-    for (const KitchenCard &c : cards())
-        n.append(c.pedido.numero);
+    for (const BoardNumber &b : boardPreparingNumbers())
+        n.append(b.numero);
     return n;
 }
 
 QList<int> Kitchen::boardReady() const
 {
-    const QDateTime limit = m_clock().addSecs(-60 * qint64(m_settings.painelPronto));
     QList<int> n;
+    for (const BoardNumber &b : boardReadyNumbers())
+        n.append(b.numero);
+    return n;
+}
+
+QList<BoardNumber> Kitchen::boardPreparingNumbers() const
+{
+    const bool several = severalCounters();
+    QList<BoardNumber> n;
+    for (const KitchenCard &c : cards())
+        n.append({c.pedido.numero, several ? c.pedido.terminal : QString()});
+    return n;
+}
+
+QList<BoardNumber> Kitchen::boardReadyNumbers() const
+{
+    const QDateTime limit = m_clock().addSecs(-60 * qint64(m_settings.painelPronto));
+    QList<BoardNumber> n;
     for (const ReadyOrder &r : lastReady(1000))
         if (r.prontoEm > limit)
-            n.append(r.numero);
+            n.append({r.numero, counterOf(r.chave)});
     return n;
+}
+
+bool Kitchen::severalCounters() const
+{
+    if (m_pedidos.isEmpty())
+        return false;
+    const QString first = m_pedidos.cbegin()->terminal;
+    return std::any_of(m_pedidos.cbegin(), m_pedidos.cend(), [&](const KitchenOrder &o) { return o.terminal != first; });
+}
+
+QString Kitchen::counterOf(const QString &key) const
+{
+    return severalCounters() ? m_pedidos.value(key).terminal : QString();
 }
 
 QString Kitchen::health() const

@@ -32,6 +32,14 @@ struct KitchenSettings {
 
 enum class Ageing { OnTime, Alert, Late };
 
+// A number on the order-ready board, with the counter that sold it when the
+// shop has more than one.
+struct BoardNumber {
+    int numero = 0;
+    QString caixa;
+    bool operator==(const BoardNumber &o) const { return numero == o.numero && caixa == o.caixa; }
+};
+
 // One open order as the screen shows it.
 struct KitchenCard {
     KitchenOrder pedido;
@@ -66,12 +74,26 @@ public:
     // less than painelPronto minutes (most recent first).
     QList<int> boardPreparing() const;
     QList<int> boardReady() const;
+    QList<BoardNumber> boardPreparingNumbers() const;
+    QList<BoardNumber> boardReadyNumbers() const;
+    // The orders of the window come from more than one counter (the central
+    // server's): their numbers alone do not tell them apart.
+    bool severalCounters() const;
+    // The counter that sold the order when there are several, else empty.
+    QString counterOf(const QString &key) const;
 
     // Empty when the orders and the state are read and written as they
     // should; otherwise the text of the band across the top of the screen.
     QString health() const;
     // What an empty screen says while the orders cannot be read.
     QString unreadableText() const { return m_source->unreadableText(); }
+    // Not empty while the orders are not there yet and that is no fault
+    // (the terminal has not created its journal yet): what the screen says.
+    QString waiting() const { return m_source->waiting(); }
+    // The orders taken out (the PDV did not make the sale) in the last
+    // kNoticeSeconds that were already being made: crossed off or ready.
+    // One short sentence each, oldest first.
+    QStringList notices() const;
     Ageing ageing(qint64 segundos) const;
     QDateTime now() const { return m_clock(); }
     const KitchenSettings &settings() const { return m_settings; }
@@ -89,6 +111,7 @@ public:
     // How long a sale stays a card when nobody marks it ready.
     static constexpr int kWindowHours = 12;
     static constexpr int kPollMs = 1000;
+    static constexpr int kNoticeSeconds = 60;
 
 Q_SIGNALS:
     void changed();
@@ -100,6 +123,11 @@ private:
     void scheduleRefresh();
     void rewatch();
     void applyState(const PrepSnapshot &s, bool announce);
+    bool takeOut(const QString &key, const QDateTime &rightNow);
+    // The fruits' names of Frutas.txt, read again when it changes: the
+    // journal keeps a drink's default fruits by their code alone.
+    bool loadFruitNames();
+    void nameFruits(KitchenOrder &o) const;
     bool act(const std::function<bool(QString *)> &write);
 
     QString m_dataDir;
@@ -120,6 +148,14 @@ private:
     PrepSnapshot m_estado;
     QString m_erroDiario, m_erroEstado;
     QString m_saudeRelatada;
+    QString m_esperaRelatada;
+    struct Notice {
+        QDateTime when;
+        QString text;
+    };
+    QList<Notice> m_avisos;
+    QHash<QString, QString> m_fruitNames;  // code -> name
+    QString m_fruitsStamp;
     std::function<void(const QString &)> m_report;
 };
 

@@ -23,10 +23,17 @@ public:
 
     // Begins watching; the kitchen calls it once, after its first read.
     virtual void start() {}
-    // The orders made at or after `desde` that earlier reads did not return.
-    // False while the orders cannot be read, with the text of the screen's
-    // band in `problema`; orders read before the problem still come in `novos`.
-    virtual bool readNew(const QDateTime &desde, QList<KitchenOrder> *fresh, QString *trouble) = 0;
+    // The orders made at or after `since` that earlier reads did not return,
+    // and the identities of the orders taken out since (the PDV did not make
+    // the sale after all; taken out before any order of `fresh` that bears
+    // the same identity). False while the orders cannot be read, with the
+    // text of the screen's band in `trouble`; what was read before the
+    // problem still comes.
+    virtual bool readNew(const QDateTime &since, QList<KitchenOrder> *fresh, QStringList *takenOut,
+                         QString *trouble) = 0;
+    // Not empty while the orders are not there yet and that is no fault (a
+    // terminal that has not created its journal yet): what the screen says.
+    virtual QString waiting() const { return {}; }
     // Files whose change means new orders; the kitchen watches them.
     virtual QStringList watchedFiles() const { return {}; }
     // For the log: "diário de vendas", "servidor central".
@@ -46,7 +53,8 @@ public:
     // dataDir ends with a separator.
     explicit JournalSource(const QString &dataDir, QObject *parent = nullptr);
 
-    bool readNew(const QDateTime &desde, QList<KitchenOrder> *fresh, QString *trouble) override;
+    bool readNew(const QDateTime &since, QList<KitchenOrder> *fresh, QStringList *takenOut, QString *trouble) override;
+    QString waiting() const override;
     QStringList watchedFiles() const override;
     QString name() const override { return QStringLiteral("diário de vendas"); }
     QString unreadableText() const override { return QStringLiteral("o diário de vendas não pôde ser lido"); }

@@ -82,7 +82,7 @@ int toInteger(const QString &text, const QString &what)
 }  // namespace
 
 Exchange::Exchange(Context &term, History &history, Journal &journal)
-    : m_context(term), m_journal(journal), m_records(term, *this, history)
+    : m_context(term), m_journal(journal), m_records(term, *this, history), m_cash(term, *this)
 {
     tmrResposta.setInterval(500);
     connect(&tmrResposta, &QTimer::timeout, this, &Exchange::tmrRespostaTimer);
@@ -148,6 +148,8 @@ int Exchange::newId() const
             if (c.id == id)
                 return true;
         if (m_records.find(id) || QFile::exists(m_records.fileName(id)))
+            return true;
+        if (m_cash.find(id) || QFile::exists(m_cash.fileName(id)))
             return true;
         const QString n = QString::number(id) + QStringLiteral(".xml");
         for (const char *prefix : {"COMANDO", "RESPOSTA", "ENV", "PED"})
@@ -256,50 +258,67 @@ void Exchange::checkGivenUp()
         if (c.nr == Command::Sale)
             Q_EMIT lateSaleAnswered(c.id, r.resposta, r.mensagem);
         else
-            settleLateAnswer(c, r.resposta, r.mensagem);
+            settleCashAnswer(c, r.resposta, r.mensagem, AnswerPhase::Late);
+        if (CashRecords::isCashOperation(c.nr))
+            Q_EMIT lateCashAnswered(c.id);
         QFile::remove(file);
     }
 }
 
-// What a late answer of a till command did at the PDV, for the operator:
-// "a sangria", "o suprimento", "o cancelamento do cupom"; empty for commands
-// whose late outcome changes nothing the terminal keeps.
-static QString lateOperationName(int kind)
+void Exchange::settleCashAnswer(const TComandoQuorbit &c, const QString &answerText, const QString &messageText,
+                                AnswerPhase moment)
 {
-    switch (kind) {
-    case Command::Withdrawal:
-        return QStringLiteral("a sangria");
-    case Command::Supply:
-        return QStringLiteral("o suprimento");
-    case Command::CancelLastReceipt:
-        return QStringLiteral("o cancelamento do último cupom");
-    case Command::CancelReceipt:
-        return QStringLiteral("o cancelamento do cupom");
-    default:
-        return QString();
-    }
-}
-
-void Exchange::settleLateAnswer(const TComandoQuorbit &c, const QString &answerText, const QString &messageText)
-{
-    const QString operation = lateOperationName(c.nr);
-    const bool ok = answerText == kOK;
-    m_context.log().log(QStringLiteral("Resposta tardia do comando %1 (id %2)%3: %4 %5")
-                  .arg(c.nr)
-                  .arg(c.id)
-                  .arg(operation.isEmpty() || !ok ? QStringLiteral(" descartada") : QStringLiteral(" registrada"),
-                       answerText, messageText));
-    if (operation.isEmpty())
+    const Settlement outcome = settle(c.nr, moment, answerText);
+    const bool ok = outcome.outcome == Outcome::Made;
+    const CashRecord *record = m_cash.find(c.id);
+    if (!CashRecords::isCashOperation(c.nr)) {
+        if (moment != AnswerPhase::InTime)
+            m_context.log().log(QStringLiteral("Resposta tardia do comando %1 (id %2) descartada: %3 %4")
+                                    .arg(c.nr)
+                                    .arg(c.id)
+                                    .arg(answerText, messageText));
         return;
-    // Carried out at the PDV: kept as if answered in time, and the operator
-    // knows not to do it again.
-    if (JournalEvent event; ok && eventOfCommand(c.nr, c.texto, m_context.clock(), &event)) {
-        m_journal.recordEvent(event);
-        m_context.op().notice(QStringLiteral("O PDV realizou %1 depois que a espera foi abandonada.").arg(operation));
-    } else if (answerText == QLatin1String("ERRO")) {
-        m_context.op().notice(QStringLiteral("O PDV recusou %1 depois que a espera foi abandonada:\r\n").arg(operation)
-                      + messageText);
     }
+    // The operation as it went: its moment and the amount taken then. A
+    // command without a record (never the case once sent) is read from its text.
+    CashRecord r;
+    if (record) {
+        r = *record;
+    } else {
+        r.id = c.id;
+        r.comando = c.nr;
+        r.texto = c.texto;
+        r.quando = m_context.clock();
+        JournalEvent e;
+        r.valor = c.nr != Command::CancelLastReceipt && eventOfCommand(c.nr, c.texto, r.quando, &e) ? e.valor : -1;
+    }
+    m_cash.remove(c.id);
+    if (ok) {
+        JournalEvent event = CashRecords::eventOf(r);
+        // In time, the moment of the answer, as always; a late one keeps the
+        // moment the PDV was asked, so a restart the next day does not move it.
+        if (moment == AnswerPhase::InTime)
+            event.quando = m_context.clock();
+        m_journal.recordEvent(event);
+    }
+    if (moment == AnswerPhase::InTime)
+        return;  // the command table's notice follows
+    m_context.log().log(QStringLiteral("Resposta tardia do comando %1 (id %2)%3: %4 %5")
+                            .arg(c.nr)
+                            .arg(c.id)
+                            .arg(ok ? QStringLiteral(" registrada") : QStringLiteral(" descartada"), answerText,
+                                 messageText));
+    if (!outcome.tell)
+        return;
+    const QString operation = CashRecords::operationName(r);
+    const QString when = moment == AnswerPhase::AtStartup ? QStringLiteral("na execução anterior")
+                                                          : QStringLiteral("depois que a espera foi abandonada");
+    // Carried out at the PDV: kept as if answered in time, and the operator
+    // knows not to do it again; a refusal is told with the PDV's reason.
+    if (ok)
+        m_context.op().notice(QStringLiteral("O PDV realizou %1 %2.").arg(operation, when));
+    else
+        m_context.op().notice(QStringLiteral("O PDV recusou %1 %2:\r\n").arg(operation, when) + messageText);
 }
 
 void Exchange::EnviarComando(int kind, const QString &messageText)
@@ -327,11 +346,27 @@ void Exchange::EnviarComando(int kind, const QString &messageText)
         // The sale on screen knows every command it went with.
         m_context.sale().commandIds.append(id);
     }
+    // So is a cash operation, with the amount it moves or cancels: the last
+    // receipt is the newest sale now, whatever is made before the answer.
+    if (CashRecords::isCashOperation(kind)) {
+        try {
+            m_cash.write(m_commands.last(),
+                         kind == Command::CancelLastReceipt ? m_journal.lastSaleTotal() : Cents(-1));
+        } catch (const QuorbitError &e) {
+            removeCommand(id);
+            m_context.log().log(e.message());
+            if (m_commands.isEmpty())
+                fecharMensagemEspera();
+            throw;
+        }
+    }
 
     const auto notSent = [&](const QString &m) {
         removeCommand(id);
         if (kind == Command::Sale)
             m_records.remove(id);  // never sent
+        if (CashRecords::isCashOperation(kind))
+            m_cash.remove(id);
         m_context.log().log(m);
         if (m_commands.isEmpty())
             fecharMensagemEspera();
@@ -463,8 +498,8 @@ void Exchange::dispatch(const TComandoQuorbit &head, const QString &answerText, 
     qCDebug(lcPdv) << "answer" << head.nr << head.id << answerText << messageText;
     const bool ok = answerText == kOK;
     const QString origin = QStringLiteral("mensagem de RESPOSTA%1.xml").arg(head.id);
-    if (JournalEvent event; ok && eventOfCommand(head.nr, head.texto, m_context.clock(), &event))
-        m_journal.recordEvent(event);
+    if (CashRecords::isCashOperation(head.nr))
+        settleCashAnswer(head, answerText, messageText, AnswerPhase::InTime);
     switch (head.nr) {
     case Command::OpenDrawer:
         if (!ok)
@@ -720,6 +755,8 @@ void Exchange::onGiveUp()
             if (SaleRecord *r = m_records.find(id))
                 r->desistida = true;
         }
+        if (CashRecord *r = m_cash.find(id))
+            r->desistida = true;
         watch(*abandoned);
     }
     if (m_dialog == d) {

@@ -9,7 +9,9 @@
 // once when an answer file appears.
 
 #include "core/records.h"
+#include "pdv/cashrecords.h"
 #include "pdv/salerecords.h"
+#include "pdv/settlement.h"
 
 #include <QFileSystemWatcher>
 #include <QList>
@@ -62,6 +64,16 @@ public:
     Journal &journal() { return m_journal; }
     // The write-ahead records of the sale commands.
     SaleRecords &saleRecords() { return m_records; }
+    // The write-ahead records of the cash operations (4, 9, 10, 11).
+    CashRecords &cashRecords() { return m_cash; }
+
+    // The answer of a command other than a sale. A withdrawal, supply or
+    // receipt cancellation the PDV carried out goes into the journal as its
+    // record describes it, and its record goes; a late answer is told to the
+    // operator (a refusal with the PDV's reason). Other commands' late
+    // answers are logged and dropped.
+    void settleCashAnswer(const TComandoQuorbit &c, const QString &resposta, const QString &mensagem,
+                          AnswerPhase moment);
     // How many answers of commands 2 and 3 gave the terminal the PDV's
     // counters so far: a closing compares them to know both were read.
     struct CounterReads {
@@ -112,6 +124,8 @@ Q_SIGNALS:
     void saleAnswered(const QString &resposta, const QString &mensagem);
     // The answer of a sale command the operator gave up, read later.
     void lateSaleAnswered(int id, const QString &resposta, const QString &mensagem);
+    // A cash operation given up was settled by its late answer.
+    void lateCashAnswered(int id);
     // The PDV's service status for the status labels ("SEFAZ ONLINE",
     // "SEFAZ OFFLINE", or empty in offline mode): the answer to command 1.
     void statusReported(const QString &text);
@@ -133,9 +147,6 @@ private:
     void closeDialog();
     void ensureWatching();
     void checkGivenUp();
-    // The late answer of a command other than a sale: a withdrawal, supply
-    // or receipt cancellation the PDV carried out goes into the journal.
-    void settleLateAnswer(const TComandoQuorbit &c, const QString &answerText, const QString &messageText);
     void rearm();
 
     Context &m_context;
@@ -149,6 +160,7 @@ private:
     bool m_wakePending = false;
     QList<TComandoQuorbit> m_abandoned;
     SaleRecords m_records;
+    CashRecords m_cash;
     int m_lastSale = 0;
     CounterReads m_counterReads;
 };

@@ -278,12 +278,17 @@ void History::AdicionaNaListagemdeUltimosBatidos(bool generate)
 
 void History::recordMadeSale(const SaleSnapshot &sale)
 {
+    recordMadeSaleUnwritten(sale);
+    write(sale.venda, sale.pedidos);
+}
+
+void History::recordMadeSaleUnwritten(const SaleSnapshot &sale)
+{
     append(sale.venda, sale.pedidos);
     Q_EMIT m_context.historyChanged();
-    // The journal takes the sale whatever becomes of the file below; it
-    // never raises, and a sale it already holds is not taken twice.
+    // The journal takes the sale whatever becomes of the file; it never
+    // raises, and a sale it already holds is not taken twice.
     m_journal.recordSale(JournalSaleOf(m_context, sale));
-    write(sale.venda, sale.pedidos);
 }
 
 bool History::removeMadeSale(int position, const SaleSnapshot &sale)

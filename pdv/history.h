@@ -77,6 +77,10 @@ public:
     // comes here. Raises QuorbitError, after the sale joined the list, when
     // the file cannot be written.
     void recordMadeSale(const SaleSnapshot &sale);
+    // The same, but the file is left for later (writeMadeSale): an earlier
+    // made sale still waits to be written, and the file keeps the order the
+    // sales were made in.
+    void recordMadeSaleUnwritten(const SaleSnapshot &sale);
     // Takes back a sale recorded at `position` that the PDV did not make
     // after all (it was recorded from the PDV's counters): out of the list,
     // the last-orders box, the history file and the journal. False when the

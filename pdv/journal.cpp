@@ -1,5 +1,6 @@
 #include "pdv/journal.h"
 #include "pdv/history.h"
+#include "pdv/outbox.h"
 #include "core/lookups.h"
 #include "core/numbers.h"
 #include "core/context.h"
@@ -178,7 +179,9 @@ QString Hora(const QTime &t)
 }
 
 // What the central server receives of each event (the outbox's dados): the
-// event as the journal keeps it, amounts in whole cents.
+// event as the journal keeps it, amounts in whole cents. The customer goes
+// as the first name the preparation card shows, nothing more: the server is
+// read by every counter of every shop.
 QJsonObject PayloadOf(const JournalSale &v)
 {
     QJsonArray payments, items;
@@ -204,9 +207,7 @@ QJsonObject PayloadOf(const JournalSale &v)
                        {QStringLiteral("entrega"), v.entrega},
                        {QStringLiteral("delivery"), v.delivery || v.entrega > 0},
                        {QStringLiteral("promocional"), v.promocional},
-                       {QStringLiteral("clienteCodigo"), v.clienteCodigo >= 0 ? QJsonValue(v.clienteCodigo) : QJsonValue()},
-                       {QStringLiteral("clienteCpf"), NaoNulo(v.clienteCpf)},
-                       {QStringLiteral("clienteNome"), NaoNulo(v.clienteNome)},
+                       {QStringLiteral("clienteNome"), NaoNulo(customerFirstName(v.clienteNome))},
                        {QStringLiteral("pagamentos"), payments},
                        {QStringLiteral("itens"), items}};
 }
@@ -275,9 +276,13 @@ JournalSale JournalSaleOf(const Context &t, const SaleSnapshot &sale)
         l.tamanho = p->Ftamanho;
         l.valor = p->Ftotal.cents();
         l.desconto = p->Fdesconto.cents();
+        // A drink's default fruits come without their names (BatidoFrutas.txt
+        // holds codes only): named from the fruits' list, as the document does.
         for (const TInsumo &f : p->Ffrutas)
             if (!f.codigo.isEmpty())
-                l.frutas.append(f.codigo + QLatin1Char(' ') + f.nome);
+                l.frutas.append(f.codigo + QLatin1Char(' ')
+                                + (f.nome.trimmed().isEmpty() ? LocalizarInsumo(f.codigo, t.catalogue().ListaFrutas).nome
+                                                              : f.nome));
         for (const TExtra &e : p->Fextras)
             l.extras.append(e.codigo + QLatin1Char(' ') + e.extra + QLatin1Char(' ') + FormatMoney(e.preco));
         v.bruto += l.valor;
@@ -825,6 +830,16 @@ bool Journal::removeSale(const JournalSale &v)
     return !ids.isEmpty();
 }
 
+Cents Journal::lastSaleTotal()
+{
+    if (!m_open && !open())
+        return -1;
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    if (q.exec(QStringLiteral("SELECT total FROM vendas ORDER BY id DESC LIMIT 1")) && q.next())
+        return q.value(0).toLongLong();
+    return -1;
+}
+
 bool Journal::recordEvent(const JournalEvent &event)
 {
     if (!m_open && !open(event.quando))
@@ -833,10 +848,8 @@ bool Journal::recordEvent(const JournalEvent &event)
     QSqlQuery q(db);
     Cents amount = event.valor;
     // The last receipt of the till is the last sale recorded here.
-    if (event.comando == 4 && amount < 0 && q.exec(QStringLiteral("SELECT total FROM vendas ORDER BY id DESC LIMIT 1"))
-        && q.next())
-        amount = q.value(0).toLongLong();
-    q.finish();
+    if (event.comando == 4 && amount < 0 && !event.amountTaken)
+        amount = lastSaleTotal();
     const QVariant knownAmount = amount >= 0 ? QVariant(amount) : QVariant();
     QString uid;
     bool ok = q.exec(kBeginWrite);
@@ -1155,6 +1168,56 @@ QString exportDaySummary(Context &t, const DaySummary &s)
     }
     t.op().notice(QStringLiteral("Resumo do dia exportado para:\r\n") + QDir::toNativeSeparators(path));
     return path;
+}
+
+QString renewJournalIdentity(const QString &file)
+{
+    const QString name = QStringLiteral("quorbit-diario-%1").arg(++g_conexoes);
+    QString error;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(kDriver, name);
+        db.setDatabaseName(file);
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+        QSqlQuery q(db);
+        auto fail = [&](const QSqlError &e) {
+            error = Texto(e);
+            db.rollback();
+        };
+        if (!QFileInfo(file).isFile()) {
+            error = QStringLiteral("o arquivo não existe");
+        } else if (!db.open()) {
+            error = Texto(db.lastError());
+        } else if (!q.exec(kBeginWrite)) {
+            fail(q.lastError());
+        } else if (!q.exec(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'meta'"))) {
+            fail(q.lastError());
+        } else if (!q.next()) {
+            db.rollback();
+        } else if (!q.exec(QStringLiteral("SELECT valor FROM meta WHERE chave = 'diario'"))) {
+            fail(q.lastError());
+        } else if (!q.next()) {
+            db.rollback();
+        } else {
+            const QString before = q.value(0).toString();
+            q.finish();
+            QSqlQuery w(db);
+            w.prepare(QStringLiteral("INSERT OR REPLACE INTO meta(chave, valor) VALUES('diario_anterior', ?)"));
+            w.addBindValue(before);
+            if (!w.exec()) {
+                fail(w.lastError());
+            } else {
+                w.prepare(QStringLiteral("UPDATE meta SET valor = ? WHERE chave = 'diario'"));
+                w.addBindValue(QUuid::createUuid().toString(QUuid::WithoutBraces));
+                if (!w.exec())
+                    fail(w.lastError());
+                else if (!db.commit())
+                    fail(db.lastError());
+            }
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return error;
 }
 
 }  // namespace quorbit

@@ -80,6 +80,9 @@ struct JournalEvent {
     QString cupom;       // the receipt cancelled: "ULTIMO" or the number typed
     Cents valor = -1; // -1 when not known (a receipt cancelled by number)
     QString razao;
+    // The amount was taken when the command went (the last receipt's, then
+    // the newest sale's total): recording never looks it up again.
+    bool amountTaken = false;
 };
 
 // A till event from a command the PDV answered "OK" (4, 11, 9, 10 with its
@@ -152,6 +155,9 @@ public:
     // Several sales in one transaction (bulk loads).
     bool recordSales(const QList<JournalSale> &sales);
     bool recordEvent(const JournalEvent &event);
+    // The total of the newest sale recorded: the last receipt of the till,
+    // what cancelling the last receipt takes back. -1 when there is none.
+    Cents lastSaleTotal();
     // Takes a recorded sale out again (the PDV did not make it after all):
     // the sale with this moment, number and total, with its lines and
     // payments, in one transaction. False when it could not be removed.
@@ -209,6 +215,17 @@ private:
     QString m_renamedTo;
     std::function<void()> m_recorded;
 };
+
+// A journal put back from a backup becomes a journal of its own: a new id
+// (meta 'diario'; the one it had is kept as 'diario_anterior'). Its events
+// keep their numbers and ids, and what the central server confirmed stays
+// confirmed: an event the server already holds is a no-op when sent again
+// (the server knows events by their id), the others go under the new id,
+// as do the events recorded from then on, whose numbers the server never
+// gave to this id. For a file no program has open. Returns the error,
+// empty on success; a journal without an id (an older schema) is left as it
+// is: it gets a new one when opened.
+QString renewJournalIdentity(const QString &file);
 
 // Writes the day's CSV into the data folder's "Relatorios" and names the file
 // in a notice; an error is logged and shown instead. Nothing is written for

@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace quorbit {
 
@@ -19,6 +20,33 @@ struct OutboxEvent {
     QString quando;   // "yyyy-MM-ddTHH:mm:ss", the terminal's clock
     QByteArray dados; // JSON
 };
+
+// What the central server may hold of an event's data. A sale's customer
+// goes as the first name at most (what the preparation card shows): never
+// the CPF/CNPJ, the surname nor the customer's code. Events recorded before
+// the journal left these out are cut the same way when they are sent. Data
+// that is not a JSON object goes as it is (the server refuses it).
+QByteArray serverData(const QByteArray &dados);
+// The first word of a customer's name as typed; empty when it holds a digit
+// (a CPF or a telephone typed as a name).
+QString customerFirstName(const QString &name);
+
+// A journal set aside as damaged (renamed to "Diario-danificado-<moment>.db"
+// beside the journal, a new one started in its place), as read for the
+// central server. It is read from a copy: the file itself stays as it was
+// set aside.
+struct SetAsideJournal {
+    QString path;
+    QString diario;             // its own id (one made of its file name when unreadable)
+    qint64 confirmado = 0;      // how far the server had confirmed it
+    QList<OutboxEvent> eventos; // the events after that which could be read, in order
+    QStringList problemas;      // what could not be read
+};
+
+// The journals set aside beside the journal at journalPath, oldest first.
+QStringList setAsideJournals(const QString &journalPath);
+// False when nothing of it could be read; the reason in error.
+bool readSetAside(const QString &path, SetAsideJournal *out, QString *error);
 
 class JournalOutbox {
 public:
@@ -43,6 +71,11 @@ public:
     QDateTime oldestWaiting();
     // The server holds every event up to `ate`. Never moves back.
     bool confirm(qint64 until);
+
+    // A journal set aside beside this one whose readable events the server
+    // holds, known by its file name: not read again.
+    bool setAsideSent(const QString &fileName, bool *sent);
+    bool markSetAsideSent(const QString &fileName, const QString &diario);
 
     QString error() const { return m_erro; }
     // The file at the journal's path is no longer the one opened (a damaged

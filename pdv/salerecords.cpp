@@ -4,6 +4,7 @@
 #include "core/context.h"
 #include "core/textfile.h"
 #include "pdv/exchange.h"
+#include "pdv/settlement.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,6 +12,7 @@
 #include <QLocale>
 
 #include <algorithm>
+#include <utility>
 
 namespace quorbit {
 
@@ -218,6 +220,8 @@ SaleRecord &SaleRecords::write(int id, const QString &textLine)
     for (SaleRecord &o : m_records) {
         if (o.desistida && o.reenviadaComo == 0 && sameSale(o.venda, r.venda)) {
             o.reenviadaComo = id;
+            m_sameSale.insert(o.id, id);
+            m_sameSale.insert(id, o.id);
             m_context.log().log(QStringLiteral("Venda do comando %1 enviada de novo como comando %2 antes da resposta do PDV")
                           .arg(o.id)
                           .arg(id));
@@ -311,29 +315,64 @@ int SaleRecords::record(SaleRecord &r)
     if (!save(r, &error))
         m_context.log().log(QStringLiteral("Não foi possível atualizar o registro da venda %1: %2")
                       .arg(QDir::toNativeSeparators(fileName(r.id)), error));
+    m_madeNumbers.insert(r.id, saleNumber);
     r.naoGravada = true;
+    // The file keeps the order the sales were made in: one made earlier and
+    // still not written goes first, and while it cannot, this one waits too.
+    writeWaiting(r.id);
+    for (const SaleRecord &o : std::as_const(m_records)) {
+        if (o.id != r.id && o.naoGravada) {
+            h.recordMadeSaleUnwritten(r.venda);
+            throw QuorbitError(QStringLiteral("O pedido Nº %1 aguarda a gravação do pedido Nº %2 no arquivo de pedidos.")
+                                   .arg(saleNumber)
+                                   .arg(o.venda.venda.numero));
+        }
+    }
     h.recordMadeSale(r.venda);
     r.naoGravada = false;
     return saleNumber;
 }
 
-void SaleRecords::retryHistory(int exceto)
+int SaleRecords::madeTwiceWith(int id) const
 {
-    const QList<SaleRecord> list = m_records;
-    for (const SaleRecord &o : list) {
-        if (o.id == exceto || !o.naoGravada)
-            continue;
+    const int other = m_sameSale.value(id);
+    if (!other || !m_madeNumbers.contains(id) || !m_madeNumbers.contains(other))
+        return 0;
+    return m_madeNumbers.value(other);
+}
+
+bool SaleRecords::writeWaiting(int except)
+{
+    // In the order they were made.
+    QList<SaleRecord *> list;
+    for (SaleRecord &o : m_records)
+        if (o.id != except && o.naoGravada)
+            list.append(&o);
+    std::stable_sort(list.begin(), list.end(),
+                     [](const SaleRecord *a, const SaleRecord *b) { return a->gravando < b->gravando; });
+    for (SaleRecord *o : std::as_const(list)) {
         try {
-            m_history.writeMadeSale(o.venda);
+            m_history.writeMadeSale(o->venda);
         } catch (const QuorbitError &e) {
             m_context.log().log(e.message());
-            return;  // the file still cannot be written: the others wait too
+            return false;  // the file still cannot be written: the others wait too
         }
         m_context.log().log(QStringLiteral("Venda do pedido Nº %1 (comando %2) gravada no arquivo de pedidos.")
-                      .arg(o.venda.venda.numero)
-                      .arg(o.id));
-        remove(o.id);
+                                .arg(o->venda.venda.numero)
+                                .arg(o->id));
+        o->naoGravada = false;
+        m_written.append(o->id);
     }
+    return true;
+}
+
+void SaleRecords::retryHistory(int except)
+{
+    writeWaiting(except);
+    // Settled long ago, kept only for the file: they go now.
+    const QList<int> written = std::exchange(m_written, {});
+    for (int id : written)
+        remove(id);
 }
 
 void SaleRecords::settleAtStartup()
@@ -393,9 +432,23 @@ void SaleRecords::settleAtStartup()
             m_exchange.watch(TComandoQuorbit{Command::Sale, rec.id});
             continue;
         }
-        const QString r99 = soFaltaGravar || a.resposta == QLatin1String("REALIZADA") ? QStringLiteral("OK") : a.resposta;
+        const Outcome outcome =
+            soFaltaGravar ? Outcome::Made : settle(Command::Sale, AnswerPhase::AtStartup, a.resposta).outcome;
         const int id = rec.id;
-        if (r99 == QLatin1String("OK")) {
+        if (outcome == Outcome::NoOutcome && !isRecorded(rec)) {
+            // Neither made nor refused: no outcome, and none is to come. The
+            // sale stays pending for the supervisor.
+            rec.semDesfecho = true;
+            m_context.log().log(QStringLiteral("Venda do pedido Nº %1 (comando %2) da execução anterior respondida pelo PDV "
+                                               "sem desfecho (resposta %3 %4): continua pendente.")
+                                    .arg(rec.venda.venda.numero)
+                                    .arg(id)
+                                    .arg(a.resposta, a.mensagem));
+            waiting.append(rec.venda.venda.numero);
+            QFile::remove(answer);
+            continue;
+        }
+        if (outcome == Outcome::Made) {
             const bool before = isRecorded(rec);
             try {
                 const int saleNumber = record(rec);
@@ -419,7 +472,7 @@ void SaleRecords::settleAtStartup()
                     continue;
                 }
             }
-        } else if ((r99 == QLatin1String("ERRO") || r99 == QLatin1String("CANCELA")) && isRecorded(rec)) {
+        } else if ((outcome == Outcome::Refused || outcome == Outcome::Cancelled) && isRecorded(rec)) {
             // Recorded from the PDV's counters before the stop, then not made.
             const bool withdrawal = retract(rec);
             m_context.counters().QtdBatidos = qMax(0, m_context.counters().QtdBatidos - int(rec.venda.pedidos.size()));
@@ -432,8 +485,9 @@ void SaleRecords::settleAtStartup()
                                         : QStringLiteral("não encontrada no histórico.")));
             m_context.op().notice(QStringLiteral("O PDV não realizou o pedido Nº %1, que foi retirado do histórico: "
                                          "confira o PDV.")
-                            .arg(rec.venda.venda.numero));
-        } else if (r99 == QLatin1String("ERRO")) {
+                            .arg(rec.venda.venda.numero)
+                        + (a.mensagem.isEmpty() ? QString() : QStringLiteral("\r\n") + a.mensagem));
+        } else if (outcome == Outcome::Refused) {
             m_context.log().log(QStringLiteral("Venda do pedido Nº %1 (comando %2) da execução anterior recusada pelo PDV: %3")
                           .arg(rec.venda.venda.numero)
                           .arg(id)
@@ -451,6 +505,8 @@ void SaleRecords::settleAtStartup()
         remove(id);
         QFile::remove(answer);
     }
+    // Written into the file by a later one meanwhile.
+    retryHistory();
     if (!waiting.isEmpty())
         m_context.op().notice(waitingNotice(waiting));
 }

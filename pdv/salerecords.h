@@ -22,6 +22,7 @@
 #include "pdv/history.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -73,6 +74,10 @@ public:
     // them). Returns the order number; raises what recording raises.
     int record(SaleRecord &r);
     bool isRecorded(const SaleRecord &r) const;
+    // The PDV made one order twice: this sale, given up, and its sending
+    // again (or the other way round) were both made in this run. The other
+    // one's order number, or 0.
+    int madeTwiceWith(int id) const;
     // Writes into the history file the made sales whose writing failed
     // (all records marked naoGravada but `except`); each one written loses
     // its record. Stops at the first that still fails.
@@ -107,12 +112,21 @@ public:
 
 private:
     bool save(const SaleRecord &r, QString *error);
+    // Writes into the history file, oldest made first, the made sales whose
+    // writing failed (but `except`); their records go at the next
+    // retryHistory. False when the file still cannot be written.
+    bool writeWaiting(int except);
     void setAside(const QString &fileName, const QString &reason);
 
     Context &m_context;
     Exchange &m_exchange;
     History &m_history;
     QList<SaleRecord> m_records;
+    // Of this run: the sale's two sendings, each to the other, and the order
+    // number each sending was made under.
+    QHash<int, int> m_sameSale;
+    QHash<int, int> m_madeNumbers;
+    QList<int> m_written;  // written by writeWaiting, their records not yet removed
 };
 
 }  // namespace quorbit

@@ -1,6 +1,7 @@
 #include "preparo/boardwindow.h"
 #include "kitchen/kitchen.h"
 #include "preparo/chime.h"
+#include "preparo/look.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -11,12 +12,21 @@ namespace quorbit::preparo {
 
 namespace {
 
-QString numbers(const QList<int> &n)
+// The numbers, each with its counter in small letters when the shop has
+// more than one: two counters' order 12 are told apart.
+QString numbers(const QList<BoardNumber> &n)
 {
     QStringList s;
-    for (int x : n)
-        s << QString::number(x);
-    return s.join(QStringLiteral("   "));
+    bool named = false;
+    for (const BoardNumber &x : n) {
+        named = named || !x.caixa.isEmpty();
+        s << (x.caixa.isEmpty() ? QString::number(x.numero)
+                                : QStringLiteral("%1<span style='font-size:40%'>&nbsp;%2</span>")
+                                      .arg(x.numero)
+                                      .arg(x.caixa.toHtmlEscaped()));
+    }
+    return named ? QStringLiteral("<p>") + s.join(QStringLiteral(" &nbsp; ")) + QStringLiteral("</p>")
+                 : s.join(QStringLiteral("   "));
 }
 
 }  // namespace
@@ -27,7 +37,8 @@ BoardWindow::BoardWindow(Kitchen &kitchen, Chime &chime, QWidget *parent)
     setObjectName(QStringLiteral("TfrmPainel"));
     setWindowTitle(QStringLiteral("Quorbit - Painel de Pedidos"));
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral(
+    useTerminalFont(this);
+    setStyleSheet(terminalFontRule() + QStringLiteral(
         "#TfrmPainel { background: #111216; }"
         "QLabel { color: #f2f2f2; }"
         "QLabel[papel=\"titulo\"] { font-size: 34pt; font-weight: bold; padding: 12px; border-radius: 10px; }"
@@ -78,8 +89,8 @@ BoardWindow::BoardWindow(Kitchen &kitchen, Chime &chime, QWidget *parent)
 
 void BoardWindow::rebuild()
 {
-    const QString preparando = numbers(m_kitchen.boardPreparing());
-    const QString pronto = numbers(m_kitchen.boardReady());
+    const QString preparando = numbers(m_kitchen.boardPreparingNumbers());
+    const QString pronto = numbers(m_kitchen.boardReadyNumbers());
     if (m_preparando->text() != preparando)
         m_preparando->setText(preparando);
     if (m_pronto->text() != pronto)

@@ -1,16 +1,20 @@
 #include "preparo/preparoapp.h"
+#include "central/hub.h"
 #include "core/config.h"
 #include "core/log.h"
+#include "core/paths.h"
 #include "core/servicenotify.h"
 #include "kitchen/hubsource.h"
 #include "kitchen/kitchen.h"
 #include "preparo/boardwindow.h"
 #include "preparo/chime.h"
+#include "preparo/look.h"
 #include "preparo/preparowindow.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
+#include <QFontDatabase>
 #include <QScreen>
 #include <QTimer>
 
@@ -73,14 +77,22 @@ int runApplication(int argc, char **argv)
     }
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("quorbit-preparo"));
+    // The faces the Windows installer puts beside the programs.
+    const QDir fonts(QApplication::applicationDirPath() + QStringLiteral("/fonts"));
+    for (const QString &name : fonts.entryList({QStringLiteral("*.ttf")}, QDir::Files))
+        QFontDatabase::addApplicationFont(fonts.filePath(name));
+    QApplication::setFont(terminalFont(QApplication::font()));
+
     Arguments args;
     QCommandLineParser &p = args.p;
     const QCommandLineOption &data = args.data, &painel = args.painel, &ambos = args.ambos,
                              &telaCheia = args.telaCheia, &medir = args.medir, &autoPronto = args.autoPronto;
     p.process(app);
 
-    QString folder = p.isSet(data) ? p.value(data)
-                                  : QCoreApplication::applicationDirPath() + QStringLiteral("/quorbit_module");
+    const QString installed = installedDataDir(QCoreApplication::applicationDirPath());
+    QString folder = p.isSet(data)           ? p.value(data)
+                     : !installed.isEmpty() ? installed
+                                            : QCoreApplication::applicationDirPath() + QStringLiteral("/quorbit_module");
     folder = QDir::fromNativeSeparators(QDir(folder).absolutePath());
     if (!folder.endsWith(QLatin1Char('/')))
         folder += QLatin1Char('/');
@@ -98,8 +110,14 @@ int runApplication(int argc, char **argv)
     const Log log(QDir::cleanPath(folder + QStringLiteral("..")) + QStringLiteral("/logQuorbitModule.txt"));
     // With a central server configured, the orders of every counter of the
     // shop come from it; otherwise from the journal of the terminal beside.
-    if (!cfg.hubConexao.trimmed().isEmpty())
+    if (!cfg.hubConexao.trimmed().isEmpty()) {
         log.log(QStringLiteral("Preparo: pedidos da loja %1 lidos do servidor central.").arg(cfg.loja.trimmed()));
+        const QString host = hub::unencryptedRemoteHost(cfg.hubConexao);
+        if (!host.isEmpty())
+            log.log(QStringLiteral("Preparo: a conexão com o servidor central %1 não é criptografada. "
+                                   "Use sslmode=verify-full em hubConexao.")
+                        .arg(host));
+    }
     Kitchen kitchen(folder, s, orderSourceFor(folder, cfg.hubConexao, cfg.loja));
     kitchen.setReport([&log](const QString &textLine) { log.log(textLine); });
     kitchen.start();
@@ -128,6 +146,9 @@ int runApplication(int argc, char **argv)
     }
     if (p.isSet(painel) || p.isSet(ambos)) {
         quadro = std::make_unique<BoardWindow>(kitchen, chime);
+#ifndef QUORBIT_HAS_MULTIMEDIA
+        log.log(QStringLiteral("Painel de prontos sem som: esta versão foi feita sem o Qt Multimedia."));
+#endif
         mostrar(quadro.get(), p.isSet(ambos) ? 1 : 0, QSize(1024, 640));
     }
 

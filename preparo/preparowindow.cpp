@@ -1,5 +1,6 @@
 #include "preparo/preparowindow.h"
 #include "kitchen/kitchen.h"
+#include "preparo/look.h"
 #include "preparo/ordercard.h"
 #include "preparo/readylist.h"
 
@@ -44,7 +45,8 @@ PreparoWindow::PreparoWindow(Kitchen &kitchen, QWidget *parent) : QWidget(parent
     setWindowTitle(QStringLiteral("Quorbit - Preparo"));
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_StyledBackground);
-    setStyleSheet(QStringLiteral(
+    useTerminalFont(this);
+    setStyleSheet(terminalFontRule() + QStringLiteral(
         "#TfrmPreparo, #frmUltimosProntos { background: #17181d; }"
         "QLabel { color: #f2f2f2; font-size: 15pt; }"
         "QFrame[papel=\"cartao\"] { border: 5px solid #4f8a5b; border-radius: 10px; background: #272a33; }"
@@ -67,6 +69,7 @@ PreparoWindow::PreparoWindow(Kitchen &kitchen, QWidget *parent) : QWidget(parent
         " padding-top: 4px; }"
         "QLabel[papel=\"titulo\"] { font-size: 20pt; font-weight: bold; }"
         "#lblSaude { background: #b3261e; color: white; font-size: 16pt; font-weight: bold; padding: 10px; }"
+        "#lblAvisoRetirado { background: #f2a516; color: #101114; font-size: 18pt; font-weight: bold; padding: 10px; }"
         "#lblSemPedidos { font-size: 22pt; color: #9a9ca3; }"
         "#lblMaisPedidos { font-size: 16pt; color: #f2a516; font-weight: bold; }"
         "QPushButton { font-size: 15pt; font-weight: bold; color: #101114; background: #e8e8e8; border: none;"
@@ -81,6 +84,12 @@ PreparoWindow::PreparoWindow(Kitchen &kitchen, QWidget *parent) : QWidget(parent
     m_banda->setWordWrap(true);
     m_banda->hide();
     v->addWidget(m_banda);
+    // Orders the PDV did not make after all, already being made: not to be handed over.
+    m_aviso = new QLabel(this);
+    m_aviso->setObjectName(QStringLiteral("lblAvisoRetirado"));
+    m_aviso->setWordWrap(true);
+    m_aviso->hide();
+    v->addWidget(m_aviso);
 
     auto *barra = new QHBoxLayout;
     barra->setContentsMargins(kGap, 8, kGap, 0);
@@ -170,9 +179,13 @@ void PreparoWindow::rebuild()
     m_banda->setText(health);
     m_banda->setVisible(!health.isEmpty());
     m_contagem->setText(cards.size() == 1 ? QStringLiteral("1 pedido") : QStringLiteral("%1 pedidos").arg(cards.size()));
-    if (cards.isEmpty())
-        m_vazio->setText(health.isEmpty() ? QStringLiteral("Nenhum pedido em preparo.")
-                                         : QStringLiteral("Nenhum pedido lido: %1.").arg(m_kitchen.unreadableText()));
+    if (cards.isEmpty()) {
+        const QString waiting = m_kitchen.waiting();
+        m_vazio->setText(!health.isEmpty()  ? QStringLiteral("Nenhum pedido lido: %1.").arg(m_kitchen.unreadableText())
+                         : !waiting.isEmpty() ? waiting
+                                              : QStringLiteral("Nenhum pedido em preparo."));
+    }
+    showNotices();
     m_vazio->setVisible(cards.isEmpty());
     m_desfazer->setEnabled(!m_kitchen.lastReady(1).isEmpty());
     m_hora->setText(m_kitchen.now().toString(QStringLiteral("HH:mm")));
@@ -220,6 +233,15 @@ void PreparoWindow::tick()
         if (OrderCard *card = m_cards.value(c.pedido.chave))
             card->tick(c.segundos, c.idade);
     m_hora->setText(now.toString(QStringLiteral("HH:mm")));
+    showNotices();
+}
+
+void PreparoWindow::showNotices()
+{
+    const QString text = m_kitchen.notices().join(QLatin1Char('\n'));
+    if (m_aviso->text() != text)
+        m_aviso->setText(text);
+    m_aviso->setVisible(!text.isEmpty());
 }
 
 void PreparoWindow::choose(int pos)

@@ -45,9 +45,11 @@ private:
     void tick();
     void choose(int pos);
     void showReadyList();
+    void showNotices();
 
     Kitchen &m_kitchen;
     QLabel *m_banda = nullptr;
+    QLabel *m_aviso = nullptr;
     QLabel *m_contagem = nullptr;
     QLabel *m_hora = nullptr;
     QLabel *m_vazio = nullptr;

@@ -1,5 +1,6 @@
 #include "preparo/readylist.h"
 #include "kitchen/kitchen.h"
+#include "preparo/look.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -13,6 +14,7 @@ ReadyList::ReadyList(Kitchen &kitchen, QWidget *parent) : QDialog(parent), m_kit
 {
     setObjectName(QStringLiteral("frmUltimosProntos"));
     setWindowTitle(QStringLiteral("Últimos prontos"));
+    useTerminalFont(this);
     auto *v = new QVBoxLayout(this);
     auto *titulo = new QLabel(QStringLiteral("Últimos pedidos prontos"), this);
     titulo->setProperty("papel", QStringLiteral("titulo"));
@@ -60,13 +62,17 @@ void ReadyList::rebuild()
         auto *line = new QWidget(m_linhas);
         auto *h = new QHBoxLayout(line);
         h->setContentsMargins(0, 0, 0, 0);
-        auto *textLine = new QLabel(QStringLiteral("<b style='font-size:22pt'>%1</b>&nbsp;&nbsp;pronto às %2")
-                                     .arg(r.numero)
-                                     .arg(r.prontoEm.toString(QStringLiteral("HH:mm"))),
-                                 line);
-        textLine->setObjectName(QStringLiteral("lblPronto_%1").arg(r.numero));
+        // The counter that sold it, when the shop has more than one.
+        const QString caixa = m_kitchen.counterOf(r.chave);
+        const QString suffix = caixa.isEmpty() ? QString() : QStringLiteral("_") + caixa;
+        auto *textLine = new QLabel(QStringLiteral("<b style='font-size:22pt'>%1</b>%2&nbsp;&nbsp;pronto às %3")
+                                        .arg(r.numero)
+                                        .arg(caixa.isEmpty() ? QString() : QStringLiteral("&nbsp;") + caixa.toHtmlEscaped())
+                                        .arg(r.prontoEm.toString(QStringLiteral("HH:mm"))),
+                                    line);
+        textLine->setObjectName(QStringLiteral("lblPronto_%1").arg(r.numero) + suffix);
         auto *back = new QPushButton(QStringLiteral("Voltar ao preparo"), line);
-        back->setObjectName(QStringLiteral("btnRecuperar_%1").arg(r.numero));
+        back->setObjectName(QStringLiteral("btnRecuperar_%1").arg(r.numero) + suffix);
         back->setFocusPolicy(Qt::NoFocus);
         back->setMinimumHeight(48);
         const QString keyName = r.chave;

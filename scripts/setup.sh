@@ -1,5 +1,6 @@
-# Sourced by ./run and ./test: installs what is missing, then configures and
-# builds into the folder given as $1 with the CMake options that follow.
+# Sourced by ./run, ./test and scripts/hub-demo.sh: installs what is missing,
+# configures and builds into the folder given as $1 with the CMake options that
+# follow, and runs the programs on a display or, without one, on a virtual one.
 quorbit_install_packages() {
     local root pkgs missing=()
     root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -29,4 +30,34 @@ quorbit_build() {
     command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
     cmake -S "$root" -B "$root/$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" "$@" >/dev/null
     cmake --build "$root/$dir" -j "$(nproc)"
+}
+
+# The virtual display's screens (Xvfb's -screen options) when there is no
+# display: the terminal's 1416x788 by default. QUORBIT_XVFB_SCREENS sets
+# others, a wider one or a second screen ("-screen 0 1416x788x24 -screen 1
+# 1024x768x24").
+quorbit_xvfb_screens="${QUORBIT_XVFB_SCREENS:--screen 0 1416x788x24}"
+
+quorbit_has_display() {
+    [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ] || [ "${QT_QPA_PLATFORM:-}" = offscreen ]
+}
+
+# Runs the shell function $1 with the arguments that follow, in a subshell (the
+# traps it sets stay its own), on the display there is or, without one, under
+# a virtual display (xvfb-run). xvfb-run is a
+# POSIX sh script, which drops the functions bash exports in the environment:
+# the functions are handed to the bash it starts in its command line instead
+# (the variables they read must be exported).
+quorbit_with_display() {
+    local fn="$1"; shift
+    if quorbit_has_display; then
+        ( "$fn" "$@" )
+        return
+    fi
+    if ! command -v xvfb-run >/dev/null; then
+        echo "No display found and Xvfb is not installed: set DISPLAY or install xvfb." >&2
+        return 1
+    fi
+    echo "No display found: running under a virtual display (Xvfb, ${quorbit_xvfb_screens})."
+    xvfb-run -a -s "$quorbit_xvfb_screens" bash -c "$(declare -f); $fn \"\$@\"" "$fn" "$@"
 }

@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLocale>
+#include <QLockFile>
 
 namespace quorbit {
 
@@ -70,6 +71,7 @@ bool Terminal::FormCreate(const QStringList &arguments)
     try {
         // Folders.
         QDir().mkpath(paths().commandsDir);
+        lockDataFolder();
         showOrderPage(OrderPage::PedidoWait);
         m_sale.resetCustomer();
 
@@ -102,6 +104,28 @@ bool Terminal::FormCreate(const QStringList &arguments)
         reportError(QString::fromStdString(e.what()));
         return false;
     }
+}
+
+// The data folder is this terminal's while it runs: quorbit-backup
+// --restaurar refuses to put files under it. A lock held by another live
+// program (a second terminal on the same folder) is logged and the terminal
+// starts all the same; a lock left by a program that ended is taken over.
+void Terminal::lockDataFolder()
+{
+    if (m_dataLock)
+        return;
+    auto lock = std::make_unique<QLockFile>(terminalLockFile(paths().dataDir));
+    lock->setStaleLockTime(0);  // only a lock whose program ended is stale
+    if (lock->tryLock(0)) {
+        m_dataLock = std::move(lock);
+        return;
+    }
+    qint64 pid = 0;
+    QString host, app;
+    lock->getLockInfo(&pid, &host, &app);
+    log().log(QStringLiteral("Aviso: a pasta de dados %1 já está em uso por outro programa (%2, processo %3).")
+                  .arg(QDir::toNativeSeparators(paths().dataDir), app)
+                  .arg(pid));
 }
 
 void Terminal::ExecutarSetup()
@@ -149,6 +173,7 @@ void Terminal::ExecutarSetup()
     journal().open(clock());
     startUploader();
     exchange().saleRecords().settleAtStartup();
+    exchange().cashRecords().settleAtStartup();
     m_catalogue.CarregaClientes(d);
     log().log(QStringLiteral("Clientes inicializados."));
     m_tmrAtualizaTela.start();
@@ -176,9 +201,23 @@ void Terminal::startUploader()
     s.journalPath = journal().path();
     m_uploader = std::make_unique<Uploader>(s);
     connect(m_uploader.get(), &Uploader::stateChanged, this, &Terminal::hubStateChanged, Qt::QueuedConnection);
+    connect(m_uploader.get(), &Uploader::report, this, [this](const QString &textLine) { log().log(textLine); },
+            Qt::QueuedConnection);
     journal().setRecordedHook([u = m_uploader.get()] { u->nudge(); });
     m_uploader->start();
     log().log(QStringLiteral("Servidor central: envio do diário ligado (loja %1, terminal %2).").arg(s.loja, s.terminal));
+    const QString host = hub::unencryptedRemoteHost(s.conexao);
+    if (!host.isEmpty())
+        log().log(QStringLiteral("Servidor central: a conexão com %1 não é criptografada; as vendas passam pela rede "
+                                 "sem proteção. Use sslmode=verify-full em hubConexao.")
+                      .arg(host));
+}
+
+QString Terminal::hubTlsWarning() const
+{
+    return m_uploader && !hub::unencryptedRemoteHost(m_config.hubConexao).isEmpty()
+        ? QStringLiteral("Atenção: a conexão com o servidor central não é criptografada.")
+        : QString();
 }
 
 QString Terminal::hubStatusText() const

@@ -8,6 +8,8 @@
 #include <QTimer>
 #include <memory>
 
+class QLockFile;
+
 namespace quorbit {
 
 class Order;      // order/order.h
@@ -88,6 +90,9 @@ public:
     Uploader *uploader() { return m_uploader.get(); }
     // The functions page's line about the central server; empty when off.
     QString hubStatusText() const;
+    // The functions page's warning when the central server is reached over
+    // the network without TLS; empty otherwise.
+    QString hubTlsWarning() const;
     // The owner's summary from the central server, for this terminal, its
     // shop or all shops: one DaySummary per day from `de` to `ate`. False
     // with the reason when the server cannot be read (or none is configured).
@@ -104,10 +109,13 @@ Q_SIGNALS:
 private:
     void reportMissingButtons(const QList<MissingButton> &missing);
     void startUploader();
+    void lockDataFolder();
 
     QStringList m_arguments;
     QTimer m_tmrAtualizaTela;
     ArrowDirection m_arrow = ArrowDirection::Left;
+    // Held while the terminal runs (a restore refuses meanwhile).
+    std::unique_ptr<QLockFile> m_dataLock;
     std::unique_ptr<Journal> m_journal;
     std::unique_ptr<History> m_history;
     std::unique_ptr<Exchange> m_exchange;

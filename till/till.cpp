@@ -2,13 +2,15 @@
 #include "core/numbers.h"
 #include "core/context.h"
 #include "pdv/exchange.h"
+#include "till/backup.h"
 #include "till/cashops.h"
 #include "till/stock.h"
 #include "till/supervisor.h"
 
 namespace quorbit {
 
-Till::Till(Context &term, Exchange &exchange) : m_context(term)
+Till::Till(Context &term, Exchange &exchange)
+    : m_context(term), m_backup(std::make_unique<backup::MenuBackup>(term, *this))
 {
     sendCommand = [&exchange](int kind, const QString &textLine) { exchange.EnviarComando(kind, textLine); };
 }

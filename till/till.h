@@ -3,11 +3,15 @@
 
 #include <QString>
 #include <functional>
+#include <memory>
 
 namespace quorbit {
 
 class Context;
 class Exchange;
+namespace backup {
+class MenuBackup;  // till/backup.h
+}
 
 class Till {
 public:
@@ -36,6 +40,8 @@ public:
     void btnFecharCaixaClick();
     void btnSairClick();
     void bnEstoqueClick();
+    // "Cópia de Segurança": the backup of the functions menu, on a thread of its own.
+    backup::MenuBackup &backup() { return *m_backup; }
 
     // The cancel-receipt dialog: "ULTIMO", the number typed, or empty when
     // the operator gave up ("Operação Abortada.").
@@ -50,6 +56,7 @@ public:
 
 private:
     Context &m_context;
+    std::unique_ptr<backup::MenuBackup> m_backup;
 };
 
 }  // namespace quorbit

@@ -5,11 +5,14 @@
 #include "pdv/exchange.h"
 #include "pdv/journal.h"
 #include "pdv/history.h"
+#include "pdv/outbox.h"
 #include "tests/support/terminalfixture.h"
 #include "tests/support/journalfixture.h"
 
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -133,6 +136,10 @@ private Q_SLOTS:
     void lineWithoutTexts();
     void outboxNumbersEveryEvent();
     void outboxOfAnOlderJournal();
+    void customerStaysOnTheTerminal_data();
+    void customerStaysOnTheTerminal();
+    void setAsideJournalRead_data();
+    void setAsideJournalRead();
     void writesWhileTheUploaderWrites();
 };
 
@@ -654,6 +661,154 @@ void TstJournal::lineWithoutTexts()
     QVERIFY(j.recordSale(v));
     QVERIFY(notices.isEmpty());
     QCOMPARE(j.summary(QDate(2026, 4, 1)).itens, 1);
+}
+
+// The journal keeps the sale's customer as the PDV got it; the outbox, what
+// the central server receives, the first name at most, whether the journal
+// wrote it so or an older program put the CPF in.
+void TstJournal::customerStaysOnTheTerminal_data()
+{
+    QTest::addColumn<QString>("nome");
+    QTest::addColumn<QString>("cpf");
+    QTest::addColumn<int>("codigo");
+    QTest::addColumn<QString>("primeiro");
+    QTest::newRow("CPF e nome completo") << QStringLiteral("Maria Aparecida da Silva") << QStringLiteral("12345678901") << 42
+                                         << QStringLiteral("Maria");
+    QTest::newRow("espaços em volta") << QStringLiteral("  José   Pereira ") << QString() << -1 << QString::fromUtf8("José");
+    QTest::newRow("CPF digitado como nome") << QStringLiteral("123.456.789-0") << QString() << -1 << QString();
+    QTest::newRow("sem cliente") << QString() << QString() << -1 << QString();
+}
+
+void TstJournal::customerStaysOnTheTerminal()
+{
+    QFETCH(QString, nome);
+    QFETCH(QString, cpf);
+    QFETCH(int, codigo);
+    QFETCH(QString, primeiro);
+    QTemporaryDir dir;
+    const QString path = dir.path() + QStringLiteral("/Diario.db");
+    JournalSale v = SampleJournalSale(7, QDateTime(QDate(2026, 3, 1), QTime(10, 0)));
+    v.clienteNome = nome;
+    v.clienteCpf = cpf;
+    v.clienteCodigo = codigo;
+    {
+        Journal j(path, {}, {});
+        QVERIFY(j.recordSale(v));
+    }
+    Reader r(path);
+    QCOMPARE(r.rows(QStringLiteral("SELECT cliente_cpf, cliente_nome FROM vendas")), (QList<QVariantList>{{cpf, nome}}));
+    const QByteArray dados = r.rows(QStringLiteral("SELECT dados FROM saida")).value(0).value(0).toString().toUtf8();
+    QJsonObject older = QJsonDocument::fromJson(dados).object();
+    older.insert(QStringLiteral("clienteCpf"), cpf);
+    older.insert(QStringLiteral("clienteNome"), nome);
+    older.insert(QStringLiteral("clienteCodigo"), codigo);
+    for (const QByteArray &d : {dados, serverData(QJsonDocument(older).toJson())}) {
+        const QJsonObject o = QJsonDocument::fromJson(d).object();
+        QVERIFY(!o.contains(QStringLiteral("clienteCpf")));
+        QVERIFY(!o.contains(QStringLiteral("clienteCodigo")));
+        QCOMPARE(o.value(QStringLiteral("clienteNome")).toString(), primeiro);
+        QCOMPARE(o.value(QStringLiteral("total")).toInteger(), v.total);
+        for (const QString &w : nome.simplified().split(QLatin1Char(' ')).mid(1))
+            if (w.size() > 3)
+                QVERIFY2(!QString::fromUtf8(d).contains(w), qPrintable(w));
+        if (!cpf.isEmpty())
+            QVERIFY(!d.contains(cpf.toUtf8()));
+    }
+    QCOMPARE(serverData("{nao é json"), QByteArray("{nao é json"));
+}
+
+enum class Damage { SalesPage, SalesAndOutboxPages, NotADatabase };
+
+// A journal set aside as damaged is read for the server from a copy: its
+// own id, how far the server had confirmed it, and every event after that
+// which can still be read; the file itself is left as it was.
+void TstJournal::setAsideJournalRead_data()
+{
+    QTest::addColumn<Damage>("damage");
+    QTest::newRow("página de vendas danificada") << Damage::SalesPage;
+    QTest::newRow("página da fila de envio danificada") << Damage::SalesAndOutboxPages;
+    QTest::newRow("não é um banco de dados") << Damage::NotADatabase;
+}
+
+void TstJournal::setAsideJournalRead()
+{
+    QFETCH(Damage, damage);
+    QTemporaryDir dir;
+    const QString path = dir.path() + QStringLiteral("/Diario.db");
+    const QDateTime t0(QDate(2026, 3, 2), QTime(9, 0));
+    const QByteArray menu = QByteArray("MARCA-DA-FILA-").repeated(8);
+    {
+        Journal j(path, {}, {});
+        for (int i = 0; i < 60; ++i) {
+            QVERIFY(j.recordSale(SampleJournalSale(100 + unsigned(i), t0.addSecs(60 * i))));
+            if (i == 29)
+                QVERIFY(j.recordMenuChange(t0.addSecs(1800), QStringLiteral("Cardapio.txt"), menu));
+        }
+        JournalSale last = SampleJournalSale(200, t0.addSecs(4000));
+        last.clienteNome = QStringLiteral("Zuleica Sobrenomeunico");
+        QVERIFY(j.recordSale(last));
+    }
+    QString diario;
+    qint64 total = 0, menuSeq = 0;
+    {
+        Reader r(path);
+        diario = r.rows(QStringLiteral("SELECT valor FROM meta WHERE chave = 'diario'")).value(0).value(0).toString();
+        total = r.rows(QStringLiteral("SELECT MAX(seq) FROM saida")).value(0).value(0).toLongLong();
+        menuSeq = r.rows(QStringLiteral("SELECT seq FROM saida WHERE tipo = 'cardapio'")).value(0).value(0).toLongLong();
+        QVERIFY(QSqlQuery(r.db()).exec(QStringLiteral("UPDATE envio SET confirmado = 10")));
+    }
+    switch (damage) {
+    case Damage::SalesAndOutboxPages:
+        QVERIFY(DamagePageHolding(path, menu.toBase64()));
+        Q_FALLTHROUGH();
+    case Damage::SalesPage:
+        QVERIFY(DamagePageHolding(path, "Sobrenomeunico"));
+        break;
+    case Damage::NotADatabase: {
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QByteArray("isto não é um banco de dados\n").repeated(200));
+        break;
+    }
+    }
+    Journal j(path, {}, {});
+    QVERIFY(j.recordSale(SampleJournalSale(300, t0.addSecs(5000))));
+    QVERIFY(!j.renamedTo().isEmpty());
+    QCOMPARE(setAsideJournals(path), QStringList{j.renamedTo()});
+    QFile aside(j.renamedTo());
+    QVERIFY(aside.open(QIODevice::ReadOnly));
+    const QByteArray before = aside.readAll();
+    SetAsideJournal s;
+    QString error;
+    const bool read = readSetAside(j.renamedTo(), &s, &error);
+    aside.seek(0);
+    QCOMPARE(aside.readAll(), before);
+    if (damage == Damage::NotADatabase) {
+        QVERIFY(!read);
+        QVERIFY2(error.contains(QFileInfo(j.renamedTo()).fileName()), qPrintable(error));
+        return;
+    }
+    QVERIFY2(read, qPrintable(error));
+    QCOMPARE(s.diario, diario);
+    QCOMPARE(s.confirmado, 10);
+    QList<qint64> seqs;
+    for (const OutboxEvent &e : s.eventos) {
+        QVERIFY(seqs.isEmpty() || e.seq > seqs.constLast());
+        QVERIFY(!e.uid.isEmpty() && !e.dados.isEmpty());
+        seqs << e.seq;
+    }
+    QCOMPARE(seqs.value(0), 11);
+    QCOMPARE(seqs.constLast(), total);
+    if (damage == Damage::SalesPage) {
+        QCOMPARE(seqs.size(), total - 10);
+        QVERIFY2(s.problemas.isEmpty(), qPrintable(s.problemas.join(QLatin1Char('\n'))));
+    } else {
+        // The events of the damaged page are lost; those around it are not.
+        QVERIFY(!seqs.contains(menuSeq));
+        QVERIFY(seqs.contains(menuSeq - 10) && seqs.contains(menuSeq + 10));
+        QVERIFY2(s.problemas.join(QLatin1Char(' ')).contains(QStringLiteral("ilegíveis")),
+                 qPrintable(s.problemas.join(QLatin1Char('\n'))));
+    }
 }
 
 QTEST_GUILESS_MAIN(TstJournal)

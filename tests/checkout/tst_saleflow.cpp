@@ -52,6 +52,11 @@ private Q_SLOTS:
     void restartWithPendingSale();
     void pendingSalesDecided_data();
     void pendingSalesDecided();
+    void lateAnswerWithoutOutcome_data();
+    void lateAnswerWithoutOutcome();
+    void madeTwiceTold();
+    void lateCashOperation_data();
+    void lateCashOperation();
 
 private:
     QString recordFile(int id) const { return f->t->exchange().saleRecords().fileName(id); }
@@ -277,7 +282,8 @@ void TstSaleFlow::lateAnswer_data()
     QTest::newRow("after give-up, sent again")
         << "sent again"
         << QStringList{troco, tarde.arg(21)
-                                  + QStringLiteral("\r\nA mesma venda foi enviada de novo: confira o segundo cupom no PDV.")}
+                                  + QStringLiteral("\r\nO PDV fez a mesma venda duas vezes: pedidos Nº 20 e Nº 21. "
+                                                   "Cancele um dos cupons no PDV.")}
         << 0 << QList<int>{20, 21};
 }
 
@@ -428,7 +434,10 @@ void TstSaleFlow::countedThenAnswered()
     QCOMPARE(History::readHistory(fileBytes(f->t->history().fileName())).vendas.size(), kept ? 1 : 0);
     QCOMPARE(f->t->journal().summary(today).vendas, kept ? 1 : 0);
     QStringList avisos{QStringLiteral("Valor total: R$30,00\r\nTroco: R$ 20,00")};
-    if (!kept)
+    if (answer == QLatin1String("ERRO"))
+        avisos << QStringLiteral("O PDV não realizou o pedido Nº 20, que foi retirado do histórico: confira o PDV."
+                                 "\r\nRejeição 204");
+    else if (!kept)
         avisos << QStringLiteral("O PDV não realizou o pedido Nº 20, que foi retirado do histórico: confira o PDV.");
     QCOMPARE(f->op.notices, avisos);
     QVERIFY(f->t->exchange().saleRecords().all().isEmpty());
@@ -539,6 +548,8 @@ void TstSaleFlow::historyUnwritable()
     }
     const HistoryRead lido = History::readHistory(fileBytes(peds));
     QCOMPARE(lido.vendas.size(), esperadas);
+    // Oldest first: the sale written late keeps its place before the newer one.
+    QCOMPARE(lido.vendas[0].numero, 20);
     bool tem20 = false;
     for (const HistorySale &v : lido.vendas)
         tem20 = tem20 || (v.numero == 20 && v.total == 30.0);
@@ -734,6 +745,227 @@ void TstSaleFlow::pendingSalesDecided()
     QVERIFY(f->op.notices.isEmpty());
     QCOMPARE(f->t->history().count(), feita ? 1 : 0);
     QCOMPARE(f->t->checkout().damagedPendingFiles(), separados);
+}
+
+// A late answer that says neither made nor refused, read in the same run or
+// at the next start-up: the sale is not made and not dropped; it stays
+// pending for the supervisor, and sending it again asks first.
+void TstSaleFlow::lateAnswerWithoutOutcome_data()
+{
+    QTest::addColumn<bool>("restart");
+    QTest::newRow("same run") << false;
+    QTest::newRow("read at the next start-up") << true;
+}
+
+void TstSaleFlow::lateAnswerWithoutOutcome()
+{
+    QFETCH(bool, restart);
+    f->t->config().timeOut = 300;
+    f->venda({12, 18});
+    f->pagar(pagamentos("50:0"));
+    f->t->counters().NumeroPedido = 20;
+    pdv().queue(99, "REALIZAR", PdvReply::silent());
+    f->op.onWaitTimedOut = [](WaitForm &) { return ScriptedOperator::WaitChoice::GiveUp; };
+    f->t->checkout().btnFinalizarNotaClick();
+    const int id = f->t->exchange().lastSaleId();
+    f->op.onWaitTimedOut = nullptr;
+    f->op.notices.clear();
+    const PdvReply processing = PdvReply::with(QStringLiteral("PROCESSANDO"), QStringLiteral("Aguardando SEFAZ"));
+    if (restart) {
+        f->t.reset();
+        pdv().answer(id, 99, processing);
+        f->restart();
+        QVERIFY(f->t->FormCreate());
+        QCOMPARE(f->op.notices, QStringList{QStringLiteral("Uma venda da última execução ainda aguarda o PDV (pedido Nº "
+                                                           "20).\r\nConfira no PDV e resolva em Funções, \"Vendas "
+                                                           "pendentes\".")});
+    } else {
+        pdv().answer(id, processing);
+        QTRY_VERIFY(f->t->exchange().givenUp().isEmpty());
+        QCOMPARE(f->op.notices, QStringList{QStringLiteral("O PDV respondeu o pedido Nº 20 sem dizer se foi realizado.\r\n"
+                                                           "Confira no PDV e resolva em Funções, \"Vendas pendentes\".")});
+        // Still on screen as sent: sending it again asks first.
+        QCOMPARE(f->t->sale().phase, SalePhase::GivenUp);
+        f->op.confirmAnswers = {mrNo};
+        f->t->checkout().btnFinalizarNotaClick();
+        QVERIFY(f->op.confirmations.last().startsWith(QStringLiteral("Esta venda já foi enviada ao PDV")));
+    }
+    QCOMPARE(f->t->history().count(), 0);
+    QVERIFY(QFile::exists(recordFile(id)));
+    QVERIFY(!QFile::exists(answerFile(id)));
+    const QList<PendingSale> pending = f->t->checkout().pendingSales();
+    QCOMPARE(pending.size(), 1);
+    QCOMPARE(pending[0].id, id);
+    QCOMPARE(pending[0].numero, 20);
+    QVERIFY(f->t->checkout().decidePendingSale(id, true));
+    QCOMPARE(f->t->history().count(), 1);
+    QVERIFY(!QFile::exists(recordFile(id)));
+    int sent = 0;
+    for (const PdvCommand &c : pdv().commandFiles())
+        sent += c.tipo == 99 ? 1 : 0;
+    QCOMPARE(sent, 1);
+}
+
+// The earlier sending's late "OK" ends the sale while its sending again
+// waits; the second one's own "OK" follows: the operator is told the PDV
+// made the one order twice, with both numbers.
+void TstSaleFlow::madeTwiceTold()
+{
+    f->t->config().timeOut = 300;
+    f->venda({12, 18});
+    f->pagar(pagamentos("50:0"));
+    f->t->counters().NumeroPedido = 20;
+    pdv().queue(99, "REALIZAR", PdvReply::silent());
+    pdv().queue(99, "REALIZAR", PdvReply::ok().later(300));
+    int first = 0;
+    f->op.onWaitTimedOut = [&](WaitForm &) {
+        first = f->t->exchange().lastSaleId();
+        return ScriptedOperator::WaitChoice::GiveUp;
+    };
+    f->t->checkout().btnFinalizarNotaClick();
+    f->op.onWaitTimedOut = nullptr;
+    pdv().onCommand = [&](const PdvCommand &c) {
+        if (c.tipo == 99 && c.id != first)
+            pdv().answer(first, PdvReply::ok());
+    };
+    f->t->checkout().btnFinalizarNotaClick();  // asked, and sent again
+    QTRY_COMPARE(f->t->history().count(), 2);
+    QCOMPARE(f->op.notices,
+             (QStringList{QStringLiteral("O PDV realizou o pedido Nº 20 depois que a espera foi abandonada.\r\n"
+                                         "A mesma venda foi enviada de novo: confira o segundo cupom no PDV.\r\n"
+                                         "Valor total: R$30,00\r\nTroco: R$ 20,00"),
+                          QStringLiteral("O PDV fez a mesma venda duas vezes: pedidos Nº 20 e Nº 21. Cancele um dos "
+                                         "cupons no PDV.")}));
+    QCOMPARE(f->t->history().vendas()[0].numero, 20);
+    QCOMPARE(f->t->history().vendas()[1].numero, 21);
+    QVERIFY(f->t->exchange().saleRecords().all().isEmpty());
+}
+
+// A withdrawal, a supply or a receipt cancellation given up: its record
+// stays until the outcome. A late answer settles it in the same run or at the
+// next start-up; without one, the start-up names it and the supervisor
+// settles it on "Vendas pendentes". The day counts it once, with the amount
+// it had when it went: the last receipt is the sale of 30,00 made before it,
+// not the one of 12,00 made while it waited.
+void TstSaleFlow::lateCashOperation_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("when");     // "late", "at start-up", "supervisor"
+    QTest::addColumn<QString>("outcome");  // the PDV's answer, or the supervisor's "made" / "not made"
+    QTest::addColumn<QStringList>("notices");
+    QTest::addColumn<qint64>("amount");    // in the day; -1: not there
+    const QString resolve = QStringLiteral("\r\nConfira no PDV e resolva em Funções, \"Vendas pendentes\".");
+    QTest::newRow("withdrawal, late OK")
+        << 9 << "50;Troco;" << "late" << "OK"
+        << QStringList{QStringLiteral("O PDV realizou a sangria de R$ 50,00 depois que a espera foi abandonada.")}
+        << qint64(5000);
+    QTest::newRow("supply, late ERRO")
+        << 10 << "80;Fundo;" << "late" << "ERRO"
+        << QStringList{QStringLiteral("O PDV recusou o suprimento de R$ 80,00 depois que a espera foi abandonada:\r\n"
+                                      "Caixa fechado")}
+        << qint64(-1);
+    QTest::newRow("last receipt, late OK after a newer sale")
+        << 4 << "" << "late" << "OK"
+        << QStringList{QStringLiteral("O PDV realizou o cancelamento do último cupom depois que a espera foi abandonada.")}
+        << qint64(3000);
+    QTest::newRow("withdrawal, OK read at start-up") << 9 << "50;Troco;" << "at start-up" << "OK"
+                                                     << QStringList{QStringLiteral("O PDV realizou a sangria de R$ 50,00 "
+                                                                                   "na execução anterior.")}
+                                                     << qint64(5000);
+    QTest::newRow("receipt by number, ERRO read at start-up")
+        << 11 << "123" << "at start-up" << "ERRO"
+        << QStringList{QStringLiteral("O PDV recusou o cancelamento do cupom 123 na execução anterior:\r\nCaixa fechado")}
+        << qint64(-1);
+    QTest::newRow("last receipt, no answer, made")
+        << 4 << "" << "supervisor" << "made"
+        << QStringList{QStringLiteral("Uma operação de caixa da última execução ainda aguarda o PDV (Cancelamento do "
+                                      "último cupom de R$ 30,00).")
+                       + resolve}
+        << qint64(3000);
+    QTest::newRow("supply, no answer, not made")
+        << 10 << "80;Fundo;" << "supervisor" << "not made"
+        << QStringList{QStringLiteral("Uma operação de caixa da última execução ainda aguarda o PDV (Suprimento de "
+                                      "R$ 80,00).")
+                       + resolve}
+        << qint64(-1);
+}
+
+void TstSaleFlow::lateCashOperation()
+{
+    QFETCH(int, type);
+    QFETCH(QString, text);
+    QFETCH(QString, when);
+    QFETCH(QString, outcome);
+    QFETCH(QStringList, notices);
+    QFETCH(qint64, amount);
+    f->t->config().timeOut = 300;
+    f->venda({30});
+    f->pagar(pagamentos("30:0"));
+    f->t->checkout().btnFinalizarNotaClick();
+    QCOMPARE(f->t->history().count(), 1);
+
+    pdv().queue(type, PdvReply::silent());
+    f->op.onWaitTimedOut = [](WaitForm &) { return ScriptedOperator::WaitChoice::GiveUp; };
+    f->t->exchange().EnviarComando(type, text);
+    f->op.onWaitTimedOut = nullptr;
+    QCOMPARE(f->t->exchange().givenUp().size(), 1);
+    const int id = f->t->exchange().givenUp().at(0).id;
+    const QString record = f->t->exchange().cashRecords().fileName(id);
+    QVERIFY(QFile::exists(record));
+    // A newer sale while the PDV has it.
+    f->venda({12});
+    f->pagar(pagamentos("12:0"));
+    f->t->checkout().btnFinalizarNotaClick();
+    QCOMPARE(f->t->history().count(), 2);
+    f->op.notices.clear();
+
+    const PdvReply reply = outcome == QLatin1String("ERRO") ? PdvReply::erro(QStringLiteral("Caixa fechado")) : PdvReply::ok();
+    if (when == QLatin1String("late")) {
+        pdv().answer(id, reply);
+        QTRY_VERIFY(f->t->exchange().givenUp().isEmpty());
+    } else {
+        f->t.reset();
+        if (when == QLatin1String("at start-up"))
+            pdv().answer(id, type, reply);
+        f->restart();
+        QVERIFY(f->t->FormCreate());
+    }
+    QCOMPARE(f->op.notices, notices);
+    if (when == QLatin1String("supervisor")) {
+        QVERIFY(QFile::exists(record));
+        const QList<PendingSale> pending = f->t->checkout().pendingSales();
+        QCOMPARE(pending.size(), 1);
+        QCOMPARE(pending[0].id, id);
+        QCOMPARE(pending[0].comando, type);
+        QVERIFY(f->t->checkout().decidePendingSale(id, outcome == QLatin1String("made")));
+        QVERIFY(!f->t->checkout().decidePendingSale(id, true));  // once
+    }
+    QVERIFY(!QFile::exists(record));
+    QVERIFY(f->t->checkout().pendingSales().isEmpty());
+
+    const DaySummary d = f->t->journal().summary(f->t->clock().date());
+    const int count = amount >= 0 ? 1 : 0;
+    switch (type) {
+    case 9:
+        QCOMPARE(d.sangrias, count);
+        QCOMPARE(d.valorSangrias, qMax<qint64>(0, amount));
+        break;
+    case 10:
+        QCOMPARE(d.suprimentos, count);
+        QCOMPARE(d.valorSuprimentos, qMax<qint64>(0, amount));
+        break;
+    default:
+        QCOMPARE(d.cancelamentos, count);
+        QCOMPARE(d.valorCancelado, qMax<qint64>(0, amount));
+        break;
+    }
+    // The next start finds nothing left.
+    f->op.notices.clear();
+    f->restart();
+    QVERIFY(f->t->FormCreate());
+    QVERIFY(f->op.notices.isEmpty());
+    QVERIFY(f->t->exchange().givenUp().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TstSaleFlow)

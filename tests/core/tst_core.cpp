@@ -4,13 +4,21 @@
 #include "core/log.h"
 #include "core/lookups.h"
 #include "core/numbers.h"
+#include "core/paths.h"
 #include "core/textfile.h"
 #include "core/theme.h"
+#include "tests/support/heldfile.h"
 #include "tests/support/moneycompare.h"
 #include "tests/support/testdata.h"
 
+#include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
+#include <QTimer>
+
+#include <memory>
 
 using namespace quorbit;
 
@@ -40,6 +48,10 @@ private Q_SLOTS:
     void loaderErrors();
     void customersReloadReplaces();
     void logFormat();
+    void installedDataDir_data();
+    void installedDataDir();
+    void fileHeldByAnotherProgram_data();
+    void fileHeldByAnotherProgram();
 };
 
 void TstCore::roundABNT_data()
@@ -382,6 +394,82 @@ void TstCore::logFormat()
     QCOMPARE(Log::format(when, "a\nb"), QStringLiteral("[05/01/2026 14:03:59] : a\r\nb\r\n"));
     Log nowhere(QStringLiteral("/nonexistent/dir/log.txt"));
     nowhere.log(QStringLiteral("lost silently"));
+}
+
+// Started without --data: the folder beside the program when it is there;
+// on Windows, without one, the installed terminal's under %ProgramData%
+// (never Program Files, where the program is).
+void TstCore::installedDataDir_data()
+{
+    QTest::addColumn<bool>("besideExists");
+    QTest::addColumn<bool>("installed");
+    const bool windows =
+#ifdef Q_OS_WIN
+        true;
+#else
+        false;
+#endif
+    QTest::newRow("a folder beside the program") << true << false;
+    QTest::newRow("none beside it") << false << windows;
+}
+
+void TstCore::installedDataDir()
+{
+    QFETCH(bool, besideExists);
+    QFETCH(bool, installed);
+    QTemporaryDir root;
+    const QString exeDir = root.filePath(QStringLiteral("Program Files/Quorbit"));
+    QVERIFY(QDir().mkpath(exeDir));
+    if (besideExists)
+        QVERIFY(QDir().mkpath(exeDir + QStringLiteral("/quorbit_module")));
+    const QByteArray before = qgetenv("ProgramData");
+    qputenv("ProgramData", QDir::toNativeSeparators(root.filePath(QStringLiteral("Program Data"))).toLocal8Bit());
+    const QString dir = quorbit::installedDataDir(QDir::toNativeSeparators(exeDir));
+    qputenv("ProgramData", before);
+    QCOMPARE(dir, installed ? root.filePath(QStringLiteral("Program Data/Quorbit/quorbit_module")) : QString());
+}
+
+// A file another program holds open without sharing (the PDV reading the
+// orders file, an antivirus) is read and replaced once it lets go, never
+// given up at the first refusal.
+void TstCore::fileHeldByAnotherProgram_data()
+{
+    QTest::addColumn<bool>("replace");
+    QTest::newRow("read") << false;
+    QTest::newRow("replace") << true;
+}
+
+void TstCore::fileHeldByAnotherProgram()
+{
+#ifndef Q_OS_WIN
+    QSKIP("files are held open without sharing on Windows only");
+#else
+    QFETCH(bool, replace);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Peds.txt"));
+    auto held = std::make_unique<HeldFile>(path, QByteArray("before\r\n"));
+    QVERIFY(held->held());
+    QFile probe(path);
+    QVERIFY(!probe.open(QIODevice::ReadOnly));  // the program holds it now
+    // It lets go a moment later, from another thread: the call below waits meanwhile.
+    QThread *letGo = QThread::create([&held] {
+        QThread::msleep(300);
+        held->release();
+    });
+    letGo->start();
+    QString error;
+    QByteArray bytes;
+    if (replace) {
+        QVERIFY2(textfile::writeAtomic(path, "after\r\n", &error), qPrintable(error));
+        QVERIFY(textfile::readBytes(path, &bytes, &error));
+        QCOMPARE(bytes, QByteArray("after\r\n"));
+    } else {
+        QVERIFY2(textfile::readBytes(path, &bytes, &error), qPrintable(error));
+        QCOMPARE(bytes, QByteArray("before\r\n"));
+    }
+    letGo->wait();
+    delete letGo;
+#endif
 }
 
 QTEST_GUILESS_MAIN(TstCore)

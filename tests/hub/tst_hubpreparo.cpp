@@ -27,9 +27,13 @@
 #include <QTest>
 
 #ifdef QUORBIT_HUB_PAGES
+#include "preparo/boardwindow.h"
+#include "preparo/chime.h"
 #include "preparo/preparowindow.h"
+#include "preparo/readylist.h"
 
 #include <QLabel>
+#include <QTextDocument>
 #include <QRegularExpression>
 #endif
 
@@ -265,9 +269,28 @@ void TstHubPreparo::newSaleByNotice()
     QTRY_COMPARE(tela.keys(), esperadas);
     esperadas << dois.sell(f.sale(1, 10, kMix));
     QTRY_COMPARE(tela.keys(), Sorted(esperadas));
-    esperadas << um.sell(f.sale(2, 5, kUm));
+    const JournalSale segunda = f.sale(2, 5, kUm);
+    esperadas << um.sell(segunda);
     QTRY_COMPARE(tela.keys(), Sorted(esperadas));
     QCOMPARE(tela.source->rebuilds(), 1);  // read as news, not by reading everything again
+
+    // The PDV did not make the first counter's second sale after all: its
+    // card goes, by the notice too, and the sale after it comes.
+    QVERIFY(um.journal.removeSale(segunda));
+    esperadas.removeLast();
+    QTRY_COMPARE(tela.keys(), Sorted(esperadas));
+    esperadas << um.sell(f.sale(3, 3, kUm));
+    QTRY_COMPARE(tela.keys(), Sorted(esperadas));
+    QCOMPARE(tela.source->rebuilds(), 1);
+    // Taken out while the screen's connection is cut: the window read again
+    // on the new connection leaves it out too.
+    const JournalSale quarta = f.sale(4, 2, kUm);
+    const QString chave = um.sell(quarta);
+    QTRY_COMPARE(tela.keys(), Sorted(esperadas + QStringList{chave}));
+    QCOMPARE(terminate(QStringLiteral("quorbit preparo ") + loja), 1);
+    QVERIFY(um.journal.removeSale(quarta));
+    QTRY_VERIFY_WITH_TIMEOUT(tela.source->rebuilds() == 2, 10000);
+    QTRY_COMPARE(tela.keys(), Sorted(esperadas));
 }
 
 // The first counter's batch holds its event's id but commits after the
@@ -518,6 +541,20 @@ void TstHubPreparo::screenShowsCountersAndBand()
         s.sort();
         return s;
     };
+    QTRY_COMPARE(caixas(), QStringList({"caixa-1", "caixa-2"}));
+    // The board and the last ready orders tell the two orders 21 apart.
+    preparo::Chime chime;
+    preparo::BoardWindow board(kitchen, chime);
+    board.show();
+    auto *preparando = board.findChild<QLabel *>(QStringLiteral("painelPreparando"));
+    QTextDocument text;
+    text.setHtml(preparando->text());
+    QCOMPARE(text.toPlainText().simplified(), QStringLiteral("21 caixa-1 21 caixa-2"));
+    QVERIFY(kitchen.markReady(kitchen.cards()[1].pedido.chave));
+    QTRY_VERIFY(board.findChild<QLabel *>(QStringLiteral("painelPronto"))->text().contains(QStringLiteral("caixa-2")));
+    preparo::ReadyList list(kitchen, nullptr);
+    QVERIFY(list.findChild<QLabel *>(QStringLiteral("lblPronto_21_caixa-2")));
+    QVERIFY(kitchen.recall(kitchen.lastReady()[0].chave));
     QTRY_COMPARE(caixas(), QStringList({"caixa-1", "caixa-2"}));
     auto *banda = w.findChild<QLabel *>(QStringLiteral("lblSaude"));
     QVERIFY(banda);

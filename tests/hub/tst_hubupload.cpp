@@ -12,7 +12,10 @@
 #include "tests/support/journalfixture.h"
 #include "tests/support/pgserver.h"
 #include "tests/support/terminalfixture.h"
+#include "till/backup.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSet>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -149,6 +152,11 @@ private Q_SLOTS:
     void outage();
     void gapReported();
     void journalStartedAnew();
+    void setAsideJournalSent();
+    void unencryptedRemote_data();
+    void unencryptedRemote();
+    void uploadAfterRestore_data();
+    void uploadAfterRestore();
     void newerServerSchemaLeftAlone();
     void terminalSendsItsSales();
     void pagesShowTheHub();
@@ -422,6 +430,11 @@ void TstHubUpload::gapReported()
             QCOMPARE(s.quarentena, 2);
         }
     QVERIFY(achou);
+    const QString texto = hub::statusText(estado);
+    QVERIFY2(texto.contains(QStringLiteral("terminal lacunas: 1 diário\n  diário %1: 4 evento(s)").arg(diario)),
+             qPrintable(texto));
+    QVERIFY2(texto.contains(QStringLiteral("    LACUNA: faltam os eventos 3 a 4\n    LACUNA: faltam os eventos 7 a 8\n")),
+             qPrintable(texto));
 }
 
 // A journal renamed aside (damaged) and started anew on the same terminal:
@@ -450,6 +463,209 @@ void TstHubUpload::journalStartedAnew()
     QCOMPARE(c.rows(QStringLiteral("SELECT COUNT(*), MAX(seq) FROM eventos WHERE terminal = ? GROUP BY diario ORDER BY 1 DESC"),
                     {terminal}),
              (QList<QVariantList>{{primeiro, primeiro}, {segundo, segundo}}));
+}
+
+// A journal set aside as damaged with events the server never got: they
+// are sent under its own id, after the new journal's own; status names the
+// terminal's two journals, neither with a gap. An event an older program
+// recorded with the customer's CPF arrives without it.
+void TstHubUpload::setAsideJournalSent()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Diario.db"));
+    const QString terminal = QStringLiteral("danificado");
+    const QDateTime t0(QDate(2026, 5, 7), QTime(9, 0));
+    auto j = std::make_unique<Journal>(path, nullptr, nullptr);
+    RecordEvents(*j, 30, t0, 60, 9300);
+    auto u = std::make_unique<Uploader>(settings(path, terminal));
+    u->start();
+    QTRY_VERIFY_WITH_TIMEOUT(Drained(*u, path), 30000);
+    const qint64 enviados = LastSeq(path);
+    u.reset();
+    // More sales with the server away, one of them as an older program wrote it.
+    RecordEvents(*j, 20, t0.addSecs(3600), 60, 9400);
+    JournalSale ultima = SampleJournalSale(9500, t0.addSecs(7200));
+    ultima.clienteNome = QStringLiteral("Zuleica Sobrenomeunico");
+    QVERIFY(j->recordSale(ultima));
+    j.reset();
+    const QString cpf = QStringLiteral("98765432100");
+    {
+        Conn l(QStringLiteral("QSQLITE"), path);
+        QSqlQuery q(l.db());
+        q.prepare(QStringLiteral("INSERT INTO saida(seq, uid, tipo, quando, dados) SELECT MAX(seq) + 1, ?, 'venda',"
+                                 " '2026-05-07T11:00:00', ? FROM saida"));
+        q.addBindValue(QUuid::createUuid().toString(QUuid::WithoutBraces));
+        q.addBindValue(QStringLiteral(R"({"dia":"2026-05-07","total":1500,"itens":[],"pagamentos":[],)"
+                                      R"("clienteCpf":"%1","clienteNome":"Ana Beatriz Souza","clienteCodigo":7})")
+                           .arg(cpf));
+        QVERIFY(q.exec());
+    }
+    const qint64 total = LastSeq(path);
+    QVERIFY(total > enviados);
+    QVERIFY(DamagePageHolding(path, "Sobrenomeunico"));
+    j = std::make_unique<Journal>(path, nullptr, nullptr);
+    QVERIFY(j->recordSale(SampleJournalSale(9600, t0.addSecs(9000))));
+    QVERIFY(!j->renamedTo().isEmpty());
+
+    u = std::make_unique<Uploader>(settings(path, terminal));
+    QStringList relatos;
+    connect(u.get(), &Uploader::report, this, [&](const QString &l) { relatos << l; });
+    u->start();
+    Conn c(QStringLiteral("QPSQL"), conexao);
+    const QString porDiario = QStringLiteral("SELECT COUNT(*), MIN(seq), MAX(seq) FROM eventos WHERE terminal = ?"
+                                             " GROUP BY diario ORDER BY 1 DESC");
+    QTRY_COMPARE_WITH_TIMEOUT(c.rows(porDiario, {terminal}),
+                              (QList<QVariantList>{{total, 1, total}, {1, 1, 1}}), 30000);
+    QTRY_VERIFY(relatos.join(QLatin1Char('\n')).contains(QStringLiteral("enviado.")));
+    QTRY_COMPARE(u->state().aguardando, 0);
+    const QString dados = c.rows(QStringLiteral("SELECT dados::text FROM eventos WHERE terminal = ? AND dados->>'clienteNome' = 'Ana'"),
+                                 {terminal})
+                              .value(0)
+                              .value(0)
+                              .toString();
+    QVERIFY(!dados.isEmpty());
+    QVERIFY2(!dados.contains(cpf) && !dados.contains(QStringLiteral("Souza")) && !dados.contains(QStringLiteral("clienteCodigo")),
+             qPrintable(dados));
+
+    QList<hub::JournalStatus> estado;
+    QString erro;
+    QVERIFY2(hub::status(c.db(), &estado, &erro), qPrintable(erro));
+    QStringList diarios;
+    for (const hub::JournalStatus &s : estado)
+        if (s.terminal == terminal) {
+            QVERIFY(s.lacunas.isEmpty());
+            diarios << s.diario;
+        }
+    QCOMPARE(diarios.size(), 2);
+    const QString texto = hub::statusText(estado);
+    QVERIFY2(texto.contains(QStringLiteral("terminal danificado: 2 diários\n  diário %1: %2 evento(s)").arg(diarios[0]).arg(total)),
+             qPrintable(texto));
+    QVERIFY2(texto.contains(QStringLiteral("  diário %1: 1 evento(s)").arg(diarios[1])), qPrintable(texto));
+
+    // Sent whole: the new journal says so, and a restart does not read it again.
+    u.reset();
+    Conn l(QStringLiteral("QSQLITE"), path);
+    QCOMPARE(l.rows(QStringLiteral("SELECT valor FROM meta WHERE chave = ?"),
+                    {QStringLiteral("enviado ") + QFileInfo(j->renamedTo()).fileName()}),
+             (QList<QVariantList>{{diarios[0]}}));
+}
+
+void TstHubUpload::unencryptedRemote_data()
+{
+    QTest::addColumn<QString>("conexao");
+    QTest::addColumn<QString>("remoto");
+    QTest::newRow("socket do sistema") << QStringLiteral("dbname=quorbit user=quorbit") << QString();
+    QTest::newRow("socket numa pasta") << QStringLiteral("host=/run/postgresql dbname=q") << QString();
+    QTest::newRow("socket abstrato") << QStringLiteral("host=@pg dbname=q") << QString();
+    QTest::newRow("localhost") << QStringLiteral("host=localhost dbname=q") << QString();
+    QTest::newRow("127.0.0.2") << QStringLiteral("host=127.0.0.2 dbname=q") << QString();
+    QTest::newRow("::1") << QStringLiteral("host=::1 dbname=q") << QString();
+    QTest::newRow("remoto sem sslmode") << QStringLiteral("host=central.loja.com.br dbname=q") << QStringLiteral("central.loja.com.br");
+    QTest::newRow("remoto com prefer") << QStringLiteral("host=10.0.0.5 sslmode=prefer") << QStringLiteral("10.0.0.5");
+    QTest::newRow("remoto com disable") << QStringLiteral("host = 'db' sslmode=disable") << QStringLiteral("db");
+    QTest::newRow("remoto com require") << QStringLiteral("host=db sslmode=require") << QString();
+    QTest::newRow("remoto com verify-ca") << QStringLiteral("host=db sslmode='verify-ca'") << QString();
+    QTest::newRow("remoto com verify-full") << QStringLiteral("host=db.x dbname='a b' sslmode=verify-full") << QString();
+    QTest::newRow("hostaddr decide") << QStringLiteral("host=localhost hostaddr=192.0.2.7") << QStringLiteral("192.0.2.7");
+    QTest::newRow("um de vários hosts") << QStringLiteral("host=localhost,db2 port=5432,5432") << QStringLiteral("db2");
+    QTest::newRow("o último sslmode vale") << QStringLiteral("host=db sslmode=verify-full sslmode=allow") << QStringLiteral("db");
+}
+
+// A remote server reached without TLS is told apart from this machine's and
+// from one that asks for TLS, whatever the form of the connection string.
+void TstHubUpload::unencryptedRemote()
+{
+    QFETCH(QString, conexao);
+    QFETCH(QString, remoto);
+    const QByteArray host = qgetenv("PGHOST"), mode = qgetenv("PGSSLMODE"), addr = qgetenv("PGHOSTADDR");
+    qunsetenv("PGHOST");
+    qunsetenv("PGSSLMODE");
+    qunsetenv("PGHOSTADDR");
+    QCOMPARE(hub::unencryptedRemoteHost(conexao), remoto);
+    for (const auto &[name, value] : {std::pair{"PGHOST", host}, {"PGSSLMODE", mode}, {"PGHOSTADDR", addr}})
+        if (!value.isEmpty())
+            qputenv(name, value);
+}
+
+// A journal put back from a backup takes up numbers the server already
+// holds from before the restore: under an id of its own, its new events are
+// accepted, those still unsent in the copy too, and those the server had
+// are no-ops. Nothing is set aside and every event is on the server once.
+void TstHubUpload::uploadAfterRestore_data()
+{
+    QTest::addColumn<bool>("enviadosAntes");  // the copy's unsent events reached the server before the restore
+    QTest::newRow("enviados depois da cópia") << true;
+    QTest::newRow("ainda por enviar na cópia") << false;
+}
+
+void TstHubUpload::uploadAfterRestore()
+{
+    QFETCH(bool, enviadosAntes);
+    QTemporaryDir dir;
+    const QString dados = dir.filePath(QStringLiteral("quorbit_module/"));
+    QVERIFY(QDir().mkpath(dados));
+    const QString path = Journal::defaultFile(dados);
+    const QString terminal = enviadosAntes ? QStringLiteral("restaurado-1") : QStringLiteral("restaurado-2");
+    const QDateTime inicio(QDate(2026, 5, 8), QTime(9, 0));
+    auto j = std::make_unique<Journal>(path, nullptr, nullptr);
+    RecordEvents(*j, 3, inicio, 60, 9200);
+    {
+        Uploader u(settings(path, terminal));
+        u.start();
+        QTRY_VERIFY_WITH_TIMEOUT(Drained(u, path), 30000);
+    }
+    RecordEvents(*j, 2, inicio.addSecs(600), 60, 9300);  // not sent when the copy is taken
+    const backup::Result copia = backup::make(dados, dir.filePath(QStringLiteral("copias")), inicio.addSecs(900));
+    QVERIFY2(copia.ok, qPrintable(copia.error));
+    if (enviadosAntes) {
+        RecordEvents(*j, 2, inicio.addSecs(1200), 60, 9400);  // their numbers are the ones the restored journal takes up
+        Uploader u(settings(path, terminal));
+        u.start();
+        QTRY_VERIFY_WITH_TIMEOUT(Drained(u, path), 30000);
+    }
+    j.reset();
+    const backup::Result r = backup::restore(copia.folder, dados, dir.filePath(QStringLiteral("copias")), inicio.addSecs(1800));
+    QVERIFY2(r.ok, qPrintable(r.error));
+
+    j = std::make_unique<Journal>(path, nullptr, nullptr);
+    RecordEvents(*j, 4, inicio.addSecs(2400), 60, 9500);
+    Uploader u(settings(path, terminal));
+    u.start();
+    QTRY_VERIFY_WITH_TIMEOUT(Drained(u, path), 30000);
+    QCOMPARE(u.state().recusados, 0);
+
+    Conn l(QStringLiteral("QSQLITE"), path);
+    Conn c(QStringLiteral("QPSQL"), conexao);
+    const QString novo = l.rows(QStringLiteral("SELECT valor FROM meta WHERE chave = 'diario'")).value(0).value(0).toString();
+    const QString antigo =
+        l.rows(QStringLiteral("SELECT valor FROM meta WHERE chave = 'diario_anterior'")).value(0).value(0).toString();
+    QVERIFY(!novo.isEmpty() && !antigo.isEmpty() && novo != antigo);
+    QCOMPARE(c.value(QStringLiteral("SELECT COUNT(*) FROM quarentena WHERE terminal = ?"), {terminal}), 0);
+    // Each of the restored journal's events is on the server once; the ones
+    // sent before the restore under the old id, the others under the new.
+    for (const QVariantList &e : l.rows(QStringLiteral("SELECT uid, seq FROM saida ORDER BY seq"))) {
+        const QList<QVariantList> la =
+            c.rows(QStringLiteral("SELECT diario::text FROM eventos WHERE uid = ?::uuid"), {e.value(0)});
+        QCOMPARE(la.size(), 1);
+        const qint64 seq = e.value(1).toLongLong();
+        const bool antes = seq <= 4 || (enviadosAntes && seq <= 7);
+        QCOMPARE(la.first().value(0).toString(), antes ? antigo : novo);
+    }
+    // The new id's events: the copy's unsent ones (unless sent before) and the new ones.
+    QCOMPARE(c.value(QStringLiteral("SELECT COUNT(*) FROM eventos WHERE terminal = ? AND diario = ?::uuid"), {terminal, novo}),
+             qint64(enviadosAntes ? 5 : 8));
+    // Status names both journals; the numbers the restored one took over
+    // from the old are not missing.
+    QList<hub::JournalStatus> estado;
+    QString erro;
+    QVERIFY2(hub::status(c.db(), &estado, &erro), qPrintable(erro));
+    QStringList diarios;
+    for (const hub::JournalStatus &s : estado)
+        if (s.terminal == terminal) {
+            QVERIFY2(s.lacunas.isEmpty(), qPrintable(hub::statusText(estado)));
+            diarios << s.diario;
+        }
+    QCOMPARE(diarios, (QStringList{antigo, novo}));
 }
 
 // A server whose schema a newer program made is written by no one older;
@@ -568,6 +784,23 @@ void TstHubUpload::pagesShowTheHub()
     QVERIFY(central);
     QTRY_VERIFY(central->text().startsWith(QStringLiteral("Central: conectada")));
     QVERIFY(!central->isHidden());
+    // A server on this machine: no warning about encryption.
+    QVERIFY(funcoes.findChild<QLabel *>(QStringLiteral("lblCentralSemTls"))->isHidden());
+    {
+        // 0.0.0.0 is no loopback address, yet Linux connects it to this
+        // machine: the warning is shown and no packet leaves.
+        TerminalFixture remoto(TerminalSetup{{QStringLiteral("modoTeste=1"),
+                                              QStringLiteral("hubConexao=hostaddr=0.0.0.0 port=1 dbname=q connect_timeout=2"),
+                                              QStringLiteral("loja=Norte"), QStringLiteral("terminal=remoto")},
+                                             {}},
+                               TerminalFixture::Started);
+        QVERIFY(remoto.started);
+        FunctionsPage pagina(*remoto.t);
+        auto *aviso = pagina.findChild<QLabel *>(QStringLiteral("lblCentralSemTls"));
+        QVERIFY(aviso && !aviso->isHidden());
+        QCOMPARE(aviso->text(), QStringLiteral("Atenção: a conexão com o servidor central não é criptografada."));
+        QVERIFY(remoto.logText().contains(QStringLiteral("sslmode=verify-full")));
+    }
 
     SummaryPage page(*f.t);
     page.showDay(FixtureDay());

@@ -1,11 +1,16 @@
 // The preparation screen's logic: the journal's units as the staff read
 // them, the cards of the open orders, ready and recall surviving a restart,
-// the ageing, the board's lists and the health band's text.
+// the ageing, the board's lists and the health band's text, sales taken out
+// again, the fruits' names, the wait for a journal not created yet and the
+// orders of several counters.
 #include "kitchen/kitchen.h"
 #include "kitchen/ticket.h"
+#include "core/textfile.h"
 #include "tests/support/kitchenfixture.h"
 
 #include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -24,6 +29,11 @@ private Q_SLOTS:
     void board();
     void journalUnreadable();
     void journalStartedAnew();
+    void takenOut_data();
+    void takenOut();
+    void fruitNames();
+    void waitingForJournal();
+    void severalCounters();
 };
 
 namespace {
@@ -270,6 +280,211 @@ void TstKitchen::journalStartedAnew()
     novo.recordSale(f.sale(4, 10, {"CSB001;1;Mix de Frutas;M;;"}));
     k->refresh();
     QCOMPARE(numbers(k->cards()), QStringList({"1", "2", "3", "4"}));
+}
+
+// A sale taken out of the journal (the PDV's late "ERRO") leaves the
+// screen, with a notice when it was being made; the sale after it is a card
+// whatever row it takes. The steps: +N records sale N, -N takes it out, R
+// reads, xN crosses off its first unit, pN marks it ready.
+void TstKitchen::takenOut_data()
+{
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<QStringList>("cards");
+    QTest::addColumn<QStringList>("ready");
+    QTest::addColumn<QStringList>("notices");
+    const QString notice = QStringLiteral("Pedido %1 cancelado pelo PDV: não entregue.");
+    QTest::newRow("the newest taken out, the next sale takes its row")
+        << "+1 +2 R -2 +3 R" << QStringList{"1", "3"} << QStringList{} << QStringList{};
+    QTest::newRow("an older one taken out") << "+1 +2 +3 R -1 +4 R" << QStringList{"2", "3", "4"} << QStringList{}
+                                            << QStringList{};
+    QTest::newRow("taken out before it was read") << "+1 +2 -2 R" << QStringList{"1"} << QStringList{} << QStringList{};
+    QTest::newRow("taken out while crossed off") << "+1 +2 R x1 -1 R" << QStringList{"2"} << QStringList{}
+                                                 << QStringList{notice.arg(1)};
+    QTest::newRow("taken out once ready") << "+1 +2 R p1 -1 +3 R" << QStringList{"2", "3"} << QStringList{}
+                                          << QStringList{notice.arg(1)};
+    QTest::newRow("recorded again after it was taken out")
+        << "+1 R -1 R +1 R" << QStringList{"1"} << QStringList{} << QStringList{};
+    QTest::newRow("taken out and recorded again between two reads")
+        << "+1 +2 R p2 -1 +1 R" << QStringList{"1"} << QStringList{"2"} << QStringList{};
+}
+
+void TstKitchen::takenOut()
+{
+    QFETCH(QString, steps);
+    QFETCH(QStringList, cards);
+    QFETCH(QStringList, ready);
+    QFETCH(QStringList, notices);
+    KitchenFixture f;
+    auto k = std::make_unique<Kitchen>(f.dataDir(), KitchenSettings{}, [&f] { return f.now; });
+    QHash<int, JournalSale> sales;
+    auto keyOf = [&](int n) { return orderKey(sales[n].quando, n); };
+    for (const QString &step : steps.split(QLatin1Char(' '))) {
+        const int n = step.mid(1).toInt();
+        switch (step[0].toLatin1()) {
+        case '+':
+            if (!sales.contains(n))
+                sales.insert(n, f.sale(n, 100 - n, {"CSB001;1;Mix de Frutas;M;;", "CSB002;1;Mix de Frutas;G;;"}));
+            f.record(sales[n]);
+            break;
+        case '-': QVERIFY(f.journal.removeSale(sales[n])); break;
+        case 'R': k->refresh(); break;
+        case 'x': QVERIFY(k->toggleUnit(keyOf(n), 0)); break;
+        case 'p': QVERIFY(k->markReady(keyOf(n))); break;
+        }
+    }
+    QCOMPARE(numbers(k->cards()), cards);
+    QStringList r;
+    for (const ReadyOrder &o : k->lastReady())
+        r << QString::number(o.numero);
+    QCOMPARE(r, ready);
+    QCOMPARE(k->boardPreparing().size(), cards.size());
+    QCOMPARE(k->notices(), notices);
+    // A short notice: gone a minute later.
+    f.now = f.now.addSecs(Kitchen::kNoticeSeconds + 1);
+    k->refresh();
+    QCOMPARE(k->notices(), QStringList());
+    // A screen started afresh reads the same.
+    auto again = std::make_unique<Kitchen>(f.dataDir(), KitchenSettings{}, [&f] { return f.now; });
+    again->refresh();
+    QCOMPARE(numbers(again->cards()), cards);
+}
+
+// A drink's default fruits are kept by their code alone: the cards name
+// them from the catalogue of the data folder, once it is there.
+void TstKitchen::fruitNames()
+{
+    KitchenFixture f;
+    f.record(f.sale(3, 30, {"CSB001;1;Mix de Frutas;G;FRUTA001|FRUTA014|FRUTA015 Kiwi|FRUTA099;"}));
+    auto k = startKitchen(f);
+    QCOMPARE(k->cards()[0].pedido.unidades[0].frutas, QStringList({"FRUTA001", "FRUTA014", "Kiwi", "FRUTA099"}));
+    // Windows-1252, as the PDV writes it; a bad line keeps the names before it.
+    QString error;
+    QVERIFY2(textfile::writeAtomic(f.dataDir() + QStringLiteral("Frutas.txt"),
+                                   textfile::encodeCp1252(QStringLiteral("FRUTA001;Morango\r\nFRUTA014;Maçã\r\n"
+                                                                         "FRUTA015;Carambola\r\nmal formada\r\n")),
+                                   &error),
+             qPrintable(error));
+    QStringList log;
+    k->setReport([&log](const QString &m) { log << m; });
+    f.record(f.sale(4, 20, {"CSB001;1;Mix de Frutas;M;FRUTA014;"}));
+    k->refresh();
+    QCOMPARE(k->cards()[0].pedido.unidades[0].frutas, QStringList({"Morango", "Maçã", "Kiwi", "FRUTA099"}));
+    QCOMPARE(k->cards()[1].pedido.unidades[0].frutas, QStringList({"Maçã"}));
+    QCOMPARE(log.size(), 1);
+    QVERIFY2(log[0].contains(QStringLiteral("Frutas.txt")), qPrintable(log[0]));
+}
+
+// A clean first start: the screen starts before the terminal has created
+// its journal. It waits, says so once in the log and on the screen, and
+// shows no fault; the journal's first sale then comes as any other.
+void TstKitchen::waitingForJournal()
+{
+    QTemporaryDir dir;
+    const QString data = dir.path() + QLatin1Char('/');
+    const QString file = data + QStringLiteral("Diario.db");
+    QDateTime now(QDate(2026, 3, 2), QTime(10, 0, 0));
+    {
+        PrepState estado(PrepState::defaultFile(data));
+        QString e;
+        QVERIFY(estado.open(now.addSecs(-3600), &e));
+    }
+    Kitchen k(data, {}, [&now] { return now; });
+    QStringList log;
+    k.setReport([&log](const QString &m) { log << m; });
+    const QString waiting = QStringLiteral("Aguardando o diário de vendas do terminal (%1).").arg(file);
+    auto check = [&](const char *stage) {
+        k.refresh();
+        k.refresh();
+        QVERIFY2(k.health().isEmpty(), stage);
+        QCOMPARE(k.waiting(), waiting);
+    };
+    check("no file");
+    QFile empty(file);
+    QVERIFY(empty.open(QIODevice::WriteOnly));
+    empty.close();
+    check("an empty file");
+    {
+        // The terminal is creating it: no tables yet but its first.
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("criando"));
+        db.setDatabaseName(file);
+        QVERIFY(db.open());
+        QVERIFY(QSqlQuery(db).exec(QStringLiteral("CREATE TABLE esquema(versao INTEGER NOT NULL)")));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("criando"));
+    check("a file being created");
+    QCOMPARE(log, QStringList{QStringLiteral("Preparo: ") + waiting});
+
+    Journal journal(file, {}, {});
+    QVERIFY(journal.open(now));
+    KitchenFixture sample;
+    sample.now = now;
+    journal.recordSale(sample.sale(1, 10, {"CSB001;1;Mix de Frutas;M;;"}));
+    k.refresh();
+    QCOMPARE(numbers(k.cards()), QStringList{"1"});
+    QVERIFY(k.health().isEmpty());
+    QVERIFY(k.waiting().isEmpty());
+    QCOMPARE(log.size(), 1);  // nothing said as a fault, nor again
+}
+
+namespace {
+
+// Orders handed in by the test, as the central server hands them.
+class ListSource : public OrderSource {
+public:
+    QList<KitchenOrder> next;
+    QStringList out;
+    bool readNew(const QDateTime &, QList<KitchenOrder> *fresh, QStringList *takenOut, QString *) override
+    {
+        *fresh += std::exchange(next, {});
+        *takenOut += std::exchange(out, {});
+        return true;
+    }
+    QString name() const override { return QStringLiteral("lista"); }
+    QString unreadableText() const override { return QString(); }
+};
+
+KitchenOrder counterOrder(const QDateTime &when, int numero, const QString &terminal)
+{
+    KitchenOrder o;
+    o.quando = when;
+    o.numero = numero;
+    o.terminal = terminal;
+    o.chave = orderKey(when, numero, terminal);
+    o.unidades.append(unitOfLine(0, QStringLiteral("CSB001"), 1, QStringLiteral("Mix"), QStringLiteral("M"), {}, {}));
+    return o;
+}
+
+}  // namespace
+
+// Two counters' order 12: the board and the list of the last ready orders
+// name the counter, which one shop's single counter does not need.
+void TstKitchen::severalCounters()
+{
+    KitchenFixture f;
+    auto owned = std::make_unique<ListSource>();
+    ListSource *source = owned.get();
+    Kitchen k(f.dataDir(), {}, std::move(owned), [&f] { return f.now; });
+    const KitchenOrder um = counterOrder(f.now.addSecs(-60), 12, QStringLiteral("caixa-1"));
+    const KitchenOrder dois = counterOrder(f.now.addSecs(-60), 12, QStringLiteral("caixa-2"));
+    source->next = {um};
+    k.refresh();
+    QVERIFY(!k.severalCounters());
+    QCOMPARE(k.boardPreparingNumbers(), QList<BoardNumber>({{12, QString()}}));
+    source->next = {dois};
+    k.refresh();
+    QVERIFY(k.severalCounters());
+    QCOMPARE(k.boardPreparingNumbers(),
+             QList<BoardNumber>({{12, QStringLiteral("caixa-1")}, {12, QStringLiteral("caixa-2")}}));
+    QVERIFY(k.markReady(dois.chave));
+    QCOMPARE(k.boardReadyNumbers(), QList<BoardNumber>({{12, QStringLiteral("caixa-2")}}));
+    QCOMPARE(k.counterOf(k.lastReady()[0].chave), QStringLiteral("caixa-2"));
+    // Taken out once ready: the notice names the counter too.
+    source->out = {dois.chave};
+    k.refresh();
+    QCOMPARE(k.notices(), QStringList{QStringLiteral("Pedido 12 (caixa-2) cancelado pelo PDV: não entregue.")});
+    QCOMPARE(k.boardReadyNumbers(), QList<BoardNumber>());
+    QCOMPARE(k.boardPreparingNumbers(), QList<BoardNumber>({{12, QString()}}));
 }
 
 QTEST_GUILESS_MAIN(TstKitchen)

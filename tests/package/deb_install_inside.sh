@@ -82,6 +82,37 @@ printf '; dados do bar\r\n' >> "$R$data/QuorbitConfig.ini"
 printf '1;CSB001;venda do dia\r\n' >> "$R$data/Peds.txt"
 before=$(cd "$R$data" && sha256sum QuorbitConfig.ini Peds.txt Produtos.txt)
 
+echo "== the central server's tool and its driver"
+said=$(in_root /usr/bin/quorbit-hub status "host=/nonexistent-quorbit dbname=quorbit user=quorbit" 2>&1) && fail "quorbit-hub reached no server and said nothing"
+grep -q "conectar ao servidor central" <<<"$said" || fail "quorbit-hub: $said"
+! grep -q "libqt6sql6-psql" <<<"$said" || fail "quorbit-hub has no PostgreSQL driver: $said"
+
+echo "== the PDV's share (quorbit-pdv-rede)"
+mkdir -p "$R/run/samba"
+smbconf=$R/etc/samba/smb.conf share=$R/etc/samba/quorbit-comandos.conf
+pristine=$(sha256sum <"$smbconf")
+printf '127.0.0.1\nSenha-do-pdv-1\nSenha-do-pdv-1\n' | in_root /usr/sbin/quorbit-pdv-rede >/dev/null || fail "quorbit-pdv-rede"
+grep -qx "include = /etc/samba/quorbit-comandos.conf" "$smbconf" || fail "smb.conf does not include the share"
+for p in "hosts allow=127.0.0.1" "hosts deny=ALL" "interfaces=lo" "bind interfaces only=Yes" \
+         "server signing=required" "server smb encrypt=required"; do
+    [ "$(in_root testparm -s --parameter-name "${p%%=*}" 2>/dev/null)" = "${p#*=}" ] || fail "Samba's ${p%%=*} is not ${p#*=}"
+done
+in_root pdbedit -L -v pdv 2>/dev/null | grep -qE 'Account Flags: *\[U +\]' || fail "the account pdv is not enabled"
+# A configuration Samba refuses (testparm failing) leaves everything as it was.
+before_smb=$(sha256sum <"$smbconf") before_share=$(sha256sum <"$share")
+mv "$R/usr/bin/testparm" "$R/usr/bin/testparm.real"
+printf '#!/bin/sh\necho "parâmetro desconhecido" >&2\nexit 1\n' >"$R/usr/bin/testparm"
+chmod 755 "$R/usr/bin/testparm"
+printf '127.0.0.2\n' | in_root /usr/sbin/quorbit-pdv-rede --conta outro >/dev/null 2>&1 && fail "quorbit-pdv-rede went on after testparm failed"
+mv -f "$R/usr/bin/testparm.real" "$R/usr/bin/testparm"
+[ "$(sha256sum <"$smbconf")" = "$before_smb" ] || fail "a failed testparm left smb.conf changed"
+[ "$(sha256sum <"$share")" = "$before_share" ] || fail "a failed testparm left the share changed"
+! in_root getent passwd outro >/dev/null || fail "a failed testparm made the account"
+in_root /usr/sbin/quorbit-pdv-rede --desligar >/dev/null || fail "quorbit-pdv-rede --desligar"
+[ "$(sha256sum <"$smbconf")" = "$pristine" ] || fail "--desligar left smb.conf changed"
+[ ! -e "$share" ] || fail "--desligar left the share's configuration"
+in_root pdbedit -L -v pdv 2>/dev/null | grep -qE 'Account Flags: *\[DU +\]' || fail "--desligar left the account pdv enabled"
+
 echo "== upgrade under the running terminal"
 in_root dpkg -i "${debs[@]}" || fail "dpkg -i (upgrade)"
 kill -0 $terminal 2>/dev/null || fail "the upgrade stopped the running terminal"

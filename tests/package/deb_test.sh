@@ -34,7 +34,7 @@ lintian)
 
 contents)
     list=$(dpkg-deb -c "$deb" | awk '{print $6 ($7 ? " " $7 " " $8 : "")}')
-    for f in ./usr/bin/quorbit ./usr/bin/quorbit-preparo ./usr/bin/quorbit-backup ./usr/sbin/quorbit-pdv-rede \
+    for f in ./usr/bin/quorbit ./usr/bin/quorbit-preparo ./usr/bin/quorbit-backup ./usr/bin/quorbit-hub ./usr/sbin/quorbit-pdv-rede \
              ./lib/systemd/system/quorbit-kiosk.service ./lib/systemd/system/quorbit-preparo.service \
              ./lib/systemd/system/quorbit-backup.service ./lib/systemd/system/quorbit-backup.timer \
              ./etc/pam.d/quorbit-kiosk ./usr/share/doc/quorbit/copyright ./usr/share/doc/quorbit/changelog.gz \
@@ -71,6 +71,8 @@ contents)
     done
     grep -q libqt6core6 <<<"$(dpkg-deb -f "$sim" Depends)" || fail "quorbit-pdv-sim has no computed dependencies"
     [ "$(dpkg-deb -f "$deb" Suggests)" = "samba, quorbit-pdv-sim" ] || fail "Suggests"
+    # The central server's driver: loaded at run time, so no computed dependency names it.
+    grep -qE "(^|, )libqt6sql6-psql( |,|$)" <<<"$(dpkg-deb -f "$deb" Recommends)" || fail "quorbit does not recommend libqt6sql6-psql"
     control=$(dpkg-deb --ctrl-tarfile "$deb" | tar -tv)
     grep -qE ' \./conffiles$' <<<"$control" || fail "no conffiles"
     [ "$(dpkg-deb -I "$deb" conffiles)" = /etc/pam.d/quorbit-kiosk ] || fail "conffiles: $(dpkg-deb -I "$deb" conffiles)"

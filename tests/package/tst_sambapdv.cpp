@@ -1,7 +1,9 @@
-// The PDV on another PC: Samba shares the commands folder (the share as
-// quorbit-pdv-rede writes it) on the loopback address only, and a PDV played
-// through smbclient answers the terminal's commands, writing each answer to
-// a temporary name and renaming it. The exchange's poller is slowed to once
+// The PDV on another PC: Samba shares the commands folder as
+// quorbit-pdv-rede writes it, for the PDV's address (here the loopback one)
+// on the interface that reaches it, signed and encrypted; a client without
+// encryption and any other address are refused. A PDV played through
+// smbclient answers the terminal's commands, writing each answer to a
+// temporary name and renaming it. The exchange's poller is slowed to once
 // an hour, so only its folder watcher can see those answers: it must see
 // them as it sees local ones. The round trip and how long after its rename
 // an answer was seen are printed for both ways.
@@ -11,12 +13,14 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSaveFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <unistd.h>
 
 using namespace quorbit;
@@ -50,16 +54,23 @@ class TestSambaPdv : public QObject {
 private Q_SLOTS:
     void initTestCase();
     void cleanupTestCase();
+    void shareSettings_data();
+    void shareSettings();
+    void refusesWithoutEncryption();
     void answersThroughTheShare();
+    void refusesAnotherAddress();
 
 private:
+    bool writeShare(const QString &pdvAddress);
     bool run(const QString &program, const QStringList &args, const QByteArray &input = {}, QString *out = nullptr);
-    bool shareAnswers(const QString &auth);
+    bool shareAnswers(const QString &auth, const QStringList &extra = {});
     Measured exchange(TerminalFixture &f, QProcess &player, int rounds);
 
     QTemporaryDir m_dir;
+    QString m_comandos;
     TerminalFixture *m_f = nullptr;
     QProcess m_smbd;
+    QByteArray m_smbdOutput;
     int m_port = 0;
     QString m_conf;
 };
@@ -100,16 +111,11 @@ void TestSambaPdv::initTestCase()
     m_f = new TerminalFixture;
     const QString comandos = QDir::cleanPath(m_f->t->paths().commandsDir);
 
-    QString share;
-    QVERIFY(run(QStringLiteral(QUORBIT_SOURCE_DIR "/packaging/quorbit-pdv-rede"),
-                {QStringLiteral("--conf"), comandos, QStringLiteral("root"), QStringLiteral("root")}, {}, &share));
-    QVERIFY(share.contains(QStringLiteral("[Comandos]")));
-    QFile shareFile(m_dir.filePath(QStringLiteral("share.conf")));
-    QVERIFY(shareFile.open(QIODevice::WriteOnly));
-    shareFile.write(share.toUtf8());
-    shareFile.close();
+    m_comandos = comandos;
+    QVERIFY(writeShare(QStringLiteral("127.0.0.1")));
 
-    // A private server: its own folders, the loopback address, a high port.
+    // A private server: its own folders and a high port; the addresses and
+    // the interface are the share's.
     m_port = 20000 + int(getpid() % 20000);
     const QString d = m_dir.path();
     for (const char *sub : {"lock", "state", "cache", "pid", "private", "ncalrpc", "binddns", "log"})
@@ -120,8 +126,6 @@ void TestSambaPdv::initTestCase()
     conf.write(QStringLiteral("[global]\n"
                               "   workgroup = QUORBIT\n"
                               "   server role = standalone server\n"
-                              "   interfaces = 127.0.0.1\n"
-                              "   bind interfaces only = yes\n"
                               "   smb ports = %2\n"
                               "   disable netbios = yes\n"
                               "   lock directory = %1/lock\n"
@@ -175,12 +179,71 @@ void TestSambaPdv::initTestCase()
     QVERIFY(!shareAnswers(QStringLiteral("root%errada")));
 }
 
-bool TestSambaPdv::shareAnswers(const QString &auth)
+// The share's configuration for that PDV, as quorbit-pdv-rede prints it.
+bool TestSambaPdv::writeShare(const QString &pdvAddress)
+{
+    QString share;
+    if (!run(QStringLiteral(QUORBIT_SOURCE_DIR "/packaging/quorbit-pdv-rede"),
+             {QStringLiteral("--conf"), m_comandos, QStringLiteral("root"), QStringLiteral("root"), pdvAddress}, {}, &share)
+        || !share.contains(QStringLiteral("[Comandos]")))
+        return false;
+    QSaveFile shareFile(m_dir.filePath(QStringLiteral("share.conf")));
+    return shareFile.open(QIODevice::WriteOnly) && shareFile.write(share.toUtf8()) == share.toUtf8().size()
+           && shareFile.commit();
+}
+
+bool TestSambaPdv::shareAnswers(const QString &auth, const QStringList &extra)
 {
     QProcess p;
-    p.start(QStringLiteral("smbclient"), {QStringLiteral("//127.0.0.1/Comandos"), QStringLiteral("-p"), QString::number(m_port),
-                                          QStringLiteral("-U"), auth, QStringLiteral("-c"), QStringLiteral("ls")});
+    p.start(QStringLiteral("smbclient"), QStringList{QStringLiteral("//127.0.0.1/Comandos"), QStringLiteral("-p"),
+                                                     QString::number(m_port), QStringLiteral("-U"), auth,
+                                                     QStringLiteral("-c"), QStringLiteral("ls")}
+                                             + extra);
     return p.waitForFinished(15000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+// What the server makes of the configuration (testparm, the included share
+// read as the server reads it).
+void TestSambaPdv::shareSettings_data()
+{
+    QTest::addColumn<QString>("parameter");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("only the PDV") << "hosts allow" << "127.0.0.1";
+    QTest::newRow("nobody else") << "hosts deny" << "ALL";
+    QTest::newRow("the interface reaching it") << "interfaces" << "lo";
+    QTest::newRow("bound to it only") << "bind interfaces only" << "Yes";
+    QTest::newRow("signed") << "server signing" << "required";
+    QTest::newRow("encrypted") << "server smb encrypt" << "required";
+}
+
+void TestSambaPdv::shareSettings()
+{
+    QFETCH(QString, parameter);
+    QFETCH(QString, expected);
+    QString value;
+    QVERIFY(run(QStringLiteral("testparm"), {QStringLiteral("-s"), QStringLiteral("--parameter-name"), parameter, m_conf},
+                {}, &value));
+    QCOMPARE(value.split(QLatin1Char('\n'), Qt::SkipEmptyParts).last().trimmed(), expected);
+}
+
+// A client that cannot encrypt (SMB 2.1, which the server would otherwise
+// speak) is refused, with the right password.
+void TestSambaPdv::refusesWithoutEncryption()
+{
+    const QString auth = QStringLiteral("root%") + kPassword;
+    QVERIFY(shareAnswers(auth));
+    QVERIFY(!shareAnswers(auth, {QStringLiteral("-m"), QStringLiteral("SMB2_10")}));
+}
+
+// The share for a PDV at another address: this machine (127.0.0.1) is
+// refused from the next connection on, and smbd says why.
+void TestSambaPdv::refusesAnotherAddress()
+{
+    QVERIFY(writeShare(QStringLiteral("127.0.0.2")));
+    ::kill(pid_t(m_smbd.processId()), SIGHUP);
+    const QString auth = QStringLiteral("root%") + kPassword;
+    QTRY_VERIFY_WITH_TIMEOUT(!shareAnswers(auth), 15000);
+    QTRY_VERIFY_WITH_TIMEOUT(m_smbdOutput.append(m_smbd.readAll()).contains("Denied connection from 127.0.0.1"), 5000);
 }
 
 void TestSambaPdv::cleanupTestCase()

@@ -1,5 +1,6 @@
 // The command exchange: command table, poller, waiting dialog, time-out,
 // test mode, start-up.
+#include "tests/support/heldfile.h"
 #include "tests/support/terminalfixture.h"
 
 #include "core/textfile.h"
@@ -56,6 +57,7 @@ private Q_SLOTS:
     void answerForCommandNotAtHead();
     void answersThatStay_data();
     void answersThatStay();
+    void answerHeldOpenByThePdv();
     void notAnIntegerRepeatsNotice_data();
     void notAnIntegerRepeatsNotice();
     void testModeKeepsCounters();
@@ -286,6 +288,38 @@ void TstExchange::answersThatStay()
     QCOMPARE(f.t->screen().statusSefaz, QStringLiteral("SEFAZ ONLINE"));
 }
 
+// On Windows the PDV may still hold its answer open, unshared, when the
+// poller finds it: the answer is read once the PDV lets go, never skipped,
+// removed or taken twice.
+void TstExchange::answerHeldOpenByThePdv()
+{
+#ifndef Q_OS_WIN
+    QSKIP("files are held open without sharing on Windows only");
+#else
+    TerminalFixture f;
+    f.pdv().silence();  // answered by hand below
+    TickCounter ticks(f.ex());
+    f.t->counters().NumeroPedido = 7;
+    int answered = -1;
+    f.op.onWait = [&](WaitForm &d) {
+        const int id = answered = f.ex().ListaComandos().at(0).id;
+        HeldFile pdv(f.answerPath(id), PdvStandIn::answerXml(QStringLiteral("1"), QStringLiteral("OK"), QStringLiteral("42")));
+        QVERIFY(pdv.held());
+        QTRY_VERIFY_WITH_TIMEOUT(ticks.ticks >= 4, 15000);
+        QCOMPARE(f.ex().ListaComandos().size(), 1);
+        QVERIFY(f.op.notices.isEmpty());
+        QVERIFY(!d.isClosed());
+        pdv.release();
+        f.op.waitUntilClosed(d);
+    };
+    f.ex().EnviarComando(1, QString());
+    QVERIFY(f.ex().ListaComandos().isEmpty());
+    QCOMPARE(f.t->counters().NumeroPedido, 42);
+    QVERIFY(!QFile::exists(f.answerPath(answered)));
+    QVERIFY(f.op.notices.isEmpty());
+#endif
+}
+
 void TstExchange::notAnIntegerRepeatsNotice_data()
 {
     QTest::addColumn<int>("type");
@@ -408,13 +442,13 @@ void TstExchange::lateTillAnswerKept_data()
     QTest::addColumn<int>("supplies");
     QTest::addColumn<int>("cancellations");
     const QString feito = QStringLiteral("O PDV realizou %1 depois que a espera foi abandonada.");
-    QTest::newRow("withdrawal, OK") << 9 << "50,00;Troco;" << "OK" << feito.arg("a sangria") << 1 << 0 << 0;
-    QTest::newRow("supply, OK") << 10 << "80,00;Fundo;" << "OK" << feito.arg("o suprimento") << 0 << 1 << 0;
-    QTest::newRow("receipt cancellation, OK") << 11 << "123" << "OK" << feito.arg("o cancelamento do cupom") << 0 << 0
+    QTest::newRow("withdrawal, OK") << 9 << "50,00;Troco;" << "OK" << feito.arg("a sangria de R$ 50,00") << 1 << 0 << 0;
+    QTest::newRow("supply, OK") << 10 << "80,00;Fundo;" << "OK" << feito.arg("o suprimento de R$ 80,00") << 0 << 1 << 0;
+    QTest::newRow("receipt cancellation, OK") << 11 << "123" << "OK" << feito.arg("o cancelamento do cupom 123") << 0 << 0
                                               << 1;
     QTest::newRow("withdrawal, ERRO")
         << 9 << "50,00;Troco;" << "ERRO"
-        << QStringLiteral("O PDV recusou a sangria depois que a espera foi abandonada:\r\nCaixa fechado") << 0 << 0 << 0;
+        << QStringLiteral("O PDV recusou a sangria de R$ 50,00 depois que a espera foi abandonada:\r\nCaixa fechado") << 0 << 0 << 0;
 }
 
 void TstExchange::lateTillAnswerKept()

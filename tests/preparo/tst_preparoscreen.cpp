@@ -1,17 +1,24 @@
 // The preparation screen and the order-ready board through their real
 // widgets, offscreen: the cards and what they say, the ageing colours with a
 // fake clock, crossing off, ready, undo, the list of the last ready orders,
-// the keyboard as a bump bar, the board's columns and chime, and the band
-// when the journal cannot be read.
+// the keyboard as a bump bar, the board's columns and chime, the band
+// when the journal cannot be read, the wait for a journal not created yet,
+// the terminal's font, and the terminal beside the screen on one data
+// folder with a sale the PDV did not make after all.
+#include "core/theme.h"
 #include "kitchen/kitchen.h"
 #include "preparo/boardwindow.h"
 #include "preparo/chime.h"
 #include "preparo/preparowindow.h"
 #include "preparo/readylist.h"
 #include "tests/support/kitchenfixture.h"
+#include "tests/support/terminalfixture.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -35,6 +42,8 @@ private Q_SLOTS:
     void keyboard();
     void board();
     void band();
+    void waitingAndFont();
+    void terminalBeside();
 };
 
 namespace {
@@ -275,6 +284,103 @@ void TstPreparoScreen::band()
     QTRY_VERIFY(s.find(QStringLiteral("cardPedido_10")));
     QTRY_VERIFY(!s.find(QStringLiteral("lblSaude"))->isVisible());
     QVERIFY(s.find(QStringLiteral("cardPedido_9")));
+}
+
+// A clean first start: the screen waits for the journal the terminal is
+// creating, says so without the band, in the terminal's font.
+void TstPreparoScreen::waitingAndFont()
+{
+    KitchenFixture f;
+    f.journal.close();
+    for (const char *x : {"", "-wal", "-shm"})
+        QFile::remove(f.journalFile() + QLatin1String(x));
+    Screen s(f);
+    auto *vazio = s.find<QLabel>(QStringLiteral("lblSemPedidos"));
+    QTRY_VERIFY(vazio->isVisible());
+    QCOMPARE(vazio->text(), QStringLiteral("Aguardando o diário de vendas do terminal (%1).")
+                                .arg(QDir::toNativeSeparators(f.journalFile())));
+    QVERIFY(!s.find(QStringLiteral("lblSaude"))->isVisible());
+    QVERIFY(f.journal.open(f.now));
+    f.record(f.sale(5, 0, {"CSB001;1;Mix de Frutas;M;;"}));
+    QTRY_VERIFY(s.find(QStringLiteral("cardPedido_5")));
+    QVERIFY(!s.find(QStringLiteral("lblSaude"))->isVisible());
+
+    // The terminal's face (the first of its families on this machine), not the machine's default.
+    QString face;
+    for (const QString &family : themeFontFamilies())
+        if (face.isEmpty() && QFontDatabase::hasFamily(family))
+            face = family;
+    QVERIFY2(!face.isEmpty(), "none of the terminal's fonts is installed (scripts/packages.txt)");
+    QCOMPARE(QFontInfo(s.find<QLabel>(QStringLiteral("lblNumero_5"))->font()).family(), face);
+    Chime chime;
+    BoardWindow painel(s.kitchen, chime);
+    QCOMPARE(QFontInfo(painel.findChild<QLabel *>(QStringLiteral("painelPreparando"))->font()).family(), face);
+    preparo::ReadyList lista(s.kitchen, nullptr);
+    QCOMPARE(QFontInfo(lista.findChild<QLabel *>(QStringLiteral("lblSemProntos"))->font()).family(), face);
+}
+
+// The terminal and the preparation screen on one data folder, as a bar
+// runs them. Sale 20 is given up and counted as made by the PDV's
+// counters, so it becomes a card and is begun; the PDV's late "ERRO" takes it
+// out: its card goes and the staff are told. Sale 21 then takes the row
+// sale 20 had in the journal, and is a card all the same, its drink's
+// default fruits named.
+void TstPreparoScreen::terminalBeside()
+{
+    TerminalFixture t({"timeOut=4000"});
+    t.pdv();
+    const QString data = t.t->paths().dataDir;
+    Kitchen kitchen(data, {});
+    kitchen.start();
+    PreparoWindow window(kitchen);
+    window.resize(1280, 720);
+    window.show();
+    auto find = [&window](const QString &name) { return window.findChild<QWidget *>(name); };
+
+    t.t->config().timeOut = 300;
+    t.venda({12, 18});
+    t.pagar(pagamentos("50:0"));
+    t.t->counters().NumeroPedido = 20;
+    t.t->counters().QtdBatidos = 3;
+    t.t->exchange().EnviarComando(Command::OrderNumber, QString());
+    t.t->exchange().EnviarComando(Command::DrinkCount, QString());
+    t.pdv().queue(99, "REALIZAR", PdvReply::silent());
+    t.pdv().queue(2, PdvReply::ok(QStringLiteral("21")));
+    t.pdv().queue(3, PdvReply::ok(QStringLiteral("5")));
+    int id = 0;
+    t.op.onWaitTimedOut = [&](WaitForm &) {
+        id = t.t->exchange().lastSaleId();
+        return ScriptedOperator::WaitChoice::GiveUp;
+    };
+    t.t->checkout().btnFinalizarNotaClick();
+    QCOMPARE(t.t->history().count(), 1);
+    QTRY_VERIFY(find(QStringLiteral("cardPedido_20")));
+    tap(find(QStringLiteral("itemPedido_20_0")));
+    QTRY_VERIFY(find(QStringLiteral("itemPedido_20_0"))->property("riscado").toBool());
+
+    t.pdv().answer(id, PdvReply::erro(QStringLiteral("Rejeição 204")));
+    QTRY_VERIFY(t.t->exchange().givenUp().isEmpty());
+    QCOMPARE(t.t->history().count(), 0);
+    QTRY_VERIFY(!find(QStringLiteral("cardPedido_20")));
+    auto *aviso = window.findChild<QLabel *>(QStringLiteral("lblAvisoRetirado"));
+    QTRY_VERIFY(aviso->isVisible());
+    QCOMPARE(aviso->text(), QStringLiteral("Pedido 20 cancelado pelo PDV: não entregue."));
+
+    // Sale 21: a drink with its default fruits, through the order's own rules.
+    t.t->config().timeOut = 4000;
+    t.op.confirmAnswers = {mrNo};  // no extra
+    t.op.answerDrink({}, mrOk);
+    t.order().AdicionarBatido(QStringLiteral("CSB001"), QStringLiteral("CSB001"));
+    QCOMPARE(t.sale().ListaPedidos.size(), 1);
+    t.pagar(pagamentos("50:0"));
+    t.t->checkout().btnFinalizarNotaClick();
+    QCOMPARE(t.t->history().count(), 1);
+    QTRY_VERIFY(find(QStringLiteral("cardPedido_21")));
+    QVERIFY(!find(QStringLiteral("cardPedido_20")));
+    const QList<KitchenCard> cards = kitchen.cards();
+    QCOMPARE(cards.size(), 1);
+    QCOMPARE(cards[0].pedido.unidades[0].frutas, QStringList({"Banana", "Morango", "Mamão"}));
+    QVERIFY(kitchen.health().isEmpty());
 }
 
 QTEST_MAIN(TstPreparoScreen)

@@ -3,6 +3,8 @@
 #include "checkout/checkout.h"
 #include "terminal/terminal.h"
 
+#include <QFile>
+
 namespace quorbit {
 
 namespace {
@@ -167,6 +169,25 @@ void FillSampleJournal(const QString &path, const QDate &lastDay, int days, int 
         }
         j.recordSales(vendas);
     }
+}
+
+bool DamagePageHolding(const QString &path, const QByteArray &marker)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadWrite))
+        return false;
+    const QByteArray all = f.readAll();
+    const qsizetype at = all.indexOf(marker);
+    if (all.size() < 100 || at < 0)
+        return false;
+    // The page size is in the header, big-endian at offset 16 (1 means 65536).
+    int pageSize = (quint8(all.at(16)) << 8) | quint8(all.at(17));
+    if (pageSize == 1)
+        pageSize = 65536;
+    const qint64 page = at / pageSize;
+    if (page == 0 || !f.seek(page * pageSize))
+        return false;
+    return f.write(QByteArray(pageSize, char(0xA5))) == pageSize;
 }
 
 }  // namespace quorbit

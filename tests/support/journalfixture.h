@@ -26,4 +26,9 @@ JournalSale SampleJournalSale(unsigned seed, const QDateTime &when);
 // `lastDay`, spread over the opening hours. One transaction per day.
 void FillSampleJournal(const QString &path, const QDate &lastDay, int days, int perDay);
 
+// Damages the page of the SQLite file at `path` (closed, its log written
+// back) that holds `marker`, as a failing disk would: the page is
+// overwritten with garbage. False when the marker is not in the file.
+bool DamagePageHolding(const QString &path, const QByteArray &marker);
+
 }  // namespace quorbit

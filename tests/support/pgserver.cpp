@@ -6,7 +6,9 @@
 #include <QProcess>
 
 #include <algorithm>
+#ifndef Q_OS_WIN
 #include <unistd.h>
+#endif
 
 namespace quorbit {
 
@@ -21,7 +23,11 @@ PgServer::PgServer() : m_dir(QDir::tempPath() + QStringLiteral("/quorbit-pg-XXXX
             m_bin = root.filePath(v + QStringLiteral("/bin"));
             break;
         }
+#ifdef Q_OS_WIN
+    m_asPostgres = false;  // no PostgreSQL there: the tests that need it skip
+#else
     m_asPostgres = geteuid() == 0;
+#endif
     m_port = 20000 + int(QCoreApplication::applicationPid() % 20000);
 }
 

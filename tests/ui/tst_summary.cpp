@@ -1,5 +1,5 @@
 // "Resumo do Dia" on the real window, offscreen: the supervisor guard, the
-// figures of the hand-worked fixture day read by objectName, the hour chart,
+// figures of the hand-worked fixture day read by objectName, the charts and their axis,
 // the day keys, the export (never over figures the journal could not give)
 // and the fit at 1366 x 768.
 #include "tests/support/modalscript.h"
@@ -8,14 +8,10 @@
 #include "tests/support/journalfixture.h"
 #include "tests/support/screenfixture.h"
 #include "tests/support/scriptedoperator.h"
+#include "ui/kit/barchart.h"
 #include "ui/summary/summarypage.h"
 
 #include <QApplication>
-#include <QBarCategoryAxis>
-#include <QBarSeries>
-#include <QBarSet>
-#include <QChart>
-#include <QChartView>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -89,6 +85,8 @@ private Q_SLOTS:
     void fitsWithoutScrolling_data();
     void fitsWithoutScrolling();
     void serverThatNeverAnswers();
+    void chartAxis_data();
+    void chartAxis();
 };
 
 void TstSummary::supervisorGuard()
@@ -167,19 +165,22 @@ void TstSummary::figuresOfTheFixtureDay()
     QVERIFY(!sc.page()->findChild<QLabel *>(QStringLiteral("lblResumoAviso"))->isVisible());
 
     // Sales per hour: the bars of the chart.
-    auto *view = sc.page()->findChild<QChartView *>(QStringLiteral("chartResumoHoras"));
-    QVERIFY(view);
-    auto *series = qobject_cast<QBarSeries *>(view->chart()->series().value(0));
-    QVERIFY(series);
-    auto *axis = qobject_cast<QBarCategoryAxis *>(view->chart()->axes(Qt::Horizontal).value(0));
-    QVERIFY(axis);
+    auto *chart = sc.page()->findChild<ui::BarChart *>(QStringLiteral("chartResumoHoras"));
+    QVERIFY(chart);
     QStringList bars;
-    const QBarSet *set = series->barSets().value(0);
-    for (int i = 0; i < set->count(); ++i)
-        if (set->at(i) > 0)
-            bars << axis->at(i) + QLatin1Char('=') + QString::number(set->at(i));
+    const QStringList hours = chart->categories();
+    for (int i = 0; i < hours.size(); ++i)
+        if (chart->values().at(i) > 0)
+            bars << hours.at(i) + QLatin1Char('=') + QString::number(chart->values().at(i));
     QCOMPARE(bars, QStringList({"0=1", "8=1", "9=1", "12=2", "19=1"}));
-    QCOMPARE(axis->at(axis->count() - 1), QStringLiteral("22"));
+    QCOMPARE(hours.last(), QStringLiteral("22"));
+    // The tallest bar (2 sales) keeps its label inside the chart.
+    QVERIFY(chart->axis().top >= 2 * 1.2);
+    // Amounts by method, in the order of the list beside the chart.
+    auto *methods = sc.page()->findChild<ui::BarChart *>(QStringLiteral("chartResumoFormas"));
+    QVERIFY(methods);
+    QCOMPARE(methods->categories().value(0), sc.text(QStringLiteral("lblResumoFormaNome_0")));
+    QCOMPARE(methods->values().value(4), 10.5);
 }
 
 void TstSummary::dayKeysAndExport()
@@ -284,6 +285,33 @@ void TstSummary::exportNeverOverMissingFigures()
     QByteArray log;
     QVERIFY(textfile::readBytes(sc.s->t->paths().logFile, &log));
     QVERIFY(textfile::decode(log).contains(reason));
+}
+
+void TstSummary::chartAxis_data()
+{
+    QTest::addColumn<double>("max");
+    QTest::addColumn<bool>("whole");
+    QTest::addColumn<double>("top");
+    QTest::addColumn<double>("step");
+    QTest::newRow("no sales") << 0.0 << true << 1.0 << 1.0;
+    QTest::newRow("one sale, counts stay whole") << 1.2 << true << 2.0 << 1.0;
+    QTest::newRow("counts never step by 2.5") << 7.2 << true << 10.0 << 5.0;
+    QTest::newRow("exactly on a tick") << 300.0 << false << 300.0 << 100.0;
+    QTest::newRow("just past a round top") << 1001.0 << false << 1500.0 << 500.0;
+    QTest::newRow("cents") << 0.35 << false << 0.4 << 0.2;
+}
+
+// Four ticks from 0 to a round top that is never below the largest bar.
+void TstSummary::chartAxis()
+{
+    QFETCH(double, max);
+    QFETCH(bool, whole);
+    QFETCH(double, top);
+    QFETCH(double, step);
+    const ui::ValueAxis a = ui::niceAxis(max, 4, whole);
+    QCOMPARE(a.top, top);
+    QCOMPARE(a.step, step);
+    QCOMPARE(a.ticks, qRound(top / step) + 1);
 }
 
 void TstSummary::fitsWithoutScrolling_data()

@@ -13,7 +13,9 @@
 #include "tests/support/scriptedoperator.h"
 #include "tests/support/terminalfixture.h"
 #include "tests/support/testdata.h"
+#include "till/backup.h"
 #include "ui/shell/forms.h"
+#include "ui/till/functionspage.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -23,7 +25,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
+#include <QPushButton>
 #include <QScrollBar>
+#include <QSemaphore>
 #include <QTest>
 #include <QTimer>
 #include <QXmlStreamReader>
@@ -69,6 +73,7 @@ private Q_SLOTS:
     void stockForm();
     void identifyForm();
     void registerForm();
+    void backupKeyWaits();
 };
 
 void TstTillForms::supervisorForm()
@@ -294,6 +299,36 @@ void TstTillForms::registerForm()
     QCOMPARE(got, (QStringList{"nome=ana q", "cpf=12345678901", "endereco=", "complemento=", "numero=", "bairro=",
                                "cidade=", "uf=sp", "cep=", "telefone1=021999998888", "telefone2=", "telefone3="}));
     QCOMPARE(f.sent, (Sent{{6, ""}}));
+}
+
+// "Cópia de Segurança" copies aside: its key waits while the copy runs and
+// the page stays alive; the end is a notice.
+void TstTillForms::backupKeyWaits()
+{
+    QTemporaryDir raiz;
+    TerminalFixture f({QStringLiteral("pastaBackup=") + raiz.path()});
+    f.op.on<SupervisorForm>() = [](SupervisorForm &d) {
+        d.sSenha = QStringLiteral("1234");
+        return int(mrOk);
+    };
+    QSemaphore liberada;
+    backup::MenuBackup &b = f.till().backup();
+    b.work = [&, real = b.work](const QString &d, const QString &r, const QDateTime &now, const std::atomic_bool &stop) {
+        liberada.acquire();
+        return real(d, r, now, stop);
+    };
+    FunctionsPage page(*f.t);
+    page.resize(1280, 800);
+    page.show();
+    auto *key = page.findChild<QPushButton *>(QStringLiteral("btnCopiaSeguranca"));
+    QVERIFY(key);
+    tap(&page, QStringLiteral("btnCopiaSeguranca"));
+    QVERIFY(!key->isEnabled());
+    QCOMPARE(key->text().simplified(), QStringLiteral("Copiando..."));
+    liberada.release();
+    QTRY_VERIFY(key->isEnabled());
+    QCOMPARE(key->text().simplified(), QStringLiteral("Cópia de Segurança"));
+    QVERIFY2(f.op.notices.last().startsWith(QStringLiteral("Cópia de segurança feita em")), qPrintable(f.op.notices.last()));
 }
 
 QTEST_MAIN(TstTillForms)

@@ -30,8 +30,8 @@ PendingSalesPage::PendingSalesPage(Terminal &term, QWidget *parent) : QWidget(pa
     root->addLayout(top);
 
     auto *help = ui::label(this, QStringLiteral("lblVendasPendentesAjuda"),
-                           QStringLiteral("Vendas enviadas ao PDV que nunca tiveram resposta. Confira cada uma no PDV "
-                                          "antes de decidir."),
+                           QStringLiteral("Vendas e operações de caixa enviadas ao PDV que nunca tiveram resposta. "
+                                          "Confira cada uma no PDV antes de decidir."),
                            13, false);
     help->setWordWrap(true);
     root->addWidget(help);
@@ -54,6 +54,10 @@ PendingSalesPage::PendingSalesPage(Terminal &term, QWidget *parent) : QWidget(pa
     connect(back, &QPushButton::clicked, this, &PendingSalesPage::backRequested);
     // A late answer read while the page is open settles its sale: the row goes.
     connect(&m_terminal.exchange(), &Exchange::lateSaleAnswered, this, [this] {
+        if (isVisible())
+            refresh();
+    });
+    connect(&m_terminal.exchange(), &Exchange::lateCashAnswered, this, [this] {
         if (isVisible())
             refresh();
     });
@@ -85,9 +89,9 @@ void PendingSalesPage::refresh()
         auto *texts = new QVBoxLayout;
         texts->setSpacing(2);
         auto *head = ui::label(row, QStringLiteral("lblPendente_%1").arg(n),
-                               QStringLiteral("Pedido Nº %1   %2   R$ %3")
-                                   .arg(v.numero)
-                                   .arg(v.quando.toString(QStringLiteral("dd/MM/yyyy HH:mm")), FormatMoney(v.total)),
+                               v.titulo + QStringLiteral("   ")
+                                   + v.quando.toString(QStringLiteral("dd/MM/yyyy HH:mm"))
+                                   + (v.totalKnown ? QStringLiteral("   R$ ") + FormatMoney(v.total) : QString()),
                                16);
         auto *lines = ui::label(row, QStringLiteral("lblPendenteItens_%1").arg(n), v.linhas.join(QLatin1Char('\n')), 13,
                                 false);

@@ -1,5 +1,6 @@
 #include "ui/kit/style.h"
 #include "ui/kit/dialogbase.h"
+#include "core/theme.h"
 
 #include <QAbstractScrollArea>
 #include <QFontDatabase>
@@ -7,6 +8,7 @@
 #include <QPainter>
 #include <QRawFont>
 #include <cmath>
+#include <QDir>
 #include <QFile>
 #include <QScroller>
 #include <QScrollerProperties>
@@ -17,8 +19,14 @@ namespace quorbit::ui {
 
 QStringList fontFamilies()
 {
-    return {QStringLiteral("Antipasto"), QStringLiteral("Quicksand"), QStringLiteral("DejaVu Sans"),
-            QStringLiteral("Noto Color Emoji")};
+    return themeFontFamilies();
+}
+
+void addFontsOf(const QString &folder)
+{
+    const QDir dir(folder);
+    for (const QString &name : dir.entryList({QStringLiteral("*.ttf"), QStringLiteral("*.otf")}, QDir::Files))
+        QFontDatabase::addApplicationFont(dir.filePath(name));
 }
 
 QFont antipasto(int pointSize, bool bold)

@@ -19,6 +19,10 @@ namespace quorbit::ui {
 QFont antipasto(int pointSize, bool bold = true);
 // The application's default font families.
 QStringList fontFamilies();
+// Makes the fonts (.ttf, .otf) of a folder known to the application: the
+// Windows installer puts the faces the screen is drawn in beside the
+// programs, in fonts\. A folder that is not there adds nothing.
+void addFontsOf(const QString &folder);
 
 // "#AARRGGBB" as a style-sheet rgba(...) value.
 QString cssColor(const QColor &c);

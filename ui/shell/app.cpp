@@ -12,6 +12,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QLockFile>
+#include <QMessageBox>
 #include <QTimer>
 
 namespace quorbit {
@@ -92,12 +94,15 @@ int runApplication(int argc, char **argv, const AppOptions &options)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quorbit Module"));
+    ui::addFontsOf(QApplication::applicationDirPath() + QStringLiteral("/fonts"));
     QFont font = ui::antipasto(12, false);
     QApplication::setFont(font);
 
     QStringList args = QApplication::arguments();
     args.removeFirst();
-    const QString dataDir = options.baseDir.isEmpty() ? dataDirFromArguments(&args) : QString();
+    QString dataDir = options.baseDir.isEmpty() ? dataDirFromArguments(&args) : QString();
+    if (dataDir.isEmpty() && options.baseDir.isEmpty())
+        dataDir = installedDataDir(QApplication::applicationDirPath());
     const Paths paths = !dataDir.isEmpty() ? pathsOfDataDir(dataDir)
                         : Paths::fromBase(options.baseDir.isEmpty() ? QApplication::applicationDirPath()
                                                                      : options.baseDir);
@@ -107,6 +112,17 @@ int runApplication(int argc, char **argv, const AppOptions &options)
     // the window is styled once. Start-up reads the theme again and changes
     // the sheet only if it differs (the legacy configuration it copies over
     // the current one).
+#ifdef Q_OS_WIN
+    // One terminal per data folder: a second one (the Start menu while the
+    // one started with Windows runs) would send the PDV every command twice.
+    // Linux leaves this to the kiosk's service. The lock of a terminal that
+    // died is taken over.
+    QLockFile instance(paths.dataDir + QStringLiteral("quorbit.lock"));
+    if (!instance.tryLock(0)) {
+        QMessageBox::information(nullptr, QStringLiteral("Quorbit"), QStringLiteral("O terminal já está aberto."));
+        return 0;
+    }
+#endif
     app.setStyleSheet(startUpStyleSheet(paths));
     ServiceNotifier service;
     service.start();

@@ -1,26 +1,20 @@
 #include "ui/summary/summarypage.h"
+#include "ui/kit/barchart.h"
 #include "ui/kit/dialogbase.h"
 #include "ui/kit/style.h"
 
 #include "central/summary.h"
 #include "terminal/terminal.h"
 
-#include <QBarCategoryAxis>
-#include <QBarSeries>
-#include <QBarSet>
-#include <QChart>
-#include <QChartView>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QTableWidget>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QHorizontalBarSeries>
 #include <QLabel>
 #include <QLocale>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QValueAxis>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -71,32 +65,17 @@ QColor accentOf(const TTheme &th)
     return c;
 }
 
-QChartView *makeChartView(QWidget *parent, const QString &name)
+ui::BarChart *makeChart(QWidget *parent, const QString &name, Qt::Orientation bars)
 {
-    auto *chart = new QChart;
-    chart->setBackgroundVisible(false);
-    chart->setPlotAreaBackgroundVisible(false);
-    chart->legend()->hide();
-    chart->setMargins(QMargins(0, 0, 0, 0));
-    chart->setAnimationOptions(QChart::NoAnimation);
-    chart->setLocalizeNumbers(true);
-    chart->setLocale(QLocale(QLocale::Portuguese, QLocale::Brazil));
-    auto *view = new QChartView(chart, parent);
-    view->setObjectName(name);
-    view->setRenderHint(QPainter::Antialiasing);
-    view->setStyleSheet(QStringLiteral("background: transparent;"));
+    auto *chart = new ui::BarChart(bars, parent);
+    chart->setObjectName(name);
+    chart->setFont(ui::antipasto(11, true));
+    chart->setTextColor(kText);
+    chart->setGridColor(kGrid);
     // The page shares the width with the order panel: the chart gives way.
-    view->setMinimumSize(80, 150);
-    view->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Expanding);
-    return view;
-}
-
-void styleAxis(QAbstractAxis *axis, int pt)
-{
-    axis->setLabelsFont(ui::antipasto(pt, true));
-    axis->setLabelsColor(kText);
-    axis->setGridLineColor(kGrid);
-    axis->setLinePenColor(kGrid);
+    chart->setMinimumSize(80, 150);
+    chart->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Expanding);
+    return chart;
 }
 
 }  // namespace
@@ -231,13 +210,13 @@ SummaryPage::SummaryPage(Terminal &term, QWidget *parent) : QWidget(parent), m_t
     }
     mgrid->setRowStretch(MethodRows, 1);
     mh->addLayout(mgrid, 0);
-    m_methodsChart = makeChartView(methods, QStringLiteral("chartResumoFormas"));
+    m_methodsChart = makeChart(methods, QStringLiteral("chartResumoFormas"), Qt::Horizontal);
     mh->addWidget(m_methodsChart, 1);
     body->addLayout(mh, 1);
     middle->addWidget(methods, 1);
 
     auto *hours = makeCard(this, QStringLiteral("pResumoHoras"), QStringLiteral("Vendas por hora"), &body);
-    m_hoursChart = makeChartView(hours, QStringLiteral("chartResumoHoras"));
+    m_hoursChart = makeChart(hours, QStringLiteral("chartResumoHoras"), Qt::Vertical);
     body->addWidget(m_hoursChart, 1);
     middle->addWidget(hours, 1);
     cols->addLayout(middle, 1);
@@ -494,93 +473,43 @@ void SummaryPage::render()
 
 void SummaryPage::renderMethodsChart()
 {
-    QChart *chart = m_methodsChart->chart();
-    chart->removeAllSeries();
-    for (QAbstractAxis *a : chart->axes())
-        chart->removeAxis(a), delete a;
-    // Largest on top: a horizontal bar chart draws its first category at the bottom.
+    // Largest on top, in the order of the list beside it, which names them.
     QStringList names;
-    auto *set = new QBarSet(QStringLiteral("Valor"));
-    set->setColor(accentOf(m_terminal.TemaAtual()));
-    set->setBorderColor(Qt::transparent);
-    double maior = 0;
-    for (qsizetype i = m_summary.formas.size() - 1; i >= 0; --i) {
-        const double reais = m_summary.formas[i].valor / 100.0;
-        names << m_summary.formas[i].nome;
-        *set << reais;
-        maior = qMax(maior, reais);
+    QList<double> reais;
+    for (const auto &f : m_summary.formas) {
+        names << f.nome;
+        reais << f.valor / 100.0;
     }
-    if (names.isEmpty()) {
-        names << QStringLiteral("—");
-        *set << 0;
-    }
-    auto *series = new QHorizontalBarSeries;
-    series->append(set);
-    series->setBarWidth(0.6);
-    chart->addSeries(series);
-    auto *categorias = new QBarCategoryAxis;
-    categorias->append(names);
-    styleAxis(categorias, 12);
-    categorias->setGridLineVisible(false);
-    categorias->setLabelsVisible(false);  // the names stand in the list beside, in the same order
-    auto *valores = new QValueAxis;
-    valores->setRange(0, maior > 0 ? maior * 1.05 : 1);
-    valores->setLabelFormat(QStringLiteral("%.0f"));
-    valores->setTickCount(4);
-    valores->applyNiceNumbers();
-    styleAxis(valores, 11);
-    chart->addAxis(categorias, Qt::AlignLeft);
-    chart->addAxis(valores, Qt::AlignBottom);
-    series->attachAxis(categorias);
-    series->attachAxis(valores);
+    m_methodsChart->setBarColor(accentOf(m_terminal.TemaAtual()));
+    m_methodsChart->setBarWidth(0.6);
+    m_methodsChart->setCategoryLabelsVisible(false);
+    m_methodsChart->setHeadroom(1.05);
+    m_methodsChart->setTickCount(4);
+    m_methodsChart->setBars(names, reais);
 }
 
 void SummaryPage::renderHoursChart()
 {
-    QChart *chart = m_hoursChart->chart();
-    chart->removeAllSeries();
-    for (QAbstractAxis *a : chart->axes())
-        chart->removeAxis(a), delete a;
     // The usual opening hours, widened to every hour that had a sale.
-    int first = 7, ultima = 22;
+    int first = 7, last = 22;
     for (const auto &h : m_summary.horas)
         if (h.vendas > 0) {
             first = qMin(first, h.hora);
-            ultima = qMax(ultima, h.hora);
+            last = qMax(last, h.hora);
         }
-    auto *set = new QBarSet(QStringLiteral("Vendas"));
-    set->setColor(accentOf(m_terminal.TemaAtual()));
-    set->setBorderColor(Qt::transparent);
-    set->setLabelColor(kText);
-    set->setLabelFont(ui::antipasto(11, true));
-    QStringList horas;
-    int maior = 0;
-    for (int h = first; h <= ultima; ++h) {
-        const int n = m_summary.horas.value(h).vendas;
-        *set << n;
-        horas << QString::number(h);
-        maior = qMax(maior, n);
+    QStringList hours;
+    QList<double> sales;
+    for (int h = first; h <= last; ++h) {
+        hours << QString::number(h);
+        sales << m_summary.horas.value(h).vendas;
     }
-    auto *series = new QBarSeries;
-    series->append(set);
-    series->setBarWidth(0.75);
-    series->setLabelsVisible(true);
-    series->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
-    series->setLabelsFormat(QStringLiteral("@value"));
-    chart->addSeries(series);
-    auto *categorias = new QBarCategoryAxis;
-    categorias->append(horas);
-    styleAxis(categorias, 11);
-    categorias->setGridLineVisible(false);
-    auto *valores = new QValueAxis;
-    valores->setRange(0, qMax(1, int(maior * 1.2 + 0.99)));
-    valores->setLabelFormat(QStringLiteral("%d"));
-    valores->setTickCount(4);
-    styleAxis(valores, 11);
-    chart->addAxis(categorias, Qt::AlignBottom);
-    chart->addAxis(valores, Qt::AlignLeft);
-    series->attachAxis(categorias);
-    series->attachAxis(valores);
+    m_hoursChart->setBarColor(accentOf(m_terminal.TemaAtual()));
+    m_hoursChart->setBarWidth(0.75);
+    m_hoursChart->setValueLabelsVisible(true);
+    m_hoursChart->setWholeValues(true);
+    m_hoursChart->setHeadroom(1.2);
+    m_hoursChart->setTickCount(4);
+    m_hoursChart->setBars(hours, sales);
 }
 
 }  // namespace quorbit

@@ -10,7 +10,6 @@
 #include <QHash>
 #include <QWidget>
 
-class QChartView;
 class QComboBox;
 class QTableWidget;
 class QGridLayout;
@@ -20,6 +19,9 @@ class QPushButton;
 
 namespace quorbit {
 
+namespace ui {
+class BarChart;
+}
 class Terminal;
 
 class SummaryPage : public QWidget {
@@ -68,7 +70,7 @@ private:
     QList<QLabel *> m_methodNames, m_methodValues;
     QList<QLabel *> m_topNames, m_topUnits, m_topValues;
     QProgressBar *m_sizes = nullptr;
-    QChartView *m_methodsChart = nullptr, *m_hoursChart = nullptr;
+    ui::BarChart *m_methodsChart = nullptr, *m_hoursChart = nullptr;
     QWidget *m_hubRow = nullptr, *m_dayArea = nullptr;
     QComboBox *m_scope = nullptr, *m_period = nullptr;
     QTableWidget *m_days = nullptr;

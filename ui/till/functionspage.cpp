@@ -102,7 +102,7 @@ FunctionsPage::FunctionsPage(Terminal &term, QWidget *parent) : QWidget(parent),
              {QStringLiteral("btnVendasPendentes"), QStringLiteral("Vendas pendentes"),
               [this] { Q_EMIT pendingSalesRequested(); }},
              {QStringLiteral("btnCopiaSeguranca"), QString::fromUtf8("Cópia de Segurança"),
-              [this] { backup::fromMenu(m_terminal, m_terminal.till()); }},
+              [this] { m_terminal.till().backup().start(); }},
              {QString(), QString(), {}},
              {QStringLiteral("btnCancelarUltimoCupom"), QStringLiteral("Cancelar Cupom"),
               [this] { m_terminal.till().btnCancelarUltimoCupomClick(); }, true},
@@ -123,6 +123,12 @@ FunctionsPage::FunctionsPage(Terminal &term, QWidget *parent) : QWidget(parent),
     };
     refreshCentral();
     connect(&m_terminal, &Terminal::hubStateChanged, lblCentral, refreshCentral);
+    // Sales crossing the network in clear: said where the supervisor looks.
+    lblCentralSemTls = label(page, QStringLiteral("lblCentralSemTls"), m_terminal.hubTlsWarning(), 14, true);
+    lblCentralSemTls->setWordWrap(true);
+    lblCentralSemTls->setStyleSheet(QStringLiteral("#lblCentralSemTls { color: #FFD166; }"));
+    lblCentralSemTls->setVisible(!lblCentralSemTls->text().isEmpty());
+    v->addWidget(lblCentralSemTls);
     auto *bottom = new QHBoxLayout;
     auto *sair = ui::key(page, QStringLiteral("btnSair"), QStringLiteral("SAIR"),
                          ui::pageKey(18, QStringLiteral("Quorbit_Btn_Light1"), QSize(200, 64)));
@@ -138,6 +144,16 @@ FunctionsPage::FunctionsPage(Terminal &term, QWidget *parent) : QWidget(parent),
 
     btnFecharOperacoes = page->findChild<QPushButton *>(QStringLiteral("btnFecharOperacoes"));
     btnFecharOperacoes->setVisible(false);
+
+    // A backup under way: its key waits until the copy ends (the screen and
+    // the sale go on meanwhile).
+    auto *copia = page->findChild<QPushButton *>(QStringLiteral("btnCopiaSeguranca"));
+    auto showBackup = [copia](bool running) {
+        copia->setEnabled(!running);
+        copia->setText(running ? QStringLiteral("Copiando...") : QString::fromUtf8("Cópia de Segurança"));
+    };
+    showBackup(m_terminal.till().backup().running());
+    connect(&m_terminal.till().backup(), &backup::MenuBackup::runningChanged, copia, showBackup);
 }
 
 void FunctionsPage::setFecharOperacoesVisible(bool visible)

@@ -33,6 +33,7 @@ private:
     Terminal &m_terminal;
     QPushButton *btnFecharOperacoes = nullptr;
     QLabel *lblCentral = nullptr;  // the central server's state; hidden when there is none
+    QLabel *lblCentralSemTls = nullptr;  // a remote server without TLS; hidden otherwise
 };
 
 }  // namespace quorbit
