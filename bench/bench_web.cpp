@@ -50,26 +50,26 @@ QString DaySql(const QDate &day, int dayIndex, int perDay)
                "WITH t AS (SELECT 'Loja ' || l AS loja, 'caixa-' || c AS terminal,"
                "  md5('diario' || l || c)::uuid AS diario FROM generate_series(1, 3) l, generate_series(1, 3) c),"
                " s AS (SELECT t.*, n, %2 * (%3 + 3) + n AS seq, ('%1'::date + time '08:00' + n * interval '40 seconds') AS quando,"
-               "  1200 + (n %% 7) * 150 AS preco, 1 + n %% 3 AS linhas FROM t, generate_series(1, %3) n)"
+               "  1200 + (n % 7) * 150 AS preco, 1 + n % 3 AS linhas FROM t, generate_series(1, %3) n)"
                " INSERT INTO eventos(uid, loja, terminal, diario, seq, tipo, quando, dia, dados)"
-               " SELECT md5(loja || terminal || seq)::uuid, loja, terminal, diario, seq, 'venda', quando, '%1',"
+               " SELECT md5(loja || terminal || seq)::uuid, loja, terminal, diario, seq, 'venda', quando, '%1'::date,"
                "  jsonb_build_object('dia', '%1', 'hora', to_char(quando, 'HH24:MI:SS'), 'numero', n,"
-               "   'bruto', preco * linhas, 'total', preco * linhas - (n %% 10 = 0)::int * 100, 'pago', preco * linhas,"
-               "   'troco', 0, 'desconto', (n %% 10 = 0)::int * 100, 'acrescimo', 0, 'entrega', 0, 'delivery', false,"
+               "   'bruto', preco * linhas, 'total', preco * linhas - (n % 10 = 0)::int * 100, 'pago', preco * linhas,"
+               "   'troco', 0, 'desconto', (n % 10 = 0)::int * 100, 'acrescimo', 0, 'entrega', 0, 'delivery', false,"
                "   'promocional', 0,"
-               "   'pagamentos', CASE WHEN n %% 5 = 0 THEN jsonb_build_array("
+               "   'pagamentos', CASE WHEN n % 5 = 0 THEN jsonb_build_array("
                "     jsonb_build_object('forma', 'Dinheiro', 'valor', 1000, 'liquido', 1000),"
-               "     jsonb_build_object('forma', 'Pix', 'valor', preco * linhas - (n %% 10 = 0)::int * 100 - 1000,"
-               "      'liquido', preco * linhas - (n %% 10 = 0)::int * 100 - 1000))"
-               "    ELSE jsonb_build_array(jsonb_build_object('forma', (ARRAY['Dinheiro', 'Pix', 'Cartão Débito', 'Visa Crédito'])[1 + n %% 4],"
-               "     'valor', preco * linhas - (n %% 10 = 0)::int * 100, 'liquido', preco * linhas - (n %% 10 = 0)::int * 100)) END,"
-               "   'itens', (SELECT jsonb_agg(jsonb_build_object('codigo', 'CSB0' || (10 + (n + k) %% 12), 'nome', 'Batido ' || (10 + (n + k) %% 12),"
-               "     'tamanho', CASE WHEN k %% 2 = 0 THEN 'M' ELSE 'G' END, 'valor', preco)) FROM generate_series(1, linhas) k))"
+               "     jsonb_build_object('forma', 'Pix', 'valor', preco * linhas - (n % 10 = 0)::int * 100 - 1000,"
+               "      'liquido', preco * linhas - (n % 10 = 0)::int * 100 - 1000))"
+               "    ELSE jsonb_build_array(jsonb_build_object('forma', (ARRAY['Dinheiro', 'Pix', 'Cartão Débito', 'Visa Crédito'])[1 + n % 4],"
+               "     'valor', preco * linhas - (n % 10 = 0)::int * 100, 'liquido', preco * linhas - (n % 10 = 0)::int * 100)) END,"
+               "   'itens', (SELECT jsonb_agg(jsonb_build_object('codigo', 'CSB0' || (10 + (n + k) % 12), 'nome', 'Batido ' || (10 + (n + k) % 12),"
+               "     'tamanho', CASE WHEN k % 2 = 0 THEN 'M' ELSE 'G' END, 'valor', preco)) FROM generate_series(1, linhas) k))"
                " FROM s"
                " UNION ALL SELECT gen_random_uuid(), loja, terminal, diario, %2 * (%3 + 3) + %3 + 1, 'sangria',"
-               "  '%1'::date + time '15:00', '%1', jsonb_build_object('dia', '%1', 'hora', '15:00:00', 'valor', 5000) FROM t"
+               "  '%1'::date + time '15:00', '%1'::date, jsonb_build_object('dia', '%1', 'hora', '15:00:00', 'valor', 5000) FROM t"
                " UNION ALL SELECT gen_random_uuid(), loja, terminal, diario, %2 * (%3 + 3) + %3 + 2, 'venda_retirada',"
-               "  '%1'::date + time '16:00', '%1', jsonb_build_object('dia', '%1', 'hora', '08:00:40',"
+               "  '%1'::date + time '16:00', '%1'::date, jsonb_build_object('dia', '%1', 'hora', '08:00:40',"
                "   'venda', md5(loja || terminal || (%2 * (%3 + 3) + 1))::uuid::text) FROM t")
         .arg(day.toString(Qt::ISODate))
         .arg(dayIndex)
@@ -171,6 +171,8 @@ int main(int argc, char *argv[])
     }
     std::printf("\nFor contrast, today for all shops by scanning the events: %.0f ms (net R$ %s)\n",
                 double(scan.nsecsElapsed()) / 1e6, qPrintable(formatCents(s.liquido)));
+    web = QSqlDatabase();
+    db = QSqlDatabase();
     hub::disconnect(QStringLiteral("web"));
     hub::disconnect(QStringLiteral("dono"));
     return 0;

@@ -286,7 +286,8 @@ void TestBackup::restoreRefused()
     QFETCH(QString, motivo);
     Scratch scratch;
     QTemporaryDir raiz;
-    TerminalFixture f(TerminalSetup{{QStringLiteral("pastaBackup=") + raiz.path()}, {}}, TerminalFixture::Started);
+    TerminalFixture f(TerminalSetup{{QStringLiteral("modoTeste=1"), QStringLiteral("pastaBackup=") + raiz.path()}, {}},
+                      TerminalFixture::Started);
     QVERIFY(f.started);
     const QString dados = f.t->paths().dataDir;
     QVERIFY(f.t->journal().recordSale(saleNumber(1)));

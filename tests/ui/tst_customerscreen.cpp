@@ -189,6 +189,9 @@ private Q_SLOTS:
     void chooseScreen_data();
     void chooseScreen();
     void onTheSecondScreenWithoutFocus();
+    void roomBeside_data();
+    void roomBeside();
+    void oneScreenNeverCovered();
     void followsTheSale();
     void pixOnlyForPixKindWithKey_data();
     void pixOnlyForPixKindWithKey();
@@ -254,6 +257,62 @@ void TstCustomerScreen::onTheSecondScreenWithoutFocus()
     QVERIFY(!c->isActiveWindow());
     for (QWidget *child : c->findChildren<QWidget *>())
         QVERIFY2(!child->hasFocus(), qPrintable(child->objectName()));
+}
+
+void TstCustomerScreen::roomBeside_data()
+{
+    QTest::addColumn<QRect>("available");
+    QTest::addColumn<QRect>("operatorWindow");
+    QTest::addColumn<QRect>("room");
+    QTest::newRow("operator's window full screen") << QRect(0, 0, 1416, 788) << QRect(0, 0, 1416, 788) << QRect();
+    QTest::newRow("room at the right") << QRect(0, 0, 2440, 800) << QRect(0, 0, 1416, 788)
+                                       << QRect(1416, 0, 1024, 600);
+    QTest::newRow("room at the left, smaller than the most")
+        << QRect(0, 0, 1920, 1080) << QRect(1320, 0, 600, 1080) << QRect(0, 0, 1024, 600);
+    QTest::newRow("below wider than at the right") << QRect(0, 0, 1920, 1080) << QRect(0, 0, 1500, 700)
+                                                   << QRect(0, 700, 1024, 380);
+    QTest::newRow("strips too thin") << QRect(0, 0, 1366, 768) << QRect(100, 100, 1100, 600) << QRect();
+    QTest::newRow("operator's window elsewhere") << QRect(0, 0, 800, 600) << QRect(900, 0, 400, 400)
+                                                 << QRect(0, 0, 800, 600);
+}
+
+void TstCustomerScreen::roomBeside()
+{
+    QFETCH(QRect, available);
+    QFETCH(QRect, operatorWindow);
+    QFETCH(QRect, room);
+    QCOMPARE(TfrmCliente::roomBeside(available, operatorWindow, QSize(1024, 600)), room);
+}
+
+// The operator's screen named for the customer too: no room beside the
+// operator's window, no customer's window (said once in the log); room made,
+// the window opens there, and never over the operator's.
+void TstCustomerScreen::oneScreenNeverCovered()
+{
+    const QList<QScreen *> screens = QGuiApplication::screens();
+    qsizetype operador = 0;
+    while (operador < screens.size() && screens[operador]->name() != QLatin1String("operador"))
+        ++operador;
+    Screen s(kPixConfig + QStringList{QStringLiteral("telaClienteMonitor=%1").arg(operador)});
+    QVERIFY(s.started);
+    TfrmCliente *c = s.cliente();
+    QVERIFY(c);
+    QApplication::processEvents();
+    QVERIFY(!c->isVisible());
+    QCOMPARE(s.logText().count(QStringLiteral("Tela do cliente: não há uma segunda tela")), 1);
+
+    // The operator's window moved right, still on its screen: a strip too
+    // narrow for the customer's window leaves it closed, a wide one opens it.
+    s.w->move(c->minimumSizeHint().width() - 20, 0);
+    for (int k = 0; k < 3; ++k)
+        QApplication::processEvents();  // the queued placing
+    QVERIFY(!c->isVisible());
+    s.w->move(640, 0);
+    QTRY_VERIFY(c->isVisible());
+    QCOMPARE(c->frameGeometry(), QRect(0, 0, s.w->frameGeometry().left(), 600));
+    QVERIFY(!c->frameGeometry().intersects(s.w->frameGeometry()));
+    s.w->move(0, 0);
+    QTRY_VERIFY(!c->isVisible());
 }
 
 // Lines appear and change as the operator taps, then the checkout's figures,

@@ -317,7 +317,8 @@ int TfrmCliente::chooseScreen(int screenCount, int operatorScreen, int configure
     return -1;
 }
 
-QRect TfrmCliente::roomBeside(const QRect &available, const QRect &operatorWindow, const QSize &most)
+QRect TfrmCliente::roomBeside(const QRect &available, const QRect &operatorWindow, const QSize &most,
+                              const QSize &least)
 {
     const QRect op = operatorWindow.intersected(available);
     if (op.isEmpty())
@@ -330,7 +331,7 @@ QRect TfrmCliente::roomBeside(const QRect &available, const QRect &operatorWindo
     };
     QRect best;
     for (const QRect &r : strips) {
-        if (r.width() < kLeastSize.width() || r.height() < kLeastSize.height())
+        if (r.width() < least.width() || r.height() < least.height())
             continue;
         if (best.isNull() || qint64(r.width()) * r.height() > qint64(best.width()) * best.height())
             best = r;
@@ -367,9 +368,13 @@ void TfrmCliente::place()
         // One screen: beside the operator's window, never over it.
         target = operatorScreen;
         const QRect operatorFrame = m_operator ? m_operator->frameGeometry() : QRect();
-        geometry = roomBeside(operatorScreen->availableGeometry(), operatorFrame, QSize(1024, 600));
+        geometry = roomBeside(operatorScreen->availableGeometry(), operatorFrame, QSize(1024, 600),
+                              kLeastSize.expandedTo(minimumSizeHint()));
     }
-    if (!target || geometry.isEmpty()) {
+    // Where it would land, whatever its least size: never over the operator's window.
+    const QRect landing(geometry.topLeft(), geometry.size().expandedTo(minimumSize()));
+    if (!target || geometry.isEmpty()
+        || (i < 0 && m_operator && landing.intersects(m_operator->frameGeometry()))) {
         m_screen = nullptr;
         hide();
         if (!m_noRoomSaid)

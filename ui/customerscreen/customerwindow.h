@@ -35,10 +35,11 @@ public:
     static int chooseScreen(int screenCount, int operatorScreen, int configured);
     // With the operator's screen only: the largest free strip of `available`
     // beside, above or below the operator's window, at most `most` large;
-    // empty when none is at least kLeastSize (the window then stays closed
+    // empty when none is at least `least` (the window then stays closed
     // rather than cover the operator's).
-    static QRect roomBeside(const QRect &available, const QRect &operatorWindow, const QSize &most);
     static constexpr QSize kLeastSize{320, 240};
+    static QRect roomBeside(const QRect &available, const QRect &operatorWindow, const QSize &most,
+                            const QSize &least = kLeastSize);
 
     // Puts the window on its screen, filling it (or beside the operator's
     // window when there is one screen and room on it), and shows it without
