@@ -33,10 +33,10 @@ quorbit_build() {
 }
 
 # The virtual display's screens (Xvfb's -screen options) when there is no
-# display: the terminal's 1416x788 by default. QUORBIT_XVFB_SCREENS sets
-# others, a wider one or a second screen ("-screen 0 1416x788x24 -screen 1
-# 1024x768x24").
-quorbit_xvfb_screens="${QUORBIT_XVFB_SCREENS:--screen 0 1416x788x24}"
+# display: the terminal's 1416x788, and a second screen of 1024x600 for the
+# customer's window, so it never lands over the operator's. QUORBIT_XVFB_SCREENS
+# sets others ("-screen 0 2440x788x24" for one wide screen).
+quorbit_xvfb_screens="${QUORBIT_XVFB_SCREENS:--screen 0 1416x788x24 -screen 1 1024x600x24}"
 
 quorbit_has_display() {
     [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ] || [ "${QT_QPA_PLATFORM:-}" = offscreen ]
