@@ -3,6 +3,7 @@
 // history, goes on with the damaged file kept aside; nothing in the data
 // folder is lost.
 #include "terminal/terminal.h"
+#include "core/paths.h"
 #include "core/textfile.h"
 #include "pdv/history.h"
 #include "tests/support/moneycompare.h"
@@ -19,15 +20,17 @@ using namespace quorbit;
 
 namespace {
 
-// Every file of the data folder but the exchange's folder, by relative path.
+// Every file of the data folder but the exchange's folder and the lock the
+// running terminal holds on the folder, by relative path.
 QMap<QString, QByteArray> snapshot(const QString &dataDir)
 {
+    const QString lock = QFileInfo(terminalLockFile(dataDir)).fileName();
     QMap<QString, QByteArray> files;
     QDirIterator it(dataDir, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
         const QString rel = QDir(dataDir).relativeFilePath(path);
-        if (rel.startsWith(QLatin1String("Comandos/")))
+        if (rel.startsWith(QLatin1String("Comandos/")) || rel == lock)
             continue;
         QByteArray bytes;
         textfile::readBytes(path, &bytes);
