@@ -105,10 +105,11 @@ QStringList Fill(const QString &source)
                              " ON CONFLICT (loja, terminal, dia) DO UPDATE SET ")
                   .arg(source)
             + Add(others),
-        QStringLiteral("INSERT INTO web_diario AS w (loja, terminal, diario, eventos, ultimo, quando, recebido)"
-                       " SELECT loja, terminal, diario, COUNT(*), MAX(seq), MAX(quando), MAX(recebido) FROM %1"
+        QStringLiteral("INSERT INTO web_diario AS w (loja, terminal, diario, eventos, primeiro, ultimo, quando, recebido)"
+                       " SELECT loja, terminal, diario, COUNT(*), MIN(seq), MAX(seq), MAX(quando), MAX(recebido) FROM %1"
                        " GROUP BY 1, 2, 3 ON CONFLICT (loja, terminal, diario) DO UPDATE SET"
-                       " eventos = w.eventos + EXCLUDED.eventos, ultimo = GREATEST(w.ultimo, EXCLUDED.ultimo),"
+                       " eventos = w.eventos + EXCLUDED.eventos, primeiro = LEAST(w.primeiro, EXCLUDED.primeiro),"
+                       " ultimo = GREATEST(w.ultimo, EXCLUDED.ultimo),"
                        " quando = GREATEST(w.quando, EXCLUDED.quando), recebido = GREATEST(w.recebido, EXCLUDED.recebido)")
             .arg(source),
     };
@@ -130,12 +131,36 @@ QString Cents(const QStringList &columns)
 const QStringList kTables{QStringLiteral("web_dia"), QStringLiteral("web_hora"), QStringLiteral("web_forma"),
                           QStringLiteral("web_produto"), QStringLiteral("web_diario")};
 
-}  // namespace
-
-QStringList dailySchemaStep()
+// Each terminal's journals: the last event, the numbers missing, the events
+// refused. Counts only: the quarantine's contents stay hidden. A journal
+// restored from a backup takes a new id and goes on from the numbers it had:
+// the numbers below its first are not missing when another journal of the
+// terminal, begun at 1, reaches them (the same events, sent before the
+// restore under the old id; that journal's own gaps are its own).
+QString healthView(const QString &create)
 {
-    // In the trigger, each part only when the rows hold events of its kind
-    // (the uploader inserts one event per statement).
+    return create
+        + QStringLiteral(
+            " web_saude AS"
+            " WITH q AS (SELECT loja, terminal, diario, COUNT(*) AS n, MAX(seq) AS ultimo,"
+            "   COUNT(DISTINCT seq) FILTER (WHERE seq > 0 AND NOT EXISTS (SELECT 1 FROM eventos e WHERE e.loja = q.loja"
+            "    AND e.terminal = q.terminal AND e.diario = web_uuid(q.diario) AND e.seq = q.seq)) AS fora"
+            "  FROM quarentena q GROUP BY 1, 2, 3)"
+            " SELECT COALESCE(d.loja, q.loja) AS loja, COALESCE(d.terminal, q.terminal) AS terminal,"
+            "  COALESCE(d.diario::text, q.diario) AS diario, COALESCE(d.eventos, 0) AS eventos,"
+            "  d.quando, d.recebido, COALESCE(q.n, 0) AS quarentena,"
+            "  GREATEST(GREATEST(COALESCE(d.ultimo, 0), COALESCE(q.ultimo, 0)) - COALESCE(d.eventos, 0) - COALESCE(q.fora, 0)"
+            "   - CASE WHEN d.primeiro > 1 AND EXISTS (SELECT 1 FROM web_diario o WHERE o.loja = d.loja"
+            "      AND o.terminal = d.terminal AND o.diario <> d.diario AND o.primeiro = 1 AND o.ultimo >= d.primeiro - 1)"
+            "     THEN d.primeiro - 1 ELSE 0 END, 0)"
+            "   AS faltando"
+            " FROM web_diario d FULL JOIN q ON q.loja = d.loja AND q.terminal = d.terminal AND q.diario = d.diario::text");
+}
+
+// The trigger's function: each part only when the rows hold events of its
+// kind (the uploader inserts one event per statement).
+QString sumFunction(const QString &create)
+{
     const QStringList all = Fill(QStringLiteral("novos"));
     const QStringList fill{
         QStringLiteral("IF EXISTS (SELECT 1 FROM novos WHERE tipo IN ('venda', 'venda_retirada')) THEN ")
@@ -143,6 +168,14 @@ QStringList dailySchemaStep()
         QStringLiteral("IF EXISTS (SELECT 1 FROM novos WHERE tipo IN ('cancelamento', 'sangria', 'suprimento')) THEN ")
             + all.at(5) + QStringLiteral("; END IF"),
         all.at(6), QStringLiteral("RETURN NULL")};
+    return create + QStringLiteral(" web_soma() RETURNS trigger LANGUAGE plpgsql AS $f$ BEGIN ")
+        + fill.join(QStringLiteral("; ")) + QStringLiteral("; END $f$");
+}
+
+}  // namespace
+
+QStringList dailySchemaStep()
+{
     QStringList sql{
         QStringLiteral("CREATE TABLE web_dia(") + Key()
             + Cents({QStringLiteral("vendas"), QStringLiteral("bruto"), QStringLiteral("desconto"), QStringLiteral("acrescimo"),
@@ -161,7 +194,7 @@ QStringList dailySchemaStep()
             + Cents({QStringLiteral("unidades"), QStringLiteral("valor")})
             + QStringLiteral(", PRIMARY KEY (loja, terminal, dia, codigo))"),
         QStringLiteral("CREATE TABLE web_diario(loja text NOT NULL, terminal text NOT NULL, diario uuid NOT NULL,"
-                       " eventos bigint NOT NULL, ultimo bigint NOT NULL, quando timestamp NOT NULL,"
+                       " eventos bigint NOT NULL, primeiro bigint NOT NULL DEFAULT 1, ultimo bigint NOT NULL, quando timestamp NOT NULL,"
                        " recebido timestamptz NOT NULL, PRIMARY KEY (loja, terminal, diario))"),
         // The owner's accounts: a name and an Argon2id hash (libsodium's string).
         QStringLiteral("CREATE TABLE web_usuarios(nome text PRIMARY KEY CHECK (nome ~ '^[a-z0-9._-]{1,64}$'),"
@@ -170,25 +203,11 @@ QStringList dailySchemaStep()
         QStringLiteral("CREATE FUNCTION web_uuid(t text) RETURNS uuid LANGUAGE sql IMMUTABLE AS $f$"
                        " SELECT CASE WHEN t ~ '^[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}$'"
                        " THEN t::uuid END $f$"),
-        QStringLiteral("CREATE FUNCTION web_soma() RETURNS trigger LANGUAGE plpgsql AS $f$ BEGIN ")
-            + fill.join(QStringLiteral("; ")) + QStringLiteral("; END $f$"),
+        sumFunction(QStringLiteral("CREATE FUNCTION")),
         // Once per statement, over the rows it inserted (a resend inserts none).
         QStringLiteral("CREATE TRIGGER eventos_soma AFTER INSERT ON eventos REFERENCING NEW TABLE AS novos"
                        " FOR EACH STATEMENT EXECUTE FUNCTION web_soma()"),
-        // Each terminal's journals: the last event, the numbers missing, the
-        // events refused. Counts only: the quarantine's contents stay hidden.
-        QStringLiteral(
-            "CREATE VIEW web_saude AS"
-            " WITH q AS (SELECT loja, terminal, diario, COUNT(*) AS n, MAX(seq) AS ultimo,"
-            "   COUNT(DISTINCT seq) FILTER (WHERE seq > 0 AND NOT EXISTS (SELECT 1 FROM eventos e WHERE e.loja = q.loja"
-            "    AND e.terminal = q.terminal AND e.diario = web_uuid(q.diario) AND e.seq = q.seq)) AS fora"
-            "  FROM quarentena q GROUP BY 1, 2, 3)"
-            " SELECT COALESCE(d.loja, q.loja) AS loja, COALESCE(d.terminal, q.terminal) AS terminal,"
-            "  COALESCE(d.diario::text, q.diario) AS diario, COALESCE(d.eventos, 0) AS eventos,"
-            "  d.quando, d.recebido, COALESCE(q.n, 0) AS quarentena,"
-            "  GREATEST(GREATEST(COALESCE(d.ultimo, 0), COALESCE(q.ultimo, 0)) - COALESCE(d.eventos, 0) - COALESCE(q.fora, 0), 0)"
-            "   AS faltando"
-            " FROM web_diario d FULL JOIN q ON q.loja = d.loja AND q.terminal = d.terminal AND q.diario = d.diario::text"),
+        healthView(QStringLiteral("CREATE VIEW")),
         QStringLiteral(
             "DO $d$ BEGIN"
             " IF EXISTS (SELECT 1 FROM pg_roles WHERE rolname = current_user AND (rolsuper OR rolcreaterole)) THEN"
@@ -211,6 +230,20 @@ QStringList dailySchemaStep()
     };
     sql += Fill(QStringLiteral("eventos"));
     return sql;
+}
+
+QStringList journalStartSchemaStep()
+{
+    // A server made before each journal's first number was kept: the number
+    // from its events (the unique key's index finds it), the trigger and the
+    // health made again with it. Harmless where the column is already there.
+    return {
+        QStringLiteral("ALTER TABLE web_diario ADD COLUMN IF NOT EXISTS primeiro bigint NOT NULL DEFAULT 1"),
+        QStringLiteral("UPDATE web_diario w SET primeiro = COALESCE((SELECT MIN(seq) FROM eventos e WHERE e.loja = w.loja"
+                       " AND e.terminal = w.terminal AND e.diario = w.diario), 1)"),
+        sumFunction(QStringLiteral("CREATE OR REPLACE FUNCTION")),
+        healthView(QStringLiteral("CREATE OR REPLACE VIEW")),
+    };
 }
 
 bool rebuildDaily(QSqlDatabase db, QString *error)

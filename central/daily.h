@@ -24,6 +24,11 @@ inline const QString kReadOnlyRole = QStringLiteral("quorbit_web");
 // the role, and fills the tables from the events already there.
 QStringList dailySchemaStep();
 
+// The next step: each journal's first number, so that the first numbers of a
+// journal restored from a backup, held by the journal it came from, are not
+// counted as missing.
+QStringList journalStartSchemaStep();
+
 // Empties the daily tables and fills them again from the events, in one
 // transaction. For a server whose tables are in doubt.
 bool rebuildDaily(QSqlDatabase db, QString *error);

@@ -83,6 +83,7 @@ const QList<Step> &Steps()
          1},
         // The daily figures kept by the server, and the owner's read-only role.
         {dailySchemaStep(), 1},
+        {journalStartSchemaStep(), 1},
     };
     return steps;
 }

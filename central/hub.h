@@ -23,7 +23,7 @@
 namespace quorbit::hub {
 
 // The version of the central schema this program creates and writes.
-constexpr int kSchemaVersion = 3;
+constexpr int kSchemaVersion = 4;
 // The oldest version whose events carry their transaction (xact), which the
 // preparation screen of another PC reads by.
 constexpr int kSchemaWithTransactions = 2;

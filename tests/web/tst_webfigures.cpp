@@ -5,6 +5,7 @@
 // nowhere, whether its removal came with it or later. Also: the accounts,
 // the brake on failed logins and the sessions.
 #include "central/daily.h"
+#include "central/hub.h"
 #include "central/summary.h"
 #include "tests/support/pgserver.h"
 #include "tests/support/terminalfixture.h"
@@ -14,6 +15,7 @@
 #include "web/guard.h"
 
 #include <QTemporaryDir>
+#include <QUuid>
 
 using namespace quorbit;
 
@@ -66,6 +68,8 @@ private Q_SLOTS:
     void accounts();
     void failedLoginsSlowed();
     void sessionsExpire();
+    void restoredJournalMissesNothing_data();
+    void restoredJournalMissesNothing();
 };
 
 void TstWebFigures::initTestCase()
@@ -291,6 +295,64 @@ void TstWebFigures::sessionsExpire()
     s.close(e);
     QVERIFY(!s.find(e, t0.addSecs(4 * 3600)));
     QVERIFY(!s.find(c, t0.addSecs(4 * 3600)));
+}
+
+// A terminal's journals, each a list of the numbers the server holds, and
+// what the health says is missing. A journal restored from a backup goes on
+// from the numbers it had, under a new id: the numbers below its first are
+// the older journal's.
+void TstWebFigures::restoredJournalMissesNothing_data()
+{
+    using Journals = QList<QList<int>>;
+    QTest::addColumn<Journals>("journals");
+    QTest::addColumn<qint64>("missing");
+    QTest::newRow("one journal, whole") << Journals{{1, 2, 3}} << qint64(0);
+    QTest::newRow("one journal, a hole") << Journals{{1, 3}} << qint64(1);
+    QTest::newRow("its first ones never arrived") << Journals{{3, 4}} << qint64(2);
+    QTest::newRow("restored after the old journal's last") << Journals{{1, 2, 3}, {4, 5}} << qint64(0);
+    QTest::newRow("restored from an older copy") << Journals{{1, 2, 3, 4}, {3, 4}} << qint64(0);
+    QTest::newRow("restored, then a hole in the new journal") << Journals{{1, 2, 3}, {4, 6}} << qint64(1);
+    QTest::newRow("the old journal's hole is its own") << Journals{{1, 3}, {4, 5}} << qint64(1);
+    QTest::newRow("restored beyond the old journal's last") << Journals{{1, 2}, {5}} << qint64(4);
+}
+
+void TstWebFigures::restoredJournalMissesNothing()
+{
+    QFETCH(QList<QList<int>>, journals);
+    QFETCH(qint64, missing);
+    static int row = 0;
+    const QString shop = QStringLiteral("Restauro");
+    const QString terminal = QStringLiteral("caixa-%1").arg(++row);
+    TestConnection c(conexao);
+    QString error;
+    for (const QList<int> &numbers : journals) {
+        const QString journal = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        for (int seq : numbers)
+            QVERIFY2(c.exec(QStringLiteral("INSERT INTO eventos(uid, loja, terminal, diario, seq, tipo, quando, dia, dados)"
+                                           " VALUES('%1', '%2', '%3', '%4', %5, 'sangria', '2026-05-04 10:00', '2026-05-04',"
+                                           " '{\"valor\": 100}')")
+                                .arg(QUuid::createUuid().toString(QUuid::WithoutBraces), shop, terminal, journal)
+                                .arg(seq),
+                            &error),
+                     qPrintable(error));
+    }
+    QList<web::CounterHealth> health;
+    QVERIFY2(web::readHealth(c.db(), hub::Scope{shop, terminal}, &health, &error), qPrintable(error));
+    QCOMPARE(health.size(), 1);
+    QCOMPARE(health[0].faltando, missing);
+    // The same after the figures are made again from the events.
+    QVERIFY2(hub::rebuildDaily(c.db(), &error), qPrintable(error));
+    QVERIFY2(web::readHealth(c.db(), hub::Scope{shop, terminal}, &health, &error), qPrintable(error));
+    QCOMPARE(health[0].faltando, missing);
+    // A server of the version before, where no journal's first number was
+    // kept (the column's default), migrated.
+    QVERIFY(c.exec(QStringLiteral("UPDATE web_diario SET primeiro = 1")));
+    QVERIFY(c.exec(QStringLiteral("UPDATE hub_esquema SET versao = %1").arg(hub::kSchemaVersion - 1)));
+    int before = -1;
+    QVERIFY2(hub::init(c.db(), &error, &before), qPrintable(error));
+    QCOMPARE(before, hub::kSchemaVersion - 1);
+    QVERIFY2(web::readHealth(c.db(), hub::Scope{shop, terminal}, &health, &error), qPrintable(error));
+    QCOMPARE(health[0].faltando, missing);
 }
 
 QTEST_GUILESS_MAIN(TstWebFigures)
