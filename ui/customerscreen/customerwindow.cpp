@@ -1,10 +1,10 @@
 #include "ui/customerscreen/customerwindow.h"
-#include "ui/shell/logo.h"
+#include "ui/kit/logo.h"
 #include "ui/customerscreen/pixcode.h"
 #include "ui/kit/style.h"
 #include "ui/kit/widgets.h"
 
-#include "ui/shell/logging.h"
+#include "ui/kit/logging.h"
 #include "terminal/terminal.h"
 
 #include <QGuiApplication>

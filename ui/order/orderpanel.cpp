@@ -7,7 +7,7 @@
 #include "ui/kit/widgets.h"
 
 #include "checkout/checkout.h"
-#include "ui/shell/logging.h"
+#include "ui/kit/logging.h"
 #include "terminal/terminal.h"
 #include "order/order.h"
 

@@ -3,7 +3,7 @@
 #include "ui/customerscreen/customerwindow.h"
 #include "ui/kit/dialogbase.h"
 #include "ui/order/fruitpictures.h"
-#include "ui/shell/logo.h"
+#include "ui/kit/logo.h"
 #include "ui/till/functionspage.h"
 #include "ui/menu/menueditorpage.h"
 #include "ui/order/menuview.h"
@@ -19,7 +19,7 @@
 
 #include "checkout/checkout.h"
 #include "checkout/customerdisplay.h"
-#include "ui/shell/logging.h"
+#include "ui/kit/logging.h"
 #include "terminal/terminal.h"
 #include "core/theme.h"
 #include "order/order.h"
