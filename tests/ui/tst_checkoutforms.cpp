@@ -4,7 +4,7 @@
 #include "terminal/terminal.h"
 #include "tests/support/scriptedoperator.h"
 #include "tests/support/testdata.h"
-#include "ui/shell/forms.h"
+#include "ui/checkout/forms.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -21,7 +21,6 @@
 #include "till/cashops.h"
 #include "till/stock.h"
 #include "till/supervisor.h"
-#include "ui/shell/forms.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -14,7 +14,8 @@
 #include "tests/support/terminalfixture.h"
 #include "tests/support/testdata.h"
 #include "till/backup.h"
-#include "ui/shell/forms.h"
+#include "ui/customers/forms.h"
+#include "ui/till/forms.h"
 #include "ui/till/functionspage.h"
 
 #include <QAbstractButton>

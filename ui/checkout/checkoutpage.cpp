@@ -4,7 +4,7 @@
 
 #include "checkout/checkout.h"
 #include "checkout/customerdisplay.h"
-#include "terminal/terminal.h"
+#include "core/context.h"
 #include "customers/customers.h"
 #include "order/panelview.h"
 
@@ -19,7 +19,9 @@ namespace quorbit {
 using ui::card;
 using ui::label;
 
-CheckoutPage::CheckoutPage(Terminal &term, QWidget *parent) : QWidget(parent), m_terminal(term)
+CheckoutPage::CheckoutPage(Context &context, Checkout &checkout, Customers &customers, CustomerDisplay &display,
+                           QWidget *parent)
+    : QWidget(parent), m_context(context), m_checkout(checkout), m_customers(customers), m_display(display)
 {
     auto *page = this;
     page->setObjectName(QStringLiteral("tabFinalizacao"));
@@ -59,7 +61,7 @@ CheckoutPage::CheckoutPage(Terminal &term, QWidget *parent) : QWidget(parent), m
     amount->addWidget(lbl_valorpag, 1);
     pv->addLayout(amount);
     auto *grid = ui::makeKeypad(pad, ui::KeypadKeys{.comma = true, .complete = true, .delivery = true},
-                                [this](KeypadKey k) { m_terminal.guarded([this, k] { m_terminal.checkout().pressKey(k); }); });
+                                [this](KeypadKey k) { m_context.guarded([this, k] { m_checkout.pressKey(k); }); });
     pv->addLayout(grid, 1);
     cols->addWidget(pad, 4);
 
@@ -130,15 +132,15 @@ CheckoutPage::CheckoutPage(Terminal &term, QWidget *parent) : QWidget(parent), m
     bottom->addWidget(qrPix);
     bottom->addWidget(fin);
     v->addLayout(bottom);
-    connect(back, &QPushButton::clicked, this, [this] { m_terminal.guarded([this] { m_terminal.checkout().btnforma_voltarClick(); }); });
-    connect(ident, &QPushButton::clicked, this, [this] { m_terminal.guarded([this] { m_terminal.customers().IdentificarCliente(); }); });
-    connect(desc, &QPushButton::clicked, this, [this] { m_terminal.guarded([this] { m_terminal.checkout().btnDarDescontoNotaClick(); }); });
-    connect(acres, &QPushButton::clicked, this, [this] { m_terminal.guarded([this] { m_terminal.checkout().btnAcresDescontoNotaClick(); }); });
-    connect(fin, &QPushButton::clicked, this, [this] { m_terminal.guarded([this] { m_terminal.checkout().btnFinalizarNotaClick(); }); });
+    connect(back, &QPushButton::clicked, this, [this] { m_context.guarded([this] { m_checkout.btnforma_voltarClick(); }); });
+    connect(ident, &QPushButton::clicked, this, [this] { m_context.guarded([this] { m_customers.IdentificarCliente(); }); });
+    connect(desc, &QPushButton::clicked, this, [this] { m_context.guarded([this] { m_checkout.btnDarDescontoNotaClick(); }); });
+    connect(acres, &QPushButton::clicked, this, [this] { m_context.guarded([this] { m_checkout.btnAcresDescontoNotaClick(); }); });
+    connect(fin, &QPushButton::clicked, this, [this] { m_context.guarded([this] { m_checkout.btnFinalizarNotaClick(); }); });
     connect(qrPix, &QPushButton::clicked, this, &CheckoutPage::qrPixRequested);
-    connect(&m_terminal.customerDisplay(), &CustomerDisplay::changed, qrPix,
+    connect(&m_display, &CustomerDisplay::changed, qrPix,
             [this, qrPix] {
-                const CustomerView &v = m_terminal.customerDisplay().view();
+                const CustomerView &v = m_display.view();
                 qrPix->setVisible(!v.pixPayload.isEmpty() || !v.pixAviso.isEmpty());
             });
 }
@@ -147,11 +149,11 @@ void CheckoutPage::fillPaymentKinds()
 {
     QLayout *l = formasBox->layout();
     ui::clearLayout(l);
-    for (const PaymentKindButton &k : m_terminal.checkout().botoesFormas()) {
+    for (const PaymentKindButton &k : m_checkout.botoesFormas()) {
         auto *b = ui::key(formasBox, k.name, k.caption,
                           ui::pageKey(16, QStringLiteral("QuorbitButton1"), QSize(120, 60)));
         const int kind = k.kind;
-        connect(b, &QPushButton::clicked, this, [this, kind] { m_terminal.guarded([this, kind] { m_terminal.checkout().choosePaymentKind(kind); }); });
+        connect(b, &QPushButton::clicked, this, [this, kind] { m_context.guarded([this, kind] { m_checkout.choosePaymentKind(kind); }); });
         l->addWidget(b);
     }
     static_cast<QVBoxLayout *>(l)->addStretch(1);
@@ -185,7 +187,7 @@ void CheckoutPage::renderPayments(const OrderPanelView &v)
         b->setToolTip(QStringLiteral("Toque para remover"));
         const int position = p.index;
         connect(b, &QPushButton::clicked, this,
-                [this, position] { m_terminal.guarded([this, position] { m_terminal.checkout().removePayment(position); }); });
+                [this, position] { m_context.guarded([this, position] { m_checkout.removePayment(position); }); });
         l->addWidget(b);
     }
     l->addStretch(1);

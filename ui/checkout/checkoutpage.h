@@ -12,13 +12,19 @@ class QScrollArea;
 
 namespace quorbit {
 
-class Terminal;
+class Checkout;
+class Context;
+class CustomerDisplay;
+class Customers;
 struct OrderPanelView;
 
 class CheckoutPage : public QWidget {
     Q_OBJECT
 public:
-    explicit CheckoutPage(Terminal &terminal, QWidget *parent = nullptr);
+    // The keys act on checkout (and "Identificar Cliente" on customers); the
+    // "QR Pix" key shows while the customer's display has a Pix code.
+    CheckoutPage(Context &context, Checkout &checkout, Customers &customers, CustomerDisplay &display,
+                 QWidget *parent = nullptr);
 
     // One key per payment kind of the checkout.
     void fillPaymentKinds();
@@ -33,7 +39,10 @@ Q_SIGNALS:
 private:
     void renderPayments(const OrderPanelView &v);
 
-    Terminal &m_terminal;
+    Context &m_context;
+    Checkout &m_checkout;
+    Customers &m_customers;
+    CustomerDisplay &m_display;
     QWidget *formasBox = nullptr, *paymentsBox = nullptr;
     QScrollArea *sbFormasPgto = nullptr;
     QLabel *lbl_falta = nullptr, *lbl_troco = nullptr;

@@ -1,10 +1,11 @@
 // The checkout's modal forms: "Selecione a Forma" and the discount/surcharge
 // dialog. The forms only show the logic's state and forward taps to it.
-#include "ui/shell/forms.h"
+#include "ui/checkout/forms.h"
+#include "ui/kit/formviews.h"
 
 #include "checkout/discountform.h"
 #include "checkout/paymentmethodform.h"
-#include "terminal/terminal.h"
+#include "core/context.h"
 #include "ui/kit/dialogbase.h"
 #include "ui/kit/style.h"
 
@@ -78,10 +79,10 @@ private:
 // The discount/surcharge dialog over DiscountForm.
 class TfrmQuorbitDescAcres : public ThemedDialog {
 public:
-    TfrmQuorbitDescAcres(QWidget *parent, Terminal &t, DiscountForm &d)
+    TfrmQuorbitDescAcres(QWidget *parent, Context &t, DiscountForm &d)
         : ThemedDialog(parent, t.TemaAtual(), QStringLiteral("TfrmQuorbitDescAcres"),
                        QStringLiteral("Digite o Valor a ser Aplicado")),
-          m_terminal(t), m_form(d)
+          m_context(t), m_form(d)
     {
         auto *line = new QHBoxLayout;
         m_unidade = new QLabel(m_form.Label10, this);
@@ -97,7 +98,7 @@ public:
         line->addWidget(m_edit, 1);
         m_alterna = ui::key(this, QStringLiteral("btnalterna"), m_form.btnalterna);
         connect(m_alterna, &QPushButton::clicked, this, [this] {
-            m_terminal.guarded([this] {
+            m_context.guarded([this] {
                 m_form.btnalternaClick();
                 mostrar();
             });
@@ -107,7 +108,7 @@ public:
 
         body()->addLayout(makeKeypad(this, KeypadKeys{.comma = true},
                                      [this](KeypadKey k) {
-                                         m_terminal.guarded([&] {
+                                         m_context.guarded([&] {
                                              m_form.pressKey(k);
                                              mostrar();
                                          });
@@ -162,7 +163,7 @@ private:
         m_edit->setFocus();
     }
 
-    Terminal &m_terminal;
+    Context &m_context;
     DiscountForm &m_form;
     QLabel *m_unidade = nullptr;
     QLineEdit *m_edit = nullptr;
@@ -173,18 +174,24 @@ private:
 
 }  // namespace
 
-int execPaymentMethodForm(QWidget *parent, Terminal &t, PaymentMethodForm &f)
+int execPaymentMethodForm(QWidget *parent, Context &t, PaymentMethodForm &f)
 {
     TfrmQuorbitSelecionarForma dlg(parent, t.TemaAtual(), f.methods());
     dlg.execFaded();
     return f.choose(dlg.iForma) ? mrOk : mrCancel;
 }
 
-int execDiscountForm(QWidget *parent, Terminal &t, DiscountForm &d)
+int execDiscountForm(QWidget *parent, Context &t, DiscountForm &d)
 {
     TfrmQuorbitDescAcres dlg(parent, t, d);
     const int r = dlg.execFaded();
     return r == mrOk ? mrOk : mrCancel;
+}
+
+void registerCheckoutForms(FormViews &views)
+{
+    views.add<PaymentMethodForm>(execPaymentMethodForm);
+    views.add<DiscountForm>(execDiscountForm);
 }
 
 }  // namespace quorbit::ui

@@ -4,7 +4,10 @@
 #include "ui/kit/widgets.h"
 
 #include "checkout/checkout.h"
+#include "core/context.h"
+#include "pdv/exchange.h"
 #include "terminal/terminal.h"
+#include "till/till.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -14,7 +17,8 @@
 
 namespace quorbit {
 
-PendingSalesPage::PendingSalesPage(Terminal &term, QWidget *parent) : QWidget(parent), m_terminal(term)
+PendingSalesPage::PendingSalesPage(Context &context, Checkout &checkout, Exchange &exchange, QWidget *parent)
+    : ui::SidePage(parent), m_context(context), m_checkout(checkout), m_exchange(exchange)
 {
     setObjectName(QStringLiteral("tabVendasPendentes"));
     auto *root = new QVBoxLayout(this);
@@ -53,11 +57,11 @@ PendingSalesPage::PendingSalesPage(Terminal &term, QWidget *parent) : QWidget(pa
 
     connect(back, &QPushButton::clicked, this, &PendingSalesPage::backRequested);
     // A late answer read while the page is open settles its sale: the row goes.
-    connect(&m_terminal.exchange(), &Exchange::lateSaleAnswered, this, [this] {
+    connect(&m_exchange, &Exchange::lateSaleAnswered, this, [this] {
         if (isVisible())
             refresh();
     });
-    connect(&m_terminal.exchange(), &Exchange::lateCashAnswered, this, [this] {
+    connect(&m_exchange, &Exchange::lateCashAnswered, this, [this] {
         if (isVisible())
             refresh();
     });
@@ -66,6 +70,12 @@ PendingSalesPage::PendingSalesPage(Terminal &term, QWidget *parent) : QWidget(pa
 QSize PendingSalesPage::minimumSizeHint() const
 {
     return QSize(0, 0);
+}
+
+bool PendingSalesPage::open()
+{
+    refresh();
+    return true;
 }
 
 void PendingSalesPage::refresh()
@@ -80,7 +90,7 @@ void PendingSalesPage::refresh()
         }
         delete item;
     }
-    const QList<PendingSale> sales = m_terminal.checkout().pendingSales();
+    const QList<PendingSale> sales = m_checkout.pendingSales();
     for (int n = 0; n < sales.size(); ++n) {
         const PendingSale &v = sales[n];
         auto *row = ui::card(nullptr, QStringLiteral("pPendente_%1").arg(n));
@@ -112,7 +122,7 @@ void PendingSalesPage::refresh()
     }
     m_rows->addStretch(1);
     m_empty->setVisible(sales.isEmpty());
-    const QStringList damagedFiles = m_terminal.checkout().damagedPendingFiles();
+    const QStringList damagedFiles = m_checkout.damagedPendingFiles();
     m_damaged->setText(damagedFiles.isEmpty()
                            ? QString()
                            : QStringLiteral("Registros de venda danificados, separados para conferência na pasta de "
@@ -123,8 +133,18 @@ void PendingSalesPage::refresh()
 
 void PendingSalesPage::decide(int id, bool made)
 {
-    m_terminal.guarded([this, id, made] { m_terminal.checkout().decidePendingSale(id, made); });
+    m_context.guarded([this, id, made] { m_checkout.decidePendingSale(id, made); });
     refresh();
+}
+
+void registerCheckoutPages(ui::SidePages &pages, Terminal &terminal)
+{
+    ui::SidePages::Page page{QStringLiteral("tabVendasPendentes"), QStringLiteral("btnVendasPendentes"),
+                             QStringLiteral("Vendas pendentes"),
+                             [&terminal] { return new PendingSalesPage(terminal, terminal.checkout(), terminal.exchange()); },
+                             [&terminal] { return terminal.till().authorizePendingSales(); }};
+    page.early = true;
+    pages.add(std::move(page));
 }
 
 }  // namespace quorbit

@@ -4,35 +4,43 @@
 // decisions after checking it at the PDV. The record files set aside as
 // damaged are named at the bottom. The page only shows what checkout lists.
 
-#include <QWidget>
+#include "ui/kit/sidepages.h"
 
 class QLabel;
 class QVBoxLayout;
 
 namespace quorbit {
 
+class Checkout;
+class Context;
+class Exchange;
 class Terminal;
 
-class PendingSalesPage : public QWidget {
+class PendingSalesPage : public ui::SidePage {
     Q_OBJECT
 public:
-    explicit PendingSalesPage(Terminal &terminal, QWidget *parent = nullptr);
+    // The sales come from checkout; the exchange says when a late answer settled one.
+    PendingSalesPage(Context &context, Checkout &checkout, Exchange &exchange, QWidget *parent = nullptr);
 
     // Lists the sales again (a late answer may have settled some).
     void refresh();
+    // Opens on the sales as they are now.
+    bool open() override;
     // The pages of the main area share one stack (see SummaryPage).
     QSize minimumSizeHint() const override;
-
-Q_SIGNALS:
-    void backRequested();
 
 private:
     void decide(int id, bool made);
 
-    Terminal &m_terminal;
+    Context &m_context;
+    Checkout &m_checkout;
+    Exchange &m_exchange;
     QVBoxLayout *m_rows = nullptr;
     QLabel *m_empty = nullptr;
     QLabel *m_damaged = nullptr;
 };
+
+// "Vendas pendentes", behind the supervisor password; built with the window.
+void registerCheckoutPages(ui::SidePages &pages, Terminal &terminal);
 
 }  // namespace quorbit

@@ -1,10 +1,11 @@
 // The customer forms: identification (search list, letter keyboard in
 // append mode) and registration (letter keyboard in keystroke mode).
-#include "terminal/terminal.h"
+#include "core/context.h"
 #include "customers/identify.h"
 #include "customers/register.h"
 #include "ui/kit/dialogbase.h"
-#include "ui/shell/forms.h"
+#include "ui/customers/forms.h"
+#include "ui/kit/formviews.h"
 #include "ui/kit/letterkeyboard.h"
 #include "ui/kit/style.h"
 
@@ -157,7 +158,7 @@ private:
 
 }  // namespace
 
-int execIdentifyForm(QWidget *parent, Terminal &t, IdentifyForm &d)
+int execIdentifyForm(QWidget *parent, Context &t, IdentifyForm &d)
 {
     ThemedDialog dlg(parent, t.TemaAtual(), QStringLiteral("Tfrmquorbit_identificarcliente"),
                      QStringLiteral("Identificar Cliente"));
@@ -255,7 +256,7 @@ int execIdentifyForm(QWidget *parent, Terminal &t, IdentifyForm &d)
     return dlg.execFaded();
 }
 
-int execRegisterForm(QWidget *parent, Terminal &t, RegisterForm &d)
+int execRegisterForm(QWidget *parent, Context &t, RegisterForm &d)
 {
     ThemedDialog dlg(parent, t.TemaAtual(), QStringLiteral("Tfrmquorbit_cadastrarcliente"),
                      QStringLiteral("Cadastro de Clientes"));
@@ -330,6 +331,13 @@ int execRegisterForm(QWidget *parent, Terminal &t, RegisterForm &d)
     noAutoDefault(dlg);
     name->setFocus();
     return dlg.execFaded();
+}
+
+void registerCustomerForms(FormViews &views)
+{
+    using B = FormViews::Backdrop;
+    views.add<IdentifyForm>(execIdentifyForm, B::Plain);
+    views.add<RegisterForm>(execRegisterForm, B::Plain);
 }
 
 }  // namespace quorbit::ui

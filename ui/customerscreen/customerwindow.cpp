@@ -1,11 +1,11 @@
 #include "ui/customerscreen/customerwindow.h"
-#include "ui/shell/logo.h"
+#include "ui/kit/logo.h"
 #include "ui/customerscreen/pixcode.h"
 #include "ui/kit/style.h"
 #include "ui/kit/widgets.h"
 
-#include "ui/shell/logging.h"
-#include "terminal/terminal.h"
+#include "ui/kit/logging.h"
+#include "core/context.h"
 
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -79,7 +79,8 @@ const QString kPixDica =
 
 }  // namespace
 
-TfrmCliente::TfrmCliente(Terminal &term, QWidget *operatorWindow) : QWidget(nullptr), m_terminal(term), m_operator(operatorWindow)
+TfrmCliente::TfrmCliente(Context &context, CustomerDisplay &display, QWidget *operatorWindow)
+    : QWidget(nullptr), m_context(context), m_display(display), m_operator(operatorWindow)
 {
     setObjectName(QStringLiteral("TfrmCliente"));
     setWindowTitle(QStringLiteral("Cliente - Quorbit Module"));
@@ -91,7 +92,7 @@ TfrmCliente::TfrmCliente(Terminal &term, QWidget *operatorWindow) : QWidget(null
     resize(1024, 600);
     buildUi();
 
-    connect(&m_terminal.customerDisplay(), &CustomerDisplay::changed, this, &TfrmCliente::render, Qt::QueuedConnection);
+    connect(&m_display, &CustomerDisplay::changed, this, &TfrmCliente::render, Qt::QueuedConnection);
     connect(qApp, &QGuiApplication::screenRemoved, this, &TfrmCliente::screenRemoved);
     connect(qApp, &QGuiApplication::screenAdded, this, &TfrmCliente::screenAdded);
     if (m_operator)
@@ -282,7 +283,7 @@ QWidget *TfrmCliente::buildThanks()
 
 void TfrmCliente::applyTheme()
 {
-    const TTheme &th = m_terminal.TemaAtual();
+    const TTheme &th = m_context.TemaAtual();
     const ui::ThemeColours tc = ui::themeColours(th);
     ui::paintFill(this, th.backgroundColor);
     setStyleSheet(QStringLiteral("#TfrmCliente { background-color: %1; }").arg(ui::cssColor(th.backgroundColor)));
@@ -346,10 +347,10 @@ void TfrmCliente::place()
     m_placeQueued = false;
     const QList<QScreen *> screens = QGuiApplication::screens();
     QScreen *operatorScreen = m_operator ? m_operator->screen() : QGuiApplication::primaryScreen();
-    const int configured = m_terminal.config().telaClienteMonitor;
+    const int configured = m_context.config().telaClienteMonitor;
     const int i = chooseScreen(int(screens.size()), int(screens.indexOf(operatorScreen)), configured);
     if (configured >= screens.size())
-        m_terminal.log().log(QStringLiteral("Tela do cliente: a tela %1 (telaClienteMonitor) não existe; %2.")
+        m_context.log().log(QStringLiteral("Tela do cliente: a tela %1 (telaClienteMonitor) não existe; %2.")
                         .arg(configured)
                         .arg(i < 0 ? QStringLiteral("aberta ao lado da janela do operador, se houver espaço")
                                    : QStringLiteral("aberta na tela %1").arg(i)));
@@ -378,7 +379,7 @@ void TfrmCliente::place()
         m_screen = nullptr;
         hide();
         if (!m_noRoomSaid)
-            m_terminal.log().log(QStringLiteral("Tela do cliente: não há uma segunda tela nem espaço ao lado da janela "
+            m_context.log().log(QStringLiteral("Tela do cliente: não há uma segunda tela nem espaço ao lado da janela "
                                                 "do operador; a janela do cliente só abre quando houver."));
         m_noRoomSaid = true;
         return;
@@ -420,7 +421,7 @@ void TfrmCliente::screenRemoved(QScreen *screen)
     m_screen = nullptr;
     m_waitingForScreen = true;
     hide();
-    m_terminal.log().log(QStringLiteral("Tela do cliente desconectada; as vendas seguem na tela do operador."));
+    m_context.log().log(QStringLiteral("Tela do cliente desconectada; as vendas seguem na tela do operador."));
 }
 
 void TfrmCliente::screenAdded(QScreen *)
@@ -437,7 +438,7 @@ void TfrmCliente::render()
     if (!isVisible())
         return;
     try {
-        const CustomerView &v = m_terminal.customerDisplay().view();
+        const CustomerView &v = m_display.view();
         if (m_rendered && v == m_last)
             return;
         stkCliente->setCurrentIndex(int(v.page));

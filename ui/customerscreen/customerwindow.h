@@ -20,13 +20,15 @@ class QVBoxLayout;
 namespace quorbit {
 
 class PixCodeView;
-class Terminal;
+class Context;
 
 class TfrmCliente : public QWidget {
     Q_OBJECT
 public:
     // operatorWindow: the window whose screen the customer's screen avoids.
-    TfrmCliente(Terminal &terminal, QWidget *operatorWindow);
+    // It shows the customer's display; the context gives the theme, the
+    // configured screen and the operator's log.
+    TfrmCliente(Context &context, CustomerDisplay &display, QWidget *operatorWindow);
     ~TfrmCliente() override;
 
     // The screen the window goes to among `screenCount`: the configured one
@@ -70,7 +72,8 @@ private:
     void screenRemoved(QScreen *screen);
     void screenAdded(QScreen *screen);
 
-    Terminal &m_terminal;
+    Context &m_context;
+    CustomerDisplay &m_display;
     QPointer<QWidget> m_operator;
     QPointer<QScreen> m_screen;
     bool m_waitingForScreen = false;

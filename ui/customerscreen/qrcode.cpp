@@ -1,5 +1,5 @@
 #include "ui/customerscreen/qrcode.h"
-#include "ui/shell/logging.h"
+#include "ui/kit/logging.h"
 
 #include <qrencode.h>
 

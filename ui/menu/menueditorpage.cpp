@@ -73,7 +73,7 @@ QString sentence(QString s)
 
 }  // namespace
 
-MenuEditorPage::MenuEditorPage(Terminal &term, QWidget *parent) : QWidget(parent), m_terminal(term), m_editor(term)
+MenuEditorPage::MenuEditorPage(Terminal &term, QWidget *parent) : ui::SidePage(parent), m_terminal(term), m_editor(term)
 {
     setObjectName(QStringLiteral("tabEditarCardapio"));
     auto *root = new QVBoxLayout(this);
@@ -611,6 +611,13 @@ void MenuEditorPage::leave()
         && m_terminal.op().confirm(QStringLiteral("Sair sem salvar? As alterações do cardápio serão perdidas.")) != mrYes)
         return;
     Q_EMIT backRequested();
+}
+
+void registerMenuPages(ui::SidePages &pages, Terminal &terminal)
+{
+    // The page asks for the supervisor's password itself (open).
+    pages.add({QStringLiteral("tabEditarCardapio"), QStringLiteral("btnEditarCardapio"), QString::fromUtf8("Editar Cardápio"),
+               [&terminal] { return new MenuEditorPage(terminal); }, {}});
 }
 
 }  // namespace quorbit

@@ -7,7 +7,7 @@
 
 #include "core/menueditor.h"
 
-#include <QWidget>
+#include "ui/kit/sidepages.h"
 
 class QLabel;
 class QLineEdit;
@@ -20,23 +20,20 @@ namespace quorbit {
 class MenuView;
 class Terminal;
 
-class MenuEditorPage : public QWidget {
+class MenuEditorPage : public ui::SidePage {
     Q_OBJECT
 public:
     explicit MenuEditorPage(Terminal &terminal, QWidget *parent = nullptr);
 
     // Asks for the supervisor's password and starts from the menu in use;
     // false when the password was not given.
-    bool open();
+    bool open() override;
 
     MenuEditor &editor() { return m_editor; }
     QString selected() const { return m_code; }
 
     // The page shares the stack with the main pages: it must not widen the window.
     QSize minimumSizeHint() const override;
-
-Q_SIGNALS:
-    void backRequested();
 
 protected:
     void hideEvent(QHideEvent *event) override;
@@ -77,5 +74,8 @@ private:
                 *m_remove = nullptr, *m_renameGroup = nullptr, *m_groupLeft = nullptr, *m_groupRight = nullptr;
     QPushButton *m_undo = nullptr, *m_save = nullptr;
 };
+
+// "Editar Cardápio".
+void registerMenuPages(ui::SidePages &pages, Terminal &terminal);
 
 }  // namespace quorbit

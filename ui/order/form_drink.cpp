@@ -1,9 +1,10 @@
 // The drink, waffle and coffee option forms.
 #include "ui/kit/dialogbase.h"
-#include "ui/shell/forms.h"
+#include "ui/order/forms.h"
+#include "ui/kit/formviews.h"
 #include "ui/kit/style.h"
 
-#include "terminal/terminal.h"
+#include "core/context.h"
 #include "order/drinkform.h"
 
 #include <QGraphicsOpacityEffect>
@@ -71,7 +72,7 @@ QHBoxLayout *centredRow()
 }
 
 // The product grid of the waffle and coffee forms: a tap adds the line and closes.
-int execProductForm(QWidget *parent, Terminal &t, const QString &formName, const QString &headingText,
+int execProductForm(QWidget *parent, Context &t, const QString &formName, const QString &headingText,
                     const QStringList &codes, const std::function<QString(const QString &)> &caption,
                     const std::function<bool(const QString &)> &add)
 {
@@ -121,7 +122,7 @@ static void refreshDrink(QDialog &form, DrinkForm &d)
             b->setChecked(d.isSelected(DrinkChoice(i)));
 }
 
-QDialog *createDrinkForm(QWidget *parent, Terminal &t, DrinkForm &d)
+QDialog *createDrinkForm(QWidget *parent, Context &t, DrinkForm &d)
 {
     auto *form = new ThemedDialog(parent, t.TemaAtual(), QStringLiteral("TfrmQuorbitMensagemBatido"),
                                   d.title().isEmpty() ? QString::fromUtf8("Configuração de Pedido") : d.title());
@@ -249,7 +250,7 @@ QDialog *createDrinkForm(QWidget *parent, Terminal &t, DrinkForm &d)
     return form;
 }
 
-int execDrinkForm(QWidget *parent, Terminal &t, DrinkForm &d)
+int execDrinkForm(QWidget *parent, Context &t, DrinkForm &d)
 {
     std::unique_ptr<QDialog> form(createDrinkForm(parent, t, d));
     const int r = static_cast<ThemedDialog *>(form.get())->execFaded();
@@ -257,7 +258,7 @@ int execDrinkForm(QWidget *parent, Terminal &t, DrinkForm &d)
     return d.Resultado.result;
 }
 
-int execWaffleForm(QWidget *parent, Terminal &t, WaffleForm &d)
+int execWaffleForm(QWidget *parent, Context &t, WaffleForm &d)
 {
     return execProductForm(parent, t, QStringLiteral("TfrmQuorbitMensagemWaffle"), QStringLiteral("Escolha o Recheio"),
                            WaffleForm::buttons(), [&d](const QString &c) { return d.caption(c); },
@@ -267,7 +268,7 @@ int execWaffleForm(QWidget *parent, Terminal &t, WaffleForm &d)
                            });
 }
 
-int execCoffeeForm(QWidget *parent, Terminal &t, CoffeeForm &d)
+int execCoffeeForm(QWidget *parent, Context &t, CoffeeForm &d)
 {
     return execProductForm(parent, t, QStringLiteral("TfrmQuorbitMensagemCoffee"), QString::fromUtf8("Café"),
                            CoffeeForm::buttons(), [&d](const QString &c) { return d.caption(c); },
@@ -275,6 +276,13 @@ int execCoffeeForm(QWidget *parent, Terminal &t, CoffeeForm &d)
                                d.AdicionarCoffee(c);
                                return d.fechado;
                            });
+}
+
+void registerOrderForms(FormViews &views)
+{
+    views.add<DrinkForm>(execDrinkForm);
+    views.add<WaffleForm>(execWaffleForm);
+    views.add<CoffeeForm>(execCoffeeForm);
 }
 
 }  // namespace quorbit::ui

@@ -7,7 +7,7 @@
 #include "ui/kit/widgets.h"
 
 #include "checkout/checkout.h"
-#include "ui/shell/logging.h"
+#include "ui/kit/logging.h"
 #include "terminal/terminal.h"
 #include "order/order.h"
 
@@ -534,7 +534,7 @@ void OrderPanel::renderRows(const OrderPanelView &v)
     }
     for (int i = 0; i < v.rows.size(); ++i) {
         if (i == m_rows.size()) {
-            auto *r = new OrderRow(m_terminal, style, rowsBox);
+            auto *r = new OrderRow(m_terminal, m_terminal.order(), style, rowsBox);
             l->insertWidget(i, r);
             m_rows.append(r);
         }

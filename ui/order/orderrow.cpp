@@ -2,7 +2,7 @@
 #include "ui/kit/dialogbase.h"
 #include "ui/kit/style.h"
 
-#include "terminal/terminal.h"
+#include "core/context.h"
 #include "order/order.h"
 #include "order/panelview.h"
 
@@ -13,7 +13,8 @@ namespace quorbit {
 
 using ui::label;
 
-OrderRow::OrderRow(Terminal &term, const QString &style, QWidget *parent) : ui::ClickableFrame(parent), m_terminal(term)
+OrderRow::OrderRow(Context &context, Order &order, const QString &style, QWidget *parent)
+    : ui::ClickableFrame(parent), m_context(context), m_order(order)
 {
     auto *frame = this;
     frame->setProperty("quorbitStyle", QStringLiteral("pCTopStyle1"));
@@ -27,14 +28,14 @@ OrderRow::OrderRow(Terminal &term, const QString &style, QWidget *parent) : ui::
     name = label(frame, QString(), QString(), 14);
     name->setWordWrap(true);
     name->setAttribute(Qt::WA_TransparentForMouseEvents);
-    ui::paintText(name, ui::themeColours(m_terminal.TemaAtual()).accentText);
+    ui::paintText(name, ui::themeColours(m_context.TemaAtual()).accentText);
     plus = ui::key(frame, QString(), QStringLiteral("+"), ui::pageKey(20, style, QSize(46, 50)));
     plus->setMaximumWidth(46);
     qty = label(frame, QString(), QString(), 18);
     qty->setAlignment(Qt::AlignCenter);
     qty->setMinimumWidth(36);
     qty->setAttribute(Qt::WA_TransparentForMouseEvents);
-    ui::paintText(qty, ui::themeColours(m_terminal.TemaAtual()).accentText);
+    ui::paintText(qty, ui::themeColours(m_context.TemaAtual()).accentText);
     minus = ui::key(frame, QString(), QStringLiteral("-"), ui::pageKey(20, style, QSize(46, 50)));
     minus->setMaximumWidth(46);
     h->addWidget(x);
@@ -45,16 +46,16 @@ OrderRow::OrderRow(Terminal &term, const QString &style, QWidget *parent) : ui::
     h->addWidget(minus);
     // A tap acts on the line the row shows now.
     connect(frame, &ui::ClickableFrame::clicked, this, [this] {
-        m_terminal.guarded([this, p = m_position] { m_terminal.order().openLine(p); });
+        m_context.guarded([this, p = m_position] { m_order.openLine(p); });
     });
     connect(x, &QPushButton::clicked, this, [this] {
-        m_terminal.guarded([this, p = m_position] { m_terminal.order().removeLineAll(p); });
+        m_context.guarded([this, p = m_position] { m_order.removeLineAll(p); });
     });
     connect(plus, &QPushButton::clicked, this, [this] {
-        m_terminal.guarded([this, p = m_position] { m_terminal.order().increaseLine(p); });
+        m_context.guarded([this, p = m_position] { m_order.increaseLine(p); });
     });
     connect(minus, &QPushButton::clicked, this, [this] {
-        m_terminal.guarded([this, p = m_position] { m_terminal.order().decreaseLine(p); });
+        m_context.guarded([this, p = m_position] { m_order.decreaseLine(p); });
     });
 }
 

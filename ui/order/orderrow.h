@@ -12,20 +12,22 @@ class QPushButton;
 
 namespace quorbit {
 
-class Terminal;
+class Context;
+class Order;
 struct OrderRowView;
 
 class OrderRow : public ui::ClickableFrame {
     Q_OBJECT
 public:
-    OrderRow(Terminal &terminal, const QString &keyStyle, QWidget *parent = nullptr);
+    OrderRow(Context &context, Order &order, const QString &keyStyle, QWidget *parent = nullptr);
 
     // Shows a row of the view; keyStyle is the style of + and -.
     void render(const OrderRowView &rv, const QString &keyStyle);
 
 private:
 
-    Terminal &m_terminal;
+    Context &m_context;
+    Order &m_order;
     int m_position = -1;  // the line of the order the row shows
     QLabel *name = nullptr, *qty = nullptr;
     QPushButton *x = nullptr, *plus = nullptr, *minus = nullptr;

@@ -3,7 +3,7 @@
 #include "ui/customerscreen/customerwindow.h"
 #include "ui/kit/dialogbase.h"
 #include "ui/order/fruitpictures.h"
-#include "ui/shell/logo.h"
+#include "ui/kit/logo.h"
 #include "ui/till/functionspage.h"
 #include "ui/menu/menueditorpage.h"
 #include "ui/order/menuview.h"
@@ -19,7 +19,7 @@
 
 #include "checkout/checkout.h"
 #include "checkout/customerdisplay.h"
-#include "ui/shell/logging.h"
+#include "ui/kit/logging.h"
 #include "terminal/terminal.h"
 #include "core/theme.h"
 #include "order/order.h"
@@ -92,18 +92,20 @@ void TfrmQuorbit::buildUi()
     // summary and the menu editor are built when first opened.
     TabControl = new SlidingPages(QStringLiteral("TabControl"), central);
     m_productPage = new ProductPage(m_terminal, ProductPage::Layout::Full);
-    m_functions = new FunctionsPage(m_terminal);
-    m_checkout = new CheckoutPage(m_terminal);
+    // Each feature registers the pages it opens from the functions page, one
+    // line each; their keys follow this order.
+    registerSummaryPages(m_sidePages, m_terminal);
+    registerMenuPages(m_sidePages, m_terminal);
+    registerCheckoutPages(m_sidePages, m_terminal);
+    m_functions = new FunctionsPage(m_terminal, &m_sidePages);
+    m_checkout = new CheckoutPage(m_terminal, m_terminal.checkout(), m_terminal.customers(), m_terminal.customerDisplay());
     m_reducedPage = new ProductPage(m_terminal, ProductPage::Layout::Reduced);
-    m_pendingSales = new PendingSalesPage(m_terminal);
-    for (QWidget *page : std::initializer_list<QWidget *>{m_productPage, m_functions, m_checkout, m_reducedPage,
-                                                          m_pendingSales})
+    for (QWidget *page : std::initializer_list<QWidget *>{m_productPage, m_functions, m_checkout, m_reducedPage})
         TabControl->addWidget(page);
-    connect(m_functions, &FunctionsPage::summaryRequested, this, &TfrmQuorbit::showSummary);
-    connect(m_functions, &FunctionsPage::menuEditorRequested, this, &TfrmQuorbit::showMenuEditor);
-    connect(m_functions, &FunctionsPage::pendingSalesRequested, this, &TfrmQuorbit::showPendingSales);
-    connect(m_pendingSales, &PendingSalesPage::backRequested, this,
-            [this] { TabControl->setCurrentWidget(m_functions); });
+    for (const ui::SidePages::Page &p : m_sidePages.pages())
+        if (p.early)
+            sidePage(p);
+    connect(m_functions, &FunctionsPage::pageRequested, this, &TfrmQuorbit::showSidePage);
     connect(&m_terminal, &Terminal::menuChanged, this, &TfrmQuorbit::buildMenus);
     // Start-up reads the theme before it talks to the PDV and reads the data
     // files: every notice it may show already has the theme's colours.
@@ -245,7 +247,7 @@ void TfrmQuorbit::firstShow()
     // The customer's screen: any failure of it leaves the sale alone.
     if (m_terminal.config().telaCliente && !m_cliente) {
         try {
-            m_cliente = std::make_unique<TfrmCliente>(m_terminal, this);
+            m_cliente = std::make_unique<TfrmCliente>(m_terminal, m_terminal.customerDisplay(), this);
             m_cliente->applyTheme();
             m_cliente->place();
         } catch (const std::exception &e) {
@@ -257,51 +259,31 @@ void TfrmQuorbit::firstShow()
 
 // ---------------------------------------------------------------- screen operations
 
-SummaryPage *TfrmQuorbit::summaryPage()
+ui::SidePage *TfrmQuorbit::sidePage(const ui::SidePages::Page &p)
 {
-    if (!m_summary) {
-        m_summary = new SummaryPage(m_terminal);
-        TabControl->addWidget(m_summary);
-        connect(m_summary, &SummaryPage::backRequested, this, [this] { TabControl->setCurrentWidget(m_functions); });
+    ui::SidePage *&page = m_builtPages[p.name];
+    if (!page) {
+        page = p.make();
+        TabControl->addWidget(page);
+        connect(page, &ui::SidePage::backRequested, this, [this] { TabControl->setCurrentWidget(m_functions); });
     }
-    return m_summary;
+    return page;
 }
 
-MenuEditorPage *TfrmQuorbit::menuEditorPage()
+void TfrmQuorbit::showSidePage(const QString &name)
 {
-    if (!m_menuEditor) {
-        m_menuEditor = new MenuEditorPage(m_terminal);
-        TabControl->addWidget(m_menuEditor);
-        connect(m_menuEditor, &MenuEditorPage::backRequested, this,
-                [this] { TabControl->setCurrentWidget(m_functions); });
+    const ui::SidePages::Page *p = m_sidePages.find(name);
+    if (!p) {
+        qCWarning(lcUi) << "no page registered as" << name;
+        return;
     }
-    return m_menuEditor;
-}
-
-void TfrmQuorbit::showSummary()
-{
-    if (!m_terminal.till().authorizeSummary())
+    if (p->allowed && !p->allowed())
         return;
-    summaryPage()->showDay(m_terminal.clock().date());
-    m_terminal.collapsePanel();
-    TabControl->setCurrentWidget(m_summary);
-}
-
-void TfrmQuorbit::showPendingSales()
-{
-    if (!m_terminal.till().authorizePendingSales())
-        return;
-    m_pendingSales->refresh();
-    m_terminal.collapsePanel();
-    TabControl->setCurrentWidget(m_pendingSales);
-}
-
-void TfrmQuorbit::showMenuEditor()
-{
-    if (!menuEditorPage()->open())
+    ui::SidePage *page = sidePage(*p);
+    if (!page->open())
         return;
     m_terminal.collapsePanel();
-    TabControl->setCurrentWidget(m_menuEditor);
+    TabControl->setCurrentWidget(page);
 }
 
 void TfrmQuorbit::showMainPage(MainPage page)

@@ -7,7 +7,9 @@
 
 #include "core/operator.h"
 #include "order/panelview.h"
+#include "ui/kit/sidepages.h"
 
+#include <QHash>
 #include <QMainWindow>
 #include <QMetaObject>
 #include <QPixmap>
@@ -22,14 +24,11 @@ namespace quorbit {
 
 class CheckoutPage;
 class FunctionsPage;
-class MenuEditorPage;
-class PendingSalesPage;
 class OrderPanel;
 class PixOverlay;
 class TfrmCliente;
 class ProductPage;
 class SlidingPages;
-class SummaryPage;
 class Terminal;
 class Veil;
 
@@ -62,11 +61,10 @@ public:
     void renderHistory();
     void renderStatus();
     void tickClock();
-    // "Resumo do Dia": today's summary, behind the supervisor password unless bSenhaResumo is off.
-    void showSummary();
-    // "Editar Cardápio": the menu editor, always behind the supervisor password.
-    void showMenuEditor();
-    void showPendingSales();
+    // Opens a page the features registered (ui::SidePages) by its objectName:
+    // asks whether it may open, builds it the first time, readies it and
+    // shows it with the order panel collapsed.
+    void showSidePage(const QString &name);
 
     // The customer's screen, with telaCliente on (null otherwise).
     TfrmCliente *customerWindow() const { return m_cliente.get(); }
@@ -109,11 +107,10 @@ private:
     FunctionsPage *m_functions = nullptr;  // tabMenu
     CheckoutPage *m_checkout = nullptr;    // tabFinalizacao
     ProductPage *m_reducedPage = nullptr;  // tabProdutos
-    SummaryPage *summaryPage();
-    MenuEditorPage *menuEditorPage();
-    SummaryPage *m_summary = nullptr;
-    MenuEditorPage *m_menuEditor = nullptr;
-    PendingSalesPage *m_pendingSales = nullptr;
+    // The pages opened from the functions page, each registered by its feature.
+    ui::SidePages m_sidePages;
+    QHash<QString, ui::SidePage *> m_builtPages;
+    ui::SidePage *sidePage(const ui::SidePages::Page &page);
     OrderPanel *m_orderPanel = nullptr;
     Veil *m_veil = nullptr;
     PixOverlay *m_pixOverlay = nullptr;

@@ -1,7 +1,10 @@
 #include "ui/shell/qtoperator.h"
 #include "ui/kit/dialogbase.h"
-#include "ui/shell/forms.h"
-#include "ui/shell/logging.h"
+#include "ui/checkout/forms.h"
+#include "ui/customers/forms.h"
+#include "ui/order/forms.h"
+#include "ui/till/forms.h"
+#include "ui/kit/logging.h"
 #include "ui/shell/mainwindow.h"
 #include "ui/kit/style.h"
 
@@ -162,7 +165,7 @@ QDialog *createWaitForm(QWidget *parent, const TTheme &theme, WaitForm &logic)
     return d;
 }
 
-int execWaitForm(QWidget *parent, Terminal &t, WaitForm &w)
+static int execWaitForm(QWidget *parent, Context &t, WaitForm &w)
 {
     // The answer may arrive while the form is being built: then it never opens.
     bool closedEarly = false;
@@ -181,7 +184,12 @@ int execWaitForm(QWidget *parent, Terminal &t, WaitForm &w)
 
 QtOperator::QtOperator(QObject *parent) : QObject(parent)
 {
-    ui::registerForms(m_views);
+    // Each feature registers the views of its own forms.
+    ui::registerOrderForms(m_views);
+    ui::registerCheckoutForms(m_views);
+    ui::registerTillForms(m_views);
+    ui::registerCustomerForms(m_views);
+    m_views.add<WaitForm>(ui::execWaitForm, ui::FormViews::Backdrop::Plain);
 }
 QtOperator::~QtOperator() = default;
 

@@ -3,7 +3,7 @@
 // the main window for the screen operations.
 
 #include "core/operator.h"
-#include "ui/shell/formviews.h"
+#include "ui/kit/formviews.h"
 
 #include <QObject>
 #include <QPointer>

@@ -5,6 +5,7 @@
 
 #include "central/summary.h"
 #include "terminal/terminal.h"
+#include "till/till.h"
 
 #include <QComboBox>
 #include <QHeaderView>
@@ -80,7 +81,7 @@ ui::BarChart *makeChart(QWidget *parent, const QString &name, Qt::Orientation ba
 
 }  // namespace
 
-SummaryPage::SummaryPage(Terminal &term, QWidget *parent) : QWidget(parent), m_terminal(term)
+SummaryPage::SummaryPage(Terminal &term, QWidget *parent) : ui::SidePage(parent), m_terminal(term)
 {
     setObjectName(QStringLiteral("tabResumoDia"));
     auto *root = new QVBoxLayout(this);
@@ -292,6 +293,12 @@ QLabel *SummaryPage::figure(QGridLayout *grid, int row, const QString &name, con
     grid->addWidget(v, row, 1);
     m_figures.insert(name, v);
     return v;
+}
+
+bool SummaryPage::open()
+{
+    showDay(m_terminal.clock().date());
+    return true;
 }
 
 void SummaryPage::showDay(const QDate &day)
@@ -510,6 +517,13 @@ void SummaryPage::renderHoursChart()
     m_hoursChart->setHeadroom(1.2);
     m_hoursChart->setTickCount(4);
     m_hoursChart->setBars(hours, sales);
+}
+
+void registerSummaryPages(ui::SidePages &pages, Terminal &terminal)
+{
+    pages.add({QStringLiteral("tabResumoDia"), QStringLiteral("btnResumoDia"), QStringLiteral("Resumo do Dia"),
+               [&terminal] { return new SummaryPage(terminal); },
+               [&terminal] { return terminal.till().authorizeSummary(); }});
 }
 
 }  // namespace quorbit

@@ -8,7 +8,7 @@
 
 #include <QDate>
 #include <QHash>
-#include <QWidget>
+#include "ui/kit/sidepages.h"
 
 class QComboBox;
 class QTableWidget;
@@ -24,13 +24,15 @@ class BarChart;
 }
 class Terminal;
 
-class SummaryPage : public QWidget {
+class SummaryPage : public ui::SidePage {
     Q_OBJECT
 public:
     explicit SummaryPage(Terminal &terminal, QWidget *parent = nullptr);
 
     // Computes and shows the figures of a day.
     void showDay(const QDate &day);
+    // Opens on today.
+    bool open() override;
     QDate day() const { return m_summary.dia; }
     const DaySummary &summary() const { return m_summary; }
 
@@ -46,9 +48,6 @@ public:
 
     static constexpr int TopRows = 10;
     static constexpr int MethodRows = 8;
-
-Q_SIGNALS:
-    void backRequested();
 
 private:
     void render();
@@ -80,5 +79,8 @@ private:
     bool m_reading = false;
     bool m_hubTimedOut = false;
 };
+
+// "Resumo do Dia", behind the supervisor password unless bSenhaResumo is off.
+void registerSummaryPages(ui::SidePages &pages, Terminal &terminal);
 
 }  // namespace quorbit

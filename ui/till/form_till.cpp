@@ -1,11 +1,12 @@
 // The till's forms: supervisor password, receipt cancellation, cash
 // withdrawal and supply, stock movements.
-#include "terminal/terminal.h"
+#include "core/context.h"
 #include "till/cashops.h"
 #include "till/stock.h"
 #include "till/supervisor.h"
 #include "ui/kit/dialogbase.h"
-#include "ui/shell/forms.h"
+#include "ui/till/forms.h"
+#include "ui/kit/formviews.h"
 #include "ui/kit/letterkeyboard.h"
 #include "ui/kit/style.h"
 
@@ -54,7 +55,7 @@ void showText(QLineEdit *edit, const QString &text)
 
 }  // namespace
 
-int execSupervisorForm(QWidget *parent, Terminal &t, SupervisorForm &d)
+int execSupervisorForm(QWidget *parent, Context &t, SupervisorForm &d)
 {
     ThemedDialog dlg(parent, t.TemaAtual(), QStringLiteral("TfrmQuorbitSenhaSup"),
                      QStringLiteral("Insira a Senha de Supervisor"));
@@ -86,7 +87,7 @@ int execSupervisorForm(QWidget *parent, Terminal &t, SupervisorForm &d)
     return dlg.execFaded();
 }
 
-int execCancelReceiptForm(QWidget *parent, Terminal &t, CancelReceiptForm &d)
+int execCancelReceiptForm(QWidget *parent, Context &t, CancelReceiptForm &d)
 {
     ThemedDialog dlg(parent, t.TemaAtual(), QStringLiteral("TfrmQuorbitCancelaCupom"),
                      QStringLiteral("Digite o Numero do Cupom"));
@@ -129,7 +130,7 @@ int execCancelReceiptForm(QWidget *parent, Terminal &t, CancelReceiptForm &d)
     return dlg.execFaded();
 }
 
-int execCashForm(QWidget *parent, Terminal &t, CashForm &d)
+int execCashForm(QWidget *parent, Context &t, CashForm &d)
 {
     ThemedDialog dlg(parent, t.TemaAtual(), QStringLiteral("Tfrmquorbit_SangriaSuprimento"),
                      QStringLiteral("Sangria ou Suprimento"));
@@ -237,7 +238,7 @@ int execCashForm(QWidget *parent, Terminal &t, CashForm &d)
     return dlg.execFaded();
 }
 
-int execStockForm(QWidget *parent, Terminal &t, StockForm &d)
+int execStockForm(QWidget *parent, Context &t, StockForm &d)
 {
     ThemedDialog dlg(parent, t.TemaAtual(), QStringLiteral("TfrmQuorbitAlteraEstoque"),
                      QStringLiteral("Selecione a Quantidade de Estoque a ser Movimentada"));
@@ -336,6 +337,15 @@ int execStockForm(QWidget *parent, Terminal &t, StockForm &d)
     dlg.setCancelResult(mrNo);
     noAutoDefault(dlg);
     return dlg.execFaded();
+}
+
+void registerTillForms(FormViews &views)
+{
+    using B = FormViews::Backdrop;
+    views.add<SupervisorForm>(execSupervisorForm, B::Plain);
+    views.add<CancelReceiptForm>(execCancelReceiptForm, B::Plain);
+    views.add<CashForm>(execCashForm, B::Plain);
+    views.add<StockForm>(execStockForm, B::Plain);
 }
 
 }  // namespace quorbit::ui

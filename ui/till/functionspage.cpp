@@ -1,5 +1,6 @@
 #include "ui/till/functionspage.h"
 #include "ui/kit/dialogbase.h"
+#include "ui/kit/sidepages.h"
 #include "ui/kit/widgets.h"
 
 #include "checkout/checkout.h"
@@ -31,7 +32,8 @@ struct FunctionKey {
 
 }  // namespace
 
-FunctionsPage::FunctionsPage(Terminal &term, QWidget *parent) : QWidget(parent), m_terminal(term)
+FunctionsPage::FunctionsPage(Terminal &term, const ui::SidePages *pages, QWidget *parent)
+    : QWidget(parent), m_terminal(term)
 {
     auto *page = this;
     page->setObjectName(QStringLiteral("tabMenu"));
@@ -91,25 +93,25 @@ FunctionsPage::FunctionsPage(Terminal &term, QWidget *parent) : QWidget(parent),
               [this] { m_terminal.checkout().btnAcresDescontoNotaClick(); }},
              {QStringLiteral("btnIdentificarCliente"), QStringLiteral("Identificar Cliente"),
               [this] { m_terminal.customers().IdentificarCliente(); }}});
-    section(QString::fromUtf8("Funções Caixa"), QStringLiteral("Label23"), QStringLiteral("Rectangle3"),
-            {{QStringLiteral("btnAbrirGaveta"), QStringLiteral("Abrir Gaveta"), [this] { m_terminal.till().btnAbrirGavetaClick(); }},
-             {QStringLiteral("btnopemcaixa"), QStringLiteral("Sangria / Suprimento"),
-              [this] { m_terminal.till().btnopemcaixaClick(); }},
-             {QStringLiteral("bnEstoque"), QStringLiteral("Estoque"), [this] { m_terminal.till().bnEstoqueClick(); }},
-             {QStringLiteral("btnResumoDia"), QStringLiteral("Resumo do Dia"), [this] { Q_EMIT summaryRequested(); }},
-             {QStringLiteral("btnEditarCardapio"), QString::fromUtf8("Editar Cardápio"),
-              [this] { Q_EMIT menuEditorRequested(); }},
-             {QStringLiteral("btnVendasPendentes"), QStringLiteral("Vendas pendentes"),
-              [this] { Q_EMIT pendingSalesRequested(); }},
-             {QStringLiteral("btnCopiaSeguranca"), QString::fromUtf8("Cópia de Segurança"),
-              [this] { m_terminal.till().backup().start(); }},
-             {QString(), QString(), {}},
-             {QStringLiteral("btnCancelarUltimoCupom"), QStringLiteral("Cancelar Cupom"),
-              [this] { m_terminal.till().btnCancelarUltimoCupomClick(); }, true},
-             {QStringLiteral("btnFecharCaixa"), QStringLiteral("Fechar Caixa"), [this] { m_terminal.till().btnFecharCaixaClick(); },
-              true},
-             {QStringLiteral("btnFecharOperacoes"), QStringLiteral("Fechar Operador"),
-              [this] { m_terminal.till().btnFecharOperacoesClick(); }, true}});
+    // The pages the features registered open from keys after "Estoque".
+    QList<FunctionKey> till{
+        {QStringLiteral("btnAbrirGaveta"), QStringLiteral("Abrir Gaveta"), [this] { m_terminal.till().btnAbrirGavetaClick(); }},
+        {QStringLiteral("btnopemcaixa"), QStringLiteral("Sangria / Suprimento"), [this] { m_terminal.till().btnopemcaixaClick(); }},
+        {QStringLiteral("bnEstoque"), QStringLiteral("Estoque"), [this] { m_terminal.till().bnEstoqueClick(); }}};
+    if (pages)
+        for (const ui::SidePages::Page &p : pages->pages())
+            till.append({p.key, p.caption, [this, name = p.name] { Q_EMIT pageRequested(name); }});
+    till.append({QStringLiteral("btnCopiaSeguranca"), QString::fromUtf8("Cópia de Segurança"),
+                 [this] { m_terminal.till().backup().start(); }});
+    // The keys that end something, in a row of their own.
+    till.append({QString(), QString(), {}});
+    till.append({QStringLiteral("btnCancelarUltimoCupom"), QStringLiteral("Cancelar Cupom"),
+                 [this] { m_terminal.till().btnCancelarUltimoCupomClick(); }, true});
+    till.append({QStringLiteral("btnFecharCaixa"), QStringLiteral("Fechar Caixa"),
+                 [this] { m_terminal.till().btnFecharCaixaClick(); }, true});
+    till.append({QStringLiteral("btnFecharOperacoes"), QStringLiteral("Fechar Operador"),
+                 [this] { m_terminal.till().btnFecharOperacoesClick(); }, true});
+    section(QString::fromUtf8("Funções Caixa"), QStringLiteral("Label23"), QStringLiteral("Rectangle3"), till);
     v->addLayout(sections, 1);
     // The central server, where one is configured: connected or not, events
     // waiting and the age of the oldest.

@@ -14,19 +14,23 @@ class QPushButton;
 namespace quorbit {
 
 class Terminal;
+namespace ui {
+class SidePages;
+}
 
 class FunctionsPage : public QWidget {
     Q_OBJECT
 public:
-    explicit FunctionsPage(Terminal &terminal, QWidget *parent = nullptr);
+    // pages: the pages registered by the features, one key each after
+    // "Estoque" in the order they were registered (none when null).
+    explicit FunctionsPage(Terminal &terminal, const ui::SidePages *pages = nullptr, QWidget *parent = nullptr);
 
     // "Fechar Operador" shows only where the configuration offers it.
     void setFecharOperacoesVisible(bool visible);
 
 Q_SIGNALS:
-    void summaryRequested();     // "Resumo do Dia"
-    void menuEditorRequested();  // "Editar Cardápio"
-    void pendingSalesRequested();  // "Vendas pendentes"
+    // The key of a registered page was tapped; name is the page's objectName.
+    void pageRequested(const QString &name);
 
 private:
 

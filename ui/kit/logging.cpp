@@ -1,4 +1,4 @@
-#include "ui/shell/logging.h"
+#include "ui/kit/logging.h"
 
 namespace quorbit {
 

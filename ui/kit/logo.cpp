@@ -1,4 +1,4 @@
-#include "ui/shell/logo.h"
+#include "ui/kit/logo.h"
 #include "ui/kit/dialogbase.h"
 #include "ui/kit/style.h"
 
