@@ -75,11 +75,19 @@ public:
 
     // Closing the sale.
     void btnFinalizarNotaClick();
-    // The answer of a sale command (type 99), called by the exchange's poller.
-    void handleSaleAnswer(const QString &resposta, const QString &mensagem);
+    // The answer of sale command `id` read in time, settled once its wait
+    // is over: the sale made (history, change notice, next order number),
+    // refused (the notice, and the operator asked whether to try again),
+    // cancelled, or without outcome (the closing asks the PDV's counters).
+    // Returns the text of the sale command that must follow ("CONTINUA" or
+    // "CANCELA" after a refusal), empty when none.
+    QString settleSaleAnswer(int id, const RespostaPDV &answer);
+    // The same for a sale command sent while another wait was open: what
+    // follows a refusal is sent at once.
+    void settleUnwaitedSaleAnswer(int id, const RespostaPDV &answer);
     // The answer of a sale command whose wait was given up (or that was
     // pending when the terminal stopped), settled against its record.
-    void handleLateSaleAnswer(int id, const QString &resposta, const QString &mensagem);
+    void handleLateSaleAnswer(int id, const RespostaPDV &answer);
 
     // "Vendas pendentes": the supervisor settles by hand the sales the PDV
     // never answered, after checking them at the PDV. Each decision is
@@ -116,8 +124,16 @@ private:
     // answer (or the give-up) left of it once the wait ended: a sale still
     // on screen with an answer without outcome, or given up, is settled by
     // the PDV's counters when they tell.
-    bool askDelivery(quint64 serial, bool *fee);
-    void settleUnansweredSale(quint64 serial, int saleId, bool countersSure, int doubts);
+    bool confirmResending(SalePhase salePhase);
+    bool checkPayments();
+    bool confirmClosing();
+    bool askDelivery(bool *fee);
+    bool settleDelivery();
+    bool askPrinting();
+    void sendSale();
+    void settleUnansweredSale(int saleId, bool countersSure, int doubts);
+    // The sale on screen is no longer the one the closing started with.
+    bool closingEnded() const;
     // A cash operation's outcome decided by the supervisor.
     bool decidePendingOperation(int id, bool made);
     QString paymentProblem(Money total) const;
@@ -156,6 +172,7 @@ private:
     bool countersCertain();
     void countersUncertain();
     bool m_closing = false;
+    quint64 m_closingSerial = 0;  // the sale the running closing works on
     bool m_countersCertain = false;  // certain once both were read from the PDV
     int m_doubts = 0;  // times the counters became uncertain
     Exchange::CounterReads m_readsInDoubt;

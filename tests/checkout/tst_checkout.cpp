@@ -478,7 +478,7 @@ void TstCheckout::answerOkWithChange()
     s.sCliCPF = QStringLiteral("12345678901");
     f.t->counters().NumeroPedido = 41;
     f.t->counters().QtdBatidos = 7;
-    f.t->checkout().handleSaleAnswer(QStringLiteral("REALIZADA"), QString());
+    f.t->checkout().settleSaleAnswer(0, RespostaPDV{QStringLiteral("99"), QStringLiteral("REALIZADA"), QString()});
     QCOMPARE(f.op.notices, QStringList{QStringLiteral("Valor total: R$30,00\r\nTroco: R$ 20,00")});
     QCOMPARE(f.t->history().count(), 1);
     QCOMPARE(f.t->history().panel(0).title, QStringLiteral("Pedido Nº 41"));
@@ -507,7 +507,7 @@ void TstCheckout::answerOkLocalNumberingAndHistoryFailure()
     f.pagar(pagamentos("10:1,20:2"));
     // The history file cannot be written: a folder stands in its place.
     QDir().mkpath(f.t->paths().dataDir + QStringLiteral("Peds.txt"));
-    f.t->checkout().handleSaleAnswer(QStringLiteral("OK"), QString());
+    f.t->checkout().settleSaleAnswer(0, RespostaPDV{QStringLiteral("99"), QStringLiteral("OK"), QString()});
     QVERIFY(f.op.notices.isEmpty());  // no change, and the failure is only logged
     QStringList log;
     textfile::readLines(f.t->paths().logFile, &log);
@@ -526,7 +526,7 @@ void TstCheckout::answerCancela()
     s.DescontoNota = Money::fromReais(2);
     s.iCodCliente = 3;
     f.t->counters().NumeroPedido = 5;
-    f.t->checkout().handleSaleAnswer(QStringLiteral("CANCELA"), QString());
+    f.t->checkout().settleSaleAnswer(0, RespostaPDV{QStringLiteral("99"), QStringLiteral("CANCELA"), QString()});
     QVERIFY(s.ListaPedidos.isEmpty());
     QVERIFY(s.ListaPagamentos.isEmpty());
     QCOMPARE(s.DescontoNota, 0.0);
@@ -544,7 +544,7 @@ void TstCheckout::answerUnknown()
     f.venda({30});
     f.pagar(pagamentos("30:0"));
     f.t->counters().NumeroPedido = 5;
-    f.t->checkout().handleSaleAnswer(QStringLiteral("ok"), QStringLiteral("x"));  // case matters
+    f.t->checkout().settleSaleAnswer(0, RespostaPDV{QStringLiteral("99"), QStringLiteral("ok"), QStringLiteral("x")});  // case matters
     QCOMPARE(f.t->sale().ListaPedidos.size(), 1);
     QCOMPARE(f.t->sale().ListaPagamentos.size(), 1);
     QCOMPARE(f.t->counters().NumeroPedido, 5);
