@@ -101,12 +101,6 @@ void Checkout::updateTypedAmount()
         s.PagamentoAtual.valor = Money::fromReais(v);
 }
 
-void Checkout::AdicionarNumeroCalcFin(const QString &buttonName)
-{
-    if (const std::optional<KeypadKey> k = KeypadKey::fromName(buttonName))
-        pressKey(*k);
-}
-
 void Checkout::pressKey(KeypadKey key)
 {
     SaleState &s = m_context.sale();
@@ -123,14 +117,6 @@ void Checkout::pressKey(KeypadKey key)
     }
     updateTypedAmount();
     m_order.AtualizarTela();
-}
-
-void Checkout::MudaformaPagto(const QString &buttonName)
-{
-    bool ok = false;
-    const int k = buttonName.mid(9).toInt(&ok) - 1;
-    if (ok && k >= 0)
-        choosePaymentKind(k);
 }
 
 void Checkout::choosePaymentKind(int k)
@@ -186,13 +172,6 @@ void Checkout::btnadcformapgtoClick()
     } else {
         m_context.op().notice(QStringLiteral("Maximo de formas de pagamento atingidas."));
     }
-}
-
-void Checkout::DeletaformaPagto(const QString &buttonName)
-{
-    bool ok = false;
-    const int i = buttonName.mid(13).toInt(&ok);
-    removePayment(ok ? i : -1);
 }
 
 void Checkout::removePayment(int position)

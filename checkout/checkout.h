@@ -1,6 +1,7 @@
 #pragma once
 // Checkout: payment entry, closing the sale, discount and surcharge.
-// Handlers that the screen forwards take the tapped control's objectName.
+// The screen forwards taps as what they stand for: a keypad key, a payment
+// kind, a payment's row.
 
 #include <QDateTime>
 #include <QList>
@@ -62,13 +63,10 @@ public:
     static QString kindCaption(int kind);
 
     // Payment entry.
-    void pressKey(KeypadKey key);                            // the payment keypad
-    void AdicionarNumeroCalcFin(const QString &buttonName);  // the same, by the key's name: "btncalc" + key
-    void choosePaymentKind(int kind);                        // a payment kind's key (0 "Dinheiro"...)
-    void MudaformaPagto(const QString &buttonName);          // the same by name: "btnforma_" + (kind + 1)
+    void pressKey(KeypadKey key);      // the payment keypad
+    void choosePaymentKind(int kind);  // a payment kind's key (0 "Dinheiro"...)
     void btnadcformapgtoClick();
-    void removePayment(int position);                        // a payment's row, from 0
-    void DeletaformaPagto(const QString &buttonName);        // the same by name: "btnformapgto_" + i
+    void removePayment(int position);  // a payment's row, from 0
     void btnFinalizarNotaAuxClick();  // "Finalizar Nota" of the order list: opens checkout
     void btnNotaVoltarClick();        // "Voltar" of the order list
     void btnforma_voltarClick();      // "Voltar" of the checkout page

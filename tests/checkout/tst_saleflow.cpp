@@ -338,7 +338,7 @@ void TstSaleFlow::lateAnswer()
         if (when == QLatin1String("changed")) {
             // Every row taken away ends that sale; a new one is composed.
             while (!f->t->sale().ListaPedidos.isEmpty())
-                f->t->order().btnPedidoRemoveTudo(QStringLiteral("btnremovebatido_0"));
+                f->t->order().removeLineAll(0);
             f->venda({12});
             f->pagar(pagamentos("12:0"));
         } else if (when == QLatin1String("during the question")) {
@@ -480,9 +480,9 @@ void TstSaleFlow::endedSaleLeavesNothing()
     }
     const quint64 serial = f->t->sale().serial;
     if (how == QLatin1String("-"))
-        f->t->order().btnPedidoDiminuiqtd(QStringLiteral("btndimibatido_0"));
+        f->t->order().decreaseLine(0);
     else
-        f->t->order().btnPedidoRemoveTudo(QStringLiteral("btnremovebatido_0"));
+        f->t->order().removeLineAll(0);
     if (how == QLatin1String("Voltar"))
         f->t->checkout().btnNotaVoltarClick();
     QVERIFY(f->t->sale().serial > serial);
