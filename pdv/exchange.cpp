@@ -14,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QThread>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
@@ -398,17 +399,11 @@ void Exchange::EnviarComando(int kind, const QString &messageText)
     }
     // A sale's answer is kept for this call's caller, who settles it once the
     // wait is over; the wait itself interprets nothing.
-    struct Awaited {
-        QSet<int> &set;
-        int id;
-        ~Awaited() { set.remove(id); }
-    };
-    std::optional<Awaited> awaited;
     if (kind == Command::Sale) {
         m_saleAnswers.clear();  // answers of earlier sendings nobody took
         m_awaitedSales.insert(id);
-        awaited.emplace(Awaited{m_awaitedSales, id});
     }
+    const auto notAwaited = qScopeGuard([this, id] { m_awaitedSales.remove(id); });
 
     WaitForm dialog;
     m_dialog = &dialog;
