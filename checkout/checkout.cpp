@@ -568,13 +568,19 @@ void Checkout::settleUnansweredSale(int saleId, bool countersSure, int doubts)
         }
         return;
     }
-    // The PDV counted the sale: it is the sale that was sent, and it is
-    // recorded like any made sale. A given-up sale keeps its record until
-    // its own answer comes: "OK" keeps it once, "ERRO" or "CANCELA" takes
-    // it out of the history again.
-    const SaleSnapshot thisSale = r->venda;
-    const bool unanswered = r->semDesfecho;
-    const int madeNumber = recordSettledSale(*r);
+    recordCountedSale(*r);
+}
+
+// The PDV counted the sale: it is the sale that was sent, and it is recorded
+// like any made sale. A given-up sale keeps its record until its own answer
+// comes: "OK" keeps it once, "ERRO" or "CANCELA" takes it out of the history
+// again.
+void Checkout::recordCountedSale(SaleRecord &r)
+{
+    const int saleId = r.id;
+    const SaleSnapshot thisSale = r.venda;
+    const bool unanswered = r.semDesfecho;
+    const int madeNumber = recordSettledSale(r);
     m_context.log().log(QStringLiteral("Venda do pedido Nº %1 (comando %2) contada pelo PDV (pedido %3, batidos %4): "
                              "registrada no histórico.")
                   .arg(madeNumber)

@@ -130,6 +130,7 @@ private:
     bool askPrinting();
     void sendSale();
     void settleUnansweredSale(int saleId, bool countersSure, int doubts);
+    void recordCountedSale(SaleRecord &r);
     // The sale on screen is no longer the one the closing started with.
     bool closingEnded() const;
     // A cash operation's outcome decided by the supervisor.

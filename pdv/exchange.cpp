@@ -504,10 +504,13 @@ void Exchange::failureNotice(const QString &prefixo, const QString &messageText)
 void Exchange::dispatch(const TComandoQuorbit &head, const QString &answerText, const QString &messageText)
 {
     qCDebug(lcPdv) << "answer" << head.nr << head.id << answerText << messageText;
-    const bool ok = answerText == kOK;
+    const RespostaPDV answer{QString::number(head.nr), answerText, messageText};
+    // What the answer means, as for every other moment it may be read; the
+    // command table says what the operator sees of it.
+    const bool ok = settle(head.nr, AnswerPhase::InTime, answer).outcome == Outcome::Made;
     const QString origin = QStringLiteral("mensagem de RESPOSTA%1.xml").arg(head.id);
     if (CashRecords::isCashOperation(head.nr))
-        settleCashAnswer(head, RespostaPDV{QString::number(head.nr), answerText, messageText}, AnswerPhase::InTime);
+        settleCashAnswer(head, answer, AnswerPhase::InTime);
     switch (head.nr) {
     case Command::OpenDrawer:
         if (!ok)
@@ -574,10 +577,12 @@ void Exchange::dispatch(const TComandoQuorbit &head, const QString &answerText, 
             failureNotice(QStringLiteral("Erro ao consolidar alteração: "), messageText);
         break;
     case Command::Sale:
+        // Settled by its sender once the wait is over; one sent while
+        // another wait was open has nobody waiting: settled now.
         if (m_awaitedSales.contains(head.id))
-            m_saleAnswers.insert(head.id, RespostaPDV{QString::number(head.nr), answerText, messageText});
+            m_saleAnswers.insert(head.id, answer);
         else
-            Q_EMIT saleAnswered(head.id, RespostaPDV{QString::number(head.nr), answerText, messageText});
+            Q_EMIT saleAnswered(head.id, answer);
         break;
     case Command::CollectMasterData:
         if (!ok) {
