@@ -117,11 +117,12 @@ public:
     const Notice &lastNotice() const { return m_lastNotice; }
 
 private:
-    // The closing's steps after the payments were checked and confirmed:
-    // the delivery question (false: the closing stops), and what the sale's
-    // answer (or the give-up) left of it once the wait ended: a sale still
-    // on screen with an answer without outcome, or given up, is settled by
-    // the PDV's counters when they tell.
+    // The closing's steps, in order. A step that returns false ends the
+    // closing: a check failed (its notice was shown), the operator said no,
+    // or the sale ended meanwhile (a late answer of an earlier sending).
+    // sendSale sends the sale and settles each answer read in its wait;
+    // settleUnansweredSale then settles by the PDV's counters, when they
+    // tell, a sale still on screen with an answer without outcome or given up.
     bool confirmResending(SalePhase salePhase);
     bool checkPayments();
     bool confirmClosing();
