@@ -88,9 +88,9 @@ void BM_TapRowLogicOnly(benchmark::State &state)
     bool plus = true;
     for (auto _ : state) {
         if (plus)
-            s->t->order().btnPedidoAumentaqtd(QStringLiteral("btnsomabatido_0"));
+            s->t->order().increaseLine(0);
         else
-            s->t->order().btnPedidoDiminuiqtd(QStringLiteral("btndimibatido_0"));
+            s->t->order().decreaseLine(0);
         s->t->AtualizarTela();
         plus = !plus;
     }

@@ -101,12 +101,6 @@ void Checkout::updateTypedAmount()
         s.PagamentoAtual.valor = Money::fromReais(v);
 }
 
-void Checkout::AdicionarNumeroCalcFin(const QString &buttonName)
-{
-    if (const std::optional<KeypadKey> k = KeypadKey::fromName(buttonName))
-        pressKey(*k);
-}
-
 void Checkout::pressKey(KeypadKey key)
 {
     SaleState &s = m_context.sale();
@@ -123,14 +117,6 @@ void Checkout::pressKey(KeypadKey key)
     }
     updateTypedAmount();
     m_order.AtualizarTela();
-}
-
-void Checkout::MudaformaPagto(const QString &buttonName)
-{
-    bool ok = false;
-    const int k = buttonName.mid(9).toInt(&ok) - 1;
-    if (ok && k >= 0)
-        choosePaymentKind(k);
 }
 
 void Checkout::choosePaymentKind(int k)
@@ -186,13 +172,6 @@ void Checkout::btnadcformapgtoClick()
     } else {
         m_context.op().notice(QStringLiteral("Maximo de formas de pagamento atingidas."));
     }
-}
-
-void Checkout::DeletaformaPagto(const QString &buttonName)
-{
-    bool ok = false;
-    const int i = buttonName.mid(13).toInt(&ok);
-    removePayment(ok ? i : -1);
 }
 
 void Checkout::removePayment(int position)
@@ -349,20 +328,19 @@ Money Checkout::totalWithDelivery(bool delivery)
 // Step 6 of the closing: is it a delivery (then the customer is identified
 // first)? False when the closing stops: the sale ended meanwhile, or the
 // customer was not identified.
-bool Checkout::askDelivery(quint64 serial, bool *fee)
+bool Checkout::askDelivery(bool *fee)
 {
-    auto ended = [&] { return m_context.sale().serial != serial; };
     *fee = false;
     if (!m_context.config().usaDelivery)
         return true;
     const bool yes = m_context.op().confirm(QStringLiteral("É delivery?")) == mrYes;
-    if (ended())
+    if (closingEnded())
         return false;
     if (!yes || m_context.sale().ListaPedidos.isEmpty())
         return true;
     while (m_context.sale().iCodCliente == -1) {
         m_customers.IdentificarCliente();
-        if (ended())
+        if (closingEnded())
             return false;
         if (m_context.sale().iCodCliente == 99999999)
             break;
@@ -375,6 +353,11 @@ bool Checkout::askDelivery(quint64 serial, bool *fee)
     }
     *fee = true;
     return true;
+}
+
+bool Checkout::closingEnded() const
+{
+    return m_context.sale().serial != m_closingSerial;
 }
 
 void Checkout::btnFinalizarNotaClick()
@@ -397,8 +380,7 @@ void Checkout::btnFinalizarNotaClick()
     // The sale this closing works on. A late answer of the PDV may end it
     // at any moment a question or the PDV is waited for: the closing then
     // stops at once, having sent nothing.
-    const quint64 serial = m_context.sale().serial;
-    auto ended = [&] { return m_context.sale().serial != serial; };
+    m_closingSerial = m_context.sale().serial;
     const SalePhase salePhase = m_context.sale().phase;
     struct PhaseGuard {
         Context &m_context;
@@ -409,86 +391,121 @@ void Checkout::btnFinalizarNotaClick()
             if (m_context.sale().serial == serial && m_context.sale().phase == SalePhase::Closing)
                 m_context.setSalePhase(back);
         }
-    } phaseGuard{m_context, serial, salePhase == SalePhase::GivenUp ? SalePhase::GivenUp : SalePhase::Composing};
+    } phaseGuard{m_context, m_closingSerial, salePhase == SalePhase::GivenUp ? SalePhase::GivenUp : SalePhase::Composing};
 
-    // A sale that went to the PDV and whose outcome is unknown: sending it
-    // again may make it twice. The operator decides, told so.
-    if (salePhase == SalePhase::GivenUp) {
-        if (m_context.op().confirm(QStringLiteral("Esta venda já foi enviada ao PDV e a resposta não veio. "
-                                          "Confira no PDV se o cupom foi emitido. Enviar a venda de novo?"))
-            != mrYes)
-            return;
-        if (ended())
-            return;
-    }
+    if (!confirmResending(salePhase))
+        return;
     m_context.setSalePhase(SalePhase::Closing);
+    if (!checkPayments() || !confirmClosing() || !settleDelivery() || !askPrinting())
+        return;
+    sendSale();
+}
 
+// A sale that went to the PDV and whose outcome is unknown: sending it
+// again may make it twice. The operator decides, told so.
+bool Checkout::confirmResending(SalePhase salePhase)
+{
+    if (salePhase != SalePhase::GivenUp)
+        return true;
+    return m_context.op().confirm(QStringLiteral("Esta venda já foi enviada ao PDV e a resposta não veio. "
+                                                 "Confira no PDV se o cupom foi emitido. Enviar a venda de novo?"))
+        == mrYes
+        && !closingEnded();
+}
+
+// Steps 1 to 4: the payments against the total. A delivery's fee is added
+// only once the operator said it is one: payments that match the total with
+// the fee (a delivery paid by card) wait for that answer.
+bool Checkout::checkPayments()
+{
     // The delivery question is asked at every closing: a fee from an
     // earlier closing of this sale does not stay without the answer.
     m_context.sale().EDelivery = false;
     m_order.refreshTotals();
-
-    // 1 to 4. The payments against the total. A delivery's fee is added only
-    // once the operator said it is one: payments that match the total with
-    // the fee (a delivery paid by card) wait for that answer.
-    const Money withoutFee = m_context.sale().TotalNota;
-    QString problem = paymentProblem(withoutFee);
-    const bool waitsForFee = !problem.isEmpty() && m_context.config().usaDelivery && !m_context.sale().ListaPedidos.isEmpty()
+    const QString problem = paymentProblem(m_context.sale().TotalNota);
+    if (problem.isEmpty())
+        return true;
+    const bool waitsForFee = m_context.config().usaDelivery && !m_context.sale().ListaPedidos.isEmpty()
         && m_context.config().valorDelivery > Money() && paymentProblem(totalWithDelivery(true)).isEmpty();
-    if (!problem.isEmpty() && !waitsForFee) {
-        m_context.op().notice(problem);
-        m_order.AtualizarTela();
-        return;
-    }
+    if (waitsForFee)
+        return true;
+    m_context.op().notice(problem);
+    m_order.AtualizarTela();
+    return false;
+}
 
-    // 5. Confirmation.
-    if (m_context.op().confirm(QStringLiteral("Confirma finalização da nota?\r\nTotal: R$") + FormatMoney(withoutFee)) != mrYes)
-        return;
-    if (ended())
-        return;
+// Step 5: the confirmation, with the total without a delivery's fee.
+bool Checkout::confirmClosing()
+{
+    return m_context.op().confirm(QStringLiteral("Confirma finalização da nota?\r\nTotal: R$")
+                                  + FormatMoney(m_context.sale().TotalNota))
+        == mrYes
+        && !closingEnded();
+}
 
-    // 6. Delivery.
+// Step 6: the delivery question, then the payments against the total that
+// goes out (with the fee only for a delivery): every rule again.
+bool Checkout::settleDelivery()
+{
     bool deliveryFee = false;
-    if (!askDelivery(serial, &deliveryFee))
-        return;
-    // The sale's figures as they go out: with the fee only for a delivery.
+    if (!askDelivery(&deliveryFee))
+        return false;
     m_context.sale().EDelivery = deliveryFee;
     m_order.AtualizarTela();
-    // The payments against the total that goes out: every rule again.
-    if (const QString final = paymentProblem(m_context.sale().TotalNota); !final.isEmpty()) {
-        m_context.op().notice(final);
+    if (const QString problem = paymentProblem(m_context.sale().TotalNota); !problem.isEmpty()) {
+        m_context.op().notice(problem);
         m_context.sale().EDelivery = false;
         m_order.AtualizarTela();
-        return;
+        return false;
     }
+    return true;
+}
 
-    // 7. Printing.
-    if (m_context.config().perguntaImpressao) {
-        const bool print = m_context.op().confirm(QStringLiteral("Deseja Imprimir o cupom?")) == mrYes;
-        if (ended())
-            return;
-        m_context.sale().ImprimirCupom = print;
-    }
+// Step 7: printing.
+bool Checkout::askPrinting()
+{
+    if (!m_context.config().perguntaImpressao)
+        return true;
+    const bool print = m_context.op().confirm(QStringLiteral("Deseja Imprimir o cupom?")) == mrYes;
+    if (closingEnded())
+        return false;
+    m_context.sale().ImprimirCupom = print;
+    return true;
+}
 
-    // 8. The sale goes to the PDV; the answer is handled while we wait.
+// Steps 8 to 10: the sale goes to the PDV; each answer read in its wait is
+// settled here once the wait is over, and a refusal may send the sale again
+// ("CONTINUA") or give it up ("CANCELA"), whose answers are settled alike.
+void Checkout::sendSale()
+{
     m_context.showOrderPage(OrderPage::PedidoWait2);
     m_order.refreshTotals();
     // The PDV's counters tell about this sale only if they were certain as it went.
     const bool countersSure = countersCertain();
     const int doubts = m_doubts;
     m_context.setSalePhase(SalePhase::Sent);
-    m_exchange.EnviarComando(Command::Sale, QStringLiteral("REALIZAR"));
-    const int saleId = m_exchange.lastSaleId();
-
-    // 9 and 10. What the answer (or the give-up) left of the sale.
-    settleUnansweredSale(serial, saleId, countersSure, doubts);
+    QString text = QStringLiteral("REALIZAR");
+    int saleId = 0;
+    for (;;) {
+        m_exchange.EnviarComando(Command::Sale, text);
+        saleId = m_exchange.lastSaleId();
+        const std::optional<RespostaPDV> answer = m_exchange.takeSaleAnswer(saleId);
+        if (!answer)
+            break;  // given up, or still pending: settled when it comes
+        text = settleSaleAnswer(saleId, *answer);
+        if (text.isEmpty())
+            break;
+    }
+    settleUnansweredSale(saleId, countersSure, doubts);
 }
 
-void Checkout::settleUnansweredSale(quint64 serial, int saleId, bool countersSure, int doubts)
+// Steps 9 and 10: what the answer (or the give-up) left of the sale. A sale
+// still on screen with an answer without outcome, or given up, is settled by
+// the PDV's counters when they tell.
+void Checkout::settleUnansweredSale(int saleId, bool countersSure, int doubts)
 {
-    auto ended = [&] { return m_context.sale().serial != serial; };
     // 9. Still pending, or already settled by the answer.
-    if (ended())
+    if (closingEnded())
         return;
     if (!m_exchange.ListaComandos().isEmpty())
         return;
@@ -515,9 +532,9 @@ void Checkout::settleUnansweredSale(quint64 serial, int saleId, bool countersSur
     const int batidos = m_context.counters().QtdBatidos;
     const Exchange::CounterReads readBefore = m_exchange.counterReads();
     m_exchange.EnviarComando(Command::OrderNumber, QString());
-    if (!ended())
+    if (!closingEnded())
         m_exchange.EnviarComando(Command::DrinkCount, QString());
-    if (ended())
+    if (closingEnded())
         return;  // its answer came meanwhile and settled it
     SaleRecord *r = records.find(saleId);
     if (!r)
@@ -551,13 +568,19 @@ void Checkout::settleUnansweredSale(quint64 serial, int saleId, bool countersSur
         }
         return;
     }
-    // The PDV counted the sale: it is the sale that was sent, and it is
-    // recorded like any made sale. A given-up sale keeps its record until
-    // its own answer comes: "OK" keeps it once, "ERRO" or "CANCELA" takes
-    // it out of the history again.
-    const SaleSnapshot thisSale = r->venda;
-    const bool unanswered = r->semDesfecho;
-    const int madeNumber = recordSettledSale(*r);
+    recordCountedSale(*r);
+}
+
+// The PDV counted the sale: it is the sale that was sent, and it is recorded
+// like any made sale. A given-up sale keeps its record until its own answer
+// comes: "OK" keeps it once, "ERRO" or "CANCELA" takes it out of the history
+// again.
+void Checkout::recordCountedSale(SaleRecord &r)
+{
+    const int saleId = r.id;
+    const SaleSnapshot thisSale = r.venda;
+    const bool unanswered = r.semDesfecho;
+    const int madeNumber = recordSettledSale(r);
     m_context.log().log(QStringLiteral("Venda do pedido Nº %1 (comando %2) contada pelo PDV (pedido %3, batidos %4): "
                              "registrada no histórico.")
                   .arg(madeNumber)
@@ -645,11 +668,10 @@ void Checkout::finishSaleOnScreen(const SaleSnapshot &thisSale, const QString &n
     m_order.AtualizarTela();
 }
 
-void Checkout::handleSaleAnswer(const QString &answerRead, const QString &messageText)
+QString Checkout::settleSaleAnswer(int id, const RespostaPDV &answer)
 {
-    const Outcome outcome = settle(Command::Sale, AnswerPhase::InTime, answerRead).outcome;
-    const QList<TComandoQuorbit> &pendingCommands = m_exchange.ListaComandos();
-    const int id = pendingCommands.isEmpty() ? 0 : pendingCommands.first().id;
+    const Settlement settled = settle(Command::Sale, AnswerPhase::InTime, answer);
+    const Outcome outcome = settled.outcome;
     SaleRecords &records = m_exchange.saleRecords();
     SaleRecord *r = records.find(id);
     // The answer is for the sale on screen unless that sale went with
@@ -687,20 +709,20 @@ void Checkout::handleSaleAnswer(const QString &answerRead, const QString &messag
     } else if (outcome == Outcome::Refused) {
         countersUncertain();
         if (r) {
-            m_context.log().log(QStringLiteral("Venda do comando %1 recusada pelo PDV: %2").arg(id).arg(messageText));
+            m_context.log().log(QStringLiteral("Venda do comando %1 recusada pelo PDV: %2").arg(id).arg(settled.reason));
             records.remove(id);
         }
         const bool hadRecord = r != nullptr;
-        m_context.op().notice(QStringLiteral("Erro ao realizar venda: \r\n") + messageText);
+        m_context.op().notice(QStringLiteral("Erro ao realizar venda: \r\n") + settled.reason);
         // Retried only while the sale is still the one on screen: a late
-        // answer of an earlier sending may have settled it meanwhile.
+        // answer of an earlier sending may have settled it meanwhile. The
+        // PDV waits for one or the other either way.
         const bool stillOnScreen = !hadRecord || m_context.sale().sentWith(id);
         const bool again =
             stillOnScreen && m_context.op().confirm(QStringLiteral("Deseja tentar novamente?")) == mrYes;
-        m_exchange.consumeHead();
         if (stillOnScreen && m_context.sale().sentWith(id))
             m_context.setSalePhase(SalePhase::Sent);
-        m_exchange.EnviarComando(Command::Sale, again ? QStringLiteral("CONTINUA") : QStringLiteral("CANCELA"));
+        return again ? QStringLiteral("CONTINUA") : QStringLiteral("CANCELA");
     } else if (outcome == Outcome::Cancelled) {
         countersUncertain();
         if (r)
@@ -711,15 +733,26 @@ void Checkout::handleSaleAnswer(const QString &answerRead, const QString &messag
             m_context.showHomePage();
             m_order.AtualizarTela();
         }
-    } else if (r) {
+    } else if (outcome == Outcome::NoOutcome && r) {
         // Neither made nor refused: the closing asks the PDV's counters.
         r->semDesfecho = true;
     }
+    return QString();
 }
 
-void Checkout::handleLateSaleAnswer(int id, const QString &answerRead, const QString &messageText)
+void Checkout::settleUnwaitedSaleAnswer(int id, const RespostaPDV &answer)
 {
-    const Outcome outcome = settle(Command::Sale, AnswerPhase::Late, answerRead).outcome;
+    // Sent while another wait was open: nobody waits for this answer, so
+    // what follows a refusal is only queued.
+    if (const QString follow = settleSaleAnswer(id, answer); !follow.isEmpty())
+        m_exchange.EnviarComando(Command::Sale, follow);
+}
+
+void Checkout::handleLateSaleAnswer(int id, const RespostaPDV &answer)
+{
+    const QString &answerRead = answer.resposta;
+    const QString &messageText = answer.mensagem;
+    const Outcome outcome = settle(Command::Sale, AnswerPhase::Late, answer).outcome;
     SaleRecords &records = m_exchange.saleRecords();
     SaleRecord *r = records.find(id);
     // The sale on screen went to the PDV with this command: whatever the

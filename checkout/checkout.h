@@ -1,6 +1,7 @@
 #pragma once
 // Checkout: payment entry, closing the sale, discount and surcharge.
-// Handlers that the screen forwards take the tapped control's objectName.
+// The screen forwards taps as what they stand for: a keypad key, a payment
+// kind, a payment's row.
 
 #include <QDateTime>
 #include <QList>
@@ -62,24 +63,29 @@ public:
     static QString kindCaption(int kind);
 
     // Payment entry.
-    void pressKey(KeypadKey key);                            // the payment keypad
-    void AdicionarNumeroCalcFin(const QString &buttonName);  // the same, by the key's name: "btncalc" + key
-    void choosePaymentKind(int kind);                        // a payment kind's key (0 "Dinheiro"...)
-    void MudaformaPagto(const QString &buttonName);          // the same by name: "btnforma_" + (kind + 1)
+    void pressKey(KeypadKey key);      // the payment keypad
+    void choosePaymentKind(int kind);  // a payment kind's key (0 "Dinheiro"...)
     void btnadcformapgtoClick();
-    void removePayment(int position);                        // a payment's row, from 0
-    void DeletaformaPagto(const QString &buttonName);        // the same by name: "btnformapgto_" + i
+    void removePayment(int position);  // a payment's row, from 0
     void btnFinalizarNotaAuxClick();  // "Finalizar Nota" of the order list: opens checkout
     void btnNotaVoltarClick();        // "Voltar" of the order list
     void btnforma_voltarClick();      // "Voltar" of the checkout page
 
     // Closing the sale.
     void btnFinalizarNotaClick();
-    // The answer of a sale command (type 99), called by the exchange's poller.
-    void handleSaleAnswer(const QString &resposta, const QString &mensagem);
+    // The answer of sale command `id` read in time, settled once its wait
+    // is over: the sale made (history, change notice, next order number),
+    // refused (the notice, and the operator asked whether to try again),
+    // cancelled, or without outcome (the closing asks the PDV's counters).
+    // Returns the text of the sale command that must follow ("CONTINUA" or
+    // "CANCELA" after a refusal), empty when none.
+    QString settleSaleAnswer(int id, const RespostaPDV &answer);
+    // The same for a sale command sent while another wait was open: what
+    // follows a refusal is sent at once.
+    void settleUnwaitedSaleAnswer(int id, const RespostaPDV &answer);
     // The answer of a sale command whose wait was given up (or that was
     // pending when the terminal stopped), settled against its record.
-    void handleLateSaleAnswer(int id, const QString &resposta, const QString &mensagem);
+    void handleLateSaleAnswer(int id, const RespostaPDV &answer);
 
     // "Vendas pendentes": the supervisor settles by hand the sales the PDV
     // never answered, after checking them at the PDV. Each decision is
@@ -111,13 +117,23 @@ public:
     const Notice &lastNotice() const { return m_lastNotice; }
 
 private:
-    // The closing's steps after the payments were checked and confirmed:
-    // the delivery question (false: the closing stops), and what the sale's
-    // answer (or the give-up) left of it once the wait ended: a sale still
-    // on screen with an answer without outcome, or given up, is settled by
-    // the PDV's counters when they tell.
-    bool askDelivery(quint64 serial, bool *fee);
-    void settleUnansweredSale(quint64 serial, int saleId, bool countersSure, int doubts);
+    // The closing's steps, in order. A step that returns false ends the
+    // closing: a check failed (its notice was shown), the operator said no,
+    // or the sale ended meanwhile (a late answer of an earlier sending).
+    // sendSale sends the sale and settles each answer read in its wait;
+    // settleUnansweredSale then settles by the PDV's counters, when they
+    // tell, a sale still on screen with an answer without outcome or given up.
+    bool confirmResending(SalePhase salePhase);
+    bool checkPayments();
+    bool confirmClosing();
+    bool askDelivery(bool *fee);
+    bool settleDelivery();
+    bool askPrinting();
+    void sendSale();
+    void settleUnansweredSale(int saleId, bool countersSure, int doubts);
+    void recordCountedSale(SaleRecord &r);
+    // The sale on screen is no longer the one the closing started with.
+    bool closingEnded() const;
     // A cash operation's outcome decided by the supervisor.
     bool decidePendingOperation(int id, bool made);
     QString paymentProblem(Money total) const;
@@ -156,6 +172,7 @@ private:
     bool countersCertain();
     void countersUncertain();
     bool m_closing = false;
+    quint64 m_closingSerial = 0;  // the sale the running closing works on
     bool m_countersCertain = false;  // certain once both were read from the PDV
     int m_doubts = 0;  // times the counters became uncertain
     Exchange::CounterReads m_readsInDoubt;

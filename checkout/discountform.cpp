@@ -20,12 +20,6 @@ QString DiscountForm::formatar(double value) const
     return iTipo == 1 ? FormatMoney0(value) : FormatMoney(value);
 }
 
-bool DiscountForm::ProcessaTecladoVirtual(const QString &buttonName)
-{
-    const std::optional<KeypadKey> k = KeypadKey::fromName(buttonName);
-    return k ? pressKey(*k) : true;
-}
-
 bool DiscountForm::pressKey(KeypadKey key)
 {
     if (key.kind == KeypadKey::Kind::Comma && texto.contains(QLatin1Char(',')))

@@ -27,8 +27,6 @@ public:
     // nothing). Returns false when the typed text is not a number (a lone
     // "," or an empty text): retorno and the display then keep their values.
     bool pressKey(KeypadKey key);
-    // The same, by the key's name: "btncalc" + key ("0".."9", "v", "del", "cl").
-    bool ProcessaTecladoVirtual(const QString &buttonName);
     // The unit toggle; retorno is neither changed nor checked again.
     void btnalternaClick();
 

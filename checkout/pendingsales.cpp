@@ -79,7 +79,7 @@ bool Checkout::decidePendingSale(int id, bool made)
         m_context.op().notice(QStringLiteral("Esta venda já foi resolvida pela resposta do PDV."));
         return false;
     }
-    made = settle(Command::Sale, AnswerPhase::Supervisor, made ? QStringLiteral("OK") : QString()).outcome == Outcome::Made;
+    made = decideByHand(Command::Sale, made).outcome == Outcome::Made;
     qCDebug(lcCheckout) << "pending sale" << id << (made ? "decided made" : "decided not made");
     m_exchange.forget(id);
     // Whatever the PDV did, its counters may have moved without the terminal.
@@ -137,7 +137,7 @@ bool Checkout::decidePendingOperation(int id, bool made)
         return false;
     }
     const CashRecord r = *found;
-    made = settle(r.comando, AnswerPhase::Supervisor, made ? QStringLiteral("OK") : QString()).outcome == Outcome::Made;
+    made = decideByHand(r.comando, made).outcome == Outcome::Made;
     qCDebug(lcCheckout) << "pending operation" << id << (made ? "decided made" : "decided not made");
     m_exchange.forget(id);
     records.remove(id);

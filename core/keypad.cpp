@@ -3,27 +3,6 @@
 
 namespace quorbit {
 
-std::optional<KeypadKey> KeypadKey::fromName(QStringView buttonName)
-{
-    static constexpr QStringView prefix = u"btncalc";
-    if (!buttonName.startsWith(prefix))
-        return std::nullopt;
-    const QStringView k = buttonName.mid(prefix.size());
-    if (k.size() == 1 && k[0] >= u'0' && k[0] <= u'9')
-        return number(k[0].unicode() - u'0');
-    if (k == u"v")
-        return of(Kind::Comma);
-    if (k == u"del")
-        return of(Kind::Erase);
-    if (k == u"cl")
-        return of(Kind::Clear);
-    if (k == u"comp")
-        return of(Kind::Complete);
-    if (k == u"tx")
-        return of(Kind::Delivery);
-    return std::nullopt;
-}
-
 QString KeypadKey::name() const
 {
     switch (kind) {

@@ -1,9 +1,8 @@
 #pragma once
 // The keys of the touch keypads as the logic takes them, and the typed text
-// of an amount. The screen makes the key where the tap is born; the names of
-// the keypads' controls ("btncalc" + "0".."9", "v", "del", "cl", "comp",
-// "tx") are read only by fromName, for the handlers that tests and tools
-// call by a control's name.
+// of an amount. The screen makes the key where the tap is born and names the
+// key's control after it ("btncalc" + name()); the logic never reads a
+// control's name.
 
 #include <QString>
 #include <QStringView>
@@ -26,8 +25,6 @@ struct KeypadKey {
 
     static constexpr KeypadKey number(int d) { return {Kind::Digit, d}; }
     static constexpr KeypadKey of(Kind k) { return {k, 0}; }
-    // The key of a keypad control: "btncalc7" is the digit 7.
-    static std::optional<KeypadKey> fromName(QStringView buttonName);
     // The suffix of the key's control name ("7", "v", "del"...).
     QString name() const;
 

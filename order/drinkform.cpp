@@ -203,24 +203,6 @@ void DrinkForm::choose(DrinkChoice c)
     }
 }
 
-bool DrinkForm::click(const QString &b)
-{
-    for (int i = 0; i < kChoices; ++i)
-        if (b == QLatin1String(kChoiceButtons[i])) {
-            choose(DrinkChoice(i));
-            return true;
-        }
-    return false;
-}
-
-QStringList DrinkForm::buttons()
-{
-    QStringList all;
-    for (const char *b : kChoiceButtons)
-        all.append(QLatin1String(b));
-    return all;
-}
-
 // ---------------------------------------------------------------------------
 // Waffle and coffee dialogs
 

@@ -66,25 +66,18 @@ public:
     // the operator; a view that applies it again changes nothing.
     void onShow();
 
-    // Whether the button of that objectName is highlighted (opacity 1.0, else 0.3):
-    // CMedio, CGrande, rLeite, rAgua, rLaranja, rSorvete, rYogurte, rNenhum,
-    // rAcucar, rAdocante, rSemAcucar, rMaisAcucar, rMenosAcucar, rBaunilha,
-    // rCanela, rMel, rProva.
-    bool isSelected(const QString &buttonName) const;
-
+    // Whether a choice's control is highlighted (opacity 1.0, else 0.3).
     bool isSelected(DrinkChoice choice) const { return isSelected(buttonOf(choice)); }
 
     // A tap on a choice.
     void choose(DrinkChoice choice);
-    // The same by the choice's objectName; false for an unknown name.
-    bool click(const QString &buttonName);
-    // Every objectName that click() and isSelected() know, in form order.
-    static QStringList buttons();
     // The objectName of a choice's control ("CMedio", "rLeite"...).
     static QString buttonOf(DrinkChoice choice);
     static constexpr int kChoices = int(DrinkChoice::Taste) + 1;
 
 private:
+    // The highlight, kept by the control's objectName.
+    bool isSelected(const QString &buttonName) const;
     TProduto m_produto;
     DrinkFormLayout m_layout;
     int m_size = 1, m_sweet = 1, m_complement = 1;

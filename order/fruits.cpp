@@ -86,12 +86,6 @@ QString Order::localizarfrutatimage(const QString &timage) const
     return productCode;
 }
 
-void Order::DeletarFruta(const QString &buttonName)
-{
-    if (m_context.sale().PedidoAtual)
-        removeFruit(posicao(buttonName, 12));  // "excluirFrutaN"
-}
-
 void Order::removeFruit(int n)
 {
     const PedidoPtr p = m_context.sale().PedidoAtual;
@@ -112,7 +106,7 @@ void Order::removeFruit(int n)
 
 void Order::btnexcluirtoppingClick()
 {
-    DeletarFruta(QStringLiteral("excluirFruta4"));
+    removeFruit(4);
 }
 
 void Order::btnFrutasVoltarClick()
@@ -174,12 +168,6 @@ void Order::AdicionarExtra(const QString &productCode, bool showbtn, const Pedid
     thisOrder->Fextras.append(e);
     thisOrder->Ftotal += Money::fromReais(e.preco);
     AtualizarTela();
-}
-
-void Order::BtnExtrasDeletarClick(const QString &buttonName)
-{
-    if (m_context.sale().PedidoAtual)
-        removeExtra(posicao(buttonName, 15));
 }
 
 void Order::removeExtra(int pos)

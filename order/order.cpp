@@ -11,23 +11,12 @@ namespace quorbit {
 Order::Order(Context &term, Exchange &exchange) : m_context(term), m_exchange(exchange) {}
 Order::~Order() = default;
 
-// Position encoded after the fixed prefix of a control's name.
-int Order::posicao(const QString &name, int prefixLength) const
-{
-    bool ok = false;
-    const QString digits = name.mid(prefixLength);
-    const int p = digits.toInt(&ok);
-    if (!ok)
-        throw QuorbitError(QStringLiteral("'%1' is not a valid integer value").arg(digits));
-    return p;
-}
-
 void Order::AdicionarBatido(const QString &codigo, const QString &caption)
 {
     ProcessarInclusaoBatido(codigo, caption);
 }
 
-void Order::AdicionarBatidoPromocional(const QString &buttonName)
+void Order::AdicionarBatidoPromocional(const QString &code)
 {
     struct Especial {
         const char *botao, *codigo, *nome;
@@ -39,7 +28,7 @@ void Order::AdicionarBatidoPromocional(const QString &buttonName)
         {"BOA007", "CSB045", "Domingo"},
     };
     for (const Especial &e : especiais) {
-        if (buttonName != QLatin1String(e.botao))
+        if (code != QLatin1String(e.botao))
             continue;
         const PedidoPtr p = ProcessarInclusaoBatido(QLatin1String(e.codigo), QString::fromUtf8(e.nome));
         // A medium day's special costs 10.00 net; one that already costs
@@ -199,12 +188,6 @@ void Order::CarregarBatidoProc(int index)
     AtualizarTela();
 }
 
-void Order::CarregarBatido(const QString &rowName)
-{
-    if (m_context.isLunabela())
-        openLine(posicao(rowName, 12));
-}
-
 void Order::openLine(int position)
 {
     if (!m_context.isLunabela())
@@ -268,21 +251,6 @@ bool Order::CompararPedidos(const TPedido &a, const TPedido &b)
         if (a.Fextras[i].codigo != b.Fextras[i].codigo)
             return false;
     return a.Ftamanho == b.Ftamanho && CompararBatidos(a.FProduto, b.FProduto);
-}
-
-void Order::btnPedidoAumentaqtd(const QString &buttonName)
-{
-    increaseLine(posicao(buttonName, 14));
-}
-
-void Order::btnPedidoDiminuiqtd(const QString &buttonName)
-{
-    decreaseLine(posicao(buttonName, 14));
-}
-
-void Order::btnPedidoRemoveTudo(const QString &buttonName)
-{
-    removeLineAll(posicao(buttonName, 16));
 }
 
 void Order::increaseLine(int p)

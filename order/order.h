@@ -1,7 +1,8 @@
 #pragma once
 // Order composition: product inclusion, the line editor's fruits and extras,
 // the order list with its quantities, the promotions and the sale's money.
-// Handlers that the screen forwards take the tapped control's objectName.
+// The screen forwards taps as what they stand for: a product's code, a row's
+// or a slot's position.
 
 #include "core/records.h"
 #include "order/panelview.h"
@@ -24,12 +25,11 @@ public:
 
     // Product inclusion.
     void AdicionarBatido(const QString &codigo, const QString &caption);
-    void AdicionarBatidoPromocional(const QString &buttonName);  // BOA001..BOA007
+    void AdicionarBatidoPromocional(const QString &code);  // the day's special BOA001..BOA007
     PedidoPtr ProcessarInclusaoBatido(const QString &codigo, const QString &nome);
     void AdicionarItem(const PedidoPtr &thisOrder);
     void CarregarBatidoProc(int index);
-    void openLine(int position);                   // a row of the order list: its line into the editor
-    void CarregarBatido(const QString &rowName);  // the same by the row's name: "PanelBatido_" + p
+    void openLine(int position);  // a row of the order list: its line into the editor
     TRetornoBatido ExibirMensagemCfgBatido(const TProduto &product);
     void btn_wa_tradClick();
     void btn_wa_mix1Click();
@@ -49,8 +49,7 @@ public:
     void FrutaClick(const QString &pictureName);
     void AdicionarFruta(const QString &productCode);
     QString localizarfrutatimage(const QString &timage) const;
-    void removeFruit(int slot);                     // the fruit slot's remove key, 1 to 8
-    void DeletarFruta(const QString &buttonName);  // the same by name: "excluirFrutaN"
+    void removeFruit(int slot);  // the fruit slot's remove key, 1 to 8
     void btnexcluirtoppingClick();
     void btnFrutasVoltarClick();
     void btnAdicionarExtraClick();
@@ -60,8 +59,7 @@ public:
     QString paginaExtra() const { return m_extrasPage; }  // "Pagina 1" / "Pagina 2"
     void AdicionarExtrabtn(const QString &productCode);
     void AdicionarExtra(const QString &productCode, bool showbtn, const PedidoPtr &thisOrder);
-    void removeExtra(int position);                         // an extra of the line, from 0
-    void BtnExtrasDeletarClick(const QString &buttonName);  // the same by name: "btnremoveextra_" + i
+    void removeExtra(int position);  // an extra of the line, from 0
 
     // Order list.
     static bool CompararBatidos(const TProduto &a, const TProduto &b);
@@ -71,10 +69,6 @@ public:
     void increaseLine(int position);
     void decreaseLine(int position);
     void removeLineAll(int position);
-    // The same by the key's name: "btnsomabatido_" + p, "btndimibatido_" + p, "btnremovebatido_" + p.
-    void btnPedidoAumentaqtd(const QString &buttonName);
-    void btnPedidoDiminuiqtd(const QString &buttonName);
-    void btnPedidoRemoveTudo(const QString &buttonName);
     void btnFinalizarPedidoClick();
 
     // Promotional amount of the sale (without the line discounts).
@@ -107,7 +101,6 @@ private:
     void buildView();
     void redraw(OrderPanelView &v);
     void drawLineEditor(OrderPanelView &v, const TPedido &p);
-    int posicao(const QString &name, int prefixLength) const;
 
     Context &m_context;
     Exchange &m_exchange;

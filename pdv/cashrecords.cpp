@@ -204,9 +204,8 @@ void CashRecords::settleAtStartup()
         const TComandoQuorbit command{r.comando, r.id, r.texto};
         const QString answer = m_exchange.answerFile(r.id);
         const RespostaPDV a = QFile::exists(answer) ? Exchange::readAnswer(answer) : RespostaPDV{};
-        int kind = -1;
-        if (ParseInteger(a.tipo.trimmed(), &kind) && kind == r.comando) {
-            m_exchange.settleCashAnswer(command, a.resposta, a.mensagem, AnswerPhase::AtStartup);
+        if (settle(r.comando, AnswerPhase::AtStartup, a).outcome != Outcome::Unread) {
+            m_exchange.settleCashAnswer(command, a, AnswerPhase::AtStartup);
             QFile::remove(answer);
             continue;
         }

@@ -14,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QThread>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
@@ -245,8 +246,7 @@ void Exchange::checkGivenUp()
         if (!QFile::exists(file) || fileBusy(file))
             continue;
         const RespostaPDV r = readAnswer(file);
-        int kind = -1;
-        if (!ParseInteger(r.tipo.trimmed(), &kind) || kind != c.nr)
+        if (settle(c.nr, AnswerPhase::Late, r).outcome == Outcome::Unread)
             continue;
         for (qsizetype i = 0; i < m_abandoned.size(); ++i) {
             if (m_abandoned[i].id == c.id) {
@@ -256,19 +256,20 @@ void Exchange::checkGivenUp()
         }
         qCDebug(lcPdv) << "late answer" << c.nr << c.id << r.resposta << r.mensagem;
         if (c.nr == Command::Sale)
-            Q_EMIT lateSaleAnswered(c.id, r.resposta, r.mensagem);
+            Q_EMIT lateSaleAnswered(c.id, r);
         else
-            settleCashAnswer(c, r.resposta, r.mensagem, AnswerPhase::Late);
+            settleCashAnswer(c, r, AnswerPhase::Late);
         if (CashRecords::isCashOperation(c.nr))
             Q_EMIT lateCashAnswered(c.id);
         QFile::remove(file);
     }
 }
 
-void Exchange::settleCashAnswer(const TComandoQuorbit &c, const QString &answerText, const QString &messageText,
-                                AnswerPhase moment)
+void Exchange::settleCashAnswer(const TComandoQuorbit &c, const RespostaPDV &answer, AnswerPhase moment)
 {
-    const Settlement outcome = settle(c.nr, moment, answerText);
+    const QString &answerText = answer.resposta;
+    const QString &messageText = answer.mensagem;
+    const Settlement outcome = settle(c.nr, moment, answer);
     const bool ok = outcome.outcome == Outcome::Made;
     const CashRecord *record = m_cash.find(c.id);
     if (!CashRecords::isCashOperation(c.nr)) {
@@ -318,7 +319,7 @@ void Exchange::settleCashAnswer(const TComandoQuorbit &c, const QString &answerT
     if (ok)
         m_context.op().notice(QStringLiteral("O PDV realizou %1 %2.").arg(operation, when));
     else
-        m_context.op().notice(QStringLiteral("O PDV recusou %1 %2:\r\n").arg(operation, when) + messageText);
+        m_context.op().notice(QStringLiteral("O PDV recusou %1 %2:\r\n").arg(operation, when) + outcome.reason);
 }
 
 void Exchange::EnviarComando(int kind, const QString &messageText)
@@ -396,6 +397,13 @@ void Exchange::EnviarComando(int kind, const QString &messageText)
         tmrResposta.start();
         return;
     }
+    // A sale's answer is kept for this call's caller, who settles it once the
+    // wait is over; the wait itself interprets nothing.
+    if (kind == Command::Sale) {
+        m_saleAnswers.clear();  // answers of earlier sendings nobody took
+        m_awaitedSales.insert(id);
+    }
+    const auto notAwaited = qScopeGuard([this, id] { m_awaitedSales.remove(id); });
 
     WaitForm dialog;
     m_dialog = &dialog;
@@ -496,10 +504,13 @@ void Exchange::failureNotice(const QString &prefixo, const QString &messageText)
 void Exchange::dispatch(const TComandoQuorbit &head, const QString &answerText, const QString &messageText)
 {
     qCDebug(lcPdv) << "answer" << head.nr << head.id << answerText << messageText;
-    const bool ok = answerText == kOK;
+    const RespostaPDV answer{QString::number(head.nr), answerText, messageText};
+    // What the answer means, as for every other moment it may be read; the
+    // command table says what the operator sees of it.
+    const bool ok = settle(head.nr, AnswerPhase::InTime, answer).outcome == Outcome::Made;
     const QString origin = QStringLiteral("mensagem de RESPOSTA%1.xml").arg(head.id);
     if (CashRecords::isCashOperation(head.nr))
-        settleCashAnswer(head, answerText, messageText, AnswerPhase::InTime);
+        settleCashAnswer(head, answer, AnswerPhase::InTime);
     switch (head.nr) {
     case Command::OpenDrawer:
         if (!ok)
@@ -566,7 +577,12 @@ void Exchange::dispatch(const TComandoQuorbit &head, const QString &answerText, 
             failureNotice(QStringLiteral("Erro ao consolidar alteração: "), messageText);
         break;
     case Command::Sale:
-        Q_EMIT saleAnswered(answerText, messageText);
+        // Settled by its sender once the wait is over; one sent while
+        // another wait was open has nobody waiting: settled now.
+        if (m_awaitedSales.contains(head.id))
+            m_saleAnswers.insert(head.id, answer);
+        else
+            Q_EMIT saleAnswered(head.id, answer);
         break;
     case Command::CollectMasterData:
         if (!ok) {
@@ -645,8 +661,8 @@ void Exchange::tmrRespostaTimer()
             }
 
             m_step = 5;
-            // A handler that consumed the answer itself (the sale retry) has
-            // already removed the head: nothing more is removed then.
+            // The head may have gone while the answer was handled (given up
+            // from a notice shown over the wait): nothing more is removed then.
             const bool stillHead = !m_commands.isEmpty() && m_commands.first().id == head.id;
             if (stillHead && (m_context.config().modoTeste || kindNumber >= 0)) {
                 if (!m_context.config().modoTeste)

@@ -14,9 +14,13 @@
 #include "pdv/settlement.h"
 
 #include <QFileSystemWatcher>
+#include <QHash>
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QTimer>
+
+#include <optional>
 
 namespace quorbit {
 
@@ -24,13 +28,6 @@ class Context;
 class History;
 class Journal;
 class WaitForm;
-
-// What one reading of an answer file gave.
-struct RespostaPDV {
-    QString tipo = QStringLiteral("-2");  // "-2" no file, "-1" unreadable
-    QString resposta;
-    QString mensagem;
-};
 
 class Exchange : public QObject {
     Q_OBJECT
@@ -44,8 +41,7 @@ public:
     // Closes the waiting dialog if one is open and nothing is pending.
     void fecharMensagemEspera();
     // Removes the head command, deletes its answer file and closes the waiting
-    // dialog if nothing else is pending: for an answer handler that consumes
-    // its answer itself before sending a new command (the sale retry).
+    // dialog if nothing else is pending.
     void consumeHead();
 
     const QList<TComandoQuorbit> &ListaComandos() const { return m_commands; }
@@ -72,8 +68,7 @@ public:
     // record describes it, and its record goes; a late answer is told to the
     // operator (a refusal with the PDV's reason). Other commands' late
     // answers are logged and dropped.
-    void settleCashAnswer(const TComandoQuorbit &c, const QString &resposta, const QString &mensagem,
-                          AnswerPhase moment);
+    void settleCashAnswer(const TComandoQuorbit &c, const RespostaPDV &answer, AnswerPhase moment);
     // How many answers of commands 2 and 3 gave the terminal the PDV's
     // counters so far: a closing compares them to know both were read.
     struct CounterReads {
@@ -83,6 +78,15 @@ public:
     CounterReads counterReads() const { return m_counterReads; }
     // Id of the last sale command sent, 0 before the first.
     int lastSaleId() const { return m_lastSale; }
+    // The answer of a sale command read while its sender waited for it: the
+    // poller only reads and consumes it, and the sender settles it once the
+    // wait has ended. None when the wait ended without it (given up).
+    std::optional<RespostaPDV> takeSaleAnswer(int id)
+    {
+        if (!m_saleAnswers.contains(id))
+            return std::nullopt;
+        return m_saleAnswers.take(id);
+    }
 
     // One tick of the poller.
     void tmrRespostaTimer();
@@ -119,11 +123,11 @@ public:
     QTimer tmrResposta;
 
 Q_SIGNALS:
-    // A sale command's answer, handled by checkout as the poller reads it
-    // (a direct connection: the handling is done when emit returns).
-    void saleAnswered(const QString &resposta, const QString &mensagem);
+    // The answer of a sale command whose sender did not wait for it (sent
+    // while another wait was open), settled by checkout as it is read.
+    void saleAnswered(int id, const RespostaPDV &answer);
     // The answer of a sale command the operator gave up, read later.
-    void lateSaleAnswered(int id, const QString &resposta, const QString &mensagem);
+    void lateSaleAnswered(int id, const RespostaPDV &answer);
     // A cash operation given up was settled by its late answer.
     void lateCashAnswered(int id);
     // The PDV's service status for the status labels ("SEFAZ ONLINE",
@@ -162,6 +166,8 @@ private:
     SaleRecords m_records;
     CashRecords m_cash;
     int m_lastSale = 0;
+    QSet<int> m_awaitedSales;                 // sale commands whose sender waits in EnviarComando
+    QHash<int, RespostaPDV> m_saleAnswers;    // their answers, until the sender takes them
     CounterReads m_counterReads;
 };
 

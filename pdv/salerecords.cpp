@@ -407,8 +407,8 @@ void SaleRecords::settleAtStartup()
         SaleRecord &rec = m_records.last();
         const QString answer = m_exchange.answerFile(rec.id);
         const RespostaPDV a = QFile::exists(answer) ? Exchange::readAnswer(answer) : RespostaPDV{};
-        int kind = -1;
-        const bool answeredOne = ParseInteger(a.tipo.trimmed(), &kind) && kind == 99;
+        const Settlement settled = settle(Command::Sale, AnswerPhase::AtStartup, a);
+        const bool answeredOne = settled.outcome != Outcome::Unread;
         // Made by the PDV, and its writing into the history file failed:
         // written now, as for its answer.
         const bool soFaltaGravar = !answeredOne && rec.feita && !isRecorded(rec);
@@ -433,7 +433,7 @@ void SaleRecords::settleAtStartup()
             continue;
         }
         const Outcome outcome =
-            soFaltaGravar ? Outcome::Made : settle(Command::Sale, AnswerPhase::AtStartup, a.resposta).outcome;
+            soFaltaGravar ? Outcome::Made : settled.outcome;
         const int id = rec.id;
         if (outcome == Outcome::NoOutcome && !isRecorded(rec)) {
             // Neither made nor refused: no outcome, and none is to come. The

@@ -9,6 +9,13 @@
 
 namespace quorbit {
 
+// What one reading of an answer file gave.
+struct RespostaPDV {
+    QString tipo = QStringLiteral("-2");  // "-2" no file, "-1" unreadable
+    QString resposta;
+    QString mensagem;
+};
+
 // When the outcome is decided.
 enum class AnswerPhase {
     InTime,     // the command is still waited for
@@ -22,20 +29,26 @@ enum class Outcome {
     Refused,    // "ERRO": not done, the PDV's reason is told (a sale in time may be sent again)
     Cancelled,  // "CANCELA": the sale given up at the PDV
     NoOutcome,  // a sale's answer that says neither: it stays pending
-    NotMade     // not done, nothing to tell (the supervisor's "Não realizada", a late answer of another word)
+    NotMade,    // not done, nothing to tell (the supervisor's "Não realizada", a late answer of another word)
+    Unread      // no answer of this command yet (no file, a damaged one, another command's type): read again later
 };
 
 struct Settlement {
     Outcome outcome = Outcome::NoOutcome;
     bool tell = false;        // the operator sees a notice of it
     bool keepRecord = false;  // the write-ahead record stays: the outcome is still open
+    QString reason;           // the PDV's message, for a refusal the operator is told of
 
     bool operator==(const Settlement &) const = default;
 };
 
-// The outcome of `resposta` to a command of type `kind` (99 the sale; 4, 9,
-// 10, 11 the cash operations; any other command) read in `phase`. Answer
-// words are compared exactly, with case.
-Settlement settle(int kind, AnswerPhase phase, const QString &resposta);
+// The outcome of `answer` to a command of type `kind` (99 the sale; 4, 9,
+// 10, 11 the cash operations; any other command) read in `phase`. An answer
+// whose tipo is not `kind` answers nothing yet; the supervisor's decision
+// carries no tipo. Answer words are compared exactly, with case.
+Settlement settle(int kind, AnswerPhase phase, const RespostaPDV &answer);
+
+// The supervisor's decision on a command the PDV never answered.
+Settlement decideByHand(int kind, bool made);
 
 }  // namespace quorbit

@@ -41,9 +41,9 @@ Terminal::Terminal(const Paths &p, Operator &o, QObject *parent) : Context(p, o,
     // The exchange reports the PDV's answers; checkout, the status labels and
     // the order counters take them.
     connect(m_exchange.get(), &Exchange::saleAnswered, this,
-            [this](const QString &r, const QString &m) { m_checkout->handleSaleAnswer(r, m); }, Qt::DirectConnection);
+            [this](int id, const RespostaPDV &a) { m_checkout->settleUnwaitedSaleAnswer(id, a); }, Qt::DirectConnection);
     connect(m_exchange.get(), &Exchange::lateSaleAnswered, this,
-            [this](int id, const QString &r, const QString &m) { m_checkout->handleLateSaleAnswer(id, r, m); },
+            [this](int id, const RespostaPDV &a) { m_checkout->handleLateSaleAnswer(id, a); },
             Qt::DirectConnection);
     connect(m_exchange.get(), &Exchange::statusReported, this, [this](const QString &text) {
         m_screen.statusSefaz = text;

@@ -13,12 +13,6 @@ void CancelReceiptForm::pressKey(KeypadKey key)
     lbl_codigo = sCodigo;
 }
 
-void CancelReceiptForm::ProcessaTecladoVirtual(const QString &buttonName)
-{
-    TextKeypad(sCodigo, buttonName);
-    lbl_codigo = sCodigo;
-}
-
 void CancelReceiptForm::lbl_codigoChange(const QString &text)
 {
     lbl_codigo = text;

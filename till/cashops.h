@@ -21,7 +21,6 @@ public:
 
     // A keypad key edits sCodigo; the field shows it.
     void pressKey(KeypadKey key);
-    void ProcessaTecladoVirtual(const QString &buttonName);  // by the key's name, "btncalc" + key
     // The field edited from a physical keyboard: the typed number follows it,
     // so the question names the receipt that will be cancelled.
     void lbl_codigoChange(const QString &text);

@@ -76,17 +76,6 @@ QList<StockForm::Linha> StockForm::RenderizarLista() const
     return lines;
 }
 
-void StockForm::Botao(const QString &buttonName, int delta)
-{
-    bool ok = false;
-    const int i = buttonName.mid(14).toInt(&ok);
-    if (!ok || i < 0 || i >= m_context.catalogue().ListaProdutos.size()) {
-        m_context.log().log(QStringLiteral("Estoque: botão sem produto: ") + buttonName);
-        return;
-    }
-    AlterarQuantidadeSelecionado(m_context.catalogue().ListaProdutos[i].codigo, delta);
-}
-
 QString StockForm::Pergunta() const
 {
     QString resumo;

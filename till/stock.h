@@ -23,7 +23,8 @@ public:
     int dismissedResult() const override { return mrNo; }
     explicit StockForm(Till &till);
 
-    // One row of the list: product number i of the stock list.
+    // One row of the list: product number i of the stock list, with the
+    // objectNames of its controls.
     struct Linha {
         QString panelName;  // "PanelBatido_" + i
         QString plusName;   // "btnsomaprodut_" + i
@@ -35,14 +36,11 @@ public:
 
     QList<TSelecionados> selecionados;  // in order of first touch, never removed
 
+    // "+" (delta 1) and "-" (delta -1) of a product's row.
     void AlterarQuantidadeSelecionado(const QString &code, int delta);
     int QuantidadeSelecionada(const QString &code) const;
     // The rows, one per product of the stock list, in list order.
     QList<Linha> RenderizarLista() const;
-
-    // "+" and "-" of a row: the product number follows the 14-character prefix.
-    void btnPedidoAumentaqtd(const QString &buttonName) { Botao(buttonName, +1); }
-    void btnPedidoDiminuiqtd(const QString &buttonName) { Botao(buttonName, -1); }
 
     QString Pergunta() const;
     // "Confirmar": asks; on "Sim" writes the movement file, sends command 15
@@ -50,7 +48,6 @@ public:
     int btnSimClick();
 
 private:
-    void Botao(const QString &buttonName, int delta);
     Till &m_till;
     Context &m_context;
 };

@@ -18,12 +18,4 @@ bool supervisorPasswordAccepted(const QString &password, const QStringList &dige
     return aceita;
 }
 
-void TextKeypad(QString &text, const QString &buttonName)
-{
-    if (const std::optional<KeypadKey> k = KeypadKey::fromName(buttonName); k && k->kind != KeypadKey::Kind::Comma)
-        pressTextKey(text, *k);
-    else
-        text += buttonName.mid(7);
-}
-
 }  // namespace quorbit

@@ -14,11 +14,6 @@ QString SupervisorDigest(const QString &password);
 // True when the digest of senha equals one of the lines exactly.
 bool supervisorPasswordAccepted(const QString &password, const QStringList &digests);
 
-// The text keypad (core/keypad.h) by a key's name: buttonName is
-// "btncalc" + key; "del" drops the last character, "cl" empties, any other
-// key is appended.
-void TextKeypad(QString &text, const QString &buttonName);
-
 class SupervisorForm : public Form {
 public:
     int dismissedResult() const override { return mrNo; }
@@ -26,7 +21,6 @@ public:
 
     // A keypad key; the edit then shows sSenha.
     void pressKey(KeypadKey key) { pressTextKey(sSenha, key); }
-    void ProcessaTecladoVirtual(const QString &buttonName) { TextKeypad(sSenha, buttonName); }
     // A key released in the password field: the field's text becomes the
     // password. Returns true when the key was Enter (confirm at once).
     bool lbl_senhaKeyUp(const QString &editText, bool enter)

@@ -4,6 +4,7 @@
 #include "core/lookups.h"
 #include "core/numbers.h"
 #include "core/textfile.h"
+#include "tests/support/controlnames.h"
 #include "tests/support/terminalfixture.h"
 
 #include <QTest>
@@ -143,7 +144,7 @@ void TstCheckout::keypad()
     if (paid > 0)
         f.pagar({{R(paid), 0}});
     for (const QString &k : keys.split(QLatin1Char(' ')))
-        f.t->checkout().AdicionarNumeroCalcFin(QStringLiteral("btncalc") + k);
+        f.t->checkout().pressKey(keypadKeyOf(QStringLiteral("btncalc") + k));
     QCOMPARE(s.valorDigitado, text);
     QCOMPARE(s.PagamentoAtual.valor, value);
     QCOMPARE(s.PagamentoAtual.tipo, 3);
@@ -209,7 +210,7 @@ void TstCheckout::chooseKind()
 
     // A kind with one method adds at once.
     s.valorDigitado = QStringLiteral("10");
-    c.MudaformaPagto(QStringLiteral("btnforma_4"));  // Cartão Débito, position 4
+    c.choosePaymentKind(3);  // Cartão Débito, position 4
     QCOMPARE(s.ListaPagamentos.size(), 1);
     QCOMPARE(s.ListaPagamentos[0].tipo, 4);
     QCOMPARE(s.ListaPagamentos[0].valor, 10.0);
@@ -218,7 +219,7 @@ void TstCheckout::chooseKind()
     // Two credit cards: the choice is asked; "X" adds nothing.
     s.valorDigitado = QStringLiteral("5");
     s.PagamentoAtual.tipo = 0;
-    c.MudaformaPagto(QStringLiteral("btnforma_3"));
+    c.choosePaymentKind(2);
     QCOMPARE(asked.size(), 1);
     QCOMPARE(asked[0].size(), 2);
     QCOMPARE(asked[0][0].nome, QStringLiteral("Visa Crédito"));
@@ -228,13 +229,13 @@ void TstCheckout::chooseKind()
     QCOMPARE(s.valorDigitado, QStringLiteral("5"));
 
     answer = 3;
-    c.MudaformaPagto(QStringLiteral("btnforma_3"));
+    c.choosePaymentKind(2);
     QCOMPARE(s.ListaPagamentos.size(), 2);
     QCOMPARE(s.ListaPagamentos[1].tipo, 3);
     QCOMPARE(s.ListaPagamentos[1].valor, 5.0);
 
     // Nothing typed: "0" and the notice.
-    c.MudaformaPagto(QStringLiteral("btnforma_1"));
+    c.choosePaymentKind(0);
     QCOMPARE(s.valorDigitado, QStringLiteral("0"));
     QCOMPARE(f.op.notices, QStringList{QStringLiteral("Nenhum valor informado para a forma de pagamento.")});
 }
@@ -254,11 +255,11 @@ void TstCheckout::chooseKindSpecCatalogue()
         return -1;
     };
     f.t->sale().valorDigitado = QStringLiteral("8");
-    f.t->checkout().MudaformaPagto(QStringLiteral("btnforma_2"));
+    f.t->checkout().choosePaymentKind(1);
     QCOMPARE(f.t->sale().ListaPagamentos.size(), 1);
     QCOMPARE(f.t->sale().ListaPagamentos[0].tipo, 3);
     f.t->sale().valorDigitado = QStringLiteral("8");
-    f.t->checkout().MudaformaPagto(QStringLiteral("btnforma_1"));
+    f.t->checkout().choosePaymentKind(0);
     QCOMPARE(asked, 3);
     QCOMPARE(f.t->sale().ListaPagamentos.size(), 1);
 }
@@ -267,10 +268,10 @@ void TstCheckout::removePayment()
 {
     TerminalFixture f;
     f.pagar(pagamentos("5:0,6:1,7:2"));
-    f.t->checkout().DeletaformaPagto(QStringLiteral("btnformapgto_1"));
+    f.t->checkout().removePayment(1);
     QCOMPARE(f.t->sale().ListaPagamentos.size(), 2);
     QCOMPARE(f.t->sale().ListaPagamentos[1].tipo, 2);
-    f.t->checkout().DeletaformaPagto(QStringLiteral("btnformapgto_9"));  // gone meanwhile: nothing
+    f.t->checkout().removePayment(9);  // gone meanwhile: nothing
     QCOMPARE(f.t->sale().ListaPagamentos.size(), 2);
     QVERIFY(f.op.notices.isEmpty());
 }
@@ -478,7 +479,7 @@ void TstCheckout::answerOkWithChange()
     s.sCliCPF = QStringLiteral("12345678901");
     f.t->counters().NumeroPedido = 41;
     f.t->counters().QtdBatidos = 7;
-    f.t->checkout().handleSaleAnswer(QStringLiteral("REALIZADA"), QString());
+    f.t->checkout().settleSaleAnswer(0, RespostaPDV{QStringLiteral("99"), QStringLiteral("REALIZADA"), QString()});
     QCOMPARE(f.op.notices, QStringList{QStringLiteral("Valor total: R$30,00\r\nTroco: R$ 20,00")});
     QCOMPARE(f.t->history().count(), 1);
     QCOMPARE(f.t->history().panel(0).title, QStringLiteral("Pedido Nº 41"));
@@ -507,7 +508,7 @@ void TstCheckout::answerOkLocalNumberingAndHistoryFailure()
     f.pagar(pagamentos("10:1,20:2"));
     // The history file cannot be written: a folder stands in its place.
     QDir().mkpath(f.t->paths().dataDir + QStringLiteral("Peds.txt"));
-    f.t->checkout().handleSaleAnswer(QStringLiteral("OK"), QString());
+    f.t->checkout().settleSaleAnswer(0, RespostaPDV{QStringLiteral("99"), QStringLiteral("OK"), QString()});
     QVERIFY(f.op.notices.isEmpty());  // no change, and the failure is only logged
     QStringList log;
     textfile::readLines(f.t->paths().logFile, &log);
@@ -526,7 +527,7 @@ void TstCheckout::answerCancela()
     s.DescontoNota = Money::fromReais(2);
     s.iCodCliente = 3;
     f.t->counters().NumeroPedido = 5;
-    f.t->checkout().handleSaleAnswer(QStringLiteral("CANCELA"), QString());
+    f.t->checkout().settleSaleAnswer(0, RespostaPDV{QStringLiteral("99"), QStringLiteral("CANCELA"), QString()});
     QVERIFY(s.ListaPedidos.isEmpty());
     QVERIFY(s.ListaPagamentos.isEmpty());
     QCOMPARE(s.DescontoNota, 0.0);
@@ -544,7 +545,7 @@ void TstCheckout::answerUnknown()
     f.venda({30});
     f.pagar(pagamentos("30:0"));
     f.t->counters().NumeroPedido = 5;
-    f.t->checkout().handleSaleAnswer(QStringLiteral("ok"), QStringLiteral("x"));  // case matters
+    f.t->checkout().settleSaleAnswer(0, RespostaPDV{QStringLiteral("99"), QStringLiteral("ok"), QStringLiteral("x")});  // case matters
     QCOMPARE(f.t->sale().ListaPedidos.size(), 1);
     QCOMPARE(f.t->sale().ListaPagamentos.size(), 1);
     QCOMPARE(f.t->counters().NumeroPedido, 5);
@@ -588,7 +589,7 @@ void TstCheckout::discountKeypad()
     if (tipo == 1)
         d.btnalternaClick();
     for (const QString &k : keys.split(QLatin1Char(' ')))
-        d.ProcessaTecladoVirtual(QStringLiteral("btncalc") + k);
+        d.pressKey(keypadKeyOf(QStringLiteral("btncalc") + k));
     QCOMPARE(d.edt_valorpag, display);
     QCOMPARE(d.retorno, retorno);
     QCOMPARE(d.texto, text);
@@ -600,8 +601,8 @@ void TstCheckout::discountToggleAndKeys()
     QCOMPARE(d.Label10, QStringLiteral("R$"));
     QCOMPARE(d.btnalterna, QStringLiteral("%"));
     QCOMPARE(d.iTipo, 0);
-    QVERIFY(d.ProcessaTecladoVirtual(QStringLiteral("btncalc1")));
-    QVERIFY(d.ProcessaTecladoVirtual(QStringLiteral("btncalc2")));
+    QVERIFY(d.pressKey(keypadKeyOf(QStringLiteral("btncalc1"))));
+    QVERIFY(d.pressKey(keypadKeyOf(QStringLiteral("btncalc2"))));
     d.btnalternaClick();
     QCOMPARE(d.iTipo, 1);
     QCOMPARE(d.Label10, QStringLiteral("%"));
@@ -639,7 +640,7 @@ static std::function<int(DiscountForm &)> answerWith(QList<QPair<QString, int>> 
             if (k == QLatin1String("toggle"))
                 d.btnalternaClick();
             else
-                d.ProcessaTecladoVirtual(QStringLiteral("btncalc") + k);
+                d.pressKey(keypadKeyOf(QStringLiteral("btncalc") + k));
         }
         return int(mrOk);
     };

@@ -381,7 +381,7 @@ void TstJournal::unusableJournal()
     for (int i = 0; i < 2; ++i) {
         f.venda({12});
         f.pagar(pagamentos("12:0"));
-        f.t->checkout().handleSaleAnswer(QStringLiteral("OK"), QString());
+        f.t->checkout().settleSaleAnswer(0, RespostaPDV{QStringLiteral("99"), QStringLiteral("OK"), QString()});
         QVERIFY(f.t->sale().ListaPedidos.isEmpty());
     }
     QCOMPARE(f.t->history().count(), 2);
@@ -425,7 +425,7 @@ void TstJournal::unusableJournal()
         QVERIFY(QDir(path).removeRecursively());
     f.venda({9});
     f.pagar(pagamentos("9:0"));
-    f.t->checkout().handleSaleAnswer(QStringLiteral("OK"), QString());
+    f.t->checkout().settleSaleAnswer(0, RespostaPDV{QStringLiteral("99"), QStringLiteral("OK"), QString()});
     QCOMPARE(f.t->journal().summary(f.t->clock().date()).vendas, 1);
     QCOMPARE(noticesAbout(f.op, QStringLiteral("Diário de vendas indisponível")), 1);
 }

@@ -35,6 +35,8 @@ private Q_SLOTS:
     void twoCardsRealizada();
     void erroThenRetry();
     void erroThenCancel();
+    void saleQueuedBehindAWait_data();
+    void saleQueuedBehindAWait();
     void unknownAnswer_data();
     void unknownAnswer();
     void doubleTapSendsOneSale();
@@ -145,6 +147,53 @@ void TstSaleFlow::erroThenCancel()
     QCOMPARE(f->t->counters().NumeroPedido, 8);
     QCOMPARE(f->t->sale().iCodCliente, -1);  // a given-up sale leaves no customer behind
     QVERIFY(f->t->exchange().ListaComandos().isEmpty());
+}
+
+// A sale sent while another command's wait is open has nobody waiting for
+// its answer: it is settled as it is read, the same way (made, or refused
+// and then cancelled at the PDV with its "CANCELA" queued).
+void TstSaleFlow::saleQueuedBehindAWait_data()
+{
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("made") << false;
+    QTest::newRow("refused, then cancelled") << true;
+}
+
+void TstSaleFlow::saleQueuedBehindAWait()
+{
+    QFETCH(bool, refused);
+    if (refused) {
+        pdv().queue(99, "REALIZAR", PdvReply::erro("Rejeição 999"));
+        pdv().queue(99, "CANCELA", PdvReply::with("CANCELA"));
+        f->op.confirmAnswers = {mrYes, mrNo};
+    }
+    f->venda({30});
+    f->pagar(pagamentos("50:0"));
+    f->t->counters().NumeroPedido = 8;
+    bool closed = false;
+    f->op.onWait = [&](WaitForm &d) {
+        if (!closed) {
+            closed = true;
+            f->t->checkout().btnFinalizarNotaClick();  // the status is still pending: the sale only queues
+            QCOMPARE(f->t->exchange().ListaComandos().size(), 2);
+        }
+        f->op.waitUntilClosed(d);
+    };
+    f->t->exchange().EnviarComando(Command::ServiceStatus, QString());
+    QTRY_VERIFY(f->t->exchange().ListaComandos().isEmpty());
+    QCOMPARE(f->op.waitDialogsOpened, 1);
+    if (refused) {
+        QCOMPARE(pdv().log(), (QStringList{"1 ", "99 REALIZAR", "99 CANCELA"}));
+        QCOMPARE(f->op.notices, QStringList{QStringLiteral("Erro ao realizar venda: \r\nRejeição 999")});
+        QCOMPARE(f->t->history().count(), 0);
+        QCOMPARE(f->t->counters().NumeroPedido, 8);
+    } else {
+        QCOMPARE(pdv().log(), (QStringList{"1 ", "99 REALIZAR"}));
+        QCOMPARE(f->op.notices, QStringList{QStringLiteral("Valor total: R$30,00\r\nTroco: R$ 20,00")});
+        QCOMPARE(f->t->history().count(), 1);
+        QCOMPARE(f->t->counters().NumeroPedido, 9);
+    }
+    QVERIFY(f->t->sale().ListaPedidos.isEmpty());
 }
 
 void TstSaleFlow::unknownAnswer_data()
@@ -338,7 +387,7 @@ void TstSaleFlow::lateAnswer()
         if (when == QLatin1String("changed")) {
             // Every row taken away ends that sale; a new one is composed.
             while (!f->t->sale().ListaPedidos.isEmpty())
-                f->t->order().btnPedidoRemoveTudo(QStringLiteral("btnremovebatido_0"));
+                f->t->order().removeLineAll(0);
             f->venda({12});
             f->pagar(pagamentos("12:0"));
         } else if (when == QLatin1String("during the question")) {
@@ -480,9 +529,9 @@ void TstSaleFlow::endedSaleLeavesNothing()
     }
     const quint64 serial = f->t->sale().serial;
     if (how == QLatin1String("-"))
-        f->t->order().btnPedidoDiminuiqtd(QStringLiteral("btndimibatido_0"));
+        f->t->order().decreaseLine(0);
     else
-        f->t->order().btnPedidoRemoveTudo(QStringLiteral("btnremovebatido_0"));
+        f->t->order().removeLineAll(0);
     if (how == QLatin1String("Voltar"))
         f->t->checkout().btnNotaVoltarClick();
     QVERIFY(f->t->sale().serial > serial);

@@ -34,6 +34,7 @@
 #include "pdv/exchange.h"
 #include "pdv/history.h"
 #include "pdv/waitform.h"
+#include "tests/support/controlnames.h"
 #include "tests/support/terminalfixture.h"
 
 #include <rapidcheck.h>
@@ -502,7 +503,7 @@ public:
         f.op.onConfirm = [this](const QString &m) { return onConfirm(m); };
         f.op.onWait = [this](WaitForm &d) { onWait(d); };
         f.op.on<DrinkForm>() = [this](DrinkForm &d) {
-            d.click(m_large ? QStringLiteral("CGrande") : QStringLiteral("CMedio"));
+            d.choose(m_large ? DrinkChoice::Large : DrinkChoice::Medium);
             return int(mrOk);
         };
         f.op.onPaymentMethod = [this](const QList<TForma> &m) {
@@ -797,7 +798,7 @@ public:
             d.btnalternaClick();
         const QString digits = m_discountPercent ? QString::number(m_discountValue) : money(m_discountValue);
         for (QChar ch : digits)
-            d.ProcessaTecladoVirtual(ch == QLatin1Char(',') ? QStringLiteral("btncalcv") : QStringLiteral("btncalc") + ch);
+            d.pressKey(keypadKeyOf(ch == QLatin1Char(',') ? QStringLiteral("btncalcv") : QStringLiteral("btncalc") + ch));
         return mrOk;
     }
 
@@ -813,19 +814,20 @@ public:
         observeScreen();
     }
 
-    void rowButton(const QString &prefix, int row)
+    // "+" (0), "-" (1) or "X" (2) of a row.
+    void rowButton(int which, int row)
     {
         const auto &r = view().rows;
         if (r.isEmpty())
             return;
-        const QString b = prefix + QString::number(r[row % r.size()].position);
+        const int position = r[row % r.size()].position;
         f.t->guarded([&] {
-            if (prefix == QLatin1String("btnsomabatido_"))
-                f.t->order().btnPedidoAumentaqtd(b);
-            else if (prefix == QLatin1String("btndimibatido_"))
-                f.t->order().btnPedidoDiminuiqtd(b);
+            if (which == 0)
+                f.t->order().increaseLine(position);
+            else if (which == 1)
+                f.t->order().decreaseLine(position);
             else
-                f.t->order().btnPedidoRemoveTudo(b);
+                f.t->order().removeLineAll(position);
         });
         observeScreen();
     }
@@ -840,7 +842,7 @@ public:
 
     void pay(int method, int mode, int delta)
     {
-        f.t->guarded([&] { f.t->checkout().AdicionarNumeroCalcFin(QStringLiteral("btncalccl")); });
+        f.t->guarded([&] { f.t->checkout().pressKey(keypadKeyOf(QStringLiteral("btncalccl"))); });
         const Cents falta = stillToPay();
         Cents valor = falta;
         if (mode == 1)
@@ -853,12 +855,12 @@ public:
         const QString text = money(valor);
         f.t->guarded([&] {
             for (QChar ch : text)
-                f.t->checkout().AdicionarNumeroCalcFin(ch == QLatin1Char(',') ? QStringLiteral("btncalcv")
-                                                                               : QStringLiteral("btncalc") + ch);
+                f.t->checkout().pressKey(keypadKeyOf(ch == QLatin1Char(',') ? QStringLiteral("btncalcv")
+                                                                               : QStringLiteral("btncalc") + ch));
         });
         m_method = method;
         m_given.pagamentos.append({method, valor});
-        f.t->guarded([&] { f.t->checkout().MudaformaPagto(QStringLiteral("btnforma_%1").arg(kMethods[method].kind + 1)); });
+        f.t->guarded([&] { f.t->checkout().choosePaymentKind(kMethods[method].kind); });
         observeScreen();
     }
 
@@ -867,8 +869,8 @@ public:
         const auto &p = view().payments;
         if (p.isEmpty())
             return;
-        const QString b = QStringLiteral("btnformapgto_%1").arg(p[i % p.size()].index);
-        f.t->guarded([&] { f.t->checkout().DeletaformaPagto(b); });
+        const int position = p[i % p.size()].index;
+        f.t->guarded([&] { f.t->checkout().removePayment(position); });
         observeScreen();
     }
 
@@ -1416,8 +1418,7 @@ struct RowButton : OrderStep {
     int row = *rc::gen::inRange(0, 4);
     void act(Sut &sut) const override
     {
-        static const char *const prefixes[] = {"btnsomabatido_", "btndimibatido_", "btnremovebatido_"};
-        sut.rowButton(QString::fromLatin1(prefixes[which]), row);
+        sut.rowButton(which, row);
     }
     void show(std::ostream &os) const override
     {

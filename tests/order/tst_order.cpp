@@ -184,7 +184,7 @@ void TstOrder::lineNumbersAndDefaultFruits()
     QCOMPARE(fruitCodes(*l[0]), (QStringList{"FRUTA003", "FRUTA015", "FRUTA010", "", "", "", "", ""}));
     QVERIFY(l[0]->Ffrutas[0].nome.isEmpty());
     // The number is the count of lines: after a removal it repeats.
-    f.order().btnPedidoDiminuiqtd(QStringLiteral("btndimibatido_0"));
+    f.order().decreaseLine(0);
     f.order().AdicionarBatido(QStringLiteral("CSB013"), QStringLiteral("X"));
     QCOMPARE(f.sale().ListaPedidos.last()->FCodigo, QStringLiteral("3"));
     // A product without default fruits starts with none.
@@ -245,11 +245,11 @@ void TstOrder::openLineByRow()
     f.order().AdicionarBatido(QStringLiteral("CSB001"), QStringLiteral("B"));
 
     f.t->TemaAtual().name = QStringLiteral("outro");
-    f.order().CarregarBatido(QStringLiteral("PanelBatido_1"));
+    f.order().openLine(1);
     QVERIFY(!f.sale().PedidoAtual);
 
     f.t->TemaAtual().name = QStringLiteral("lunabela");
-    f.order().CarregarBatido(QStringLiteral("PanelBatido_1"));
+    f.order().openLine(1);
     QCOMPARE(f.sale().PedidoAtual, f.sale().ListaPedidos[1]);
     QCOMPARE(f.t->screen().orderPage, OrderPage::PedidoPrincipal);
     QCOMPARE(f.sale().ListaInsumoTimage.size(), 8);
@@ -312,14 +312,14 @@ void TstOrder::drinkDefaults()
     QCOMPARE(r.canela, banilhaCanela);
     QVERIFY(!r.mel && !r.prova);
     // Highlights follow the choices.
-    QCOMPARE(d.isSelected(QStringLiteral("CMedio")), tamanho == 1);
-    QCOMPARE(d.isSelected(QStringLiteral("CGrande")), tamanho == 2);
-    QCOMPARE(d.isSelected(QStringLiteral("rAgua")), agua);
-    QCOMPARE(d.isSelected(QStringLiteral("rNenhum")), r.complemento == 3);
-    QCOMPARE(d.isSelected(QStringLiteral("rSorvete")), r.complemento == 1);
-    QVERIFY(d.isSelected(QStringLiteral("rAcucar")));
-    QCOMPARE(d.isSelected(QStringLiteral("rBaunilha")), banilhaCanela);
-    QVERIFY(!d.isSelected(QStringLiteral("rMaisAcucar")) && !d.isSelected(QStringLiteral("rMenosAcucar")));
+    QCOMPARE(d.isSelected(DrinkChoice::Medium), tamanho == 1);
+    QCOMPARE(d.isSelected(DrinkChoice::Large), tamanho == 2);
+    QCOMPARE(d.isSelected(DrinkChoice::Water), agua);
+    QCOMPARE(d.isSelected(DrinkChoice::NoComplement), r.complemento == 3);
+    QCOMPARE(d.isSelected(DrinkChoice::IceCream), r.complemento == 1);
+    QVERIFY(d.isSelected(DrinkChoice::Sugar));
+    QCOMPARE(d.isSelected(DrinkChoice::Vanilla), banilhaCanela);
+    QVERIFY(!d.isSelected(DrinkChoice::MoreSugar) && !d.isSelected(DrinkChoice::LessSugar));
     // Layout.
     const DrinkFormLayout &l = d.layout();
     QCOMPARE(l.sizeVisible, sections.contains(QLatin1Char('S')));
@@ -338,47 +338,45 @@ void TstOrder::drinkSwitches()
     p.classe = 3;
     DrinkForm d(p);
     d.onShow();
-    QVERIFY(d.click(QStringLiteral("rAgua")));
-    QVERIFY(d.click(QStringLiteral("rAgua")));
+    d.choose(DrinkChoice::Water);
+    d.choose(DrinkChoice::Water);
     QVERIFY(!d.Resultado.base.agua);
-    QVERIFY(!d.isSelected(QStringLiteral("rAgua")));
-    d.click(QStringLiteral("rLeite"));
-    d.click(QStringLiteral("rLaranja"));
+    QVERIFY(!d.isSelected(DrinkChoice::Water));
+    d.choose(DrinkChoice::Milk);
+    d.choose(DrinkChoice::Orange);
     QVERIFY(d.Resultado.base.leite && d.Resultado.base.laranja);
-    QVERIFY(d.isSelected(QStringLiteral("rLeite")) && d.isSelected(QStringLiteral("rLaranja")));
+    QVERIFY(d.isSelected(DrinkChoice::Milk) && d.isSelected(DrinkChoice::Orange));
 
     // More or less sugar: never back to -1.
-    d.click(QStringLiteral("rMaisAcucar"));
-    d.click(QStringLiteral("rMaisAcucar"));
+    d.choose(DrinkChoice::MoreSugar);
+    d.choose(DrinkChoice::MoreSugar);
     QCOMPARE(d.Resultado.maismenos, 0);
-    QVERIFY(d.isSelected(QStringLiteral("rMaisAcucar")) && !d.isSelected(QStringLiteral("rMenosAcucar")));
-    d.click(QStringLiteral("rMenosAcucar"));
+    QVERIFY(d.isSelected(DrinkChoice::MoreSugar) && !d.isSelected(DrinkChoice::LessSugar));
+    d.choose(DrinkChoice::LessSugar);
     QCOMPARE(d.Resultado.maismenos, 1);
-    d.click(QStringLiteral("rSemAcucar"));
+    d.choose(DrinkChoice::NoSugar);
     QCOMPARE(d.Resultado.maismenos, 1);
     QCOMPARE(d.Resultado.tipo2, 3);
-    QVERIFY(!d.isSelected(QStringLiteral("rAcucar")) && d.isSelected(QStringLiteral("rSemAcucar")));
+    QVERIFY(!d.isSelected(DrinkChoice::Sugar) && d.isSelected(DrinkChoice::NoSugar));
 
     // Selectors and toggles.
-    d.click(QStringLiteral("CGrande"));
-    d.click(QStringLiteral("rYogurte"));
+    d.choose(DrinkChoice::Large);
+    d.choose(DrinkChoice::Yogurt);
     QCOMPARE(d.Resultado.tamanho, 2);
     QCOMPARE(d.Resultado.complemento, 2);
-    QVERIFY(!d.isSelected(QStringLiteral("CMedio")) && d.isSelected(QStringLiteral("rYogurte")));
-    for (const char *b : {"rBaunilha", "rCanela", "rMel", "rProva"})
-        d.click(QLatin1String(b));
+    QVERIFY(!d.isSelected(DrinkChoice::Medium) && d.isSelected(DrinkChoice::Yogurt));
+    for (DrinkChoice c : {DrinkChoice::Vanilla, DrinkChoice::Cinnamon, DrinkChoice::Honey, DrinkChoice::Taste})
+        d.choose(c);
     QVERIFY(d.Resultado.banilha && d.Resultado.canela && d.Resultado.mel && d.Resultado.prova);
-    d.click(QStringLiteral("rMel"));
-    QVERIFY(!d.Resultado.mel && !d.isSelected(QStringLiteral("rMel")));
-    QVERIFY(d.isSelected(QStringLiteral("rProva")));
-    QVERIFY(!d.click(QStringLiteral("btnNada")));
-    QCOMPARE(DrinkForm::buttons().size(), 17);
+    d.choose(DrinkChoice::Honey);
+    QVERIFY(!d.Resultado.mel && !d.isSelected(DrinkChoice::Honey));
+    QVERIFY(d.isSelected(DrinkChoice::Taste));
 
     // A bowl keeps its large size whatever else is tapped.
     p.classe = 10;
     DrinkForm bowl(p);
     bowl.onShow();
-    bowl.click(QStringLiteral("rAdocante"));
+    bowl.choose(DrinkChoice::Sweetener);
     QCOMPARE(bowl.Resultado.tamanho, 2);
 }
 
@@ -537,9 +535,9 @@ void TstOrder::extraFruitBoughtAndReturned()
     // Removing the extra fruit returns its price and its fruit.
     const int pos = int(p->Fextras.size()) - 1;
     f.op.confirmAnswers = {mrNo};
-    f.order().BtnExtrasDeletarClick(QStringLiteral("btnremoveextra_") + QString::number(pos));
+    f.order().removeExtra(pos);
     QCOMPARE(p->Fextras.size(), pos + 1);
-    f.order().BtnExtrasDeletarClick(QStringLiteral("btnremoveextra_") + QString::number(pos));
+    f.order().removeExtra(pos);
     QCOMPARE(f.op.confirmations.last(), QStringLiteral("Deseja realmente remover o Extra:\r\nFruta extra?"));
     QCOMPARE(p->Ftotal, 12.0);
     QCOMPARE(extraCodes(*p), QStringList{"CSEB04"});
@@ -553,10 +551,10 @@ void TstOrder::deleteFruit()
     f.order().CarregarBatidoProc(0);
     const PedidoPtr p = f.sale().PedidoAtual;
     f.op.confirmAnswers = {mrNo, mrYes};
-    f.order().DeletarFruta(QStringLiteral("excluirFruta2"));
+    f.order().removeFruit(2);
     QCOMPARE(f.op.confirmations.last(), QStringLiteral("Deseja remover a fruta \r\nMorango ?"));
     QCOMPARE(p->Ffrutas.size(), 8);
-    f.order().DeletarFruta(QStringLiteral("excluirFruta2"));
+    f.order().removeFruit(2);
     QCOMPARE(fruitCodes(*p), (QStringList{"FRUTA003", "FRUTA010", "", "", "", "", ""}));
     QCOMPARE(f.sale().ListaInsumoTimage.size(), 7);
     QCOMPARE(f.order().view().frutas[1].imageIndex, 9);
@@ -577,7 +575,7 @@ void TstOrder::fullLineTakesNoFruit()
     QVERIFY(!fruitCodes(*f.sale().PedidoAtual).contains(QStringLiteral("FRUTA009")));
     // After one removal, position 8 shows nothing.
     f.op.defaultConfirm = mrYes;
-    f.order().DeletarFruta(QStringLiteral("excluirFruta1"));
+    f.order().removeFruit(1);
     QCOMPARE(f.order().view().frutas[7].imageIndex, -1);
     QVERIFY(!f.order().view().frutas[7].removeVisible);
     QCOMPARE(f.order().view().frutas[6].imageIndex, 7);
@@ -631,7 +629,7 @@ void TstOrder::extraRemovalDropsSurplusFruit()
     const PedidoPtr p = f.sale().PedidoAtual;
     QCOMPARE(p->Ftotal, 13.0);
     f.op.defaultConfirm = mrYes;
-    f.order().BtnExtrasDeletarClick(QStringLiteral("btnremoveextra_1"));
+    f.order().removeExtra(1);
     QCOMPARE(p->Ftotal, 11.0);
     QCOMPARE(ContarFrutasPedido(*p), 0);
 }
@@ -674,7 +672,7 @@ void TstOrder::quantityAndRemoval()
     ListaDePedidos &l = f.sale().ListaPedidos;
     l = {b, a};
     // "+" adds another reference: later changes show in both units.
-    f.order().btnPedidoAumentaqtd(QStringLiteral("btnsomabatido_1"));
+    f.order().increaseLine(1);
     QCOMPARE(l.size(), 3);
     QCOMPARE(l[2], a);
     f.order().CarregarBatidoProc(2);
@@ -690,17 +688,16 @@ void TstOrder::quantityAndRemoval()
     *a2 = *a;
     l.append(b);
     l.append(a2);
-    f.order().btnPedidoRemoveTudo(QStringLiteral("btnremovebatido_1"));
+    f.order().removeLineAll(1);
     QCOMPARE(l, (ListaDePedidos{b, b}));
     // "-" removes the group's first entry.
-    f.order().btnPedidoDiminuiqtd(QStringLiteral("btndimibatido_0"));
+    f.order().decreaseLine(0);
     QCOMPARE(l.size(), 1);
-    f.order().btnPedidoDiminuiqtd(QStringLiteral("btndimibatido_0"));
+    f.order().decreaseLine(0);
     QVERIFY(l.isEmpty());
     QVERIFY(f.order().view().rows.isEmpty());
-    // A stale position does nothing; a malformed name is an error.
-    f.order().btnPedidoDiminuiqtd(QStringLiteral("btndimibatido_4"));
-    QVERIFY_THROWS_EXCEPTION(QuorbitError, f.order().btnPedidoAumentaqtd(QStringLiteral("btnsomabatido_x")));
+    // A stale position does nothing.
+    f.order().decreaseLine(4);
 }
 
 void TstOrder::leaveEditor()

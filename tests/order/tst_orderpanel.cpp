@@ -181,7 +181,7 @@ void TstOrderPanel::emptySaleClearsDiscounts()
     f.sale().AcrescimoNota = Money::fromReais(1);
     f.t->AtualizarTela();
     QCOMPARE(f.sale().DescontoNota, 2.0);
-    f.order().btnPedidoRemoveTudo(QStringLiteral("btnremovebatido_0"));
+    f.order().removeLineAll(0);
     QCOMPARE(f.sale().DescontoNota, 0.0);
     QCOMPARE(f.sale().AcrescimoNota, 0.0);
     QCOMPARE(f.sale().TotalNota, 0.0);
@@ -228,7 +228,7 @@ void TstOrderPanel::rowsNamedByPosition()
                                           {4, QStringLiteral("CSB001 #5"), 1}};
     QCOMPARE(f.order().view().rows, expected);
     // "-" on a group deletes its first entry; the row moves to the next one.
-    f.order().btnPedidoDiminuiqtd(QStringLiteral("btndimibatido_0"));
+    f.order().decreaseLine(0);
     QCOMPARE(f.order().view().rows.first(), (OrderRowView{0, QStringLiteral("CSB001 #1"), 2}));
     QCOMPARE(f.order().view().rows[1].position, 1);
 }
@@ -446,7 +446,7 @@ void TstOrderPanel::unchangedRedraw()
     QCOMPARE(f.order().viewRevision(), rev);
     // The rows are not rebuilt: the view's comparison is a pointer check.
     QCOMPARE(f.order().view().rows.constData(), rowsData);
-    f.order().btnPedidoAumentaqtd(QStringLiteral("btnsomabatido_3"));
+    f.order().increaseLine(3);
     QCOMPARE(f.order().viewRevision(), rev + 1);
 }
 

@@ -11,6 +11,7 @@
 #include "till/backup.h"
 #include "till/supervisor.h"
 #include "till/till.h"
+#include "tests/support/controlnames.h"
 #include "tests/support/journalfixture.h"
 #include "tests/support/terminalfixture.h"
 
@@ -568,7 +569,7 @@ void TestBackup::menuKeyAsksTheSupervisor()
 
     f.op.on<SupervisorForm>() = [](SupervisorForm &d) {
         for (QChar c : QStringLiteral("1234"))
-            d.ProcessaTecladoVirtual(QStringLiteral("btncalc") + c);
+            d.pressKey(keypadKeyOf(QStringLiteral("btncalc") + c));
         return int(mrOk);
     };
     f.till().backup().start();
@@ -601,7 +602,7 @@ void TestBackup::menuKeyCopiesAside()
     TerminalFixture f({QStringLiteral("pastaBackup=") + raiz.path()});
     f.op.on<SupervisorForm>() = [](SupervisorForm &d) {
         for (QChar c : QStringLiteral("1234"))
-            d.ProcessaTecladoVirtual(QStringLiteral("btncalc") + c);
+            d.pressKey(keypadKeyOf(QStringLiteral("btncalc") + c));
         return int(mrOk);
     };
     backup::MenuBackup &b = f.till().backup();

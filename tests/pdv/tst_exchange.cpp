@@ -124,8 +124,10 @@ void TstExchange::commandTable_data()
     for (int type : {8, 13, 14, 101, 50})
         QTest::addRow("%d ERRO", type) << type << "ERRO" << m << false << false << QStringList{} << idle << 7 << 5
                                        << 0;
-    // A made sale advances the order number (the sale itself is the checkout's).
-    QTest::newRow("99 OK") << 99 << "OK" << "" << false << false << QStringList{} << idle << 8 << 5 << 0;
+    // A sale's answer is only read and kept for its sender, who settles it
+    // once the wait is over (the checkout's closing): nothing moves here.
+    QTest::newRow("99 OK") << 99 << "OK" << "" << false << false << QStringList{} << idle << 7 << 5 << 0;
+    QTest::newRow("99 ERRO") << 99 << "ERRO" << m << false << false << QStringList{} << idle << 7 << 5 << 0;
     QTest::newRow("100 OK") << 100 << "OK" << "" << false << false << QStringList{} << idle << 7 << 5 << 0;
     QTest::newRow("100 ERRO") << 100 << "ERRO" << m << false << false
                               << QStringList{"Erro na coleta de dados Majoritários: \r\n" + m,
@@ -172,6 +174,13 @@ void TstExchange::commandTable()
     QVERIFY(QFile::exists(f.ex().commandFile(answeredId)));
     QCOMPARE(QFile::exists(f.t->paths().command(QStringLiteral("PED%1.xml").arg(answeredId))), type == 5);
     QCOMPARE(QFile::exists(f.t->paths().command(QStringLiteral("ENV%1.xml").arg(answeredId))), type == 99);
+    if (type == Command::Sale) {
+        const std::optional<RespostaPDV> kept = f.ex().takeSaleAnswer(answeredId);
+        QVERIFY(kept);
+        QCOMPARE(kept->resposta, resposta);
+        QCOMPARE(kept->mensagem, mensagem);
+        QVERIFY(!f.ex().takeSaleAnswer(answeredId));  // taken once
+    }
 }
 
 // A send while the dialog is open only queues; answers are taken in sending
@@ -202,8 +211,8 @@ void TstExchange::commandFileAndQueueOrder()
     QCOMPARE(readCommandFile(f.ex().commandFile(ids.at(0))), (QStringList{"QUORBIT", "tipo=1", "texto="}));
 }
 
-// A handler that consumes its answer and sends anew from inside the tick (as
-// the sale retry does; here hooked on the status answer): the new command
+// A handler that consumes its answer and sends anew from inside the tick
+// (here hooked on the status answer): the new command
 // runs its own wait, and the tick removes nothing more afterwards.
 void TstExchange::handlerConsumesAndResends()
 {

@@ -15,6 +15,7 @@
 #include "order/order.h"
 #include "preparo/preparowindow.h"
 #include "terminal/terminal.h"
+#include "tests/support/controlnames.h"
 #include "tests/support/scriptedoperator.h"
 #include "tests/support/testdata.h"
 
@@ -82,7 +83,7 @@ void TstPreparoKill::killedAndRestarted()
 
     CounterOperator op;
     op.on<DrinkForm>() = [&](DrinkForm &d) {
-        d.click(pick(0, 1) ? QStringLiteral("CGrande") : QStringLiteral("CMedio"));
+        d.choose(pick(0, 1) ? DrinkChoice::Large : DrinkChoice::Medium);
         return int(mrOk);
     };
     op.onPaymentMethod = [](const QList<TForma> &m) { return m.first().id; };
@@ -125,8 +126,8 @@ void TstPreparoKill::killedAndRestarted()
         }
         QVERIFY(!s.ListaPedidos.isEmpty());
         t.checkout().btnFinalizarNotaAuxClick();
-        t.checkout().AdicionarNumeroCalcFin(QStringLiteral("btncalccomp"));
-        t.checkout().MudaformaPagto(QStringLiteral("btnforma_1"));
+        t.checkout().pressKey(keypadKeyOf(QStringLiteral("btncalccomp")));
+        t.checkout().choosePaymentKind(0);
         t.guarded([&] { t.checkout().btnFinalizarNotaClick(); });
         QVERIFY2(s.ListaPedidos.isEmpty(), qPrintable(QStringLiteral("sale %1 not made: %2 / %3")
                                                           .arg(venda)

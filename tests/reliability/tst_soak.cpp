@@ -18,6 +18,7 @@
 #include "pdv/exchange.h"
 #include "pdv/history.h"
 #include "pdv/waitform.h"
+#include "tests/support/controlnames.h"
 #include "tests/support/scriptedoperator.h"
 #include "tests/support/testdata.h"
 
@@ -112,11 +113,12 @@ int runTerminal(const QString &base, unsigned seed, int sales)
         }
         return int(mrYes);
     };
-    const QStringList drinkButtons{"CMedio", "CGrande", "rLeite", "rAgua", "rLaranja", "rAcucar", "rAdocante",
-                                   "rSemAcucar", "rCanela", "rMel", "rBaunilha"};
+    using C = DrinkChoice;
+    const QList<DrinkChoice> drinkButtons{C::Medium,   C::Large,   C::Milk,  C::Water,   C::Orange, C::Sugar,
+                                          C::Sweetener, C::NoSugar, C::Cinnamon, C::Honey, C::Vanilla};
     op.on<DrinkForm>() = [&](DrinkForm &d) {
         for (int k = pick(4); k >= 0; --k)
-            d.click(drinkButtons.at(pick(int(drinkButtons.size()))));
+            d.choose(drinkButtons.at(pick(int(drinkButtons.size()))));
         return chance(5) ? int(mrCancel) : int(mrOk);
     };
     op.onPaymentMethod = [&](const QList<TForma> &m) { return m.at(pick(int(m.size()))).id; };
@@ -164,7 +166,7 @@ int runTerminal(const QString &base, unsigned seed, int sales)
             if (s.PedidoAtual && chance(50))
                 t.order().AdicionarExtrabtn(extras.at(pick(int(extras.size()))));
             if (chance(20))
-                t.order().btnPedidoAumentaqtd(QStringLiteral("btnsomaprodut_%1").arg(last));
+                t.order().increaseLine(last);
         }
         if (s.ListaPedidos.isEmpty()) {
             --venda;
@@ -175,14 +177,14 @@ int runTerminal(const QString &base, unsigned seed, int sales)
         for (int tentativa = 0;; ++tentativa) {
             if (tentativa == 0 || chance(50)) {
                 t.checkout().btnFinalizarNotaAuxClick();
-                t.checkout().AdicionarNumeroCalcFin(QStringLiteral("btncalccomp"));
+                t.checkout().pressKey(keypadKeyOf(QStringLiteral("btncalccomp")));
                 const int kind = pick(4);
                 if (kind == 0 && chance(40)) {
-                    t.checkout().AdicionarNumeroCalcFin(QStringLiteral("btncalccl"));
+                    t.checkout().pressKey(keypadKeyOf(QStringLiteral("btncalccl")));
                     for (QChar c : QString::number(int(s.TotalNota.cents() / 100) + 1 + pick(50)))
-                        t.checkout().AdicionarNumeroCalcFin(QStringLiteral("btncalc") + c);
+                        t.checkout().pressKey(keypadKeyOf(QStringLiteral("btncalc") + c));
                 }
-                t.checkout().MudaformaPagto(QStringLiteral("btnforma_%1").arg(kind + 1));
+                t.checkout().choosePaymentKind(kind);
             }
             t.guarded([&] { t.checkout().btnFinalizarNotaClick(); });
             if (s.ListaPedidos.isEmpty())
@@ -190,7 +192,7 @@ int runTerminal(const QString &base, unsigned seed, int sales)
             if (tentativa < 3 && chance(60))
                 continue;
             while (!s.ListaPedidos.isEmpty())
-                t.order().btnPedidoRemoveTudo(QStringLiteral("btnremovebatido_0"));
+                t.order().removeLineAll(0);
             break;
         }
         say("VENDA");

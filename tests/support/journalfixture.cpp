@@ -55,7 +55,7 @@ void Fazer(Terminal &t, const QDate &dia, const Venda &v)
     s.bCliSomenteCPF = !v.cpf.isEmpty();
     s.sCliCPF = v.cpf;
     t.counters().NumeroPedido = v.numero;
-    t.checkout().handleSaleAnswer(QStringLiteral("OK"), QString());
+    t.checkout().settleSaleAnswer(0, RespostaPDV{QStringLiteral("99"), QStringLiteral("OK"), QString()});
     s.EDelivery = false;
 }
 

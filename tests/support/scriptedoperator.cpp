@@ -1,4 +1,5 @@
 #include "tests/support/scriptedoperator.h"
+#include "tests/support/controlnames.h"
 #include "checkout/paymentmethodform.h"
 #include "order/drinkform.h"
 #include "pdv/waitform.h"
@@ -48,7 +49,7 @@ void ScriptedOperator::answerDrink(const QStringList &clicks, int result)
     on<DrinkForm>() = [this, clicks, result](DrinkForm &d) {
         ++drinkDialogs;
         for (const QString &b : clicks)
-            d.click(b);
+            d.choose(drinkChoiceOf(b));
         return result;
     };
 }

@@ -5,6 +5,7 @@
 #include "till/stock.h"
 #include "till/supervisor.h"
 #include "till/till.h"
+#include "tests/support/controlnames.h"
 #include "tests/support/scriptedoperator.h"
 #include "tests/support/terminalfixture.h"
 #include "tests/support/testdata.h"
@@ -24,7 +25,7 @@ using Fixture = RecordingFixture;
 void type(SupervisorForm &d, const QString &digits)
 {
     for (QChar c : digits)
-        d.ProcessaTecladoVirtual(QStringLiteral("btncalc") + c);
+        d.pressKey(keypadKeyOf(QStringLiteral("btncalc") + c));
 }
 
 }  // namespace
@@ -78,7 +79,7 @@ void TstTill::textKeypad()
     QFETCH(QString, text);
     QString s;
     for (const QString &k : keys)
-        TextKeypad(s, QStringLiteral("btncalc") + k);
+        pressTextKey(s, keypadKeyOf(QStringLiteral("btncalc") + k));
     QCOMPARE(s, text);
 }
 
@@ -140,9 +141,9 @@ void TstTill::supervisor()
 void TstTill::supervisorEnterAndMixedTyping()
 {
     SupervisorForm d;
-    d.ProcessaTecladoVirtual("btncalc1");
+    d.pressKey(keypadKeyOf("btncalc1"));
     QVERIFY(!d.lbl_senhaKeyUp("12", false));  // a physical "2"
-    d.ProcessaTecladoVirtual("btncalc3");
+    d.pressKey(keypadKeyOf("btncalc3"));
     QCOMPARE(d.sSenha, QStringLiteral("123"));
     QVERIFY(d.lbl_senhaKeyUp("1234", true));  // Enter confirms with what was typed
     QCOMPARE(d.sSenha, QStringLiteral("1234"));
@@ -213,7 +214,7 @@ void TstTill::cancelReceipt()
         for (const QString &s : script) {
             int r = mrNone;
             if (s.startsWith('k'))
-                d.ProcessaTecladoVirtual("btncalc" + s.mid(1));
+                d.pressKey(keypadKeyOf("btncalc" + s.mid(1)));
             else if (s.startsWith('e'))
                 d.lbl_codigoChange(s.mid(1));
             else if (s == "sim")
@@ -374,7 +375,7 @@ void TstTill::stockMinusThree()
     Fixture f;
     f.op.on<StockForm>() = [](StockForm &d) {
         for (int i = 0; i < 3; ++i)
-            d.btnPedidoDiminuiqtd("btndimiprodut_1");
+            d.AlterarQuantidadeSelecionado("P002", -1);
         const auto rows = d.RenderizarLista();
         [&] {
             QCOMPARE(rows.size(), 3);
@@ -402,12 +403,11 @@ void TstTill::stockOrderAndZero()
 {
     Fixture f;
     f.op.on<StockForm>() = [](StockForm &d) {
-        d.btnPedidoAumentaqtd("btnsomaprodut_2");
-        d.btnPedidoAumentaqtd("btnsomaprodut_0");
-        d.btnPedidoAumentaqtd("btnsomaprodut_2");
-        d.btnPedidoAumentaqtd("btnsomaprodut_1");
-        d.btnPedidoDiminuiqtd("btndimiprodut_1");  // back to 0: kept, but left out
-        d.btnPedidoAumentaqtd("btnsomaprodut_9");  // no such product: ignored
+        d.AlterarQuantidadeSelecionado("P003", +1);
+        d.AlterarQuantidadeSelecionado("P001", +1);
+        d.AlterarQuantidadeSelecionado("P003", +1);
+        d.AlterarQuantidadeSelecionado("P002", +1);
+        d.AlterarQuantidadeSelecionado("P002", -1);  // back to 0: kept, but left out
         d.AlterarQuantidadeSelecionado("X99", 4);   // unknown code: empty name
         [&] {
             QCOMPARE(d.selecionados.size(), 4);
@@ -446,7 +446,7 @@ void TstTill::stockRefusedAndSaveError()
     // "Não" stays with the selections; "Cancelar" leaves without a file.
     f.op.confirmAnswers = {7};
     f.op.on<StockForm>() = [](StockForm &d) {
-        d.btnPedidoAumentaqtd("btnsomaprodut_0");
+        d.AlterarQuantidadeSelecionado("P001", +1);
         [&] { QCOMPARE(d.btnSimClick(), int(mrNone)); QCOMPARE(d.QuantidadeSelecionada("P001"), 1); }();
         return int(mrNo);
     };
@@ -457,7 +457,7 @@ void TstTill::stockRefusedAndSaveError()
     // The file cannot be written: the error is shown and logged, 15 goes anyway.
     QDir().mkpath(f.t->paths().data("MOVESTQ.xml"));
     f.op.on<StockForm>() = [](StockForm &d) {
-        d.btnPedidoAumentaqtd("btnsomaprodut_0");
+        d.AlterarQuantidadeSelecionado("P001", +1);
         return d.btnSimClick();
     };
     f.till().bnEstoqueClick();

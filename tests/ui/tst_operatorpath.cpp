@@ -188,6 +188,8 @@ private Q_SLOTS:
     void waitingFormCannotBeEscaped();
     void daySpecialStraightToCheckout();
     void givenUpDeliveryLeavesNothing();
+    void saleRefused_data();
+    void saleRefused();
     void pixCodeNeverMoreThanMissing_data();
     void pixCodeNeverMoreThanMissing();
     void startupFailureEnds();
@@ -462,6 +464,68 @@ void TstOperatorPath::givenUpDeliveryLeavesNothing()
     QVERIFY(env.contains("<EDelivery>0</EDelivery>"));
     for (const QString &t : std::as_const(driver.texts))
         QVERIFY2(!t.contains(QLatin1String("Troco")), qPrintable(t));
+}
+
+// The PDV refuses the sale: once its wait has closed, the refusal is told
+// and the operator asked whether to try again; "Sim" sends "CONTINUA" and the
+// sale is made with its change, "Não" sends "CANCELA" and the sale is given up.
+void TstOperatorPath::saleRefused_data()
+{
+    QTest::addColumn<bool>("again");
+    QTest::newRow("tried again, made") << true;
+    QTest::newRow("given up, cancelled") << false;
+}
+
+void TstOperatorPath::saleRefused()
+{
+    QFETCH(bool, again);
+    ScreenFixture f({}, 1416, 788);
+    QVERIFY(f.started);
+    f.t->config().modoTeste = false;  // the answers come from the folder from now on
+    addLine(*f.t);
+    tap(f.w.get(), QStringLiteral("btnFinalizarNotaAux"));
+    for (const char *k : {"btncalc5", "btncalc0", "btnforma_1"})
+        tap(f.w.get(), QLatin1String(k));
+
+    PdvStandIn pdv(*f.t);
+    pdv.queue(99, QStringLiteral("REALIZAR"), PdvReply::erro(QStringLiteral("Rejeição 539: duplicidade")));
+    pdv.queue(99, QStringLiteral("CONTINUA"), PdvReply::ok());
+    pdv.queue(99, QStringLiteral("CANCELA"), PdvReply::with(QStringLiteral("CANCELA")));
+    FormDriver driver;
+    driver.handlers.insert(QStringLiteral("TfrmQuorbitMessage"), [&](QDialog *w) {
+        const auto *l = w->findChild<QLabel *>(QStringLiteral("lblMensagem"));
+        if (l && l->text() == QLatin1String("Deseja tentar novamente?") && !again)
+            tap(w, QStringLiteral("btnNao"));
+        else
+            tap(w, QStringLiteral("btnSim"));
+    });
+    bool refusalOverWait = false;
+    driver.handlers.insert(QStringLiteral("TfrmQuorbitMessageAviso"), [&](QDialog *w) {
+        const auto *l = w->findChild<QLabel *>(QStringLiteral("lblMensagem"));
+        if (l && l->text().startsWith(QLatin1String("Erro ao realizar venda")) && f.t->exchange().waitForm())
+            refusalOverWait = true;
+        tap(w, QStringLiteral("btnSim"));
+    });
+    tap(f.w.get(), QStringLiteral("btnFinalizarNota"));
+    QTRY_VERIFY(pdv.log().contains(again ? QStringLiteral("99 CONTINUA") : QStringLiteral("99 CANCELA")));
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+    QTRY_VERIFY(f.t->sale().ListaPedidos.isEmpty());
+
+    QVERIFY2(driver.texts.contains(QStringLiteral("Erro ao realizar venda: \r\nRejeição 539: duplicidade")),
+             qPrintable(driver.texts.join(" | ")));
+    QVERIFY(driver.texts.contains(QStringLiteral("Deseja tentar novamente?")));
+    QVERIFY2(!refusalOverWait, qPrintable(driver.seen.join(" ")));  // the wait had closed: it only shows the wait
+    QCOMPARE(f.t->exchange().ListaComandos().size(), 0);
+    if (again) {
+        QCOMPARE(f.t->history().count(), 1);
+        QCOMPARE(f.t->history().vendas().first().total, 12.0);
+        QVERIFY2(driver.texts.contains(QStringLiteral("Valor total: R$12,00")), qPrintable(driver.texts.join(" | ")));
+        QCOMPARE(f.t->checkout().lastNotice().change, Money::fromCents(3800));
+    } else {
+        QCOMPARE(f.t->history().count(), 0);
+        for (const QString &t : std::as_const(driver.texts))
+            QVERIFY2(!t.contains(QLatin1String("Troco")), qPrintable(t));
+    }
 }
 
 void TstOperatorPath::pixCodeNeverMoreThanMissing_data()

@@ -16,6 +16,7 @@
 #include "order/drinkform.h"
 #include "order/order.h"
 #include "pdv/waitform.h"
+#include "tests/support/controlnames.h"
 #include "tests/support/modalscript.h"
 #include "tests/support/screenfixture.h"
 #include "till/cashops.h"
@@ -327,7 +328,7 @@ void TstScreenReading::nothingCut()
     // The checkout with an amount typed and a payment made.
     s.t->showMainPage(MainPage::Finalizacao);
     for (const char *k : {"btncalc5", "btncalcv", "btncalc5"})
-        s.t->checkout().AdicionarNumeroCalcFin(QLatin1String(k));
+        s.t->checkout().pressKey(keypadKeyOf(QLatin1String(k)));
     s.t->AtualizarTela();
     look(QStringLiteral("checkout typed"));
 
@@ -519,10 +520,10 @@ void TstScreenReading::customerScreenNothingCut()
     s.t->sale().ListaPedidos.first()->Ftotal = Money::fromReais(9999);
     s.t->checkout().btnFinalizarNotaAuxClick();
     for (const char *k : {"btncalc9", "btncalc9", "btncalc9", "btncalc9", "btncalcv", "btncalc9", "btncalc9"})
-        s.t->checkout().AdicionarNumeroCalcFin(QLatin1String(k));
+        s.t->checkout().pressKey(keypadKeyOf(QLatin1String(k)));
     s.t->AtualizarTela();
     look(QStringLiteral("checkout"));
-    s.t->checkout().MudaformaPagto(QStringLiteral("btnforma_11"));
+    s.t->checkout().choosePaymentKind(10);
     QTRY_VERIFY2(!s.t->customerDisplay().view().pixPayload.isEmpty(), qPrintable(s.t->customerDisplay().view().pixAviso));
     look(QStringLiteral("pix"));
     s.t->counters().NumeroPedido = 99999;
