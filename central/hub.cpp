@@ -1,7 +1,8 @@
 #include "central/hub.h"
 #include "central/daily.h"
+#include "central/logging.h"
+#include "pdv/sqldb.h"
 
-#include <QLoggingCategory>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -9,11 +10,7 @@
 
 #include <algorithm>
 
-namespace quorbit {
-
-Q_LOGGING_CATEGORY(lcHub, "quorbit.hub", QtWarningMsg)
-
-namespace hub {
+namespace quorbit::hub {
 
 namespace {
 
@@ -24,7 +21,7 @@ const QString kDriver = QStringLiteral("QPSQL");
 // write after it.
 struct Step {
     QStringList sql;
-    int compativel;
+    int compatible;
 };
 
 const QList<Step> &Steps()
@@ -92,7 +89,7 @@ bool Exec(QSqlQuery &q, const QString &sql, QString *error)
     if (q.exec(sql))
         return true;
     if (error)
-        *error = errorText(q.lastError());
+        *error = sqldb::errorText(q.lastError());
     return false;
 }
 
@@ -271,7 +268,7 @@ QString unencryptedRemoteHost(const QString &connection)
     return {};
 }
 
-bool connect(const QString &name, const QString &connection, const QString &aplicacao, QString *error)
+bool connect(const QString &name, const QString &connection, const QString &application, QString *error)
 {
     if (!checkConnectionString(connection, error))
         return false;
@@ -283,37 +280,23 @@ bool connect(const QString &name, const QString &connection, const QString &apli
 #endif
         return false;
     }
-    disconnect(name);
-    bool opened = false;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(kDriver, name);
-        // Defaults first: the configuration's own values come after and win.
-        QString options = QStringLiteral("connect_timeout=5 keepalives_idle=10 keepalives_interval=5 keepalives_count=3");
-        if (!aplicacao.isEmpty())
-            options += QStringLiteral(" application_name='%1'").arg(QString(aplicacao).remove(QLatin1Char('\'')).remove(QLatin1Char('\\')));
-        db.setConnectOptions(options + QLatin1Char(' ') + connection.trimmed());
-        opened = db.open();
-        if (!opened) {
-            *error = errorText(db.lastError());
-        } else {
-            QSqlQuery q(db);
-            q.exec(QStringLiteral("SET client_min_messages = warning"));
-        }
+    // Defaults first: the configuration's own values come after and win.
+    QString options = QStringLiteral("connect_timeout=5 keepalives_idle=10 keepalives_interval=5 keepalives_count=3");
+    if (!application.isEmpty())
+        options += QStringLiteral(" application_name='%1'").arg(QString(application).remove(QLatin1Char('\'')).remove(QLatin1Char('\\')));
+    QSqlError e;
+    if (!sqldb::open(kDriver, name, QString(), options + QLatin1Char(' ') + connection.trimmed(), &e)) {
+        *error = sqldb::errorText(e);
+        return false;
     }
-    if (!opened)
-        disconnect(name);
-    return opened;
+    QSqlQuery q(QSqlDatabase::database(name, false));
+    q.exec(QStringLiteral("SET client_min_messages = warning"));
+    return true;
 }
 
 void disconnect(const QString &name)
 {
-    if (!QSqlDatabase::contains(name))
-        return;
-    {
-        QSqlDatabase db = QSqlDatabase::database(name, false);
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(name);
+    sqldb::close(name);
 }
 
 bool isRefusal(const QSqlError &e)
@@ -322,21 +305,11 @@ bool isRefusal(const QSqlError &e)
     return code.startsWith(QLatin1String("22")) || code.startsWith(QLatin1String("23"));
 }
 
-QString errorText(const QSqlError &e)
-{
-    QString s = e.databaseText().trimmed();
-    if (s.isEmpty())
-        s = e.driverText().trimmed();
-    if (s.isEmpty())
-        s = e.text().trimmed();
-    return s.isEmpty() ? QStringLiteral("erro desconhecido") : s;
-}
-
-bool schemaVersion(QSqlDatabase db, int *version, int *compativel, QString *error)
+bool schemaVersion(QSqlDatabase db, int *version, int *compatible, QString *error)
 {
     QSqlQuery q(db);
     *version = 0;
-    *compativel = 0;
+    *compatible = 0;
     if (!Exec(q, QStringLiteral("SELECT to_regclass('hub_esquema') IS NOT NULL"), error) || !q.next())
         return false;
     if (!q.value(0).toBool())
@@ -345,16 +318,16 @@ bool schemaVersion(QSqlDatabase db, int *version, int *compativel, QString *erro
         return false;
     if (q.next()) {
         *version = q.value(0).toInt();
-        *compativel = q.value(1).toInt();
+        *compatible = q.value(1).toInt();
     }
     return true;
 }
 
-bool init(QSqlDatabase db, QString *error, int *versaoAntes)
+bool init(QSqlDatabase db, QString *error, int *versionBefore)
 {
     QSqlQuery q(db);
     if (!db.transaction()) {
-        *error = errorText(db.lastError());
+        *error = sqldb::errorText(db.lastError());
         return false;
     }
     auto failure = [&] {
@@ -367,40 +340,45 @@ bool init(QSqlDatabase db, QString *error, int *versaoAntes)
                                    " compativel integer NOT NULL)"),
                  error))
         return failure();
-    int version = 0, compativel = 0;
-    if (!schemaVersion(db, &version, &compativel, error))
+    int version = 0, compatible = 0;
+    if (!schemaVersion(db, &version, &compatible, error))
         return failure();
-    if (versaoAntes)
-        *versaoAntes = version;
+    if (versionBefore)
+        *versionBefore = version;
     if (version > kSchemaVersion) {
         *error = QStringLiteral("o esquema do servidor é de uma versão mais nova do programa (%1); não foi alterado").arg(version);
         return failure();
     }
-    for (int step = version + 1; step <= kSchemaVersion; ++step) {
-        for (const QString &sql : Steps().at(step - 1).sql)
-            if (!Exec(q, sql, error))
-                return failure();
-        compativel = Steps().at(step - 1).compativel;
-    }
     if (version < kSchemaVersion) {
+        QList<QStringList> statements;
+        for (const Step &s : Steps())
+            statements.append(s.sql);
+        QSqlError e;
+        if (!sqldb::runSteps(q, statements, version, kSchemaVersion, &e)) {
+            *error = sqldb::errorText(e);
+            return failure();
+        }
+        compatible = Steps().at(kSchemaVersion - 1).compatible;
         if (!Exec(q, QStringLiteral("DELETE FROM hub_esquema"), error))
             return failure();
         q.prepare(QStringLiteral("INSERT INTO hub_esquema(versao, compativel) VALUES(?, ?)"));
         q.addBindValue(kSchemaVersion);
-        q.addBindValue(compativel);
+        q.addBindValue(compatible);
         if (!q.exec()) {
-            *error = errorText(q.lastError());
+            *error = sqldb::errorText(q.lastError());
             return failure();
         }
     }
     if (!db.commit()) {
-        *error = errorText(db.lastError());
+        *error = sqldb::errorText(db.lastError());
         return failure();
     }
+    if (version < kSchemaVersion)
+        qCDebug(lcHub) << "central schema brought from version" << version << "to" << kSchemaVersion;
     return true;
 }
 
-BatchResult sendBatch(QSqlDatabase db, const Source &de, const QList<OutboxEvent> &sent,
+BatchResult sendBatch(QSqlDatabase db, const Source &source, const QList<OutboxEvent> &sent,
                       const std::function<void()> &beforeCommit)
 {
     // Only what the server needs, whatever the journal kept when the event
@@ -411,20 +389,20 @@ BatchResult sendBatch(QSqlDatabase db, const Source &de, const QList<OutboxEvent
     BatchResult r;
     QSqlQuery q(db);
     auto failure = [&](const QSqlError &e) {
-        r.erro = errorText(e);
+        r.erro = sqldb::errorText(e);
         db.rollback();
         r.ok = false;
         return r;
     };
     // First all at once; when one is refused, again one by one behind
     // savepoints, so that the refused ones go to the quarantine.
-    for (bool cuidadoso : {false, true}) {
+    for (bool carefully : {false, true}) {
         r = BatchResult{};
         if (!db.transaction())
             return failure(db.lastError());
         // Two uploaders of one terminal take turns.
         q.prepare(QStringLiteral("SELECT pg_advisory_xact_lock(hashtextextended(?, 0))"));
-        q.addBindValue(de.loja + QLatin1Char('\n') + de.terminal + QLatin1Char('\n') + de.diario);
+        q.addBindValue(source.loja + QLatin1Char('\n') + source.terminal + QLatin1Char('\n') + source.diario);
         if (!q.exec())
             return failure(q.lastError());
         QSqlQuery ins(db), sp(db), quar(db);
@@ -434,14 +412,14 @@ BatchResult sendBatch(QSqlDatabase db, const Source &de, const QList<OutboxEvent
             " FROM (SELECT ?::timestamp AS q, ?::jsonb AS d) x ON CONFLICT (uid) DO NOTHING"));
         quar.prepare(QStringLiteral("INSERT INTO quarentena(uid, loja, terminal, diario, seq, tipo, quando, dados, motivo)"
                                     " VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (uid) DO NOTHING"));
-        bool recomecar = false;
+        bool startOver = false;
         for (const OutboxEvent &e : events) {
-            if (cuidadoso && !sp.exec(QStringLiteral("SAVEPOINT evento")))
+            if (carefully && !sp.exec(QStringLiteral("SAVEPOINT evento")))
                 return failure(sp.lastError());
             ins.addBindValue(e.uid);
-            ins.addBindValue(de.loja);
-            ins.addBindValue(de.terminal);
-            ins.addBindValue(de.diario);
+            ins.addBindValue(source.loja);
+            ins.addBindValue(source.terminal);
+            ins.addBindValue(source.diario);
             ins.addBindValue(e.seq);
             ins.addBindValue(e.tipo);
             ins.addBindValue(e.quando);
@@ -451,16 +429,16 @@ BatchResult sendBatch(QSqlDatabase db, const Source &de, const QList<OutboxEvent
                     ++r.inseridos;
                 else
                     ++r.repetidos;
-                if (cuidadoso && !sp.exec(QStringLiteral("RELEASE SAVEPOINT evento")))
+                if (carefully && !sp.exec(QStringLiteral("RELEASE SAVEPOINT evento")))
                     return failure(sp.lastError());
                 continue;
             }
             const QSqlError error = ins.lastError();
             if (!isRefusal(error))
                 return failure(error);
-            if (!cuidadoso) {
+            if (!carefully) {
                 db.rollback();
-                recomecar = true;
+                startOver = true;
                 break;
             }
             if (!sp.exec(QStringLiteral("ROLLBACK TO SAVEPOINT evento")))
@@ -470,24 +448,24 @@ BatchResult sendBatch(QSqlDatabase db, const Source &de, const QList<OutboxEvent
             QString data = QString::fromUtf8(e.dados);
             if (data.contains(QChar(0)) || data.contains(QChar::ReplacementCharacter))
                 data = QStringLiteral("base64:") + QString::fromLatin1(e.dados.toBase64());
-            quar.addBindValue(NoNul(e.uid).isEmpty() ? QStringLiteral("%1/%2/%3").arg(de.terminal, de.diario).arg(e.seq)
+            quar.addBindValue(NoNul(e.uid).isEmpty() ? QStringLiteral("%1/%2/%3").arg(source.terminal, source.diario).arg(e.seq)
                                                      : NoNul(e.uid));
-            quar.addBindValue(NoNul(de.loja));
-            quar.addBindValue(NoNul(de.terminal));
-            quar.addBindValue(NoNul(de.diario));
+            quar.addBindValue(NoNul(source.loja));
+            quar.addBindValue(NoNul(source.terminal));
+            quar.addBindValue(NoNul(source.diario));
             quar.addBindValue(e.seq);
             quar.addBindValue(NoNul(e.tipo));
             quar.addBindValue(NoNul(e.quando));
             quar.addBindValue(NoNul(data));
-            quar.addBindValue(NoNul(errorText(error)));
+            quar.addBindValue(NoNul(sqldb::errorText(error)));
             if (!quar.exec())
                 return failure(quar.lastError());
             ++r.recusados;
-            qCWarning(lcHub) << "evento recusado" << de.terminal << e.seq << errorText(error);
+            qCWarning(lcHub) << "event refused into the quarantine:" << source.terminal << e.seq << sqldb::errorText(error);
             if (!sp.exec(QStringLiteral("RELEASE SAVEPOINT evento")))
                 return failure(sp.lastError());
         }
-        if (recomecar)
+        if (startOver)
             continue;
         if (beforeCommit)
             beforeCommit();
@@ -586,6 +564,4 @@ QString statusText(const QList<JournalStatus> &journals)
     return out;
 }
 
-}  // namespace hub
-
-}  // namespace quorbit
+}  // namespace quorbit::hub

@@ -1,4 +1,5 @@
 #include "central/summary.h"
+#include "pdv/sqldb.h"
 #include "central/hub.h"
 #include "core/context.h"
 #include "core/textfile.h"
@@ -84,7 +85,7 @@ bool rangeSummary(QSqlDatabase db, const Scope &scope, const QDate &de, const QD
         q.addBindValue(terminal);
         if (q.exec())
             return true;
-        *error = errorText(q.lastError());
+        *error = sqldb::errorText(q.lastError());
         for (DaySummary &d : days)
             d.disponivel = false;
         *out = days;

@@ -1,27 +1,21 @@
 #include "central/uploader.h"
 #include "central/hub.h"
+#include "central/logging.h"
 #include "pdv/outbox.h"
+#include "pdv/sqldb.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSet>
-#include <QLoggingCategory>
 #include <QMutexLocker>
 #include <QRandomGenerator>
 #include <QSqlQuery>
 #include <QThread>
 #include <QTimer>
 
-#include <atomic>
 #include <optional>
 
 namespace quorbit {
-
-Q_DECLARE_LOGGING_CATEGORY(lcHub)
-
-namespace {
-std::atomic<int> g_uploaders{0};
-}
 
 // Lives on the uploader's thread; everything it touches (the journal's
 // outbox connection, the server's connection) was made there.
@@ -29,7 +23,7 @@ class UploadWorker : public QObject {
 public:
     UploadWorker(Uploader *u, HubSettings s)
         : m_u(u), m_s(std::move(s)), m_outbox(m_s.journalPath),
-          m_nome(QStringLiteral("quorbit-central-%1").arg(++g_uploaders))
+          m_connection(sqldb::uniqueName(QStringLiteral("quorbit-central")))
     {
     }
 
@@ -58,7 +52,7 @@ public:
             m_timer->stop();
         if (m_contagem)
             m_contagem->stop();
-        hub::disconnect(m_nome);
+        hub::disconnect(m_connection);
         m_outbox.close();
     }
 
@@ -106,8 +100,8 @@ private:
 
     void dropConnection(const QString &error)
     {
-        qCWarning(lcHub) << "servidor central:" << error;
-        hub::disconnect(m_nome);
+        qCWarning(lcHub) << "central server connection dropped:" << error;
+        hub::disconnect(m_connection);
         m_conectado = false;
         m_estado.conectado = false;
         pause(error);
@@ -118,13 +112,13 @@ private:
         if (m_conectado)
             return true;
         QString error;
-        if (!hub::connect(m_nome, m_s.conexao, QStringLiteral("quorbit ") + m_s.terminal, &error)) {
+        if (!hub::connect(m_connection, m_s.conexao, QStringLiteral("quorbit ") + m_s.terminal, &error)) {
             m_estado.conectado = false;
             pause(error);
             return false;
         }
         int version = 0, compatible = 0;
-        if (!hub::schemaVersion(QSqlDatabase::database(m_nome, false), &version, &compatible, &error)) {
+        if (!hub::schemaVersion(QSqlDatabase::database(m_connection, false), &version, &compatible, &error)) {
             dropConnection(error);
             return false;
         }
@@ -173,9 +167,9 @@ private:
                     return;
                 QString error;
                 {
-                    QSqlQuery q(QSqlDatabase::database(m_nome, false));
+                    QSqlQuery q(QSqlDatabase::database(m_connection, false));
                     if (!q.exec(QStringLiteral("SELECT 1")))
-                        error = hub::errorText(q.lastError());
+                        error = sqldb::errorText(q.lastError());
                 }
                 if (!error.isEmpty()) {
                     dropConnection(error);
@@ -203,7 +197,7 @@ private:
         std::function<void()> before;
         if (m_u->beforeCommit)
             before = [this, batch] { m_u->beforeCommit(batch); };
-        const hub::BatchResult r = hub::sendBatch(QSqlDatabase::database(m_nome, false),
+        const hub::BatchResult r = hub::sendBatch(QSqlDatabase::database(m_connection, false),
                                                   hub::Source{m_s.loja, m_s.terminal, m_outbox.diario()}, events, before);
         if (!r.ok) {
             dropConnection(r.erro);
@@ -283,7 +277,7 @@ private:
             return;
         const QList<OutboxEvent> events = j.eventos.mid(m_enviadosSeparado, m_s.lote);
         const hub::BatchResult r =
-            hub::sendBatch(QSqlDatabase::database(m_nome, false), hub::Source{m_s.loja, m_s.terminal, j.diario}, events);
+            hub::sendBatch(QSqlDatabase::database(m_connection, false), hub::Source{m_s.loja, m_s.terminal, j.diario}, events);
         if (!r.ok) {
             dropConnection(r.erro);
             return;
@@ -301,7 +295,7 @@ private:
     Uploader *m_u;
     HubSettings m_s;
     JournalOutbox m_outbox;
-    QString m_nome;
+    QString m_connection;
     QTimer *m_timer = nullptr;
     QTimer *m_contagem = nullptr;
     HubState m_estado;

@@ -1,5 +1,6 @@
 #include "kitchen/hubsource.h"
 #include "central/hub.h"
+#include "pdv/sqldb.h"
 #include "kitchen/logging.h"
 
 #include <QElapsedTimer>
@@ -57,7 +58,7 @@ QString Why(const QSqlQuery &q, const QSqlDatabase &db)
 {
     if (!db.isOpen())
         return QStringLiteral("a conexão com o servidor caiu");
-    return hub::errorText(q.lastError());
+    return sqldb::errorText(q.lastError());
 }
 
 QString FirstLine(const QString &s)
@@ -177,7 +178,7 @@ private:
         }
         QSqlDriver *driver = db().driver();
         if (!driver->subscribeToNotification(hub::kChannel)) {
-            fail(hub::errorText(driver->lastError()), m_s.retryMs);
+            fail(sqldb::errorText(driver->lastError()), m_s.retryMs);
             return;
         }
         connect(driver, &QSqlDriver::notification, this, [this](const QString &canal, QSqlDriver::NotificationSource,

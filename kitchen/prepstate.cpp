@@ -1,23 +1,16 @@
 #include "kitchen/prepstate.h"
 
+#include "pdv/sqldb.h"
+
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
 
-#include <atomic>
 
 namespace quorbit {
 
 namespace {
-
-std::atomic<int> g_estados{0};
-
-QString Texto(const QSqlError &e)
-{
-    const QString s = e.databaseText().isEmpty() ? e.driverText() : e.databaseText();
-    return s.isEmpty() ? e.text() : s;
-}
 
 QString Iso(const QDateTime &d)
 {
@@ -32,16 +25,13 @@ QDateTime DeIso(const QString &s)
 }  // namespace
 
 PrepState::PrepState(QString path)
-    : m_path(std::move(path)), m_conexao(QStringLiteral("quorbit-preparo-estado-%1").arg(++g_estados))
+    : m_path(std::move(path)), m_conexao(sqldb::uniqueName(QStringLiteral("quorbit-preparo-estado")))
 {
 }
 
 PrepState::~PrepState()
 {
-    if (QSqlDatabase::contains(m_conexao)) {
-        QSqlDatabase::database(m_conexao, false).close();
-        QSqlDatabase::removeDatabase(m_conexao);
-    }
+    sqldb::close(m_conexao);
 }
 
 bool PrepState::exec(const QString &sql, const QVariantList &valores, QString *error)
@@ -52,7 +42,7 @@ bool PrepState::exec(const QString &sql, const QVariantList &valores, QString *e
         q.addBindValue(v);
     if (q.exec())
         return true;
-    *error = Texto(q.lastError());
+    *error = sqldb::errorText(q.lastError());
     return false;
 }
 
@@ -65,7 +55,7 @@ bool PrepState::open(const QDateTime &rightNow, QString *error)
     db.setDatabaseName(m_path);
     db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=2000"));
     if (!db.open()) {
-        *error = Texto(db.lastError());
+        *error = sqldb::errorText(db.lastError());
         return false;
     }
     QSqlQuery q(db);
@@ -81,7 +71,7 @@ bool PrepState::open(const QDateTime &rightNow, QString *error)
     };
     for (const QString &sql : steps) {
         if (!q.exec(sql)) {
-            *error = Texto(q.lastError());
+            *error = sqldb::errorText(q.lastError());
             q.exec(QStringLiteral("ROLLBACK"));
             db.close();
             return false;
@@ -90,7 +80,7 @@ bool PrepState::open(const QDateTime &rightNow, QString *error)
     q.prepare(QStringLiteral("INSERT OR IGNORE INTO meta(chave, valor) VALUES('inicio', ?)"));
     q.addBindValue(Iso(rightNow));
     if (!q.exec() || !q.exec(QStringLiteral("COMMIT"))) {
-        *error = Texto(q.lastError());
+        *error = sqldb::errorText(q.lastError());
         q.exec(QStringLiteral("ROLLBACK"));
         db.close();
         return false;
@@ -110,7 +100,7 @@ bool PrepState::load(PrepSnapshot *out, QString *error)
     q.setForwardOnly(true);
     PrepSnapshot s;
     auto failure = [&] {
-        *error = Texto(q.lastError());
+        *error = sqldb::errorText(q.lastError());
         q.finish();
         q.exec(QStringLiteral("COMMIT"));
         return false;
