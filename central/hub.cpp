@@ -389,7 +389,7 @@ BatchResult sendBatch(QSqlDatabase db, const Source &source, const QList<OutboxE
     BatchResult r;
     QSqlQuery q(db);
     auto failure = [&](const QSqlError &e) {
-        r.erro = sqldb::errorText(e);
+        r.error = sqldb::errorText(e);
         db.rollback();
         r.ok = false;
         return r;
@@ -402,7 +402,7 @@ BatchResult sendBatch(QSqlDatabase db, const Source &source, const QList<OutboxE
             return failure(db.lastError());
         // Two uploaders of one terminal take turns.
         q.prepare(QStringLiteral("SELECT pg_advisory_xact_lock(hashtextextended(?, 0))"));
-        q.addBindValue(source.loja + QLatin1Char('\n') + source.terminal + QLatin1Char('\n') + source.diario);
+        q.addBindValue(source.shop + QLatin1Char('\n') + source.terminal + QLatin1Char('\n') + source.journal);
         if (!q.exec())
             return failure(q.lastError());
         QSqlQuery ins(db), sp(db), quar(db);
@@ -417,18 +417,18 @@ BatchResult sendBatch(QSqlDatabase db, const Source &source, const QList<OutboxE
             if (carefully && !sp.exec(QStringLiteral("SAVEPOINT evento")))
                 return failure(sp.lastError());
             ins.addBindValue(e.uid);
-            ins.addBindValue(source.loja);
+            ins.addBindValue(source.shop);
             ins.addBindValue(source.terminal);
-            ins.addBindValue(source.diario);
+            ins.addBindValue(source.journal);
             ins.addBindValue(e.seq);
             ins.addBindValue(e.tipo);
             ins.addBindValue(e.quando);
             ins.addBindValue(QString::fromUtf8(e.dados));
             if (ins.exec()) {
                 if (ins.numRowsAffected() > 0)
-                    ++r.inseridos;
+                    ++r.inserted;
                 else
-                    ++r.repetidos;
+                    ++r.repeated;
                 if (carefully && !sp.exec(QStringLiteral("RELEASE SAVEPOINT evento")))
                     return failure(sp.lastError());
                 continue;
@@ -448,11 +448,11 @@ BatchResult sendBatch(QSqlDatabase db, const Source &source, const QList<OutboxE
             QString data = QString::fromUtf8(e.dados);
             if (data.contains(QChar(0)) || data.contains(QChar::ReplacementCharacter))
                 data = QStringLiteral("base64:") + QString::fromLatin1(e.dados.toBase64());
-            quar.addBindValue(NoNul(e.uid).isEmpty() ? QStringLiteral("%1/%2/%3").arg(source.terminal, source.diario).arg(e.seq)
+            quar.addBindValue(NoNul(e.uid).isEmpty() ? QStringLiteral("%1/%2/%3").arg(source.terminal, source.journal).arg(e.seq)
                                                      : NoNul(e.uid));
-            quar.addBindValue(NoNul(source.loja));
+            quar.addBindValue(NoNul(source.shop));
             quar.addBindValue(NoNul(source.terminal));
-            quar.addBindValue(NoNul(source.diario));
+            quar.addBindValue(NoNul(source.journal));
             quar.addBindValue(e.seq);
             quar.addBindValue(NoNul(e.tipo));
             quar.addBindValue(NoNul(e.quando));
@@ -460,7 +460,7 @@ BatchResult sendBatch(QSqlDatabase db, const Source &source, const QList<OutboxE
             quar.addBindValue(NoNul(sqldb::errorText(error)));
             if (!quar.exec())
                 return failure(quar.lastError());
-            ++r.recusados;
+            ++r.refused;
             qCWarning(lcHub) << "event refused into the quarantine:" << source.terminal << e.seq << sqldb::errorText(error);
             if (!sp.exec(QStringLiteral("RELEASE SAVEPOINT evento")))
                 return failure(sp.lastError());
@@ -492,16 +492,16 @@ bool status(QSqlDatabase db, QList<JournalStatus> *out, QString *error)
         return false;
     while (q.next()) {
         JournalStatus s;
-        s.loja = q.value(0).toString();
+        s.shop = q.value(0).toString();
         s.terminal = q.value(1).toString();
-        s.diario = q.value(2).toString();
-        s.eventos = q.value(3).toLongLong();
-        s.quarentena = q.value(4).toLongLong();
-        s.ultimo = q.value(5).toLongLong();
-        s.recebido = q.value(6).toDateTime();
-        s.primeiroRecebido = q.value(7).toDateTime();
-        s.de = q.value(8).toDateTime();
-        s.ate = q.value(9).toDateTime();
+        s.journal = q.value(2).toString();
+        s.events = q.value(3).toLongLong();
+        s.quarantined = q.value(4).toLongLong();
+        s.lastSeq = q.value(5).toLongLong();
+        s.lastReceived = q.value(6).toDateTime();
+        s.firstReceived = q.value(7).toDateTime();
+        s.from = q.value(8).toDateTime();
+        s.until = q.value(9).toDateTime();
         out->append(s);
     }
     // A number missing between 1 and the highest received: an event the
@@ -526,9 +526,9 @@ bool status(QSqlDatabase db, QList<JournalStatus> *out, QString *error)
         return false;
     while (q.next()) {
         for (JournalStatus &s : *out)
-            if (s.loja == q.value(0).toString() && s.terminal == q.value(1).toString()
-                && s.diario == q.value(2).toString())
-                s.lacunas.append({q.value(3).toLongLong(), q.value(4).toLongLong()});
+            if (s.shop == q.value(0).toString() && s.terminal == q.value(1).toString()
+                && s.journal == q.value(2).toString())
+                s.gaps.append({q.value(3).toLongLong(), q.value(4).toLongLong()});
     }
     return true;
 }
@@ -539,25 +539,25 @@ QString statusText(const QList<JournalStatus> &journals)
     QString out;
     for (qsizetype i = 0; i < journals.size(); ++i) {
         const JournalStatus &s = journals.at(i);
-        if (i == 0 || journals.at(i - 1).loja != s.loja || journals.at(i - 1).terminal != s.terminal) {
+        if (i == 0 || journals.at(i - 1).shop != s.shop || journals.at(i - 1).terminal != s.terminal) {
             qsizetype count = 1;
-            while (i + count < journals.size() && journals.at(i + count).loja == s.loja
+            while (i + count < journals.size() && journals.at(i + count).shop == s.shop
                    && journals.at(i + count).terminal == s.terminal)
                 ++count;
             out += QStringLiteral("Loja %1, terminal %2: %3\n")
-                       .arg(s.loja, s.terminal,
+                       .arg(s.shop, s.terminal,
                             count == 1 ? QStringLiteral("1 diário") : QStringLiteral("%1 diários").arg(count));
         }
-        out += QStringLiteral("  diário %1: %2 evento(s), último número %3").arg(s.diario).arg(s.eventos).arg(s.ultimo);
-        if (s.de.isValid())
+        out += QStringLiteral("  diário %1: %2 evento(s), último número %3").arg(s.journal).arg(s.events).arg(s.lastSeq);
+        if (s.from.isValid())
             out += QStringLiteral(", de %1 a %2")
-                       .arg(s.de.toString(moment), s.ate.toString(moment));
-        if (s.recebido.isValid())
-            out += QStringLiteral(", último recebido em %1").arg(s.recebido.toLocalTime().toString(moment));
-        if (s.quarentena > 0)
-            out += QStringLiteral("; %1 recusado(s) na quarentena").arg(s.quarentena);
+                       .arg(s.from.toString(moment), s.until.toString(moment));
+        if (s.lastReceived.isValid())
+            out += QStringLiteral(", último recebido em %1").arg(s.lastReceived.toLocalTime().toString(moment));
+        if (s.quarantined > 0)
+            out += QStringLiteral("; %1 recusado(s) na quarentena").arg(s.quarantined);
         out += QLatin1Char('\n');
-        for (const auto &[from, until] : s.lacunas)
+        for (const auto &[from, until] : s.gaps)
             out += from == until ? QStringLiteral("    LACUNA: falta o evento %1\n").arg(from)
                                  : QStringLiteral("    LACUNA: faltam os eventos %1 a %2\n").arg(from).arg(until);
     }

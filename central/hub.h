@@ -67,15 +67,15 @@ bool schemaVersion(QSqlDatabase db, int *version, int *compatible, QString *erro
 
 // Whose events a batch carries.
 struct Source {
-    QString loja, terminal, diario;
+    QString shop, terminal, journal;
 };
 
 struct BatchResult {
     bool ok = false;
-    int inseridos = 0;   // new on the server
-    int repetidos = 0;   // the server had them already
-    int recusados = 0;   // set aside in the quarantine
-    QString erro;
+    int inserted = 0;  // new on the server
+    int repeated = 0;  // the server had them already
+    int refused = 0;   // set aside in the quarantine
+    QString error;
 };
 
 // Sends the events in one server transaction: each one inserted, a resend
@@ -87,14 +87,14 @@ BatchResult sendBatch(QSqlDatabase db, const Source &source, const QList<OutboxE
 
 // What the server holds of one journal of one terminal.
 struct JournalStatus {
-    QString loja, terminal, diario;
-    qint64 eventos = 0;     // accepted
-    qint64 quarentena = 0;  // refused
-    qint64 ultimo = 0;      // the highest number received
-    QDateTime recebido;     // when the last arrived
-    QDateTime primeiroRecebido;  // when the first arrived
-    QDateTime de, ate;      // the first and last event's moment, the terminal's clock (invalid: none accepted)
-    QList<QPair<qint64, qint64>> lacunas;  // numbers missing, first and last of each run
+    QString shop, terminal, journal;
+    qint64 events = 0;                  // accepted
+    qint64 quarantined = 0;             // refused
+    qint64 lastSeq = 0;                 // the highest number received
+    QDateTime lastReceived;             // when the last arrived
+    QDateTime firstReceived;            // when the first arrived
+    QDateTime from, until;              // the first and last event's moment, the terminal's clock (invalid: none accepted)
+    QList<QPair<qint64, qint64>> gaps;  // numbers missing, first and last of each run
 };
 
 // One entry per journal, a terminal's journals together in the order they

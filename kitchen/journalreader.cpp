@@ -35,9 +35,9 @@ KitchenOrder OrderOfRow(const QSqlQuery &q, int first)
     KitchenOrder o;
     o.quando = Moment(q.value(first).toString(), q.value(first + 1).toString());
     o.numero = q.value(first + 2).toInt();
-    o.chave = orderKey(o.quando, o.numero);
+    o.key = orderKey(o.quando, o.numero);
     const bool delivery = q.value(first + 5).toInt() != 0 || q.value(first + 4).toLongLong() > 0;
-    o.cliente = delivery ? QStringLiteral("Delivery") : firstName(q.value(first + 3).toString());
+    o.customer = delivery ? QStringLiteral("Delivery") : firstName(q.value(first + 3).toString());
     return o;
 }
 
@@ -48,12 +48,12 @@ void ReadUnits(QSqlQuery &q, const QHash<qint64, int> &position, QList<KitchenOr
         const auto p = position.constFind(q.value(0).toLongLong());
         if (p == position.constEnd())
             continue;
-        orders[*p].unidades.append(unitOfLine(q.value(1).toInt(), q.value(2).toString(), q.value(3).toInt(),
+        orders[*p].units.append(unitOfLine(q.value(1).toInt(), q.value(2).toString(), q.value(3).toInt(),
                                               q.value(4).toString(), q.value(5).toString(), q.value(6).toString(),
                                               q.value(7).toString()));
     }
     for (KitchenOrder &o : orders)
-        sortUnits(o.unidades);
+        sortUnits(o.units);
 }
 
 }  // namespace
@@ -220,7 +220,7 @@ bool JournalReader::readOutbox(QSqlQuery &q, const QDateTime &since, QList<Kitch
             kept.append(s.sale);
             continue;
         }
-        kept.removeIf([&](int i) { return sales[i].chave == s.key; });
+        kept.removeIf([&](int i) { return sales[i].key == s.key; });
         takenOut->append(s.key);
     }
     for (int i : std::as_const(kept))

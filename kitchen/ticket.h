@@ -10,26 +10,26 @@
 namespace quorbit {
 
 struct KitchenUnit {
-    int ordem = 0;         // the unit's position in the sale, as the journal keeps it
+    int position = 0;  // the unit's position in the sale, as the journal keeps it
     QString codigo;
     int classe = 0;
-    QString tamanho;       // "M", "G" or empty (one size only)
-    QString produto;       // "Morango com Leite", "Waffle Tradicional", "Cappuccino"
-    QString escolha;       // a waffle's filling, a coffee's kind; empty for the rest
-    QStringList frutas;    // names
-    QStringList extras;    // names of the extras chosen (granola, extra fruit...)
-    QStringList opcoes;    // the drink form's options: base, complement, sweetening, honey, milkshake
-    bool preparo = true;   // false: handed over as it is (snacks, ready drinks)
+    QString tamanho;             // "M", "G" or empty (one size only)
+    QString product;             // "Morango com Leite", "Waffle Tradicional", "Cappuccino"
+    QString choice;              // a waffle's filling, a coffee's kind; empty for the rest
+    QStringList fruits;          // names
+    QStringList extras;          // names of the extras chosen (granola, extra fruit...)
+    QStringList options;         // the drink form's options: base, complement, sweetening, honey, milkshake
+    bool needsPreparing = true;  // false: handed over as it is (snacks, ready drinks)
 };
 
 struct KitchenOrder {
-    QString chave;          // the sale's identity: "yyyy-MM-dd HH:mm:ss #numero", and " caixa-1" from the central server
-    qint64 id = 0;          // its journal row or server event (a reading position, not an identity)
+    QString key;    // the sale's identity: "yyyy-MM-dd HH:mm:ss #numero", and " caixa-1" from the central server
+    qint64 id = 0;  // its journal row or server event (a reading position, not an identity)
     int numero = 0;
-    QString terminal;       // the counter that sold it (central server); empty: the journal beside the screen
+    QString terminal;  // the counter that sold it (central server); empty: the journal beside the screen
     QDateTime quando;
-    QString cliente;        // first name, "Delivery", or empty
-    QList<KitchenUnit> unidades;  // to prepare first, then the rest, each in sale order
+    QString customer;          // first name, "Delivery", or empty
+    QList<KitchenUnit> units;  // to prepare first, then the rest, each in sale order
 };
 
 // The classes handed over without preparation.
