@@ -1,6 +1,6 @@
 #include "central/daily.h"
-#include "pdv/sqldb.h"
 #include "central/hub.h"
+#include "pdv/sqldb.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

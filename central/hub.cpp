@@ -405,12 +405,12 @@ BatchResult sendBatch(QSqlDatabase db, const Source &source, const QList<OutboxE
         q.addBindValue(source.shop + QLatin1Char('\n') + source.terminal + QLatin1Char('\n') + source.journal);
         if (!q.exec())
             return failure(q.lastError());
-        QSqlQuery ins(db), sp(db), quar(db);
+        QSqlQuery ins(db), sp(db), quarantine(db);
         ins.prepare(QStringLiteral(
             "INSERT INTO eventos(uid, loja, terminal, diario, seq, tipo, quando, dia, dados)"
             " SELECT ?::uuid, ?, ?, ?::uuid, ?, ?, x.q, COALESCE((x.d->>'dia')::date, x.q::date), x.d"
             " FROM (SELECT ?::timestamp AS q, ?::jsonb AS d) x ON CONFLICT (uid) DO NOTHING"));
-        quar.prepare(QStringLiteral("INSERT INTO quarentena(uid, loja, terminal, diario, seq, tipo, quando, dados, motivo)"
+        quarantine.prepare(QStringLiteral("INSERT INTO quarentena(uid, loja, terminal, diario, seq, tipo, quando, dados, motivo)"
                                     " VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (uid) DO NOTHING"));
         bool startOver = false;
         for (const OutboxEvent &e : events) {
@@ -448,18 +448,18 @@ BatchResult sendBatch(QSqlDatabase db, const Source &source, const QList<OutboxE
             QString data = QString::fromUtf8(e.dados);
             if (data.contains(QChar(0)) || data.contains(QChar::ReplacementCharacter))
                 data = QStringLiteral("base64:") + QString::fromLatin1(e.dados.toBase64());
-            quar.addBindValue(NoNul(e.uid).isEmpty() ? QStringLiteral("%1/%2/%3").arg(source.terminal, source.journal).arg(e.seq)
+            quarantine.addBindValue(NoNul(e.uid).isEmpty() ? QStringLiteral("%1/%2/%3").arg(source.terminal, source.journal).arg(e.seq)
                                                      : NoNul(e.uid));
-            quar.addBindValue(NoNul(source.shop));
-            quar.addBindValue(NoNul(source.terminal));
-            quar.addBindValue(NoNul(source.journal));
-            quar.addBindValue(e.seq);
-            quar.addBindValue(NoNul(e.tipo));
-            quar.addBindValue(NoNul(e.quando));
-            quar.addBindValue(NoNul(data));
-            quar.addBindValue(NoNul(sqldb::errorText(error)));
-            if (!quar.exec())
-                return failure(quar.lastError());
+            quarantine.addBindValue(NoNul(source.shop));
+            quarantine.addBindValue(NoNul(source.terminal));
+            quarantine.addBindValue(NoNul(source.journal));
+            quarantine.addBindValue(e.seq);
+            quarantine.addBindValue(NoNul(e.tipo));
+            quarantine.addBindValue(NoNul(e.quando));
+            quarantine.addBindValue(NoNul(data));
+            quarantine.addBindValue(NoNul(sqldb::errorText(error)));
+            if (!quarantine.exec())
+                return failure(quarantine.lastError());
             ++r.refused;
             qCWarning(lcHub) << "event refused into the quarantine:" << source.terminal << e.seq << sqldb::errorText(error);
             if (!sp.exec(QStringLiteral("RELEASE SAVEPOINT evento")))

@@ -1,8 +1,9 @@
 #include "central/summary.h"
-#include "pdv/sqldb.h"
 #include "central/hub.h"
+#include "central/logging.h"
 #include "core/context.h"
 #include "core/textfile.h"
+#include "pdv/sqldb.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -248,6 +249,7 @@ void RangeReader::timedOut()
     RangeReading r;
     r.timedOut = true;
     r.error = QStringLiteral("o servidor central não respondeu em %1 s").arg((m_timer.interval() + 999) / 1000);
+    qCWarning(lcHub) << "summary reading given up after" << m_timer.interval() << "ms," << running() << "reading(s) still running";
     Q_EMIT finished(r);
 }
 
@@ -286,8 +288,8 @@ QByteArray rangeCsv(const QList<DaySummary> &days, const QString &scope)
     l << QStringLiteral("Dia;Vendas;Bruto;Descontos;Acréscimos;Taxas de entrega;Líquido;Ticket médio;Batidos vendidos;"
                         "Troco dado;Desconto promocional;Cupons cancelados;Valor cancelado;Sangrias;Valor das sangrias;"
                         "Suprimentos;Valor dos suprimentos");
-    auto line = [&](const QString &rotulo, const DaySummary &s) {
-        return QStringList{rotulo, QString::number(s.vendas), Csv(s.bruto), Csv(s.descontos), Csv(s.acrescimos),
+    auto line = [&](const QString &label, const DaySummary &s) {
+        return QStringList{label, QString::number(s.vendas), Csv(s.bruto), Csv(s.descontos), Csv(s.acrescimos),
                            Csv(s.entregas), Csv(s.liquido), Csv(s.ticketMedio), QString::number(s.itens), Csv(s.troco),
                            Csv(s.promocional), QString::number(s.cancelamentos), Csv(s.valorCancelado),
                            QString::number(s.sangrias), Csv(s.valorSangrias), QString::number(s.suprimentos),

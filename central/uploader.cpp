@@ -133,6 +133,7 @@ private:
         m_connected = true;
         m_state.connected = true;
         m_sinceContact.start();
+        qCDebug(lcHub) << "connected to the central server, schema version" << version;
         return true;
     }
 
@@ -216,6 +217,8 @@ private:
             m_timer->start(1000);
             return;
         }
+        qCDebug(lcHub) << "batch" << batch << "confirmed up to" << events.last().seq << "-" << r.inserted << "new,"
+                       << r.repeated << "already there," << r.refused << "refused";
         m_pauseMs = 0;
         m_state.refused += r.refused;
         m_state.error.clear();

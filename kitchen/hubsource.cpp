@@ -1,7 +1,7 @@
 #include "kitchen/hubsource.h"
 #include "central/hub.h"
-#include "pdv/sqldb.h"
 #include "kitchen/logging.h"
+#include "pdv/sqldb.h"
 
 #include <QElapsedTimer>
 #include <QJsonArray>

@@ -32,17 +32,17 @@ namespace {
 void splitCoded(const QString &item, QString *code, QString *shownName)
 {
     const QString s = item.trimmed();
-    const qsizetype primeiro = s.indexOf(QLatin1Char(' '));
-    if (primeiro < 0) {
+    const qsizetype space = s.indexOf(QLatin1Char(' '));
+    if (space < 0) {
         *code = s;
         *shownName = QString();
         return;
     }
-    *code = s.left(primeiro);
-    QString rest = s.mid(primeiro + 1).trimmed();
+    *code = s.left(space);
+    QString rest = s.mid(space + 1).trimmed();
     const qsizetype last = rest.lastIndexOf(QLatin1Char(' '));
-    double preco = 0;
-    if (last > 0 && ParseAmount(rest.mid(last + 1), &preco))
+    double price = 0;
+    if (last > 0 && ParseAmount(rest.mid(last + 1), &price))
         rest.truncate(last);
     *shownName = rest.trimmed();
 }
@@ -76,9 +76,9 @@ KitchenUnit unitOfLine(int position, const QString &code, int drinkClass, const 
     u.product = shownName.trimmed().isEmpty() ? code : shownName.trimmed();
     if (size == QLatin1String("M") || size == QLatin1String("G"))
         u.tamanho = size;
-    const QString escolha = friendlyCaption(code);
-    if (!escolha.isEmpty() && escolha.compare(u.product, Qt::CaseInsensitive) != 0)
-        u.choice = escolha;
+    const QString choiceText = friendlyCaption(code);
+    if (!choiceText.isEmpty() && choiceText.compare(u.product, Qt::CaseInsensitive) != 0)
+        u.choice = choiceText;
     u.needsPreparing = needsPreparation(drinkClass);
 
     for (const QString &f : fruits.split(QLatin1Char('|'), Qt::SkipEmptyParts)) {
@@ -103,9 +103,9 @@ KitchenUnit unitOfLine(int position, const QString &code, int drinkClass, const 
     return u;
 }
 
-void sortUnits(QList<KitchenUnit> &unidades)
+void sortUnits(QList<KitchenUnit> &units)
 {
-    std::stable_sort(unidades.begin(), unidades.end(), [](const KitchenUnit &a, const KitchenUnit &b) {
+    std::stable_sort(units.begin(), units.end(), [](const KitchenUnit &a, const KitchenUnit &b) {
         if (a.needsPreparing != b.needsPreparing)
             return a.needsPreparing;
         return a.position < b.position;

@@ -39,14 +39,14 @@ QString firstName(const QString &shownName);
 // The order's identity. Orders of several counters (read from the central
 // server) carry the counter's name: two counters both make sale 12 in the
 // same second.
-QString orderKey(const QDateTime &quando, int numero, const QString &terminal = QString());
+QString orderKey(const QDateTime &when, int number, const QString &terminal = QString());
 
-// One unit of the journal's "itens" table. frutas: "FRUTA001 Morango|...";
+// One unit of the journal's "itens" table. fruits: "FRUTA001 Morango|...";
 // extras: "CSE004 Fruta extra 3,00|CSEB01 Leite 0,00|...".
-KitchenUnit unitOfLine(int ordem, const QString &codigo, int classe, const QString &nome, const QString &tamanho,
-                       const QString &frutas, const QString &extras);
+KitchenUnit unitOfLine(int position, const QString &code, int drinkClass, const QString &shownName, const QString &size,
+                       const QString &fruits, const QString &extras);
 // The units in reading order: those to prepare first, then the others.
-void sortUnits(QList<KitchenUnit> &unidades);
+void sortUnits(QList<KitchenUnit> &units);
 // The unit as one line of text, for logs and lists: "G Morango com Leite: Morango, Banana; + Granola; Leite, Açúcar".
 QString unitText(const KitchenUnit &u);
 
