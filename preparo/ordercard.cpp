@@ -114,10 +114,10 @@ OrderCard::OrderCard(const KitchenCard &card, QWidget *parent) : QFrame(parent),
     m_ready->setFocusPolicy(Qt::NoFocus);
     m_ready->setMinimumHeight(44);
     connect(m_ready, &QPushButton::clicked, this, [this] { Q_EMIT readyRequested(m_card.order.key); });
-    auto *rodape = new QHBoxLayout;
-    rodape->setContentsMargins(10, 0, 10, 0);
-    rodape->addWidget(m_ready);
-    v->addLayout(rodape);
+    auto *footer = new QHBoxLayout;
+    footer->setContentsMargins(10, 0, 10, 0);
+    footer->addWidget(m_ready);
+    v->addLayout(footer);
 
     m_customer->setText(card.order.customer);
     m_customer->setVisible(!card.order.customer.isEmpty());
