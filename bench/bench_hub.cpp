@@ -64,8 +64,8 @@ void resetPeak()
 HubSettings settingsFor(const QString &conexao, const QString &path, const QString &terminal)
 {
     HubSettings s;
-    s.conexao = conexao;
-    s.loja = QStringLiteral("Bancada");
+    s.connection = conexao;
+    s.shop = QStringLiteral("Bancada");
     s.terminal = terminal;
     s.journalPath = path;
     return s;
@@ -122,11 +122,11 @@ bool drain(const QString &conexao, int eventos, const QString &terminal)
     QElapsedTimer t;
     t.start();
     u.start();
-    const bool ok = waitFor([&] { return u.state().confirmado == ultimo; }, 300000);
+    const bool ok = waitFor([&] { return u.state().confirmed == ultimo; }, 300000);
     const double s = t.elapsed() / 1000.0;
     const long pico = statusKb("VmHWM:");
     if (!ok) {
-        std::fprintf(stderr, "drain of %d events did not finish: %s\n", eventos, qPrintable(u.state().erro));
+        std::fprintf(stderr, "drain of %d events did not finish: %s\n", eventos, qPrintable(u.state().error));
         return false;
     }
     std::printf("drain %6d events: %6.2f s, %8.0f events/s, peak memory during the drain %ld kB above the %ld kB before\n",
@@ -184,7 +184,7 @@ int main(int argc, char **argv)
             return 1;
         relogio.start();  // committed
         if (!waitFor([&] { return chegou; }, 10000)) {
-            std::fprintf(stderr, "sale %d never reached the server: %s\n", i, qPrintable(u.state().erro));
+            std::fprintf(stderr, "sale %d never reached the server: %s\n", i, qPrintable(u.state().error));
             return 1;
         }
         ms.append(relogio.nsecsElapsed() / 1e6);

@@ -1,5 +1,6 @@
 #include "central/daily.h"
 #include "central/hub.h"
+#include "pdv/sqldb.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -250,7 +251,7 @@ bool rebuildDaily(QSqlDatabase db, QString *error)
 {
     QSqlQuery q(db);
     if (!db.transaction()) {
-        *error = errorText(db.lastError());
+        *error = sqldb::errorText(db.lastError());
         return false;
     }
     // No event arrives while the figures are made again.
@@ -260,12 +261,12 @@ bool rebuildDaily(QSqlDatabase db, QString *error)
     sql += Fill(QStringLiteral("eventos"));
     for (const QString &s : sql)
         if (!q.exec(s)) {
-            *error = errorText(q.lastError());
+            *error = sqldb::errorText(q.lastError());
             db.rollback();
             return false;
         }
     if (!db.commit()) {
-        *error = errorText(db.lastError());
+        *error = sqldb::errorText(db.lastError());
         db.rollback();
         return false;
     }

@@ -1,7 +1,8 @@
 #include "central/hub.h"
 #include "central/daily.h"
+#include "central/logging.h"
+#include "pdv/sqldb.h"
 
-#include <QLoggingCategory>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -9,11 +10,7 @@
 
 #include <algorithm>
 
-namespace quorbit {
-
-Q_LOGGING_CATEGORY(lcHub, "quorbit.hub", QtWarningMsg)
-
-namespace hub {
+namespace quorbit::hub {
 
 namespace {
 
@@ -24,7 +21,7 @@ const QString kDriver = QStringLiteral("QPSQL");
 // write after it.
 struct Step {
     QStringList sql;
-    int compativel;
+    int compatible;
 };
 
 const QList<Step> &Steps()
@@ -93,7 +90,7 @@ bool Exec(QSqlQuery &q, const QString &sql, QString *error)
     if (q.exec(sql))
         return true;
     if (error)
-        *error = errorText(q.lastError());
+        *error = sqldb::errorText(q.lastError());
     return false;
 }
 
@@ -272,7 +269,7 @@ QString unencryptedRemoteHost(const QString &connection)
     return {};
 }
 
-bool connect(const QString &name, const QString &connection, const QString &aplicacao, QString *error)
+bool connect(const QString &name, const QString &connection, const QString &application, QString *error)
 {
     if (!checkConnectionString(connection, error))
         return false;
@@ -284,37 +281,23 @@ bool connect(const QString &name, const QString &connection, const QString &apli
 #endif
         return false;
     }
-    disconnect(name);
-    bool opened = false;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(kDriver, name);
-        // Defaults first: the configuration's own values come after and win.
-        QString options = QStringLiteral("connect_timeout=5 keepalives_idle=10 keepalives_interval=5 keepalives_count=3");
-        if (!aplicacao.isEmpty())
-            options += QStringLiteral(" application_name='%1'").arg(QString(aplicacao).remove(QLatin1Char('\'')).remove(QLatin1Char('\\')));
-        db.setConnectOptions(options + QLatin1Char(' ') + connection.trimmed());
-        opened = db.open();
-        if (!opened) {
-            *error = errorText(db.lastError());
-        } else {
-            QSqlQuery q(db);
-            q.exec(QStringLiteral("SET client_min_messages = warning"));
-        }
+    // Defaults first: the configuration's own values come after and win.
+    QString options = QStringLiteral("connect_timeout=5 keepalives_idle=10 keepalives_interval=5 keepalives_count=3");
+    if (!application.isEmpty())
+        options += QStringLiteral(" application_name='%1'").arg(QString(application).remove(QLatin1Char('\'')).remove(QLatin1Char('\\')));
+    QSqlError e;
+    if (!sqldb::open(kDriver, name, QString(), options + QLatin1Char(' ') + connection.trimmed(), &e)) {
+        *error = sqldb::errorText(e);
+        return false;
     }
-    if (!opened)
-        disconnect(name);
-    return opened;
+    QSqlQuery q(QSqlDatabase::database(name, false));
+    q.exec(QStringLiteral("SET client_min_messages = warning"));
+    return true;
 }
 
 void disconnect(const QString &name)
 {
-    if (!QSqlDatabase::contains(name))
-        return;
-    {
-        QSqlDatabase db = QSqlDatabase::database(name, false);
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(name);
+    sqldb::close(name);
 }
 
 bool isRefusal(const QSqlError &e)
@@ -323,21 +306,11 @@ bool isRefusal(const QSqlError &e)
     return code.startsWith(QLatin1String("22")) || code.startsWith(QLatin1String("23"));
 }
 
-QString errorText(const QSqlError &e)
-{
-    QString s = e.databaseText().trimmed();
-    if (s.isEmpty())
-        s = e.driverText().trimmed();
-    if (s.isEmpty())
-        s = e.text().trimmed();
-    return s.isEmpty() ? QStringLiteral("erro desconhecido") : s;
-}
-
-bool schemaVersion(QSqlDatabase db, int *version, int *compativel, QString *error)
+bool schemaVersion(QSqlDatabase db, int *version, int *compatible, QString *error)
 {
     QSqlQuery q(db);
     *version = 0;
-    *compativel = 0;
+    *compatible = 0;
     if (!Exec(q, QStringLiteral("SELECT to_regclass('hub_esquema') IS NOT NULL"), error) || !q.next())
         return false;
     if (!q.value(0).toBool())
@@ -346,16 +319,16 @@ bool schemaVersion(QSqlDatabase db, int *version, int *compativel, QString *erro
         return false;
     if (q.next()) {
         *version = q.value(0).toInt();
-        *compativel = q.value(1).toInt();
+        *compatible = q.value(1).toInt();
     }
     return true;
 }
 
-bool init(QSqlDatabase db, QString *error, int *versaoAntes)
+bool init(QSqlDatabase db, QString *error, int *versionBefore)
 {
     QSqlQuery q(db);
     if (!db.transaction()) {
-        *error = errorText(db.lastError());
+        *error = sqldb::errorText(db.lastError());
         return false;
     }
     auto failure = [&] {
@@ -368,40 +341,45 @@ bool init(QSqlDatabase db, QString *error, int *versaoAntes)
                                    " compativel integer NOT NULL)"),
                  error))
         return failure();
-    int version = 0, compativel = 0;
-    if (!schemaVersion(db, &version, &compativel, error))
+    int version = 0, compatible = 0;
+    if (!schemaVersion(db, &version, &compatible, error))
         return failure();
-    if (versaoAntes)
-        *versaoAntes = version;
+    if (versionBefore)
+        *versionBefore = version;
     if (version > kSchemaVersion) {
         *error = QStringLiteral("o esquema do servidor é de uma versão mais nova do programa (%1); não foi alterado").arg(version);
         return failure();
     }
-    for (int step = version + 1; step <= kSchemaVersion; ++step) {
-        for (const QString &sql : Steps().at(step - 1).sql)
-            if (!Exec(q, sql, error))
-                return failure();
-        compativel = Steps().at(step - 1).compativel;
-    }
     if (version < kSchemaVersion) {
+        QList<QStringList> statements;
+        for (const Step &s : Steps())
+            statements.append(s.sql);
+        QSqlError e;
+        if (!sqldb::runSteps(q, statements, version, kSchemaVersion, &e)) {
+            *error = sqldb::errorText(e);
+            return failure();
+        }
+        compatible = Steps().at(kSchemaVersion - 1).compatible;
         if (!Exec(q, QStringLiteral("DELETE FROM hub_esquema"), error))
             return failure();
         q.prepare(QStringLiteral("INSERT INTO hub_esquema(versao, compativel) VALUES(?, ?)"));
         q.addBindValue(kSchemaVersion);
-        q.addBindValue(compativel);
+        q.addBindValue(compatible);
         if (!q.exec()) {
-            *error = errorText(q.lastError());
+            *error = sqldb::errorText(q.lastError());
             return failure();
         }
     }
     if (!db.commit()) {
-        *error = errorText(db.lastError());
+        *error = sqldb::errorText(db.lastError());
         return failure();
     }
+    if (version < kSchemaVersion)
+        qCDebug(lcHub) << "central schema brought from version" << version << "to" << kSchemaVersion;
     return true;
 }
 
-BatchResult sendBatch(QSqlDatabase db, const Source &de, const QList<OutboxEvent> &sent,
+BatchResult sendBatch(QSqlDatabase db, const Source &source, const QList<OutboxEvent> &sent,
                       const std::function<void()> &beforeCommit)
 {
     // Only what the server needs, whatever the journal kept when the event
@@ -412,56 +390,56 @@ BatchResult sendBatch(QSqlDatabase db, const Source &de, const QList<OutboxEvent
     BatchResult r;
     QSqlQuery q(db);
     auto failure = [&](const QSqlError &e) {
-        r.erro = errorText(e);
+        r.error = sqldb::errorText(e);
         db.rollback();
         r.ok = false;
         return r;
     };
     // First all at once; when one is refused, again one by one behind
     // savepoints, so that the refused ones go to the quarantine.
-    for (bool cuidadoso : {false, true}) {
+    for (bool carefully : {false, true}) {
         r = BatchResult{};
         if (!db.transaction())
             return failure(db.lastError());
         // Two uploaders of one terminal take turns.
         q.prepare(QStringLiteral("SELECT pg_advisory_xact_lock(hashtextextended(?, 0))"));
-        q.addBindValue(de.loja + QLatin1Char('\n') + de.terminal + QLatin1Char('\n') + de.diario);
+        q.addBindValue(source.shop + QLatin1Char('\n') + source.terminal + QLatin1Char('\n') + source.journal);
         if (!q.exec())
             return failure(q.lastError());
-        QSqlQuery ins(db), sp(db), quar(db);
+        QSqlQuery ins(db), sp(db), quarantine(db);
         ins.prepare(QStringLiteral(
             "INSERT INTO eventos(uid, loja, terminal, diario, seq, tipo, quando, dia, dados)"
             " SELECT ?::uuid, ?, ?, ?::uuid, ?, ?, x.q, COALESCE((x.d->>'dia')::date, x.q::date), x.d"
             " FROM (SELECT ?::timestamp AS q, ?::jsonb AS d) x ON CONFLICT (uid) DO NOTHING"));
-        quar.prepare(QStringLiteral("INSERT INTO quarentena(uid, loja, terminal, diario, seq, tipo, quando, dados, motivo)"
+        quarantine.prepare(QStringLiteral("INSERT INTO quarentena(uid, loja, terminal, diario, seq, tipo, quando, dados, motivo)"
                                     " VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (uid) DO NOTHING"));
-        bool recomecar = false;
+        bool startOver = false;
         for (const OutboxEvent &e : events) {
-            if (cuidadoso && !sp.exec(QStringLiteral("SAVEPOINT evento")))
+            if (carefully && !sp.exec(QStringLiteral("SAVEPOINT evento")))
                 return failure(sp.lastError());
             ins.addBindValue(e.uid);
-            ins.addBindValue(de.loja);
-            ins.addBindValue(de.terminal);
-            ins.addBindValue(de.diario);
+            ins.addBindValue(source.shop);
+            ins.addBindValue(source.terminal);
+            ins.addBindValue(source.journal);
             ins.addBindValue(e.seq);
             ins.addBindValue(e.tipo);
             ins.addBindValue(e.quando);
             ins.addBindValue(QString::fromUtf8(e.dados));
             if (ins.exec()) {
                 if (ins.numRowsAffected() > 0)
-                    ++r.inseridos;
+                    ++r.inserted;
                 else
-                    ++r.repetidos;
-                if (cuidadoso && !sp.exec(QStringLiteral("RELEASE SAVEPOINT evento")))
+                    ++r.repeated;
+                if (carefully && !sp.exec(QStringLiteral("RELEASE SAVEPOINT evento")))
                     return failure(sp.lastError());
                 continue;
             }
             const QSqlError error = ins.lastError();
             if (!isRefusal(error))
                 return failure(error);
-            if (!cuidadoso) {
+            if (!carefully) {
                 db.rollback();
-                recomecar = true;
+                startOver = true;
                 break;
             }
             if (!sp.exec(QStringLiteral("ROLLBACK TO SAVEPOINT evento")))
@@ -471,24 +449,24 @@ BatchResult sendBatch(QSqlDatabase db, const Source &de, const QList<OutboxEvent
             QString data = QString::fromUtf8(e.dados);
             if (data.contains(QChar(0)) || data.contains(QChar::ReplacementCharacter))
                 data = QStringLiteral("base64:") + QString::fromLatin1(e.dados.toBase64());
-            quar.addBindValue(NoNul(e.uid).isEmpty() ? QStringLiteral("%1/%2/%3").arg(de.terminal, de.diario).arg(e.seq)
+            quarantine.addBindValue(NoNul(e.uid).isEmpty() ? QStringLiteral("%1/%2/%3").arg(source.terminal, source.journal).arg(e.seq)
                                                      : NoNul(e.uid));
-            quar.addBindValue(NoNul(de.loja));
-            quar.addBindValue(NoNul(de.terminal));
-            quar.addBindValue(NoNul(de.diario));
-            quar.addBindValue(e.seq);
-            quar.addBindValue(NoNul(e.tipo));
-            quar.addBindValue(NoNul(e.quando));
-            quar.addBindValue(NoNul(data));
-            quar.addBindValue(NoNul(errorText(error)));
-            if (!quar.exec())
-                return failure(quar.lastError());
-            ++r.recusados;
-            qCWarning(lcHub) << "evento recusado" << de.terminal << e.seq << errorText(error);
+            quarantine.addBindValue(NoNul(source.shop));
+            quarantine.addBindValue(NoNul(source.terminal));
+            quarantine.addBindValue(NoNul(source.journal));
+            quarantine.addBindValue(e.seq);
+            quarantine.addBindValue(NoNul(e.tipo));
+            quarantine.addBindValue(NoNul(e.quando));
+            quarantine.addBindValue(NoNul(data));
+            quarantine.addBindValue(NoNul(sqldb::errorText(error)));
+            if (!quarantine.exec())
+                return failure(quarantine.lastError());
+            ++r.refused;
+            qCWarning(lcHub) << "event refused into the quarantine:" << source.terminal << e.seq << sqldb::errorText(error);
             if (!sp.exec(QStringLiteral("RELEASE SAVEPOINT evento")))
                 return failure(sp.lastError());
         }
-        if (recomecar)
+        if (startOver)
             continue;
         if (beforeCommit)
             beforeCommit();
@@ -515,16 +493,16 @@ bool status(QSqlDatabase db, QList<JournalStatus> *out, QString *error)
         return false;
     while (q.next()) {
         JournalStatus s;
-        s.loja = q.value(0).toString();
+        s.shop = q.value(0).toString();
         s.terminal = q.value(1).toString();
-        s.diario = q.value(2).toString();
-        s.eventos = q.value(3).toLongLong();
-        s.quarentena = q.value(4).toLongLong();
-        s.ultimo = q.value(5).toLongLong();
-        s.recebido = q.value(6).toDateTime();
-        s.primeiroRecebido = q.value(7).toDateTime();
-        s.de = q.value(8).toDateTime();
-        s.ate = q.value(9).toDateTime();
+        s.journal = q.value(2).toString();
+        s.events = q.value(3).toLongLong();
+        s.quarantined = q.value(4).toLongLong();
+        s.lastSeq = q.value(5).toLongLong();
+        s.lastReceived = q.value(6).toDateTime();
+        s.firstReceived = q.value(7).toDateTime();
+        s.from = q.value(8).toDateTime();
+        s.until = q.value(9).toDateTime();
         out->append(s);
     }
     // A number missing between 1 and the highest received: an event the
@@ -549,9 +527,9 @@ bool status(QSqlDatabase db, QList<JournalStatus> *out, QString *error)
         return false;
     while (q.next()) {
         for (JournalStatus &s : *out)
-            if (s.loja == q.value(0).toString() && s.terminal == q.value(1).toString()
-                && s.diario == q.value(2).toString())
-                s.lacunas.append({q.value(3).toLongLong(), q.value(4).toLongLong()});
+            if (s.shop == q.value(0).toString() && s.terminal == q.value(1).toString()
+                && s.journal == q.value(2).toString())
+                s.gaps.append({q.value(3).toLongLong(), q.value(4).toLongLong()});
     }
     return true;
 }
@@ -562,31 +540,29 @@ QString statusText(const QList<JournalStatus> &journals)
     QString out;
     for (qsizetype i = 0; i < journals.size(); ++i) {
         const JournalStatus &s = journals.at(i);
-        if (i == 0 || journals.at(i - 1).loja != s.loja || journals.at(i - 1).terminal != s.terminal) {
+        if (i == 0 || journals.at(i - 1).shop != s.shop || journals.at(i - 1).terminal != s.terminal) {
             qsizetype count = 1;
-            while (i + count < journals.size() && journals.at(i + count).loja == s.loja
+            while (i + count < journals.size() && journals.at(i + count).shop == s.shop
                    && journals.at(i + count).terminal == s.terminal)
                 ++count;
             out += QStringLiteral("Loja %1, terminal %2: %3\n")
-                       .arg(s.loja, s.terminal,
+                       .arg(s.shop, s.terminal,
                             count == 1 ? QStringLiteral("1 diário") : QStringLiteral("%1 diários").arg(count));
         }
-        out += QStringLiteral("  diário %1: %2 evento(s), último número %3").arg(s.diario).arg(s.eventos).arg(s.ultimo);
-        if (s.de.isValid())
+        out += QStringLiteral("  diário %1: %2 evento(s), último número %3").arg(s.journal).arg(s.events).arg(s.lastSeq);
+        if (s.from.isValid())
             out += QStringLiteral(", de %1 a %2")
-                       .arg(s.de.toString(moment), s.ate.toString(moment));
-        if (s.recebido.isValid())
-            out += QStringLiteral(", último recebido em %1").arg(s.recebido.toLocalTime().toString(moment));
-        if (s.quarentena > 0)
-            out += QStringLiteral("; %1 recusado(s) na quarentena").arg(s.quarentena);
+                       .arg(s.from.toString(moment), s.until.toString(moment));
+        if (s.lastReceived.isValid())
+            out += QStringLiteral(", último recebido em %1").arg(s.lastReceived.toLocalTime().toString(moment));
+        if (s.quarantined > 0)
+            out += QStringLiteral("; %1 recusado(s) na quarentena").arg(s.quarantined);
         out += QLatin1Char('\n');
-        for (const auto &[from, until] : s.lacunas)
+        for (const auto &[from, until] : s.gaps)
             out += from == until ? QStringLiteral("    LACUNA: falta o evento %1\n").arg(from)
                                  : QStringLiteral("    LACUNA: faltam os eventos %1 a %2\n").arg(from).arg(until);
     }
     return out;
 }
 
-}  // namespace hub
-
-}  // namespace quorbit
+}  // namespace quorbit::hub

@@ -10,6 +10,7 @@
 // already taken is refused into the quarantine rather than dropped.
 
 #include "pdv/outbox.h"
+#include "pdv/sqldb.h"
 
 #include <QDateTime>
 #include <QList>
@@ -46,53 +47,54 @@ bool parseConnectionString(const QString &connection, QMap<QString, QString> *ou
 // the string names none). Empty when the connection is local or encrypted.
 QString unencryptedRemoteHost(const QString &connection);
 
-// Opens a QPSQL connection named `nome` on this thread. False with the
-// reason (never the connection string) in erro.
-bool connect(const QString &name, const QString &connection, const QString &aplicacao, QString *error);
+// Opens a QPSQL connection named `name` on this thread. False with the
+// reason (never the connection string) in *error.
+bool connect(const QString &name, const QString &connection, const QString &application, QString *error);
 void disconnect(const QString &name);
 
 // An error of the server that refuses the event itself (bad data, a broken
 // rule), not the connection or the server's state.
 bool isRefusal(const QSqlError &e);
-QString errorText(const QSqlError &e);
+// The text of a server's error: the one of every database (pdv/sqldb.h).
+using sqldb::errorText;
 
 // Creates the schema or brings it to this version. False when the server's
 // schema is of a newer program (left as it is) or on an error.
-bool init(QSqlDatabase db, QString *erro, int *versaoAntes = nullptr);
+bool init(QSqlDatabase db, QString *error, int *versionBefore = nullptr);
 // The version on the server (0: none), and the oldest version of the
 // uploader that can still write to it.
-bool schemaVersion(QSqlDatabase db, int *version, int *compativel, QString *error);
+bool schemaVersion(QSqlDatabase db, int *version, int *compatible, QString *error);
 
 // Whose events a batch carries.
 struct Source {
-    QString loja, terminal, diario;
+    QString shop, terminal, journal;
 };
 
 struct BatchResult {
     bool ok = false;
-    int inseridos = 0;   // new on the server
-    int repetidos = 0;   // the server had them already
-    int recusados = 0;   // set aside in the quarantine
-    QString erro;
+    int inserted = 0;  // new on the server
+    int repeated = 0;  // the server had them already
+    int refused = 0;   // set aside in the quarantine
+    QString error;
 };
 
 // Sends the events in one server transaction: each one inserted, a resend
 // a no-op, a refused one into the quarantine. Their data goes as
 // serverData() leaves it (no customer's CPF, surname nor code). beforeCommit, if set, runs
 // just before the commit (tests stop the server there).
-BatchResult sendBatch(QSqlDatabase db, const Source &de, const QList<OutboxEvent> &eventos,
+BatchResult sendBatch(QSqlDatabase db, const Source &source, const QList<OutboxEvent> &events,
                       const std::function<void()> &beforeCommit = {});
 
 // What the server holds of one journal of one terminal.
 struct JournalStatus {
-    QString loja, terminal, diario;
-    qint64 eventos = 0;     // accepted
-    qint64 quarentena = 0;  // refused
-    qint64 ultimo = 0;      // the highest number received
-    QDateTime recebido;     // when the last arrived
-    QDateTime primeiroRecebido;  // when the first arrived
-    QDateTime de, ate;      // the first and last event's moment, the terminal's clock (invalid: none accepted)
-    QList<QPair<qint64, qint64>> lacunas;  // numbers missing, first and last of each run
+    QString shop, terminal, journal;
+    qint64 events = 0;                  // accepted
+    qint64 quarantined = 0;             // refused
+    qint64 lastSeq = 0;                 // the highest number received
+    QDateTime lastReceived;             // when the last arrived
+    QDateTime firstReceived;            // when the first arrived
+    QDateTime from, until;              // the first and last event's moment, the terminal's clock (invalid: none accepted)
+    QList<QPair<qint64, qint64>> gaps;  // numbers missing, first and last of each run
 };
 
 // One entry per journal, a terminal's journals together in the order they

@@ -1,7 +1,9 @@
 #include "central/summary.h"
 #include "central/hub.h"
+#include "central/logging.h"
 #include "core/context.h"
 #include "core/textfile.h"
+#include "pdv/sqldb.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -31,9 +33,9 @@ QString Csv(Cents c)
 QString describeScope(const Scope &s)
 {
     if (!s.terminal.isEmpty())
-        return s.loja.isEmpty() ? QStringLiteral("Terminal %1").arg(s.terminal)
-                                : QStringLiteral("Terminal %1 (loja %2)").arg(s.terminal, s.loja);
-    return s.loja.isEmpty() ? QStringLiteral("Todas as lojas") : QStringLiteral("Loja %1").arg(s.loja);
+        return s.shop.isEmpty() ? QStringLiteral("Terminal %1").arg(s.terminal)
+                                : QStringLiteral("Terminal %1 (loja %2)").arg(s.terminal, s.shop);
+    return s.shop.isEmpty() ? QStringLiteral("Todas as lojas") : QStringLiteral("Loja %1").arg(s.shop);
 }
 
 bool daySummary(QSqlDatabase db, const Scope &scope, const QDate &day, DaySummary *out, QString *error)
@@ -47,12 +49,12 @@ bool daySummary(QSqlDatabase db, const Scope &scope, const QDate &day, DaySummar
 
 // Each figure is one query over the whole range, grouped by day: a month
 // costs as many round trips to the server as a day.
-bool rangeSummary(QSqlDatabase db, const Scope &scope, const QDate &de, const QDate &until, QList<DaySummary> *out,
+bool rangeSummary(QSqlDatabase db, const Scope &scope, const QDate &from, const QDate &until, QList<DaySummary> *out,
                   QString *error)
 {
     out->clear();
     QList<DaySummary> days;
-    for (QDate d = de; d <= until; d = d.addDays(1)) {
+    for (QDate d = from; d <= until; d = d.addDays(1)) {
         DaySummary s;
         s.dia = d;
         for (int h = 0; h < 24; ++h)
@@ -72,11 +74,11 @@ bool rangeSummary(QSqlDatabase db, const Scope &scope, const QDate &de, const QD
         "WITH v AS (SELECT e.dia, e.dados, e.tipo FROM eventos e WHERE e.tipo IN ('cancelamento', 'sangria', 'suprimento')"
         " AND e.dia BETWEEN ?::date AND ?::date AND (? = '' OR e.loja = ?) AND (? = '' OR e.terminal = ?)) ");
     // Empty, never NULL: "every shop" is an empty name.
-    const QString shop = scope.loja.isNull() ? QStringLiteral("") : scope.loja;
+    const QString shop = scope.shop.isNull() ? QStringLiteral("") : scope.shop;
     const QString terminal = scope.terminal.isNull() ? QStringLiteral("") : scope.terminal;
     auto run = [&](const QString &sql) {
         q.prepare(sql);
-        q.addBindValue(de.toString(Qt::ISODate));
+        q.addBindValue(from.toString(Qt::ISODate));
         q.addBindValue(until.toString(Qt::ISODate));
         q.addBindValue(shop);
         q.addBindValue(shop);
@@ -84,7 +86,7 @@ bool rangeSummary(QSqlDatabase db, const Scope &scope, const QDate &de, const QD
         q.addBindValue(terminal);
         if (q.exec())
             return true;
-        *error = errorText(q.lastError());
+        *error = sqldb::errorText(q.lastError());
         for (DaySummary &d : days)
             d.disponivel = false;
         *out = days;
@@ -93,7 +95,7 @@ bool rangeSummary(QSqlDatabase db, const Scope &scope, const QDate &de, const QD
     auto c = [&](int i) { return Cents(q.value(i).toLongLong()); };
     // The day of the row's first column; null when outside the range.
     auto dayOf = [&]() -> DaySummary * {
-        const qint64 i = de.daysTo(q.value(0).toDate());
+        const qint64 i = from.daysTo(q.value(0).toDate());
         return i >= 0 && i < days.size() ? &days[i] : nullptr;
     };
     if (!run(sales + QStringLiteral(
@@ -205,7 +207,7 @@ int RangeReader::running()
     return g_readersRunning.load();
 }
 
-void RangeReader::read(const QString &connection, const QString &application, const Scope &scope, const QDate &de,
+void RangeReader::read(const QString &connection, const QString &application, const Scope &scope, const QDate &from,
                        const QDate &until)
 {
     const quint64 serial = ++m_serial;
@@ -217,7 +219,7 @@ void RangeReader::read(const QString &connection, const QString &application, co
         QString error;
         QList<DaySummary> days;
         const bool ok = hub::connect(name, connection, application, &error)
-            && rangeSummary(QSqlDatabase::database(name, false), scope, de, until, &days, &error);
+            && rangeSummary(QSqlDatabase::database(name, false), scope, from, until, &days, &error);
         hub::disconnect(name);
         result->ok = ok;
         result->days = std::move(days);
@@ -247,6 +249,7 @@ void RangeReader::timedOut()
     RangeReading r;
     r.timedOut = true;
     r.error = QStringLiteral("o servidor central não respondeu em %1 s").arg((m_timer.interval() + 999) / 1000);
+    qCWarning(lcHub) << "summary reading given up after" << m_timer.interval() << "ms," << running() << "reading(s) still running";
     Q_EMIT finished(r);
 }
 
@@ -278,15 +281,15 @@ DaySummary totalOf(const QList<DaySummary> &days)
 QByteArray rangeCsv(const QList<DaySummary> &days, const QString &scope)
 {
     QStringList l;
-    const QString de = days.isEmpty() ? QString() : days.first().dia.toString(QStringLiteral("dd/MM/yyyy"));
+    const QString from = days.isEmpty() ? QString() : days.first().dia.toString(QStringLiteral("dd/MM/yyyy"));
     const QString until = days.isEmpty() ? QString() : days.last().dia.toString(QStringLiteral("dd/MM/yyyy"));
-    l << QStringLiteral("Resumo de %1 a %2;%3").arg(de, until, scope);
+    l << QStringLiteral("Resumo de %1 a %2;%3").arg(from, until, scope);
     l << QString();
     l << QStringLiteral("Dia;Vendas;Bruto;Descontos;Acréscimos;Taxas de entrega;Líquido;Ticket médio;Batidos vendidos;"
                         "Troco dado;Desconto promocional;Cupons cancelados;Valor cancelado;Sangrias;Valor das sangrias;"
                         "Suprimentos;Valor dos suprimentos");
-    auto line = [&](const QString &rotulo, const DaySummary &s) {
-        return QStringList{rotulo, QString::number(s.vendas), Csv(s.bruto), Csv(s.descontos), Csv(s.acrescimos),
+    auto line = [&](const QString &label, const DaySummary &s) {
+        return QStringList{label, QString::number(s.vendas), Csv(s.bruto), Csv(s.descontos), Csv(s.acrescimos),
                            Csv(s.entregas), Csv(s.liquido), Csv(s.ticketMedio), QString::number(s.itens), Csv(s.troco),
                            Csv(s.promocional), QString::number(s.cancelamentos), Csv(s.valorCancelado),
                            QString::number(s.sangrias), Csv(s.valorSangrias), QString::number(s.suprimentos),
@@ -299,14 +302,14 @@ QByteArray rangeCsv(const QList<DaySummary> &days, const QString &scope)
     return QByteArray("\xEF\xBB\xBF") + (l.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8();
 }
 
-QString rangeFileName(const QDate &de, const QDate &until, const QString &scope)
+QString rangeFileName(const QDate &from, const QDate &until, const QString &scope)
 {
     // Only letters, digits and '-' from the scope's name: it becomes a file name.
     QString name = scope;
     name.replace(QRegularExpression(QStringLiteral("[^\\p{L}\\p{N}]+")), QStringLiteral("-"));
     name = name.section(QLatin1Char('-'), 0, -1, QString::SectionSkipEmpty);
-    const QString days = de == until ? de.toString(Qt::ISODate)
-                                   : de.toString(Qt::ISODate) + QStringLiteral("-a-") + until.toString(Qt::ISODate);
+    const QString days = from == until ? from.toString(Qt::ISODate)
+                                   : from.toString(Qt::ISODate) + QStringLiteral("-a-") + until.toString(Qt::ISODate);
     return QStringLiteral("Resumo-") + days + (name.isEmpty() ? QString() : QLatin1Char('-') + name) + QStringLiteral(".csv");
 }
 

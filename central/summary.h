@@ -18,18 +18,18 @@ class Context;
 namespace hub {
 
 struct Scope {
-    QString loja;      // empty: every shop
+    QString shop;      // empty: every shop
     QString terminal;  // empty: every terminal of the shop (or of all shops)
 };
 
 // "Terminal caixa-1 (loja Centro)", "Loja Centro", "Todas as lojas".
 QString describeScope(const Scope &s);
 
-// False on a read error (erro). out->disponivel follows.
+// False on a read error (*error). out->disponivel follows.
 bool daySummary(QSqlDatabase db, const Scope &scope, const QDate &day, DaySummary *out, QString *error);
-// One summary per day from `de` to `ate`, both included.
-bool rangeSummary(QSqlDatabase db, const Scope &escopo, const QDate &de, const QDate &ate, QList<DaySummary> *out,
-                  QString *erro);
+// One summary per day from `from` through `until`, both included.
+bool rangeSummary(QSqlDatabase db, const Scope &scope, const QDate &from, const QDate &until, QList<DaySummary> *out,
+                  QString *error);
 
 // What a reading of a range from the central server gave.
 struct RangeReading {
@@ -52,7 +52,7 @@ public:
     void setTimeout(int ms) { m_timer.setInterval(ms); }
     int timeout() const { return m_timer.interval(); }
 
-    void read(const QString &connection, const QString &application, const Scope &scope, const QDate &de,
+    void read(const QString &connection, const QString &application, const Scope &scope, const QDate &from,
               const QDate &until);
     bool reading() const { return m_timer.isActive(); }
     // The reading under way is no longer wanted: nothing will be signalled for it.
@@ -77,7 +77,7 @@ DaySummary totalOf(const QList<DaySummary> &days);
 // a line per day and the total.
 QByteArray rangeCsv(const QList<DaySummary> &days, const QString &scope);
 // "Resumo-2026-05-01-a-2026-05-07-Loja-Centro.csv"; one day: "Resumo-2026-05-01-Loja-Centro.csv".
-QString rangeFileName(const QDate &de, const QDate &until, const QString &scope);
+QString rangeFileName(const QDate &from, const QDate &until, const QString &scope);
 
 // Writes a summary CSV into the data folder's "Relatorios" and names the
 // file in a notice; an error is logged and shown instead. Returns the path,

@@ -1,27 +1,21 @@
 #include "central/uploader.h"
 #include "central/hub.h"
+#include "central/logging.h"
 #include "pdv/outbox.h"
+#include "pdv/sqldb.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSet>
-#include <QLoggingCategory>
 #include <QMutexLocker>
 #include <QRandomGenerator>
 #include <QSqlQuery>
 #include <QThread>
 #include <QTimer>
 
-#include <atomic>
 #include <optional>
 
 namespace quorbit {
-
-Q_DECLARE_LOGGING_CATEGORY(lcHub)
-
-namespace {
-std::atomic<int> g_uploaders{0};
-}
 
 // Lives on the uploader's thread; everything it touches (the journal's
 // outbox connection, the server's connection) was made there.
@@ -29,7 +23,7 @@ class UploadWorker : public QObject {
 public:
     UploadWorker(Uploader *u, HubSettings s)
         : m_u(u), m_s(std::move(s)), m_outbox(m_s.journalPath),
-          m_nome(QStringLiteral("quorbit-central-%1").arg(++g_uploaders))
+          m_connection(sqldb::uniqueName(QStringLiteral("quorbit-central")))
     {
     }
 
@@ -38,93 +32,93 @@ public:
         m_timer = new QTimer(this);
         m_timer->setSingleShot(true);
         connect(m_timer, &QTimer::timeout, this, [this] { cycle(); });
-        m_contagem = new QTimer(this);
-        m_contagem->setInterval(1000);
-        connect(m_contagem, &QTimer::timeout, this, [this] { refreshCounts(); });
-        m_contagem->start();
+        m_countTimer = new QTimer(this);
+        m_countTimer->setInterval(1000);
+        connect(m_countTimer, &QTimer::timeout, this, [this] { refreshCounts(); });
+        m_countTimer->start();
         m_timer->start(0);
     }
 
     void wake()
     {
-        if (!m_parado && !m_emPausa)
+        if (!m_stopped && !m_paused)
             m_timer->start(0);
     }
 
     void finish()
     {
-        m_parado = true;
+        m_stopped = true;
         if (m_timer)
             m_timer->stop();
-        if (m_contagem)
-            m_contagem->stop();
-        hub::disconnect(m_nome);
+        if (m_countTimer)
+            m_countTimer->stop();
+        hub::disconnect(m_connection);
         m_outbox.close();
     }
 
 private:
-    void publish() { m_u->publish(m_estado); }
+    void publish() { m_u->publish(m_state); }
 
     bool readCounts()
     {
         qint64 last = 0, confirmed = 0;
         if (!m_outbox.counts(&last, &confirmed)) {
-            m_estado.erro = QStringLiteral("diário: ") + m_outbox.error();
+            m_state.error = QStringLiteral("diário: ") + m_outbox.error();
             m_outbox.close();
             return false;
         }
-        m_estado.confirmado = confirmed;
-        m_proprios = std::max<qint64>(0, last - confirmed);
-        const qint64 separados = m_separado ? m_separado->eventos.size() - m_enviadosSeparado : 0;
-        m_estado.aguardando = m_proprios + separados;
-        m_estado.maisAntigo = m_proprios > 0 ? m_outbox.oldestWaiting() : QDateTime();
-        if (separados > 0) {
-            const QDateTime first = QDateTime::fromString(m_separado->eventos.at(m_enviadosSeparado).quando,
+        m_state.confirmed = confirmed;
+        m_ownWaiting = std::max<qint64>(0, last - confirmed);
+        const qint64 setAsideLeft = m_setAside ? m_setAside->eventos.size() - m_setAsideSent : 0;
+        m_state.waiting = m_ownWaiting + setAsideLeft;
+        m_state.oldestWaiting = m_ownWaiting > 0 ? m_outbox.oldestWaiting() : QDateTime();
+        if (setAsideLeft > 0) {
+            const QDateTime first = QDateTime::fromString(m_setAside->eventos.at(m_setAsideSent).quando,
                                                           QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
-            if (first.isValid() && (!m_estado.maisAntigo.isValid() || first < m_estado.maisAntigo))
-                m_estado.maisAntigo = first;
+            if (first.isValid() && (!m_state.oldestWaiting.isValid() || first < m_state.oldestWaiting))
+                m_state.oldestWaiting = first;
         }
         return true;
     }
 
     void refreshCounts()
     {
-        if (!m_parado && readCounts())
+        if (!m_stopped && readCounts())
             publish();
     }
 
     void pause(const QString &error)
     {
-        m_pausa = m_pausa == 0 ? m_s.pausaInicial : std::min(m_pausa * 2, m_s.pausaMaxima);
+        m_pauseMs = m_pauseMs == 0 ? m_s.firstPauseMs : std::min(m_pauseMs * 2, m_s.maxPauseMs);
         // A little spread, so that the terminals of a shop do not come back all at once.
-        const int espera = int(m_pausa * (0.8 + 0.4 * QRandomGenerator::global()->generateDouble()));
-        m_emPausa = true;
-        m_estado.erro = error;
+        const int waitMs = int(m_pauseMs * (0.8 + 0.4 * QRandomGenerator::global()->generateDouble()));
+        m_paused = true;
+        m_state.error = error;
         publish();
-        m_timer->start(espera);
+        m_timer->start(waitMs);
     }
 
     void dropConnection(const QString &error)
     {
-        qCWarning(lcHub) << "servidor central:" << error;
-        hub::disconnect(m_nome);
-        m_conectado = false;
-        m_estado.conectado = false;
+        qCWarning(lcHub) << "central server connection dropped:" << error;
+        hub::disconnect(m_connection);
+        m_connected = false;
+        m_state.connected = false;
         pause(error);
     }
 
     bool ensureHub()
     {
-        if (m_conectado)
+        if (m_connected)
             return true;
         QString error;
-        if (!hub::connect(m_nome, m_s.conexao, QStringLiteral("quorbit ") + m_s.terminal, &error)) {
-            m_estado.conectado = false;
+        if (!hub::connect(m_connection, m_s.connection, QStringLiteral("quorbit ") + m_s.terminal, &error)) {
+            m_state.connected = false;
             pause(error);
             return false;
         }
         int version = 0, compatible = 0;
-        if (!hub::schemaVersion(QSqlDatabase::database(m_nome, false), &version, &compatible, &error)) {
+        if (!hub::schemaVersion(QSqlDatabase::database(m_connection, false), &version, &compatible, &error)) {
             dropConnection(error);
             return false;
         }
@@ -136,95 +130,98 @@ private:
             dropConnection(QStringLiteral("o esquema central (versão %1) pede um programa mais novo").arg(version));
             return false;
         }
-        m_conectado = true;
-        m_estado.conectado = true;
-        m_contato.start();
+        m_connected = true;
+        m_state.connected = true;
+        m_sinceContact.start();
+        qCDebug(lcHub) << "connected to the central server, schema version" << version;
         return true;
     }
 
     void cycle()
     {
-        if (m_parado)
+        if (m_stopped)
             return;
-        m_emPausa = false;
+        m_paused = false;
         if (m_outbox.replaced()) {
             m_outbox.close();  // a journal started anew: its own sequence, read from its start
-            m_procurarSeparados = true;  // and the one set aside has its events still to send
+            m_lookForSetAside = true;  // and the one set aside has its events still to send
         }
         if (!m_outbox.isOpen() && !m_outbox.open()) {
-            m_estado.erro = QStringLiteral("diário: ") + m_outbox.error();
+            m_state.error = QStringLiteral("diário: ") + m_outbox.error();
             publish();
-            m_timer->start(std::max(m_s.intervalo, 1000));
+            m_timer->start(std::max(m_s.idleMs, 1000));
             return;
         }
         if (!readCounts()) {
             publish();
-            m_timer->start(std::max(m_s.intervalo, 1000));
+            m_timer->start(std::max(m_s.idleMs, 1000));
             return;
         }
-        if (m_proprios == 0 && setAsideWaiting()) {
+        if (m_ownWaiting == 0 && setAsideWaiting()) {
             sendSetAside();
             return;
         }
-        if (m_estado.aguardando == 0) {
+        if (m_state.waiting == 0) {
             // Idle: the state shown stays true (a server gone is noticed).
-            if (!m_conectado || m_contato.elapsed() > 10000) {
+            if (!m_connected || m_sinceContact.elapsed() > 10000) {
                 if (!ensureHub())
                     return;
                 QString error;
                 {
-                    QSqlQuery q(QSqlDatabase::database(m_nome, false));
+                    QSqlQuery q(QSqlDatabase::database(m_connection, false));
                     if (!q.exec(QStringLiteral("SELECT 1")))
-                        error = hub::errorText(q.lastError());
+                        error = sqldb::errorText(q.lastError());
                 }
                 if (!error.isEmpty()) {
                     dropConnection(error);
                     return;
                 }
-                m_contato.start();
+                m_sinceContact.start();
             }
-            m_pausa = 0;
-            m_estado.erro.clear();
+            m_pauseMs = 0;
+            m_state.error.clear();
             publish();
-            m_timer->start(m_s.intervalo);
+            m_timer->start(m_s.idleMs);
             return;
         }
         if (!ensureHub())
             return;
         QList<OutboxEvent> events;
-        if (!m_outbox.next(m_estado.confirmado, m_s.lote, &events) || events.isEmpty()) {
-            m_estado.erro = QStringLiteral("diário: ") + m_outbox.error();
+        if (!m_outbox.next(m_state.confirmed, m_s.batchSize, &events) || events.isEmpty()) {
+            m_state.error = QStringLiteral("diário: ") + m_outbox.error();
             m_outbox.close();
             publish();
             m_timer->start(1000);
             return;
         }
-        const int batch = ++m_lotes;
+        const int batch = ++m_batches;
         std::function<void()> before;
         if (m_u->beforeCommit)
             before = [this, batch] { m_u->beforeCommit(batch); };
-        const hub::BatchResult r = hub::sendBatch(QSqlDatabase::database(m_nome, false),
-                                                  hub::Source{m_s.loja, m_s.terminal, m_outbox.diario()}, events, before);
+        const hub::BatchResult r = hub::sendBatch(QSqlDatabase::database(m_connection, false),
+                                                  hub::Source{m_s.shop, m_s.terminal, m_outbox.diario()}, events, before);
         if (!r.ok) {
-            dropConnection(r.erro);
+            dropConnection(r.error);
             return;
         }
-        m_contato.start();
+        m_sinceContact.start();
         if (m_u->afterCommit && !m_u->afterCommit(batch)) {
             finish();
             return;
         }
         // Not recorded (the journal busy or gone): sent again later, a no-op.
         if (!m_outbox.confirm(events.last().seq)) {
-            m_estado.erro = QStringLiteral("diário: ") + m_outbox.error();
+            m_state.error = QStringLiteral("diário: ") + m_outbox.error();
             m_outbox.close();
             publish();
             m_timer->start(1000);
             return;
         }
-        m_pausa = 0;
-        m_estado.recusados += r.recusados;
-        m_estado.erro.clear();
+        qCDebug(lcHub) << "batch" << batch << "confirmed up to" << events.last().seq << "-" << r.inserted << "new,"
+                       << r.repeated << "already there," << r.refused << "refused";
+        m_pauseMs = 0;
+        m_state.refused += r.refused;
+        m_state.error.clear();
         readCounts();
         publish();
         m_timer->start(0);
@@ -233,22 +230,22 @@ private:
     void report(const QString &textLine) { Q_EMIT m_u->report(QStringLiteral("Servidor central: ") + textLine); }
 
     // A journal set aside beside this one and not yet sent whole: read
-    // (once per start) into m_separado.
+    // (once per start) into m_setAside.
     bool setAsideWaiting()
     {
-        if (m_procurarSeparados) {
-            m_procurarSeparados = false;
+        if (m_lookForSetAside) {
+            m_lookForSetAside = false;
             for (const QString &path : setAsideJournals(m_s.journalPath)) {
                 bool sent = false;
-                if (m_tentados.contains(path) || m_filaSeparados.contains(path)
+                if (m_tried.contains(path) || m_setAsideQueue.contains(path)
                     || !m_outbox.setAsideSent(QFileInfo(path).fileName(), &sent) || sent)
                     continue;
-                m_filaSeparados << path;
+                m_setAsideQueue << path;
             }
         }
-        while (!m_separado && !m_filaSeparados.isEmpty()) {
-            const QString path = m_filaSeparados.takeFirst();
-            m_tentados.insert(path);
+        while (!m_setAside && !m_setAsideQueue.isEmpty()) {
+            const QString path = m_setAsideQueue.takeFirst();
+            m_tried.insert(path);
             SetAsideJournal j;
             QString error;
             if (!readSetAside(path, &j, &error)) {
@@ -259,21 +256,21 @@ private:
                        .arg(QFileInfo(path).fileName(), j.diario)
                        .arg(j.eventos.size())
                        .arg(j.problemas.isEmpty() ? QString() : QStringLiteral("; ") + j.problemas.join(QStringLiteral("; "))));
-            m_separado = std::move(j);
-            m_enviadosSeparado = 0;
+            m_setAside = std::move(j);
+            m_setAsideSent = 0;
         }
-        return m_separado.has_value();
+        return m_setAside.has_value();
     }
 
     // The next batch of the set-aside journal, under its own id; when none
     // is left, the live journal records that it was sent.
     void sendSetAside()
     {
-        const SetAsideJournal &j = *m_separado;
-        if (m_enviadosSeparado >= j.eventos.size()) {
+        const SetAsideJournal &j = *m_setAside;
+        if (m_setAsideSent >= j.eventos.size()) {
             if (m_outbox.markSetAsideSent(QFileInfo(j.path).fileName(), j.diario))
                 report(QStringLiteral("diário separado %1 enviado.").arg(QFileInfo(j.path).fileName()));
-            m_separado.reset();
+            m_setAside.reset();
             readCounts();
             publish();
             m_timer->start(0);
@@ -281,18 +278,18 @@ private:
         }
         if (!ensureHub())
             return;
-        const QList<OutboxEvent> events = j.eventos.mid(m_enviadosSeparado, m_s.lote);
+        const QList<OutboxEvent> events = j.eventos.mid(m_setAsideSent, m_s.batchSize);
         const hub::BatchResult r =
-            hub::sendBatch(QSqlDatabase::database(m_nome, false), hub::Source{m_s.loja, m_s.terminal, j.diario}, events);
+            hub::sendBatch(QSqlDatabase::database(m_connection, false), hub::Source{m_s.shop, m_s.terminal, j.diario}, events);
         if (!r.ok) {
-            dropConnection(r.erro);
+            dropConnection(r.error);
             return;
         }
-        m_contato.start();
-        m_enviadosSeparado += events.size();
-        m_pausa = 0;
-        m_estado.recusados += r.recusados;
-        m_estado.erro.clear();
+        m_sinceContact.start();
+        m_setAsideSent += events.size();
+        m_pauseMs = 0;
+        m_state.refused += r.refused;
+        m_state.error.clear();
         readCounts();
         publish();
         m_timer->start(0);
@@ -301,22 +298,22 @@ private:
     Uploader *m_u;
     HubSettings m_s;
     JournalOutbox m_outbox;
-    QString m_nome;
+    QString m_connection;
     QTimer *m_timer = nullptr;
-    QTimer *m_contagem = nullptr;
-    HubState m_estado;
-    QElapsedTimer m_contato;
-    bool m_conectado = false;
-    bool m_emPausa = false;
-    bool m_parado = false;
-    int m_pausa = 0;
-    int m_lotes = 0;
-    qint64 m_proprios = 0;  // the journal's own events waiting
-    bool m_procurarSeparados = true;
-    QStringList m_filaSeparados;
-    QSet<QString> m_tentados;  // read once per start
-    std::optional<SetAsideJournal> m_separado;
-    qsizetype m_enviadosSeparado = 0;
+    QTimer *m_countTimer = nullptr;
+    HubState m_state;
+    QElapsedTimer m_sinceContact;
+    bool m_connected = false;
+    bool m_paused = false;
+    bool m_stopped = false;
+    int m_pauseMs = 0;
+    int m_batches = 0;
+    qint64 m_ownWaiting = 0;  // the journal's own events waiting
+    bool m_lookForSetAside = true;
+    QStringList m_setAsideQueue;
+    QSet<QString> m_tried;  // read once per start
+    std::optional<SetAsideJournal> m_setAside;
+    qsizetype m_setAsideSent = 0;
 };
 
 Uploader::Uploader(HubSettings settings, QObject *parent) : QObject(parent), m_settings(std::move(settings)) {}
@@ -376,30 +373,30 @@ void Uploader::publish(const HubState &s)
 
 QString describeHubState(const HubState &s, const QDateTime &now)
 {
-    QString t = s.conectado ? QStringLiteral("Central: conectada") : QStringLiteral("Central: sem conexão");
-    if (s.aguardando == 0) {
+    QString t = s.connected ? QStringLiteral("Central: conectada") : QStringLiteral("Central: sem conexão");
+    if (s.waiting == 0) {
         t += QStringLiteral(" · nada aguardando envio");
     } else {
-        t += QStringLiteral(" · %1 evento(s) aguardando").arg(s.aguardando);
-        if (s.maisAntigo.isValid()) {
+        t += QStringLiteral(" · %1 evento(s) aguardando").arg(s.waiting);
+        if (s.oldestWaiting.isValid()) {
             // A clock set back makes the oldest look newer than now.
-            const qint64 seg = std::max<qint64>(0, s.maisAntigo.secsTo(now));
+            const qint64 secs = std::max<qint64>(0, s.oldestWaiting.secsTo(now));
             QString age;
-            if (seg < 60)
-                age = QStringLiteral("há %1 s").arg(seg);
-            else if (seg < 3600)
-                age = QStringLiteral("há %1 min").arg(seg / 60);
-            else if (seg < 48 * 3600)
-                age = QStringLiteral("há %1 h").arg(seg / 3600);
+            if (secs < 60)
+                age = QStringLiteral("há %1 s").arg(secs);
+            else if (secs < 3600)
+                age = QStringLiteral("há %1 min").arg(secs / 60);
+            else if (secs < 48 * 3600)
+                age = QStringLiteral("há %1 h").arg(secs / 3600);
             else
-                age = QStringLiteral("há %1 dias").arg(seg / 86400);
+                age = QStringLiteral("há %1 dias").arg(secs / 86400);
             t += QStringLiteral(" · o mais antigo %1").arg(age);
         }
     }
-    if (s.recusados > 0)
-        t += QStringLiteral(" · %1 recusado(s) pelo servidor").arg(s.recusados);
-    if (!s.erro.isEmpty())
-        t += QStringLiteral("\n") + s.erro;
+    if (s.refused > 0)
+        t += QStringLiteral(" · %1 recusado(s) pelo servidor").arg(s.refused);
+    if (!s.error.isEmpty())
+        t += QStringLiteral("\n") + s.error;
     return t;
 }
 

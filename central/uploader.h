@@ -21,24 +21,24 @@ class QThread;
 namespace quorbit {
 
 struct HubSettings {
-    QString conexao;   // hubConexao: "host=... dbname=... user=..."
-    QString loja;
+    QString connection;  // hubConexao: "host=... dbname=... user=..."
+    QString shop;
     QString terminal;
     QString journalPath;
-    int lote = 500;             // events per batch
-    int pausaInicial = 1000;    // ms, the first pause after a failure
-    int pausaMaxima = 60000;    // ms, the pauses grow up to this
-    int intervalo = 500;        // ms between looks at an idle outbox
+    int batchSize = 500;      // events per batch
+    int firstPauseMs = 1000;  // ms, the first pause after a failure
+    int maxPauseMs = 60000;   // ms, the pauses grow up to this
+    int idleMs = 500;         // ms between looks at an idle outbox
 };
 
 // What the functions page shows.
 struct HubState {
-    bool conectado = false;
-    qint64 aguardando = 0;     // events not yet confirmed by the server (set-aside journals' too)
-    QDateTime maisAntigo;      // the moment of the oldest of them
-    qint64 confirmado = 0;     // the last number the server confirmed
-    qint64 recusados = 0;      // set aside in the server's quarantine since start
-    QString erro;              // the last failure, empty after a success
+    bool connected = false;
+    qint64 waiting = 0;       // events not yet confirmed by the server (set-aside journals' too)
+    QDateTime oldestWaiting;  // the moment of the oldest of them
+    qint64 confirmed = 0;     // the last number the server confirmed
+    qint64 refused = 0;       // set aside in the server's quarantine since start
+    QString error;            // the last failure, empty after a success
 };
 
 // "Central: conectada · 3 eventos aguardando · o mais antigo há 2 min".

@@ -158,7 +158,7 @@ inline constexpr int Pix = 10;  // a Pix code for the amount can be shown to the
 struct TComandoQuorbit {
     int nr = 0;
     int id = 0;
-    QString texto;  // the command's text, for the journal of till events
+    QString texto = {};  // the command's text, for the journal of till events
 };
 
 // Fruit picture slot of the line being edited.

@@ -232,63 +232,63 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     QTextStream out(stdout), err(stderr);
     const QStringList args = app.arguments().mid(1);
-    const QString comando = args.value(0);
-    if (comando == QLatin1String("web"))
+    const QString command = args.value(0);
+    if (command == QLatin1String("web"))
         return Web(app, err);
-    if (comando == QLatin1String("usuario"))
+    if (command == QLatin1String("usuario"))
         return Accounts(args.mid(1), out, err);
-    const QString conexao = args.size() > 1 ? args.at(1) : qEnvironmentVariable("QUORBIT_HUB");
-    if ((comando != QLatin1String("init") && comando != QLatin1String("status")) || args.size() > 2
-        || conexao.trimmed().isEmpty())
+    const QString connection = args.size() > 1 ? args.at(1) : qEnvironmentVariable("QUORBIT_HUB");
+    if ((command != QLatin1String("init") && command != QLatin1String("status")) || args.size() > 2
+        || connection.trimmed().isEmpty())
         return Usage(err);
-    const QString nome = kConnection;
-    QString erro;
-    const QString remoto = hub::unencryptedRemoteHost(conexao);
-    if (!remoto.isEmpty())
-        err << "Atenção: a conexão com o servidor " << remoto
+    const QString connectionName = kConnection;
+    QString error;
+    const QString remote = hub::unencryptedRemoteHost(connection);
+    if (!remote.isEmpty())
+        err << "Atenção: a conexão com o servidor " << remote
             << " não é criptografada; use sslmode=verify-full na conexão.\n";
-    if (!hub::connect(nome, conexao, QStringLiteral("quorbit-hub"), &erro)) {
-        err << "Não foi possível conectar ao servidor central: " << erro << "\n";
+    if (!hub::connect(connectionName, connection, QStringLiteral("quorbit-hub"), &error)) {
+        err << "Não foi possível conectar ao servidor central: " << error << "\n";
         return 1;
     }
     int rc = 0;
     {
-        QSqlDatabase db = QSqlDatabase::database(nome, false);
-        if (comando == QLatin1String("init")) {
-            int antes = 0;
-            if (!hub::init(db, &erro, &antes)) {
-                err << "O esquema central não foi criado: " << erro << "\n";
+        QSqlDatabase db = QSqlDatabase::database(connectionName, false);
+        if (command == QLatin1String("init")) {
+            int before = 0;
+            if (!hub::init(db, &error, &before)) {
+                err << "O esquema central não foi criado: " << error << "\n";
                 rc = 1;
-            } else if (antes == hub::kSchemaVersion) {
+            } else if (before == hub::kSchemaVersion) {
                 out << "Esquema central já está na versão " << hub::kSchemaVersion << ".\n";
-            } else if (antes == 0) {
+            } else if (before == 0) {
                 out << "Esquema central criado (versão " << hub::kSchemaVersion << ").\n";
             } else {
-                out << "Esquema central migrado da versão " << antes << " para a " << hub::kSchemaVersion << ".\n";
+                out << "Esquema central migrado da versão " << before << " para a " << hub::kSchemaVersion << ".\n";
             }
         } else {
-            int versao = 0, compativel = 0;
-            QList<hub::JournalStatus> lista;
-            if (!hub::schemaVersion(db, &versao, &compativel, &erro)) {
-                err << "Não foi possível ler o servidor central: " << erro << "\n";
+            int version = 0, compatible = 0;
+            QList<hub::JournalStatus> journals;
+            if (!hub::schemaVersion(db, &version, &compatible, &error)) {
+                err << "Não foi possível ler o servidor central: " << error << "\n";
                 rc = 1;
-            } else if (versao == 0) {
+            } else if (version == 0) {
                 err << "O servidor não tem o esquema central: rode quorbit-hub init.\n";
                 rc = 1;
-            } else if (!hub::status(db, &lista, &erro)) {
-                err << "Não foi possível ler o servidor central: " << erro << "\n";
+            } else if (!hub::status(db, &journals, &error)) {
+                err << "Não foi possível ler o servidor central: " << error << "\n";
                 rc = 1;
             } else {
-                out << "Esquema central: versão " << versao << "\n";
-                if (lista.isEmpty())
+                out << "Esquema central: versão " << version << "\n";
+                if (journals.isEmpty())
                     out << "Nenhum evento recebido ainda.\n";
-                out << hub::statusText(lista);
-                for (const hub::JournalStatus &s : lista)
-                    if (!s.lacunas.isEmpty())
+                out << hub::statusText(journals);
+                for (const hub::JournalStatus &s : journals)
+                    if (!s.gaps.isEmpty())
                         rc = 3;
             }
         }
     }
-    hub::disconnect(nome);
+    hub::disconnect(connectionName);
     return rc;
 }

@@ -1,6 +1,7 @@
 #include "kitchen/hubsource.h"
 #include "central/hub.h"
 #include "kitchen/logging.h"
+#include "pdv/sqldb.h"
 
 #include <QElapsedTimer>
 #include <QJsonArray>
@@ -20,35 +21,33 @@ namespace quorbit {
 // What the reading thread and the screen's thread share.
 struct HubSource::Shared {
     QMutex mutex;
-    QList<KitchenOrder> fila;  // read, not yet taken by the kitchen
-    QStringList retiradas;     // the keys of the orders taken out, not yet taken by the kitchen
-    QString erro;              // the last failure; empty while connected
-    bool conectado = false;
-    int reconstrucoes = 0;
-    QDateTime desde;           // the window the kitchen asks for
-    std::function<void()> avisar;  // tells the screen's thread; cleared when the source goes
+    QList<KitchenOrder> queue;  // read, not yet taken by the kitchen
+    QStringList takenOutKeys;   // the keys of the orders taken out, not yet taken by the kitchen
+    QString error;              // the last failure; empty while connected
+    bool connected = false;
+    int rebuilds = 0;
+    QDateTime since;            // the window the kitchen asks for
+    std::function<void()> notifyScreen;  // tells the screen's thread; cleared when the source goes
 
-    QElapsedTimer relogio;
-    std::atomic<qint64> contato{0};  // relogio's time of the server's last answer
+    QElapsedTimer clock;
+    std::atomic<qint64> lastContact{0};  // clock's time of the server's last answer
 
-    void touch() { contato = relogio.elapsed(); }
-    qint64 silence() const { return relogio.elapsed() - contato; }
+    void touch() { lastContact = clock.elapsed(); }
+    qint64 silence() const { return clock.elapsed() - lastContact; }
     void notify()
     {
         QMutexLocker lock(&mutex);
-        if (avisar)
-            avisar();
+        if (notifyScreen)
+            notifyScreen();
     }
 };
 
 namespace {
 
-std::atomic<int> g_fontes{0};
-
 // Short waits for a server gone: the band shows it within seconds, and a
 // read never hangs on a dead link for long. The configuration's own values
 // come after these and win.
-const QString kOpcoes = QStringLiteral(
+const QString kOptions = QStringLiteral(
     "connect_timeout=2 keepalives_idle=1 keepalives_interval=1 keepalives_count=2 tcp_user_timeout=2000");
 
 // The driver closes a connection whose socket the server closed (a
@@ -57,7 +56,7 @@ QString Why(const QSqlQuery &q, const QSqlDatabase &db)
 {
     if (!db.isOpen())
         return QStringLiteral("a conexão com o servidor caiu");
-    return hub::errorText(q.lastError());
+    return sqldb::errorText(q.lastError());
 }
 
 QString FirstLine(const QString &s)
@@ -90,18 +89,18 @@ bool OrderOfEvent(qint64 id, const QString &terminal, const QString &when, const
     o->numero = d.value(QLatin1String("numero")).toInt();
     if (!o->quando.isValid())
         return false;
-    o->chave = orderKey(o->quando, o->numero, terminal);
+    o->key = orderKey(o->quando, o->numero, terminal);
     const bool delivery = d.value(QLatin1String("delivery")).toBool() || d.value(QLatin1String("entrega")).toInteger() > 0;
-    o->cliente = delivery ? QStringLiteral("Delivery") : firstName(d.value(QLatin1String("clienteNome")).toString());
+    o->customer = delivery ? QStringLiteral("Delivery") : firstName(d.value(QLatin1String("clienteNome")).toString());
     const QJsonArray items = d.value(QLatin1String("itens")).toArray();
     for (int i = 0; i < items.size(); ++i) {
         const QJsonObject u = items[i].toObject();
-        o->unidades.append(unitOfLine(i, u.value(QLatin1String("codigo")).toString(),
+        o->units.append(unitOfLine(i, u.value(QLatin1String("codigo")).toString(),
                                       u.value(QLatin1String("classe")).toInt(), u.value(QLatin1String("nome")).toString(),
                                       u.value(QLatin1String("tamanho")).toString(), Joined(u.value(QLatin1String("frutas"))),
                                       Joined(u.value(QLatin1String("extras")))));
     }
-    sortUnits(o->unidades);
+    sortUnits(o->units);
     return true;
 }
 
@@ -109,161 +108,161 @@ bool OrderOfEvent(qint64 id, const QString &terminal, const QString &when, const
 class HubReader : public QObject {
 public:
     HubReader(HubSourceSettings s, std::shared_ptr<HubSource::Shared> shared)
-        : m_s(std::move(s)), m_sh(std::move(shared)), m_nome(QStringLiteral("quorbit-preparo-central-%1").arg(++g_fontes))
+        : m_s(std::move(s)), m_shared(std::move(shared)), m_connection(sqldb::uniqueName(QStringLiteral("quorbit-preparo-central")))
     {
     }
 
     void begin()
     {
-        m_tentar = new QTimer(this);
-        m_tentar->setSingleShot(true);
-        connect(m_tentar, &QTimer::timeout, this, [this] { tryConnect(); });
+        m_retry = new QTimer(this);
+        m_retry->setSingleShot(true);
+        connect(m_retry, &QTimer::timeout, this, [this] { tryConnect(); });
         m_poll = new QTimer(this);
         m_poll->setInterval(m_s.pollMs);
         connect(m_poll, &QTimer::timeout, this, [this] { read(); });
-        m_vida = new QTimer(this);
-        m_vida->setInterval(m_s.livenessMs);
-        connect(m_vida, &QTimer::timeout, this, [this] { look(); });
-        m_ler = new QTimer(this);
-        m_ler->setSingleShot(true);
-        m_ler->setInterval(0);
-        connect(m_ler, &QTimer::timeout, this, [this] { read(); });
+        m_liveness = new QTimer(this);
+        m_liveness->setInterval(m_s.livenessMs);
+        connect(m_liveness, &QTimer::timeout, this, [this] { look(); });
+        m_read = new QTimer(this);
+        m_read->setSingleShot(true);
+        m_read->setInterval(0);
+        connect(m_read, &QTimer::timeout, this, [this] { read(); });
         tryConnect();
     }
 
     void finish()
     {
-        m_parado = true;
-        for (QTimer *t : {m_tentar, m_poll, m_vida, m_ler})
+        m_stopped = true;
+        for (QTimer *t : {m_retry, m_poll, m_liveness, m_read})
             if (t)
                 t->stop();
-        hub::disconnect(m_nome);
-        m_conectado = false;
+        hub::disconnect(m_connection);
+        m_connected = false;
     }
 
 private:
-    QSqlDatabase db() const { return QSqlDatabase::database(m_nome, false); }
+    QSqlDatabase db() const { return QSqlDatabase::database(m_connection, false); }
 
     void tryConnect()
     {
-        if (m_parado)
+        if (m_stopped)
             return;
-        QString erro;
-        if (!hub::connect(m_nome, kOpcoes + QLatin1Char(' ') + m_s.conexao, QStringLiteral("quorbit preparo ") + m_s.loja,
-                          &erro)) {
-            fail(erro, m_s.retryMs);
+        QString error;
+        if (!hub::connect(m_connection, kOptions + QLatin1Char(' ') + m_s.connection, QStringLiteral("quorbit preparo ") + m_s.shop,
+                          &error)) {
+            fail(error, m_s.retryMs);
             return;
         }
         int version = 0, compatible = 0;
-        if (!hub::schemaVersion(db(), &version, &compatible, &erro)) {
-            fail(erro, m_s.retryMs);
+        if (!hub::schemaVersion(db(), &version, &compatible, &error)) {
+            fail(error, m_s.retryMs);
             return;
         }
         // A schema to be created or brought up to date is not fixed by trying every second.
-        const int devagar = std::max(m_s.retryMs, 5000);
+        const int slowMs = std::max(m_s.retryMs, 5000);
         if (version == 0) {
-            fail(QStringLiteral("o servidor não tem o esquema central (quorbit-hub init)"), devagar);
+            fail(QStringLiteral("o servidor não tem o esquema central (quorbit-hub init)"), slowMs);
             return;
         }
         if (compatible > hub::kSchemaVersion) {
-            fail(QStringLiteral("o esquema central (versão %1) pede um programa mais novo").arg(version), devagar);
+            fail(QStringLiteral("o esquema central (versão %1) pede um programa mais novo").arg(version), slowMs);
             return;
         }
         if (version < hub::kSchemaWithTransactions) {
             fail(QStringLiteral("o esquema central (versão %1) é anterior à tela de preparo: atualize-o com quorbit-hub init")
                      .arg(version),
-                 devagar);
+                 slowMs);
             return;
         }
         QSqlDriver *driver = db().driver();
         if (!driver->subscribeToNotification(hub::kChannel)) {
-            fail(hub::errorText(driver->lastError()), m_s.retryMs);
+            fail(sqldb::errorText(driver->lastError()), m_s.retryMs);
             return;
         }
-        connect(driver, &QSqlDriver::notification, this, [this](const QString &canal, QSqlDriver::NotificationSource,
+        connect(driver, &QSqlDriver::notification, this, [this](const QString &channel, QSqlDriver::NotificationSource,
                                                                 const QVariant &shop) {
-            if (canal == hub::kChannel && shop.toString() == m_s.loja && m_conectado)
-                m_ler->start();
+            if (channel == hub::kChannel && shop.toString() == m_s.shop && m_connected)
+                m_read->start();
         });
-        m_conectado = true;
+        m_connected = true;
         m_snapshot.clear();  // a new connection: the whole window again
-        m_sh->touch();
+        m_shared->touch();
         {
-            QMutexLocker lock(&m_sh->mutex);
-            m_sh->conectado = true;
-            m_sh->erro.clear();
-            ++m_sh->reconstrucoes;
+            QMutexLocker lock(&m_shared->mutex);
+            m_shared->connected = true;
+            m_shared->error.clear();
+            ++m_shared->rebuilds;
         }
-        qCDebug(lcKitchen) << "central server: connected, listening for the orders of" << m_s.loja;
+        qCDebug(lcKitchen) << "central server: connected, listening for the orders of" << m_s.shop;
         m_poll->start();
-        m_vida->start();
+        m_liveness->start();
         read();
-        m_sh->notify();
+        m_shared->notify();
     }
 
-    void fail(const QString &erro, int espera)
+    void fail(const QString &error, int waitText)
     {
-        const QString text = FirstLine(erro).isEmpty() ? QStringLiteral("erro desconhecido") : FirstLine(erro);
-        if (m_conectado)
+        const QString text = FirstLine(error).isEmpty() ? QStringLiteral("erro desconhecido") : FirstLine(error);
+        if (m_connected)
             qCDebug(lcKitchen).noquote() << "central server: connection lost:" << text;
         else
             qCDebug(lcKitchen).noquote() << "central server: not connected:" << text;
-        for (QTimer *t : {m_poll, m_vida, m_ler})
+        for (QTimer *t : {m_poll, m_liveness, m_read})
             t->stop();
-        hub::disconnect(m_nome);
-        m_conectado = false;
+        hub::disconnect(m_connection);
+        m_connected = false;
         m_snapshot.clear();
         {
-            QMutexLocker lock(&m_sh->mutex);
-            m_sh->conectado = false;
-            m_sh->erro = text;
+            QMutexLocker lock(&m_shared->mutex);
+            m_shared->connected = false;
+            m_shared->error = text;
         }
-        m_sh->notify();
-        if (!m_parado)
-            m_tentar->start(espera);
+        m_shared->notify();
+        if (!m_stopped)
+            m_retry->start(waitText);
     }
 
     // Nothing asked of the server lately: is it still there?
     void look()
     {
-        if (!m_conectado || m_sh->silence() < m_s.livenessMs * 3 / 4)
+        if (!m_connected || m_shared->silence() < m_s.livenessMs * 3 / 4)
             return;
-        QString erro;
+        QString error;
         {
             QSqlQuery q(db());
             if (!q.exec(QStringLiteral("SELECT 1")))
-                erro = Why(q, db());
+                error = Why(q, db());
         }
-        if (!erro.isEmpty()) {
-            fail(erro, m_s.retryMs);
+        if (!error.isEmpty()) {
+            fail(error, m_s.retryMs);
             return;
         }
-        m_sh->touch();
+        m_shared->touch();
     }
 
     // The sales of the shop in the window that the last read's snapshot did
     // not see (all of them on a new connection), in one snapshot.
     void read()
     {
-        if (!m_conectado || m_parado)
+        if (!m_connected || m_stopped)
             return;
-        m_ler->stop();
-        const bool inteira = m_snapshot.isEmpty();
-        QDateTime desde;
+        m_read->stop();
+        const bool whole = m_snapshot.isEmpty();
+        QDateTime since;
         {
-            QMutexLocker lock(&m_sh->mutex);
-            desde = m_sh->desde;
+            QMutexLocker lock(&m_shared->mutex);
+            since = m_shared->since;
         }
-        if (!desde.isValid())
-            desde = QDateTime::currentDateTime().addDays(-1);
-        QString erro, rightNow;
+        if (!since.isValid())
+            since = QDateTime::currentDateTime().addDays(-1);
+        QString error, rightNow;
         QList<KitchenOrder> readCount;
         QStringList takenOut;
         // The query is gone before a failure drops the connection.
         [&] {
             QSqlQuery q(db());
             q.setForwardOnly(true);
-            auto failed = [&] { erro = Why(q, db()); };
+            auto failed = [&] { error = Why(q, db()); };
             if (!q.exec(QStringLiteral("START TRANSACTION ISOLATION LEVEL REPEATABLE READ, READ ONLY")))
                 return failed();
             if (!q.exec(QStringLiteral("SELECT pg_current_snapshot()::text")) || !q.next())
@@ -278,13 +277,13 @@ private:
                           " AND NOT EXISTS (SELECT 1 FROM eventos r WHERE r.tipo = 'venda_retirada'"
                           "   AND r.dados->>'venda' = e.uid::text)"
                           " ORDER BY e.id")
-                          .arg(inteira ? QString()
+                          .arg(whole ? QString()
                                        : QStringLiteral(" AND e.xact >= pg_snapshot_xmin(?::pg_snapshot)"
                                                         " AND NOT pg_visible_in_snapshot(e.xact, ?::pg_snapshot)")));
-            q.addBindValue(m_s.loja);
-            q.addBindValue(desde.date().toString(QStringLiteral("yyyy-MM-dd")));
-            q.addBindValue(desde.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")));
-            if (!inteira) {
+            q.addBindValue(m_s.shop);
+            q.addBindValue(since.date().toString(QStringLiteral("yyyy-MM-dd")));
+            q.addBindValue(since.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")));
+            if (!whole) {
                 q.addBindValue(m_snapshot);
                 q.addBindValue(m_snapshot);
             }
@@ -305,13 +304,13 @@ private:
             q.prepare(QStringLiteral("SELECT r.terminal, r.quando::text, r.dados->>'numero' FROM eventos r"
                                      " WHERE r.loja = ? AND r.tipo = 'venda_retirada' AND r.dia >= ?::date"
                                      " AND r.quando >= ?::timestamp%1")
-                          .arg(inteira ? QString()
+                          .arg(whole ? QString()
                                        : QStringLiteral(" AND r.xact >= pg_snapshot_xmin(?::pg_snapshot)"
                                                         " AND NOT pg_visible_in_snapshot(r.xact, ?::pg_snapshot)")));
-            q.addBindValue(m_s.loja);
-            q.addBindValue(desde.date().toString(QStringLiteral("yyyy-MM-dd")));
-            q.addBindValue(desde.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")));
-            if (!inteira) {
+            q.addBindValue(m_s.shop);
+            q.addBindValue(since.date().toString(QStringLiteral("yyyy-MM-dd")));
+            q.addBindValue(since.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")));
+            if (!whole) {
                 q.addBindValue(m_snapshot);
                 q.addBindValue(m_snapshot);
             }
@@ -327,38 +326,38 @@ private:
             if (!q.exec(QStringLiteral("COMMIT")))
                 return failed();
         }();
-        if (!erro.isEmpty()) {
-            fail(erro, m_s.retryMs);
+        if (!error.isEmpty()) {
+            fail(error, m_s.retryMs);
             return;
         }
         m_snapshot = rightNow;
-        m_sh->touch();
-        if (inteira)
+        m_shared->touch();
+        if (whole)
             qCDebug(lcKitchen) << "central server: window rebuilt," << readCount.size() << "orders";
         if (!readCount.isEmpty() || !takenOut.isEmpty()) {
             {
-                QMutexLocker lock(&m_sh->mutex);
+                QMutexLocker lock(&m_shared->mutex);
                 // What this read takes out goes before what it brings: a
                 // sale taken out never comes in the same read (see above).
                 for (const QString &k : std::as_const(takenOut))
-                    m_sh->fila.removeIf([&k](const KitchenOrder &o) { return o.chave == k; });
-                m_sh->retiradas += takenOut;
-                m_sh->fila += readCount;
+                    m_shared->queue.removeIf([&k](const KitchenOrder &o) { return o.key == k; });
+                m_shared->takenOutKeys += takenOut;
+                m_shared->queue += readCount;
             }
-            m_sh->notify();
+            m_shared->notify();
         }
     }
 
     HubSourceSettings m_s;
-    std::shared_ptr<HubSource::Shared> m_sh;
-    QString m_nome;
+    std::shared_ptr<HubSource::Shared> m_shared;
+    QString m_connection;
     QString m_snapshot;  // of the last read; empty: read the whole window
-    QTimer *m_tentar = nullptr;
+    QTimer *m_retry = nullptr;
     QTimer *m_poll = nullptr;
-    QTimer *m_vida = nullptr;
-    QTimer *m_ler = nullptr;
-    bool m_conectado = false;
-    bool m_parado = false;
+    QTimer *m_liveness = nullptr;
+    QTimer *m_read = nullptr;
+    bool m_connected = false;
+    bool m_stopped = false;
 };
 
 }  // namespace
@@ -366,17 +365,17 @@ private:
 HubSource::HubSource(HubSourceSettings settings, QObject *parent)
     : OrderSource(parent), m_settings(std::move(settings)), m_shared(std::make_shared<Shared>())
 {
-    m_settings.loja = m_settings.loja.trimmed();
-    m_shared->relogio.start();
-    m_vigia.setInterval(250);
-    connect(&m_vigia, &QTimer::timeout, this, &HubSource::watch);
+    m_settings.shop = m_settings.shop.trimmed();
+    m_shared->clock.start();
+    m_watchdog.setInterval(250);
+    connect(&m_watchdog, &QTimer::timeout, this, &HubSource::watch);
 }
 
 HubSource::~HubSource()
 {
     {
         QMutexLocker lock(&m_shared->mutex);
-        m_shared->avisar = nullptr;
+        m_shared->notifyScreen = nullptr;
     }
     if (!m_thread)
         return;
@@ -396,26 +395,26 @@ HubSource::~HubSource()
 
 void HubSource::start()
 {
-    if (m_iniciado)
+    if (m_started)
         return;
-    m_iniciado = true;
+    m_started = true;
     m_shared->touch();  // the time to connect counts from here
-    QString erro;
-    if (m_settings.loja.isEmpty())
-        erro = QStringLiteral("falta o nome da loja (loja) na configuração");
+    QString error;
+    if (m_settings.shop.isEmpty())
+        error = QStringLiteral("falta o nome da loja (loja) na configuração");
     else
-        hub::checkConnectionString(m_settings.conexao, &erro);
-    if (!erro.isEmpty()) {
+        hub::checkConnectionString(m_settings.connection, &error);
+    if (!error.isEmpty()) {
         {
             QMutexLocker lock(&m_shared->mutex);
-            m_shared->erro = erro;
+            m_shared->error = error;
         }
         Q_EMIT arrived();
         return;
     }
     {
         QMutexLocker lock(&m_shared->mutex);
-        m_shared->avisar = [this] { QMetaObject::invokeMethod(this, [this] { Q_EMIT arrived(); }, Qt::QueuedConnection); };
+        m_shared->notifyScreen = [this] { QMetaObject::invokeMethod(this, [this] { Q_EMIT arrived(); }, Qt::QueuedConnection); };
     }
     m_thread = new QThread;
     m_thread->setObjectName(QStringLiteral("quorbit-preparo-central"));
@@ -425,60 +424,60 @@ void HubSource::start()
     connect(m_thread, &QThread::finished, w, &QObject::deleteLater);
     m_thread->start();
     QMetaObject::invokeMethod(w, [w] { w->begin(); }, Qt::QueuedConnection);
-    m_vigia.start();
+    m_watchdog.start();
 }
 
 QString HubSource::problem() const
 {
-    if (!m_iniciado)
+    if (!m_started)
         return QString();
-    QString erro;
+    QString error;
     {
         QMutexLocker lock(&m_shared->mutex);
-        erro = m_shared->erro;
+        error = m_shared->error;
     }
-    if (erro.isEmpty() && m_shared->silence() > m_settings.lostAfterMs)
-        erro = QStringLiteral("o servidor não responde");
-    if (erro.isEmpty())
+    if (error.isEmpty() && m_shared->silence() > m_settings.lostAfterMs)
+        error = QStringLiteral("o servidor não responde");
+    if (error.isEmpty())
         return QString();
-    return QStringLiteral("Sem conexão com o servidor central: %1. Os pedidos novos não aparecem.").arg(erro);
+    return QStringLiteral("Sem conexão com o servidor central: %1. Os pedidos novos não aparecem.").arg(error);
 }
 
 void HubSource::watch()
 {
-    if (problem() != m_ultimoProblema)
+    if (problem() != m_lastProblem)
         Q_EMIT arrived();
 }
 
-bool HubSource::readNew(const QDateTime &desde, QList<KitchenOrder> *fresh, QStringList *takenOut, QString *trouble)
+bool HubSource::readNew(const QDateTime &since, QList<KitchenOrder> *fresh, QStringList *takenOut, QString *trouble)
 {
     {
         QMutexLocker lock(&m_shared->mutex);
-        *takenOut += m_shared->retiradas;
-        m_shared->retiradas.clear();
-        m_shared->desde = desde;
-        for (const KitchenOrder &o : std::as_const(m_shared->fila))
-            if (o.quando >= desde)
+        *takenOut += m_shared->takenOutKeys;
+        m_shared->takenOutKeys.clear();
+        m_shared->since = since;
+        for (const KitchenOrder &o : std::as_const(m_shared->queue))
+            if (o.quando >= since)
                 fresh->append(o);
-        m_shared->fila.clear();
+        m_shared->queue.clear();
     }
-    m_ultimoProblema = problem();
-    if (m_ultimoProblema.isEmpty())
+    m_lastProblem = problem();
+    if (m_lastProblem.isEmpty())
         return true;
-    *trouble = m_ultimoProblema;
+    *trouble = m_lastProblem;
     return false;
 }
 
 bool HubSource::isConnected() const
 {
     QMutexLocker lock(&m_shared->mutex);
-    return m_shared->conectado;
+    return m_shared->connected;
 }
 
 int HubSource::rebuilds() const
 {
     QMutexLocker lock(&m_shared->mutex);
-    return m_shared->reconstrucoes;
+    return m_shared->rebuilds;
 }
 
 std::unique_ptr<OrderSource> orderSourceFor(const QString &dataDir, const QString &hubConexao, const QString &shop)
@@ -486,8 +485,8 @@ std::unique_ptr<OrderSource> orderSourceFor(const QString &dataDir, const QStrin
     if (hubConexao.trimmed().isEmpty())
         return std::make_unique<JournalSource>(dataDir);
     HubSourceSettings h;
-    h.conexao = hubConexao;
-    h.loja = shop.trimmed();
+    h.connection = hubConexao;
+    h.shop = shop.trimmed();
     return std::make_unique<HubSource>(h);
 }
 

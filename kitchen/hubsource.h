@@ -25,12 +25,12 @@ class QThread;
 namespace quorbit {
 
 struct HubSourceSettings {
-    QString conexao;          // hubConexao: "host=... dbname=... user=..."
-    QString loja;             // the shop whose orders are shown
-    int pollMs = 5000;        // a read without a notice (one may be lost)
-    int livenessMs = 1000;    // a look at the connection when nothing else was asked
-    int lostAfterMs = 2000;   // no answer for this long: shown as lost
-    int retryMs = 1000;       // between attempts to connect
+    QString connection;      // hubConexao: "host=... dbname=... user=..."
+    QString shop;            // the shop whose orders are shown
+    int pollMs = 5000;       // a read without a notice (one may be lost)
+    int livenessMs = 1000;   // a look at the connection when nothing else was asked
+    int lostAfterMs = 2000;  // no answer for this long: shown as lost
+    int retryMs = 1000;      // between attempts to connect
 };
 
 class HubSource : public OrderSource {
@@ -40,7 +40,7 @@ public:
     ~HubSource() override;  // stops the reading thread
 
     void start() override;
-    bool readNew(const QDateTime &desde, QList<KitchenOrder> *fresh, QStringList *takenOut, QString *trouble) override;
+    bool readNew(const QDateTime &since, QList<KitchenOrder> *fresh, QStringList *takenOut, QString *trouble) override;
     QString name() const override { return QStringLiteral("servidor central"); }
     QString unreadableText() const override { return QStringLiteral("sem conexão com o servidor central"); }
 
@@ -58,9 +58,9 @@ private:
     std::shared_ptr<Shared> m_shared;
     QThread *m_thread = nullptr;
     QObject *m_worker = nullptr;
-    QTimer m_vigia;          // notices a server that stopped answering
-    QString m_ultimoProblema;
-    bool m_iniciado = false;
+    QTimer m_watchdog;  // notices a server that stopped answering
+    QString m_lastProblem;
+    bool m_started = false;
 };
 
 // The preparation screen's orders as configured: from the central server

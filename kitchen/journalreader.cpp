@@ -1,5 +1,7 @@
 #include "kitchen/journalreader.h"
 
+#include "pdv/sqldb.h"
+
 #include <QFileInfo>
 #include <QHash>
 #include <QJsonDocument>
@@ -10,19 +12,10 @@
 #include <QVariant>
 
 #include <algorithm>
-#include <atomic>
 
 namespace quorbit {
 
 namespace {
-
-std::atomic<int> g_readers{0};
-
-QString Texto(const QSqlError &e)
-{
-    const QString s = e.databaseText().isEmpty() ? e.driverText() : e.databaseText();
-    return s.isEmpty() ? e.text() : s;
-}
 
 // SQLITE_BUSY, SQLITE_LOCKED: another connection holds the file for now.
 bool Busy(const QSqlError &e)
@@ -42,9 +35,9 @@ KitchenOrder OrderOfRow(const QSqlQuery &q, int first)
     KitchenOrder o;
     o.quando = Moment(q.value(first).toString(), q.value(first + 1).toString());
     o.numero = q.value(first + 2).toInt();
-    o.chave = orderKey(o.quando, o.numero);
+    o.key = orderKey(o.quando, o.numero);
     const bool delivery = q.value(first + 5).toInt() != 0 || q.value(first + 4).toLongLong() > 0;
-    o.cliente = delivery ? QStringLiteral("Delivery") : firstName(q.value(first + 3).toString());
+    o.customer = delivery ? QStringLiteral("Delivery") : firstName(q.value(first + 3).toString());
     return o;
 }
 
@@ -55,25 +48,24 @@ void ReadUnits(QSqlQuery &q, const QHash<qint64, int> &position, QList<KitchenOr
         const auto p = position.constFind(q.value(0).toLongLong());
         if (p == position.constEnd())
             continue;
-        orders[*p].unidades.append(unitOfLine(q.value(1).toInt(), q.value(2).toString(), q.value(3).toInt(),
+        orders[*p].units.append(unitOfLine(q.value(1).toInt(), q.value(2).toString(), q.value(3).toInt(),
                                               q.value(4).toString(), q.value(5).toString(), q.value(6).toString(),
                                               q.value(7).toString()));
     }
     for (KitchenOrder &o : orders)
-        sortUnits(o.unidades);
+        sortUnits(o.units);
 }
 
 }  // namespace
 
 JournalReader::JournalReader(QString path)
-    : m_path(std::move(path)), m_connection(QStringLiteral("quorbit-preparo-diario-%1").arg(++g_readers))
+    : m_path(std::move(path)), m_connection(sqldb::uniqueName(QStringLiteral("quorbit-preparo-diario")))
 {
 }
 
 JournalReader::~JournalReader()
 {
-    if (QSqlDatabase::contains(m_connection))
-        QSqlDatabase::removeDatabase(m_connection);
+    sqldb::close(m_connection);
 }
 
 bool JournalReader::readNew(const QDateTime &since, QList<KitchenOrder> *fresh, QStringList *takenOut, QString *error)
@@ -95,14 +87,14 @@ bool JournalReader::readNew(const QDateTime &since, QList<KitchenOrder> *fresh, 
         db.setDatabaseName(m_path);
         db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=500"));
         if (!db.open()) {
-            *error = Texto(db.lastError());
+            *error = sqldb::errorText(db.lastError());
         } else {
             ok = [&] {
                 QSqlQuery q(db);
                 q.setForwardOnly(true);
                 // The terminal creating the journal holds it for a moment.
                 auto failed = [&] {
-                    *error = Texto(q.lastError());
+                    *error = sqldb::errorText(q.lastError());
                     m_waiting = !m_everRead && Busy(q.lastError());
                     return false;
                 };
@@ -146,7 +138,7 @@ bool JournalReader::readOutbox(QSqlQuery &q, const QDateTime &since, QList<Kitch
                                QStringList *takenOut, QString *error)
 {
     auto failed = [&] {
-        *error = Texto(q.lastError());
+        *error = sqldb::errorText(q.lastError());
         return false;
     };
     // A journal started anew (a damaged one set aside, a copy restored) has
@@ -228,7 +220,7 @@ bool JournalReader::readOutbox(QSqlQuery &q, const QDateTime &since, QList<Kitch
             kept.append(s.sale);
             continue;
         }
-        kept.removeIf([&](int i) { return sales[i].chave == s.key; });
+        kept.removeIf([&](int i) { return sales[i].key == s.key; });
         takenOut->append(s.key);
     }
     for (int i : std::as_const(kept))
@@ -241,7 +233,7 @@ bool JournalReader::readRows(QSqlQuery &q, const QDateTime &since, bool hasDeliv
                              QString *error)
 {
     auto failed = [&] {
-        *error = Texto(q.lastError());
+        *error = sqldb::errorText(q.lastError());
         return false;
     };
     if (!q.exec(QStringLiteral("SELECT MAX(id) FROM vendas")) || !q.next())

@@ -31,11 +31,11 @@ Kitchen::Kitchen(const QString &dataDir, const KitchenSettings &settings, std::u
     connect(&m_watcher, &QFileSystemWatcher::fileChanged, this, &Kitchen::watched);
     connect(&m_watcher, &QFileSystemWatcher::directoryChanged, this, [this] {
         // Files came or went (a -wal file, a journal started anew): watch them afresh.
-        m_pastaMudou = true;
+        m_folderChanged = true;
         watched();
     });
-    m_seguir.setSingleShot(true);
-    connect(&m_seguir, &QTimer::timeout, this, &Kitchen::refresh);
+    m_followUp.setSingleShot(true);
+    connect(&m_followUp, &QTimer::timeout, this, &Kitchen::refresh);
 }
 
 Kitchen::~Kitchen() = default;
@@ -53,18 +53,18 @@ void Kitchen::watched()
     // watcher reports) before its fsync and before it publishes them: a read
     // at once may not see them yet. A few reads follow shortly after, until
     // one finds something new.
-    m_tentativas = 0;
-    m_seguindo = true;
+    m_followUps = 0;
+    m_following = true;
     scheduleRefresh();
 }
 
 void Kitchen::scheduleRefresh()
 {
-    if (m_pendente)
+    if (m_refreshPending)
         return;
-    m_pendente = true;
+    m_refreshPending = true;
     QTimer::singleShot(0, this, [this] {
-        m_pendente = false;
+        m_refreshPending = false;
         refresh();
     });
 }
@@ -73,20 +73,20 @@ void Kitchen::rewatch()
 {
     // Files that were replaced or created since drop out of (or never were
     // in) the watch list; the folder tells of the -wal files coming and going.
-    if (m_pastaMudou && !m_watcher.files().isEmpty())
+    if (m_folderChanged && !m_watcher.files().isEmpty())
         m_watcher.removePaths(m_watcher.files());
-    m_pastaMudou = false;
-    QStringList querer{QDir::cleanPath(m_dataDir)};
+    m_folderChanged = false;
+    QStringList wanted{QDir::cleanPath(m_dataDir)};
     for (const QString &p : m_source->watchedFiles() + QStringList{m_state.path(), m_state.path() + QStringLiteral("-wal")})
         if (QFileInfo::exists(p))
-            querer << p;
-    QStringList faltam;
-    const QStringList ja = m_watcher.files() + m_watcher.directories();
-    for (const QString &p : querer)
-        if (!ja.contains(p))
-            faltam << p;
-    if (!faltam.isEmpty())
-        m_watcher.addPaths(faltam);
+            wanted << p;
+    QStringList missing;
+    const QStringList watchedNow = m_watcher.files() + m_watcher.directories();
+    for (const QString &p : wanted)
+        if (!watchedNow.contains(p))
+            missing << p;
+    if (!missing.isEmpty())
+        m_watcher.addPaths(missing);
 }
 
 void Kitchen::refresh()
@@ -95,11 +95,11 @@ void Kitchen::refresh()
     QString error;
     if (!m_state.isOpen()) {
         if (!m_state.open(rightNow, &error)) {
-            m_erroEstado = QStringLiteral("Não foi possível abrir %1: %2.")
+            m_stateError = QStringLiteral("Não foi possível abrir %1: %2.")
                                .arg(QDir::toNativeSeparators(m_state.path()), error);
-            qCWarning(lcKitchen).noquote() << m_erroEstado;
+            qCWarning(lcKitchen).noquote() << m_stateError;
         } else {
-            m_erroEstado.clear();
+            m_stateError.clear();
             QString e;
             m_state.prune(rightNow.addDays(-1), &e);
         }
@@ -108,99 +108,99 @@ void Kitchen::refresh()
     if (m_state.isOpen()) {
         PrepSnapshot s;
         if (m_state.load(&s, &error)) {
-            if (!m_erroEstado.isEmpty())
+            if (!m_stateError.isEmpty())
                 hasChanged = true;
-            m_erroEstado.clear();
-            if (s.prontos.size() != m_estado.prontos.size() || s.riscados != m_estado.riscados || !m_carregado
-                || std::any_of(s.prontos.cbegin(), s.prontos.cend(), [this](const ReadyOrder &r) {
-                       const auto o = m_estado.prontos.constFind(r.chave);
-                       return o == m_estado.prontos.cend() || o->seq != r.seq;
+            m_stateError.clear();
+            if (s.ready.size() != m_prep.ready.size() || s.struck != m_prep.struck || !m_loaded
+                || std::any_of(s.ready.cbegin(), s.ready.cend(), [this](const ReadyOrder &r) {
+                       const auto o = m_prep.ready.constFind(r.key);
+                       return o == m_prep.ready.cend() || o->seq != r.seq;
                    })) {
-                applyState(s, m_carregado);
+                applyState(s, m_loaded);
                 hasChanged = true;
             }
         } else {
             const QString e = QStringLiteral("Não foi possível ler %1: %2.")
                                   .arg(QDir::toNativeSeparators(m_state.path()), error);
-            hasChanged = hasChanged || e != m_erroEstado;
-            m_erroEstado = e;
+            hasChanged = hasChanged || e != m_stateError;
+            m_stateError = e;
         }
     }
 
     // The orders: sales made since the screen's first start, within the window.
     QDateTime since = rightNow.addSecs(-3600 * kWindowHours);
-    if (m_estado.inicio.isValid() && m_estado.inicio > since)
-        since = m_estado.inicio;
+    if (m_prep.firstStart.isValid() && m_prep.firstStart > since)
+        since = m_prep.firstStart;
     since = QDateTime(since.date(), QTime(since.time().hour(), since.time().minute(), since.time().second()));
     QList<KitchenOrder> fresh;
     QStringList takenOut;
     QString trouble;
     if (m_source->readNew(since, &fresh, &takenOut, &trouble)) {
-        if (!m_erroDiario.isEmpty())
+        if (!m_sourceError.isEmpty())
             hasChanged = true;
-        m_erroDiario.clear();
+        m_sourceError.clear();
     } else {
-        if (trouble != m_erroDiario) {
+        if (trouble != m_sourceError) {
             qCWarning(lcKitchen).noquote() << trouble;
             hasChanged = true;
         }
-        m_erroDiario = trouble;
+        m_sourceError = trouble;
     }
-    const QString espera = m_source->waiting();
-    if (espera != m_esperaRelatada) {
+    const QString waitText = m_source->waiting();
+    if (waitText != m_reportedWaiting) {
         // Said once, and not as a fault: the terminal creates its journal at its start.
-        if (!espera.isEmpty() && m_report)
-            m_report(QStringLiteral("Preparo: ") + espera);
-        m_esperaRelatada = espera;
+        if (!waitText.isEmpty() && m_report)
+            m_report(QStringLiteral("Preparo: ") + waitText);
+        m_reportedWaiting = waitText;
         hasChanged = true;
     }
     // What was taken out goes first: a sale recorded again after it comes back.
     for (const QString &key : std::as_const(takenOut))
         hasChanged = takeOut(key, rightNow) || hasChanged;
     if (loadFruitNames()) {
-        for (KitchenOrder &o : m_pedidos)
+        for (KitchenOrder &o : m_orders)
             nameFruits(o);
         hasChanged = true;
     }
     // A source that started over returns orders already on the screen: kept once.
     for (KitchenOrder &o : fresh) {
-        if (!m_pedidos.contains(o.chave)) {
+        if (!m_orders.contains(o.key)) {
             nameFruits(o);
-            m_pedidos.insert(o.chave, o);
+            m_orders.insert(o.key, o);
             hasChanged = true;
         }
     }
     const QDateTime noticeLimit = rightNow.addSecs(-kNoticeSeconds);
-    while (!m_avisos.isEmpty() && m_avisos.first().when < noticeLimit) {
-        m_avisos.removeFirst();
+    while (!m_notices.isEmpty() && m_notices.first().when < noticeLimit) {
+        m_notices.removeFirst();
         hasChanged = true;
     }
     // Orders older than the window leave the screen.
     const QDateTime limit = rightNow.addSecs(-3600 * kWindowHours);
-    for (auto it = m_pedidos.begin(); it != m_pedidos.end();) {
+    for (auto it = m_orders.begin(); it != m_orders.end();) {
         if (it->quando < limit) {
-            it = m_pedidos.erase(it);
+            it = m_orders.erase(it);
             hasChanged = true;
         } else {
             ++it;
         }
     }
-    m_carregado = true;
+    m_loaded = true;
     rewatch();
-    static constexpr int kSeguir[] = {2, 4, 8, 15, 30, 60, 120, 250};
-    if (m_seguindo) {
-        if (hasChanged || m_tentativas >= int(std::size(kSeguir))) {
-            m_seguindo = false;
+    static constexpr int kFollowUpMs[] = {2, 4, 8, 15, 30, 60, 120, 250};
+    if (m_following) {
+        if (hasChanged || m_followUps >= int(std::size(kFollowUpMs))) {
+            m_following = false;
         } else {
-            m_seguir.start(kSeguir[m_tentativas++]);
+            m_followUp.start(kFollowUpMs[m_followUps++]);
         }
     }
-    const QString saude = health();
-    if (saude != m_saudeRelatada) {
+    const QString healthText = health();
+    if (healthText != m_reportedHealth) {
         if (m_report)
-            m_report(saude.isEmpty() ? QStringLiteral("Preparo: %1 e estado lidos normalmente.").arg(m_source->name())
-                                     : QStringLiteral("Preparo: ") + saude);
-        m_saudeRelatada = saude;
+            m_report(healthText.isEmpty() ? QStringLiteral("Preparo: %1 e estado lidos normalmente.").arg(m_source->name())
+                                     : QStringLiteral("Preparo: ") + healthText);
+        m_reportedHealth = healthText;
     }
     if (hasChanged)
         Q_EMIT changed();
@@ -208,18 +208,18 @@ void Kitchen::refresh()
 
 bool Kitchen::takeOut(const QString &key, const QDateTime &rightNow)
 {
-    const auto o = m_pedidos.constFind(key);
-    if (o == m_pedidos.cend())
+    const auto o = m_orders.constFind(key);
+    if (o == m_orders.cend())
         return false;
-    const QString caixa = counterOf(key);
-    const QString pedido = caixa.isEmpty() ? QString::number(o->numero)
-                                           : QStringLiteral("%1 (%2)").arg(o->numero).arg(caixa);
+    const QString counter = counterOf(key);
+    const QString orderText = counter.isEmpty() ? QString::number(o->numero)
+                                           : QStringLiteral("%1 (%2)").arg(o->numero).arg(counter);
     // Being made: some of it crossed off, or already handed to the counter.
-    if (m_estado.prontos.contains(key) || !m_estado.riscados.value(key).isEmpty())
-        m_avisos.append({rightNow, QStringLiteral("Pedido %1 cancelado pelo PDV: não entregue.").arg(pedido)});
+    if (m_prep.ready.contains(key) || !m_prep.struck.value(key).isEmpty())
+        m_notices.append({rightNow, QStringLiteral("Pedido %1 cancelado pelo PDV: não entregue.").arg(orderText)});
     if (m_report)
-        m_report(QStringLiteral("Preparo: pedido %1 retirado da tela: o PDV não realizou a venda.").arg(pedido));
-    m_pedidos.erase(o);
+        m_report(QStringLiteral("Preparo: pedido %1 retirado da tela: o PDV não realizou a venda.").arg(orderText));
+    m_orders.erase(o);
     return true;
 }
 
@@ -227,7 +227,7 @@ QStringList Kitchen::notices() const
 {
     const QDateTime limit = m_clock().addSecs(-kNoticeSeconds);
     QStringList n;
-    for (const Notice &a : m_avisos)
+    for (const Notice &a : m_notices)
         if (a.when >= limit)
             n << a.text;
     return n;
@@ -266,8 +266,8 @@ bool Kitchen::loadFruitNames()
 void Kitchen::nameFruits(KitchenOrder &o) const
 {
     // A fruit kept without its name shows its code: the catalogue names it.
-    for (KitchenUnit &u : o.unidades)
-        for (QString &f : u.frutas)
+    for (KitchenUnit &u : o.units)
+        for (QString &f : u.fruits)
             if (const auto n = m_fruitNames.constFind(f); n != m_fruitNames.cend())
                 f = *n;
 }
@@ -276,25 +276,25 @@ void Kitchen::applyState(const PrepSnapshot &s, bool announce)
 {
     if (announce) {
         QList<ReadyOrder> fresh;
-        for (const ReadyOrder &r : s.prontos) {
-            const auto o = m_estado.prontos.constFind(r.chave);
-            if (o == m_estado.prontos.cend() || o->seq != r.seq)
+        for (const ReadyOrder &r : s.ready) {
+            const auto o = m_prep.ready.constFind(r.key);
+            if (o == m_prep.ready.cend() || o->seq != r.seq)
                 fresh.append(r);
         }
         std::sort(fresh.begin(), fresh.end(), [](const ReadyOrder &a, const ReadyOrder &b) { return a.seq < b.seq; });
-        m_estado = s;
+        m_prep = s;
         for (const ReadyOrder &r : fresh)
             Q_EMIT orderReady(r.numero);
         return;
     }
-    m_estado = s;
+    m_prep = s;
 }
 
-Ageing Kitchen::ageing(qint64 segundos) const
+Ageing Kitchen::ageing(qint64 seconds) const
 {
-    if (segundos >= qint64(m_settings.preparoAtraso) * 60)
+    if (seconds >= qint64(m_settings.preparoAtraso) * 60)
         return Ageing::Late;
-    if (segundos >= qint64(m_settings.preparoAlerta) * 60)
+    if (seconds >= qint64(m_settings.preparoAlerta) * 60)
         return Ageing::Alert;
     return Ageing::OnTime;
 }
@@ -303,20 +303,20 @@ QList<KitchenCard> Kitchen::cards() const
 {
     const QDateTime rightNow = m_clock();
     QList<KitchenCard> c;
-    for (const KitchenOrder &o : m_pedidos) {
-        if (m_estado.prontos.contains(o.chave))
+    for (const KitchenOrder &o : m_orders) {
+        if (m_prep.ready.contains(o.key))
             continue;
         KitchenCard k;
-        k.pedido = o;
-        k.riscados = m_estado.riscados.value(o.chave);
-        k.segundos = std::max<qint64>(0, o.quando.secsTo(rightNow));
-        k.idade = ageing(k.segundos);
+        k.order = o;
+        k.struck = m_prep.struck.value(o.key);
+        k.seconds = std::max<qint64>(0, o.quando.secsTo(rightNow));
+        k.ageing = ageing(k.seconds);
         c.append(k);
     }
     std::sort(c.begin(), c.end(), [](const KitchenCard &a, const KitchenCard &b) {
-        if (a.pedido.quando != b.pedido.quando)
-            return a.pedido.quando < b.pedido.quando;
-        return a.pedido.chave < b.pedido.chave;
+        if (a.order.quando != b.order.quando)
+            return a.order.quando < b.order.quando;
+        return a.order.key < b.order.key;
     });
     return c;
 }
@@ -324,8 +324,8 @@ QList<KitchenCard> Kitchen::cards() const
 QList<ReadyOrder> Kitchen::lastReady(int n) const
 {
     QList<ReadyOrder> r;
-    for (const ReadyOrder &p : m_estado.prontos)
-        if (m_pedidos.contains(p.chave))
+    for (const ReadyOrder &p : m_prep.ready)
+        if (m_orders.contains(p.key))
             r.append(p);
     std::sort(r.begin(), r.end(), [](const ReadyOrder &a, const ReadyOrder &b) { return a.seq > b.seq; });
     if (r.size() > n)
@@ -354,7 +354,7 @@ QList<BoardNumber> Kitchen::boardPreparingNumbers() const
     const bool several = severalCounters();
     QList<BoardNumber> n;
     for (const KitchenCard &c : cards())
-        n.append({c.pedido.numero, several ? c.pedido.terminal : QString()});
+        n.append({c.order.numero, several ? c.order.terminal : QString()});
     return n;
 }
 
@@ -363,31 +363,31 @@ QList<BoardNumber> Kitchen::boardReadyNumbers() const
     const QDateTime limit = m_clock().addSecs(-60 * qint64(m_settings.painelPronto));
     QList<BoardNumber> n;
     for (const ReadyOrder &r : lastReady(1000))
-        if (r.prontoEm > limit)
-            n.append({r.numero, counterOf(r.chave)});
+        if (r.readyAt > limit)
+            n.append({r.numero, counterOf(r.key)});
     return n;
 }
 
 bool Kitchen::severalCounters() const
 {
-    if (m_pedidos.isEmpty())
+    if (m_orders.isEmpty())
         return false;
-    const QString first = m_pedidos.cbegin()->terminal;
-    return std::any_of(m_pedidos.cbegin(), m_pedidos.cend(), [&](const KitchenOrder &o) { return o.terminal != first; });
+    const QString first = m_orders.cbegin()->terminal;
+    return std::any_of(m_orders.cbegin(), m_orders.cend(), [&](const KitchenOrder &o) { return o.terminal != first; });
 }
 
 QString Kitchen::counterOf(const QString &key) const
 {
-    return severalCounters() ? m_pedidos.value(key).terminal : QString();
+    return severalCounters() ? m_orders.value(key).terminal : QString();
 }
 
 QString Kitchen::health() const
 {
     QStringList s;
-    if (!m_erroDiario.isEmpty())
-        s << m_erroDiario;
-    if (!m_erroEstado.isEmpty())
-        s << m_erroEstado;
+    if (!m_sourceError.isEmpty())
+        s << m_sourceError;
+    if (!m_stateError.isEmpty())
+        s << m_stateError;
     return s.join(QLatin1Char(' '));
 }
 
@@ -395,15 +395,15 @@ bool Kitchen::act(const std::function<bool(QString *)> &write)
 {
     QString error;
     if (!m_state.isOpen() && !m_state.open(m_clock(), &error)) {
-        m_erroEstado = QStringLiteral("Não foi possível gravar em %1: %2.")
+        m_stateError = QStringLiteral("Não foi possível gravar em %1: %2.")
                            .arg(QDir::toNativeSeparators(m_state.path()), error);
         Q_EMIT changed();
         return false;
     }
     if (!write(&error)) {
-        m_erroEstado = QStringLiteral("Não foi possível gravar em %1: %2.")
+        m_stateError = QStringLiteral("Não foi possível gravar em %1: %2.")
                            .arg(QDir::toNativeSeparators(m_state.path()), error);
-        qCWarning(lcKitchen).noquote() << m_erroEstado;
+        qCWarning(lcKitchen).noquote() << m_stateError;
         Q_EMIT changed();
         return false;
     }
@@ -413,8 +413,8 @@ bool Kitchen::act(const std::function<bool(QString *)> &write)
 
 bool Kitchen::markReady(const QString &key)
 {
-    const auto o = m_pedidos.constFind(key);
-    if (o == m_pedidos.cend() || m_estado.prontos.contains(key))
+    const auto o = m_orders.constFind(key);
+    if (o == m_orders.cend() || m_prep.ready.contains(key))
         return false;
     const int number = o->numero;
     return act([&](QString *e) { return m_state.markReady(key, number, m_clock(), e); });
@@ -423,22 +423,22 @@ bool Kitchen::markReady(const QString &key)
 bool Kitchen::undoLastReady()
 {
     const QList<ReadyOrder> r = lastReady(1);
-    return !r.isEmpty() && recall(r.first().chave);
+    return !r.isEmpty() && recall(r.first().key);
 }
 
 bool Kitchen::recall(const QString &key)
 {
-    if (!m_estado.prontos.contains(key))
+    if (!m_prep.ready.contains(key))
         return false;
     return act([&](QString *e) { return m_state.recall(key, e); });
 }
 
 bool Kitchen::toggleUnit(const QString &key, int position)
 {
-    if (!m_pedidos.contains(key))
+    if (!m_orders.contains(key))
         return false;
-    const bool riscar = !m_estado.riscados.value(key).contains(position);
-    return act([&](QString *e) { return m_state.setStruck(key, position, riscar, m_clock(), e); });
+    const bool strike = !m_prep.struck.value(key).contains(position);
+    return act([&](QString *e) { return m_state.setStruck(key, position, strike, m_clock(), e); });
 }
 
 }  // namespace quorbit

@@ -36,16 +36,16 @@ enum class Ageing { OnTime, Alert, Late };
 // shop has more than one.
 struct BoardNumber {
     int numero = 0;
-    QString caixa;
-    bool operator==(const BoardNumber &o) const { return numero == o.numero && caixa == o.caixa; }
+    QString counter;
+    bool operator==(const BoardNumber &o) const { return numero == o.numero && counter == o.counter; }
 };
 
 // One open order as the screen shows it.
 struct KitchenCard {
-    KitchenOrder pedido;
-    QSet<int> riscados;  // units crossed off, by their position in the sale
-    qint64 segundos = 0; // since the sale was made
-    Ageing idade = Ageing::OnTime;
+    KitchenOrder order;
+    QSet<int> struck;    // units crossed off, by their position in the sale
+    qint64 seconds = 0;  // since the sale was made
+    Ageing ageing = Ageing::OnTime;
 };
 
 class Kitchen : public QObject {
@@ -94,7 +94,7 @@ public:
     // kNoticeSeconds that were already being made: crossed off or ready.
     // One short sentence each, oldest first.
     QStringList notices() const;
-    Ageing ageing(qint64 segundos) const;
+    Ageing ageing(qint64 seconds) const;
     QDateTime now() const { return m_clock(); }
     const KitchenSettings &settings() const { return m_settings; }
 
@@ -137,23 +137,23 @@ private:
     PrepState m_state;
     QFileSystemWatcher m_watcher;
     QTimer m_poll;
-    bool m_pendente = false;
-    bool m_pastaMudou = false;
-    QTimer m_seguir;        // the reads that follow a change seen by the watcher
-    int m_tentativas = 0;
-    bool m_seguindo = false;
-    bool m_carregado = false;
+    bool m_refreshPending = false;
+    bool m_folderChanged = false;
+    QTimer m_followUp;  // the reads that follow a change seen by the watcher
+    int m_followUps = 0;
+    bool m_following = false;
+    bool m_loaded = false;
 
-    QHash<QString, KitchenOrder> m_pedidos;  // every order of the window, ready or not
-    PrepSnapshot m_estado;
-    QString m_erroDiario, m_erroEstado;
-    QString m_saudeRelatada;
-    QString m_esperaRelatada;
+    QHash<QString, KitchenOrder> m_orders;  // every order of the window, ready or not
+    PrepSnapshot m_prep;
+    QString m_sourceError, m_stateError;
+    QString m_reportedHealth;
+    QString m_reportedWaiting;
     struct Notice {
         QDateTime when;
         QString text;
     };
-    QList<Notice> m_avisos;
+    QList<Notice> m_notices;
     QHash<QString, QString> m_fruitNames;  // code -> name
     QString m_fruitsStamp;
     std::function<void(const QString &)> m_report;

@@ -1,23 +1,16 @@
 #include "kitchen/prepstate.h"
 
+#include "pdv/sqldb.h"
+
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
 
-#include <atomic>
 
 namespace quorbit {
 
 namespace {
-
-std::atomic<int> g_estados{0};
-
-QString Texto(const QSqlError &e)
-{
-    const QString s = e.databaseText().isEmpty() ? e.driverText() : e.databaseText();
-    return s.isEmpty() ? e.text() : s;
-}
 
 QString Iso(const QDateTime &d)
 {
@@ -32,40 +25,37 @@ QDateTime DeIso(const QString &s)
 }  // namespace
 
 PrepState::PrepState(QString path)
-    : m_path(std::move(path)), m_conexao(QStringLiteral("quorbit-preparo-estado-%1").arg(++g_estados))
+    : m_path(std::move(path)), m_connection(sqldb::uniqueName(QStringLiteral("quorbit-preparo-estado")))
 {
 }
 
 PrepState::~PrepState()
 {
-    if (QSqlDatabase::contains(m_conexao)) {
-        QSqlDatabase::database(m_conexao, false).close();
-        QSqlDatabase::removeDatabase(m_conexao);
-    }
+    sqldb::close(m_connection);
 }
 
-bool PrepState::exec(const QString &sql, const QVariantList &valores, QString *error)
+bool PrepState::exec(const QString &sql, const QVariantList &values, QString *error)
 {
-    QSqlQuery q(QSqlDatabase::database(m_conexao, false));
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
     q.prepare(sql);
-    for (const QVariant &v : valores)
+    for (const QVariant &v : values)
         q.addBindValue(v);
     if (q.exec())
         return true;
-    *error = Texto(q.lastError());
+    *error = sqldb::errorText(q.lastError());
     return false;
 }
 
 bool PrepState::open(const QDateTime &rightNow, QString *error)
 {
-    if (m_aberto)
+    if (m_open)
         return true;
-    QSqlDatabase db = QSqlDatabase::contains(m_conexao) ? QSqlDatabase::database(m_conexao, false)
-                                                         : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_conexao);
+    QSqlDatabase db = QSqlDatabase::contains(m_connection) ? QSqlDatabase::database(m_connection, false)
+                                                         : QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
     db.setDatabaseName(m_path);
     db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=2000"));
     if (!db.open()) {
-        *error = Texto(db.lastError());
+        *error = sqldb::errorText(db.lastError());
         return false;
     }
     QSqlQuery q(db);
@@ -81,7 +71,7 @@ bool PrepState::open(const QDateTime &rightNow, QString *error)
     };
     for (const QString &sql : steps) {
         if (!q.exec(sql)) {
-            *error = Texto(q.lastError());
+            *error = sqldb::errorText(q.lastError());
             q.exec(QStringLiteral("ROLLBACK"));
             db.close();
             return false;
@@ -90,27 +80,27 @@ bool PrepState::open(const QDateTime &rightNow, QString *error)
     q.prepare(QStringLiteral("INSERT OR IGNORE INTO meta(chave, valor) VALUES('inicio', ?)"));
     q.addBindValue(Iso(rightNow));
     if (!q.exec() || !q.exec(QStringLiteral("COMMIT"))) {
-        *error = Texto(q.lastError());
+        *error = sqldb::errorText(q.lastError());
         q.exec(QStringLiteral("ROLLBACK"));
         db.close();
         return false;
     }
-    m_aberto = true;
+    m_open = true;
     return true;
 }
 
 bool PrepState::load(PrepSnapshot *out, QString *error)
 {
-    if (!m_aberto) {
+    if (!m_open) {
         *error = QStringLiteral("o estado do preparo não está aberto");
         return false;
     }
-    QSqlDatabase db = QSqlDatabase::database(m_conexao, false);
+    QSqlDatabase db = QSqlDatabase::database(m_connection, false);
     QSqlQuery q(db);
     q.setForwardOnly(true);
     PrepSnapshot s;
     auto failure = [&] {
-        *error = Texto(q.lastError());
+        *error = sqldb::errorText(q.lastError());
         q.finish();
         q.exec(QStringLiteral("COMMIT"));
         return false;
@@ -120,17 +110,17 @@ bool PrepState::load(PrepSnapshot *out, QString *error)
     if (!q.exec(QStringLiteral("SELECT valor FROM meta WHERE chave = 'inicio'")))
         return failure();
     if (q.next())
-        s.inicio = DeIso(q.value(0).toString());
+        s.firstStart = DeIso(q.value(0).toString());
     if (!q.exec(QStringLiteral("SELECT chave, numero, pronto_em, seq FROM prontos")))
         return failure();
     while (q.next()) {
         ReadyOrder r{q.value(0).toString(), q.value(1).toInt(), DeIso(q.value(2).toString()), q.value(3).toLongLong()};
-        s.prontos.insert(r.chave, r);
+        s.ready.insert(r.key, r);
     }
     if (!q.exec(QStringLiteral("SELECT chave, ordem FROM riscados")))
         return failure();
     while (q.next())
-        s.riscados[q.value(0).toString()].insert(q.value(1).toInt());
+        s.struck[q.value(0).toString()].insert(q.value(1).toInt());
     q.finish();
     q.exec(QStringLiteral("COMMIT"));
     *out = s;
@@ -149,9 +139,9 @@ bool PrepState::recall(const QString &key, QString *error)
     return exec(QStringLiteral("DELETE FROM prontos WHERE chave = ?"), {key}, error);
 }
 
-bool PrepState::setStruck(const QString &key, int position, bool riscado, const QDateTime &when, QString *error)
+bool PrepState::setStruck(const QString &key, int position, bool struck, const QDateTime &when, QString *error)
 {
-    if (riscado)
+    if (struck)
         return exec(QStringLiteral("INSERT OR REPLACE INTO riscados(chave, ordem, em) VALUES(?, ?, ?)"),
                     {key, position, Iso(when)}, error);
     return exec(QStringLiteral("DELETE FROM riscados WHERE chave = ? AND ordem = ?"), {key, position}, error);

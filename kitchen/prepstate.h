@@ -14,16 +14,16 @@
 namespace quorbit {
 
 struct ReadyOrder {
-    QString chave;
+    QString key;
     int numero = 0;
-    QDateTime prontoEm;
+    QDateTime readyAt;
     qint64 seq = 0;  // the order of the markings, most recent highest
 };
 
 struct PrepSnapshot {
-    QDateTime inicio;                     // the first start of a preparation screen on this folder
-    QHash<QString, ReadyOrder> prontos;   // by order key
-    QHash<QString, QSet<int>> riscados;   // order key -> units crossed off (the journal's positions)
+    QDateTime firstStart;              // the first start of a preparation screen on this folder
+    QHash<QString, ReadyOrder> ready;  // by order key
+    QHash<QString, QSet<int>> struck;  // order key -> units crossed off (the journal's positions)
 };
 
 class PrepState {
@@ -38,23 +38,23 @@ public:
     // Opens (or creates) the file; the first opening records `agora` as the
     // start: sales made before it never become cards. False with the reason.
     bool open(const QDateTime &rightNow, QString *error);
-    bool isOpen() const { return m_aberto; }
+    bool isOpen() const { return m_open; }
     bool load(PrepSnapshot *out, QString *error);
 
     bool markReady(const QString &key, int number, const QDateTime &when, QString *error);
     bool recall(const QString &key, QString *error);
-    bool setStruck(const QString &key, int position, bool riscado, const QDateTime &when, QString *error);
+    bool setStruck(const QString &key, int position, bool struck, const QDateTime &when, QString *error);
     // Forgets what is older than `limite` (orders long gone).
     bool prune(const QDateTime &limit, QString *error);
 
     QString path() const { return m_path; }
 
 private:
-    bool exec(const QString &sql, const QVariantList &valores, QString *error);
+    bool exec(const QString &sql, const QVariantList &values, QString *error);
 
     QString m_path;
-    QString m_conexao;
-    bool m_aberto = false;
+    QString m_connection;
+    bool m_open = false;
 };
 
 }  // namespace quorbit

@@ -32,17 +32,17 @@ namespace {
 void splitCoded(const QString &item, QString *code, QString *shownName)
 {
     const QString s = item.trimmed();
-    const qsizetype primeiro = s.indexOf(QLatin1Char(' '));
-    if (primeiro < 0) {
+    const qsizetype space = s.indexOf(QLatin1Char(' '));
+    if (space < 0) {
         *code = s;
         *shownName = QString();
         return;
     }
-    *code = s.left(primeiro);
-    QString rest = s.mid(primeiro + 1).trimmed();
+    *code = s.left(space);
+    QString rest = s.mid(space + 1).trimmed();
     const qsizetype last = rest.lastIndexOf(QLatin1Char(' '));
-    double preco = 0;
-    if (last > 0 && ParseAmount(rest.mid(last + 1), &preco))
+    double price = 0;
+    if (last > 0 && ParseAmount(rest.mid(last + 1), &price))
         rest.truncate(last);
     *shownName = rest.trimmed();
 }
@@ -70,21 +70,21 @@ KitchenUnit unitOfLine(int position, const QString &code, int drinkClass, const 
                        const QString &fruits, const QString &extras)
 {
     KitchenUnit u;
-    u.ordem = position;
+    u.position = position;
     u.codigo = code;
     u.classe = drinkClass;
-    u.produto = shownName.trimmed().isEmpty() ? code : shownName.trimmed();
+    u.product = shownName.trimmed().isEmpty() ? code : shownName.trimmed();
     if (size == QLatin1String("M") || size == QLatin1String("G"))
         u.tamanho = size;
-    const QString escolha = friendlyCaption(code);
-    if (!escolha.isEmpty() && escolha.compare(u.produto, Qt::CaseInsensitive) != 0)
-        u.escolha = escolha;
-    u.preparo = needsPreparation(drinkClass);
+    const QString choiceText = friendlyCaption(code);
+    if (!choiceText.isEmpty() && choiceText.compare(u.product, Qt::CaseInsensitive) != 0)
+        u.choice = choiceText;
+    u.needsPreparing = needsPreparation(drinkClass);
 
     for (const QString &f : fruits.split(QLatin1Char('|'), Qt::SkipEmptyParts)) {
         QString c, n;
         splitCoded(f, &c, &n);
-        u.frutas.append(n.isEmpty() ? c : n);
+        u.fruits.append(n.isEmpty() ? c : n);
     }
     QList<std::pair<int, QString>> options;
     for (const QString &e : extras.split(QLatin1Char('|'), Qt::SkipEmptyParts)) {
@@ -99,31 +99,31 @@ KitchenUnit unitOfLine(int position, const QString &code, int drinkClass, const 
     }
     std::stable_sort(options.begin(), options.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
     for (const auto &o : options)
-        u.opcoes.append(o.second);
+        u.options.append(o.second);
     return u;
 }
 
-void sortUnits(QList<KitchenUnit> &unidades)
+void sortUnits(QList<KitchenUnit> &units)
 {
-    std::stable_sort(unidades.begin(), unidades.end(), [](const KitchenUnit &a, const KitchenUnit &b) {
-        if (a.preparo != b.preparo)
-            return a.preparo;
-        return a.ordem < b.ordem;
+    std::stable_sort(units.begin(), units.end(), [](const KitchenUnit &a, const KitchenUnit &b) {
+        if (a.needsPreparing != b.needsPreparing)
+            return a.needsPreparing;
+        return a.position < b.position;
     });
 }
 
 QString unitText(const KitchenUnit &u)
 {
-    QString s = u.tamanho.isEmpty() ? u.produto : u.tamanho + QLatin1Char(' ') + u.produto;
-    if (!u.escolha.isEmpty())
-        s += QStringLiteral(" - ") + u.escolha;
+    QString s = u.tamanho.isEmpty() ? u.product : u.tamanho + QLatin1Char(' ') + u.product;
+    if (!u.choice.isEmpty())
+        s += QStringLiteral(" - ") + u.choice;
     QStringList parts;
-    if (!u.frutas.isEmpty())
-        parts << u.frutas.join(QStringLiteral(", "));
+    if (!u.fruits.isEmpty())
+        parts << u.fruits.join(QStringLiteral(", "));
     if (!u.extras.isEmpty())
         parts << QStringLiteral("+ ") + u.extras.join(QStringLiteral(", + "));
-    if (!u.opcoes.isEmpty())
-        parts << u.opcoes.join(QStringLiteral(", "));
+    if (!u.options.isEmpty())
+        parts << u.options.join(QStringLiteral(", "));
     if (!parts.isEmpty())
         s += QStringLiteral(": ") + parts.join(QStringLiteral("; "));
     return s;

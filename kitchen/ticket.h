@@ -10,26 +10,26 @@
 namespace quorbit {
 
 struct KitchenUnit {
-    int ordem = 0;         // the unit's position in the sale, as the journal keeps it
+    int position = 0;  // the unit's position in the sale, as the journal keeps it
     QString codigo;
     int classe = 0;
-    QString tamanho;       // "M", "G" or empty (one size only)
-    QString produto;       // "Morango com Leite", "Waffle Tradicional", "Cappuccino"
-    QString escolha;       // a waffle's filling, a coffee's kind; empty for the rest
-    QStringList frutas;    // names
-    QStringList extras;    // names of the extras chosen (granola, extra fruit...)
-    QStringList opcoes;    // the drink form's options: base, complement, sweetening, honey, milkshake
-    bool preparo = true;   // false: handed over as it is (snacks, ready drinks)
+    QString tamanho;             // "M", "G" or empty (one size only)
+    QString product;             // "Morango com Leite", "Waffle Tradicional", "Cappuccino"
+    QString choice;              // a waffle's filling, a coffee's kind; empty for the rest
+    QStringList fruits;          // names
+    QStringList extras;          // names of the extras chosen (granola, extra fruit...)
+    QStringList options;         // the drink form's options: base, complement, sweetening, honey, milkshake
+    bool needsPreparing = true;  // false: handed over as it is (snacks, ready drinks)
 };
 
 struct KitchenOrder {
-    QString chave;          // the sale's identity: "yyyy-MM-dd HH:mm:ss #numero", and " caixa-1" from the central server
-    qint64 id = 0;          // its journal row or server event (a reading position, not an identity)
+    QString key;    // the sale's identity: "yyyy-MM-dd HH:mm:ss #numero", and " caixa-1" from the central server
+    qint64 id = 0;  // its journal row or server event (a reading position, not an identity)
     int numero = 0;
-    QString terminal;       // the counter that sold it (central server); empty: the journal beside the screen
+    QString terminal;  // the counter that sold it (central server); empty: the journal beside the screen
     QDateTime quando;
-    QString cliente;        // first name, "Delivery", or empty
-    QList<KitchenUnit> unidades;  // to prepare first, then the rest, each in sale order
+    QString customer;          // first name, "Delivery", or empty
+    QList<KitchenUnit> units;  // to prepare first, then the rest, each in sale order
 };
 
 // The classes handed over without preparation.
@@ -39,14 +39,14 @@ QString firstName(const QString &shownName);
 // The order's identity. Orders of several counters (read from the central
 // server) carry the counter's name: two counters both make sale 12 in the
 // same second.
-QString orderKey(const QDateTime &quando, int numero, const QString &terminal = QString());
+QString orderKey(const QDateTime &when, int number, const QString &terminal = QString());
 
-// One unit of the journal's "itens" table. frutas: "FRUTA001 Morango|...";
+// One unit of the journal's "itens" table. fruits: "FRUTA001 Morango|...";
 // extras: "CSE004 Fruta extra 3,00|CSEB01 Leite 0,00|...".
-KitchenUnit unitOfLine(int ordem, const QString &codigo, int classe, const QString &nome, const QString &tamanho,
-                       const QString &frutas, const QString &extras);
+KitchenUnit unitOfLine(int position, const QString &code, int drinkClass, const QString &shownName, const QString &size,
+                       const QString &fruits, const QString &extras);
 // The units in reading order: those to prepare first, then the others.
-void sortUnits(QList<KitchenUnit> &unidades);
+void sortUnits(QList<KitchenUnit> &units);
 // The unit as one line of text, for logs and lists: "G Morango com Leite: Morango, Banana; + Granola; Leite, Açúcar".
 QString unitText(const KitchenUnit &u);
 

@@ -6,6 +6,7 @@
 #include "core/context.h"
 #include "core/textfile.h"
 #include "pdv/logging.h"
+#include "pdv/sqldb.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,7 +22,6 @@
 #include <QVariant>
 
 #include <algorithm>
-#include <atomic>
 
 namespace quorbit {
 
@@ -74,10 +74,7 @@ QString Motivo(const QSqlError &e, const QString &path)
 
 QString Texto(const QSqlError &e)
 {
-    QString s = e.driverText();
-    if (!e.databaseText().isEmpty())
-        s += (s.isEmpty() ? QString() : QStringLiteral(": ")) + e.databaseText();
-    return s.isEmpty() ? e.text() : s;
+    return sqldb::errorText(e);
 }
 
 // A text of a NOT NULL column: an empty text, never NULL.
@@ -163,8 +160,6 @@ QString CsvCampo(QString s)
         return QLatin1Char('"') + s.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
     return s;
 }
-
-std::atomic<int> g_conexoes{0};
 
 // Every write transaction takes the write lock at its start, waiting for it
 // up to the busy timeout. A deferred one that reads first (the sale already
@@ -331,7 +326,7 @@ bool eventOfCommand(int kind, const QString &textLine, const QDateTime &when, Jo
 Journal::Journal(QString path, Report log, Report notify)
     : m_path(std::move(path)), m_log(std::move(log)), m_notify(std::move(notify))
 {
-    m_connection = QStringLiteral("quorbit-diario-%1").arg(++g_conexoes);
+    m_connection = sqldb::uniqueName(QStringLiteral("quorbit-diario"));
 }
 
 Journal::~Journal()
@@ -341,13 +336,7 @@ Journal::~Journal()
 
 void Journal::close()
 {
-    if (QSqlDatabase::contains(m_connection)) {
-        {
-            QSqlDatabase db = QSqlDatabase::database(m_connection, false);
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(m_connection);
-    }
+    sqldb::close(m_connection);
     m_open = false;
 }
 
@@ -402,28 +391,24 @@ QString Journal::openOnce(const QDateTime &now, bool *damaged)
     QString error = checkVersion(damaged);
     if (!error.isEmpty())
         return error;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(kDriver, m_connection);
-        db.setDatabaseName(m_path);
-        // Another program holding the file must not hold up a sale for long.
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=200"));
-        if (!db.open()) {
-            error = Texto(db.lastError());
-            m_reason = Motivo(db.lastError(), m_path);
-            *damaged = Danificado(db.lastError());
-        } else {
-            QSqlQuery q(db);
-            if (!q.exec(QStringLiteral("PRAGMA journal_mode=WAL")) || !q.next()) {
-                error = Texto(q.lastError());
-                m_reason = Motivo(q.lastError(), m_path);
-                *damaged = Danificado(q.lastError());
-            } else if (q.value(0).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0) {
-                error = QStringLiteral("o modo WAL não pôde ser ativado");
-                m_reason = QStringLiteral("o modo de gravação segura (WAL) não pôde ser ativado");
-            } else if (!q.exec(QStringLiteral("PRAGMA synchronous=FULL"))) {
-                error = Texto(q.lastError());
-                m_reason = Motivo(q.lastError(), m_path);
-            }
+    // Another program holding the file must not hold up a sale for long.
+    QSqlError openError;
+    if (!sqldb::open(kDriver, m_connection, m_path, QStringLiteral("QSQLITE_BUSY_TIMEOUT=200"), &openError)) {
+        error = Texto(openError);
+        m_reason = Motivo(openError, m_path);
+        *damaged = Danificado(openError);
+    } else {
+        QSqlQuery q(QSqlDatabase::database(m_connection, false));
+        if (!q.exec(QStringLiteral("PRAGMA journal_mode=WAL")) || !q.next()) {
+            error = Texto(q.lastError());
+            m_reason = Motivo(q.lastError(), m_path);
+            *damaged = Danificado(q.lastError());
+        } else if (q.value(0).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0) {
+            error = QStringLiteral("o modo WAL não pôde ser ativado");
+            m_reason = QStringLiteral("o modo de gravação segura (WAL) não pôde ser ativado");
+        } else if (!q.exec(QStringLiteral("PRAGMA synchronous=FULL"))) {
+            error = Texto(q.lastError());
+            m_reason = Motivo(q.lastError(), m_path);
         }
     }
     if (error.isEmpty())
@@ -458,10 +443,9 @@ QString Journal::migrate(const QDateTime &now, bool *damaged)
     if (version < SchemaVersion) {
         if (!q.exec(kBeginWrite))
             return failure(q.lastError());
-        for (int step = version + 1; step <= SchemaVersion; ++step)
-            for (const QString &sql : Passos().at(step - 1))
-                if (!q.exec(sql))
-                    return failure(q.lastError());
+        QSqlError stepError;
+        if (!sqldb::runSteps(q, Passos(), version, SchemaVersion, &stepError))
+            return failure(stepError);
         if (version == 0) {
             q.prepare(QStringLiteral("INSERT INTO meta(chave, valor) VALUES('inicio', ?)"));
             q.addBindValue(now.toString(Qt::ISODate));
@@ -593,12 +577,9 @@ QString Journal::checkVersion(bool *damaged)
     const QString name = m_connection + QStringLiteral("-versao");
     QString error;
     int version = 0;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(kDriver, name);
-        db.setDatabaseName(m_path);
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=200"));
-        if (db.open()) {
-            QSqlQuery q(db);
+    if (sqldb::open(kDriver, name, m_path, QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=200"), nullptr)) {
+        {
+            QSqlQuery q(QSqlDatabase::database(name, false));
             const bool readBack = q.exec(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'esquema'"));
             if (!readBack) {
                 if (Danificado(q.lastError())) {
@@ -610,9 +591,8 @@ QString Journal::checkVersion(bool *damaged)
                 version = q.value(0).toInt();
             }
         }
-        db.close();
+        sqldb::close(name);
     }
-    QSqlDatabase::removeDatabase(name);
     if (error.isEmpty() && version > SchemaVersion)
         error = newerVersion(version);
     return error;
@@ -1172,7 +1152,7 @@ QString exportDaySummary(Context &t, const DaySummary &s)
 
 QString renewJournalIdentity(const QString &file)
 {
-    const QString name = QStringLiteral("quorbit-diario-%1").arg(++g_conexoes);
+    const QString name = sqldb::uniqueName(QStringLiteral("quorbit-diario"));
     QString error;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(kDriver, name);

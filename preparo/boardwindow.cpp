@@ -19,11 +19,11 @@ QString numbers(const QList<BoardNumber> &n)
     QStringList s;
     bool named = false;
     for (const BoardNumber &x : n) {
-        named = named || !x.caixa.isEmpty();
-        s << (x.caixa.isEmpty() ? QString::number(x.numero)
+        named = named || !x.counter.isEmpty();
+        s << (x.counter.isEmpty() ? QString::number(x.numero)
                                 : QStringLiteral("%1<span style='font-size:40%'>&nbsp;%2</span>")
                                       .arg(x.numero)
-                                      .arg(x.caixa.toHtmlEscaped()));
+                                      .arg(x.counter.toHtmlEscaped()));
     }
     return named ? QStringLiteral("<p>") + s.join(QStringLiteral(" &nbsp; ")) + QStringLiteral("</p>")
                  : s.join(QStringLiteral("   "));
@@ -49,18 +49,18 @@ BoardWindow::BoardWindow(Kitchen &kitchen, Chime &chime, QWidget *parent)
         "#lblSaude { background: #b3261e; color: white; font-size: 14pt; padding: 6px; }"));
     auto *v = new QVBoxLayout(this);
     v->setContentsMargins(0, 0, 0, 0);
-    m_banda = new QLabel(this);
-    m_banda->setObjectName(QStringLiteral("lblSaude"));
-    m_banda->setWordWrap(true);
-    m_banda->hide();
-    v->addWidget(m_banda);
-    auto *colunas = new QHBoxLayout;
-    colunas->setContentsMargins(24, 24, 24, 24);
-    colunas->setSpacing(24);
-    auto coluna = [&](const QString &titulo, const QString &nomeTitulo, const QString &shownName) {
+    m_band = new QLabel(this);
+    m_band->setObjectName(QStringLiteral("lblSaude"));
+    m_band->setWordWrap(true);
+    m_band->hide();
+    v->addWidget(m_band);
+    auto *columns = new QHBoxLayout;
+    columns->setContentsMargins(24, 24, 24, 24);
+    columns->setSpacing(24);
+    auto column = [&](const QString &title, const QString &titleName, const QString &shownName) {
         auto *c = new QVBoxLayout;
-        auto *t = new QLabel(titulo, this);
-        t->setObjectName(nomeTitulo);
+        auto *t = new QLabel(title, this);
+        t->setObjectName(titleName);
         t->setProperty("papel", QStringLiteral("titulo"));
         t->setAlignment(Qt::AlignCenter);
         auto *n = new QLabel(this);
@@ -69,35 +69,35 @@ BoardWindow::BoardWindow(Kitchen &kitchen, Chime &chime, QWidget *parent)
         n->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
         c->addWidget(t);
         c->addWidget(n, 1);
-        colunas->addLayout(c, 1);
+        columns->addLayout(c, 1);
         return n;
     };
-    m_preparando = coluna(QStringLiteral("Preparando"), QStringLiteral("lblTituloPreparando"),
+    m_preparing = column(QStringLiteral("Preparando"), QStringLiteral("lblTituloPreparando"),
                           QStringLiteral("painelPreparando"));
-    m_pronto = coluna(QStringLiteral("Pronto"), QStringLiteral("lblTituloPronto"), QStringLiteral("painelPronto"));
-    v->addLayout(colunas, 1);
+    m_ready = column(QStringLiteral("Pronto"), QStringLiteral("lblTituloPronto"), QStringLiteral("painelPronto"));
+    v->addLayout(columns, 1);
 
     connect(&m_kitchen, &Kitchen::changed, this, &BoardWindow::rebuild);
     connect(&m_kitchen, &Kitchen::orderReady, this, [this](int) { m_chime.play(); });
     // Ready numbers leave the board on time even when nothing else changes.
-    m_relogio = new QTimer(this);
-    m_relogio->setInterval(1000);
-    connect(m_relogio, &QTimer::timeout, this, &BoardWindow::rebuild);
-    m_relogio->start();
+    m_clock = new QTimer(this);
+    m_clock->setInterval(1000);
+    connect(m_clock, &QTimer::timeout, this, &BoardWindow::rebuild);
+    m_clock->start();
     rebuild();
 }
 
 void BoardWindow::rebuild()
 {
-    const QString preparando = numbers(m_kitchen.boardPreparingNumbers());
-    const QString pronto = numbers(m_kitchen.boardReadyNumbers());
-    if (m_preparando->text() != preparando)
-        m_preparando->setText(preparando);
-    if (m_pronto->text() != pronto)
-        m_pronto->setText(pronto);
+    const QString preparing = numbers(m_kitchen.boardPreparingNumbers());
+    const QString ready = numbers(m_kitchen.boardReadyNumbers());
+    if (m_preparing->text() != preparing)
+        m_preparing->setText(preparing);
+    if (m_ready->text() != ready)
+        m_ready->setText(ready);
     const QString health = m_kitchen.health();
-    m_banda->setText(health);
-    m_banda->setVisible(!health.isEmpty());
+    m_band->setText(health);
+    m_band->setVisible(!health.isEmpty());
 }
 
 }  // namespace quorbit::preparo

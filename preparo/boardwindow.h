@@ -25,10 +25,10 @@ public:
 private:
     Kitchen &m_kitchen;
     Chime &m_chime;
-    QLabel *m_banda = nullptr;
-    QLabel *m_preparando = nullptr;
-    QLabel *m_pronto = nullptr;
-    QTimer *m_relogio = nullptr;
+    QLabel *m_band = nullptr;
+    QLabel *m_preparing = nullptr;
+    QLabel *m_ready = nullptr;
+    QTimer *m_clock = nullptr;
 };
 
 }  // namespace preparo

@@ -14,24 +14,24 @@ Chime::Chime(QObject *parent) : QObject(parent)
 #ifdef QUORBIT_HAS_MULTIMEDIA
     // QUORBIT_SEM_SOM=1 keeps the board silent (tests, a shop that wants no sound).
     if (!qEnvironmentVariableIsSet("QUORBIT_SEM_SOM") && !QMediaDevices::audioOutputs().isEmpty()) {
-        m_efeito = new QSoundEffect(this);
-        m_efeito->setSource(QUrl(QStringLiteral("qrc:/preparo/chime.wav")));
-        m_efeito->setVolume(0.8f);
+        m_effect = new QSoundEffect(this);
+        m_effect->setSource(QUrl(QStringLiteral("qrc:/preparo/chime.wav")));
+        m_effect->setVolume(0.8f);
     }
 #endif
 }
 
 bool Chime::audible() const
 {
-    return m_efeito != nullptr;
+    return m_effect != nullptr;
 }
 
 void Chime::play()
 {
     ++m_plays;
 #ifdef QUORBIT_HAS_MULTIMEDIA
-    if (m_efeito)
-        m_efeito->play();
+    if (m_effect)
+        m_effect->play();
 #endif
 }
 

@@ -18,7 +18,7 @@ public:
     bool audible() const;
 
 private:
-    QSoundEffect *m_efeito = nullptr;
+    QSoundEffect *m_effect = nullptr;
     int m_plays = 0;
 };
 

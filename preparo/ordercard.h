@@ -44,16 +44,16 @@ class OrderCard : public QFrame {
 public:
     explicit OrderCard(const KitchenCard &card, QWidget *parent = nullptr);
 
-    void setCard(const KitchenCard &card, int pos, bool escolhido);
+    void setCard(const KitchenCard &card, int pos, bool chosen);
     // Only the time and the border (the one-second tick).
-    void tick(qint64 segundos, Ageing age);
-    const QString &chave() const { return m_card.pedido.chave; }
-    int numero() const { return m_card.pedido.numero; }
-    static QString elapsedText(qint64 segundos);
+    void tick(qint64 seconds, Ageing age);
+    const QString &key() const { return m_card.order.key; }
+    int numero() const { return m_card.order.numero; }
+    static QString elapsedText(qint64 seconds);
 
 Q_SIGNALS:
-    void readyRequested(const QString &chave);
-    void unitTapped(const QString &chave, int ordem);
+    void readyRequested(const QString &key);
+    void unitTapped(const QString &key, int position);
     void firstPainted(int numero);
 
 protected:
@@ -64,19 +64,19 @@ private:
     void applyStyle();
 
     KitchenCard m_card;
-    int m_posicao = 0;
-    bool m_escolhido = false;
-    bool m_pintado = false;
-    TapArea *m_cabecalho = nullptr;
-    QLabel *m_posicaoLbl = nullptr;
-    QLabel *m_numero = nullptr;
-    QLabel *m_caixa = nullptr;
-    QLabel *m_tempo = nullptr;
-    QLabel *m_cliente = nullptr;
-    QVBoxLayout *m_unidades = nullptr;
+    int m_position = 0;
+    bool m_chosen = false;
+    bool m_painted = false;
+    TapArea *m_header = nullptr;
+    QLabel *m_positionLabel = nullptr;
+    QLabel *m_number = nullptr;
+    QLabel *m_counter = nullptr;
+    QLabel *m_elapsed = nullptr;
+    QLabel *m_customer = nullptr;
+    QVBoxLayout *m_units = nullptr;
     QList<TapLabel *> m_labels;
-    QLabel *m_separador = nullptr;
-    QPushButton *m_pronto = nullptr;
+    QLabel *m_separator = nullptr;
+    QPushButton *m_ready = nullptr;
 };
 
 }  // namespace quorbit::preparo

@@ -41,21 +41,21 @@ struct Arguments {
     const QCommandLineOption data{QStringLiteral("data"),
                                   QStringLiteral("Pasta de dados (padrão: quorbit_module ao lado do programa)."),
                                   QStringLiteral("pasta")};
-    const QCommandLineOption painel{QStringLiteral("painel"),
+    const QCommandLineOption boardOnly{QStringLiteral("painel"),
                                     QStringLiteral("Mostra só o painel de pedidos prontos.")};
-    const QCommandLineOption ambos{QStringLiteral("ambos"),
+    const QCommandLineOption both{QStringLiteral("ambos"),
                                    QStringLiteral("Mostra a tela de preparo e o painel (na segunda tela, se houver).")};
-    const QCommandLineOption telaCheia{QStringLiteral("tela-cheia"), QStringLiteral("Janelas em tela cheia.")};
-    const QCommandLineOption medir{QStringLiteral("medir"),
+    const QCommandLineOption fullScreen{QStringLiteral("tela-cheia"), QStringLiteral("Janelas em tela cheia.")};
+    const QCommandLineOption measure{QStringLiteral("medir"),
                                    QStringLiteral("Escreve \"PINTADO <pedido> <ns>\" quando um cartão é desenhado.")};
-    const QCommandLineOption autoPronto{QStringLiteral("auto-pronto"),
+    const QCommandLineOption autoReady{QStringLiteral("auto-pronto"),
                                         QStringLiteral("Marca o pedido mais antigo como pronto a cada <ms> (testes)."),
                                         QStringLiteral("ms")};
     Arguments()
     {
         p.setApplicationDescription(QStringLiteral("Tela de preparo e painel de pedidos prontos."));
         p.addHelpOption();
-        p.addOptions({data, painel, ambos, telaCheia, medir, autoPronto});
+        p.addOptions({data, boardOnly, both, fullScreen, measure, autoReady});
     }
 };
 
@@ -85,8 +85,8 @@ int runApplication(int argc, char **argv)
 
     Arguments args;
     QCommandLineParser &p = args.p;
-    const QCommandLineOption &data = args.data, &painel = args.painel, &ambos = args.ambos,
-                             &telaCheia = args.telaCheia, &medir = args.medir, &autoPronto = args.autoPronto;
+    const QCommandLineOption &data = args.data, &boardOnly = args.boardOnly, &both = args.both,
+                             &fullScreen = args.fullScreen, &measure = args.measure, &autoReady = args.autoReady;
     p.process(app);
 
     const QString installed = installedDataDir(QCoreApplication::applicationDirPath());
@@ -123,44 +123,44 @@ int runApplication(int argc, char **argv)
     kitchen.start();
 
     Chime chime;
-    std::unique_ptr<PreparoWindow> tela;
-    std::unique_ptr<BoardWindow> quadro;
-    auto mostrar = [&](QWidget *w, int screenIndex, QSize size) {
-        const QList<QScreen *> telas = QGuiApplication::screens();
-        if (screenIndex < telas.size() && screenIndex > 0)
-            w->move(telas[screenIndex]->geometry().topLeft());
+    std::unique_ptr<PreparoWindow> prepWindow;
+    std::unique_ptr<BoardWindow> board;
+    auto place = [&](QWidget *w, int screenIndex, QSize size) {
+        const QList<QScreen *> screens = QGuiApplication::screens();
+        if (screenIndex < screens.size() && screenIndex > 0)
+            w->move(screens[screenIndex]->geometry().topLeft());
         w->resize(size);
-        if (p.isSet(telaCheia))
+        if (p.isSet(fullScreen))
             w->showFullScreen();
         else
             w->show();
     };
-    if (!p.isSet(painel) || p.isSet(ambos)) {
-        tela = std::make_unique<PreparoWindow>(kitchen);
-        if (p.isSet(medir))
-            QObject::connect(tela.get(), &PreparoWindow::cardPainted, [](int number) {
+    if (!p.isSet(boardOnly) || p.isSet(both)) {
+        prepWindow = std::make_unique<PreparoWindow>(kitchen);
+        if (p.isSet(measure))
+            QObject::connect(prepWindow.get(), &PreparoWindow::cardPainted, [](int number) {
                 std::printf("PINTADO %d %lld\n", number, static_cast<long long>(steadyNanoseconds()));
                 std::fflush(stdout);
             });
-        mostrar(tela.get(), 0, QSize(1280, 720));
+        place(prepWindow.get(), 0, QSize(1280, 720));
     }
-    if (p.isSet(painel) || p.isSet(ambos)) {
-        quadro = std::make_unique<BoardWindow>(kitchen, chime);
+    if (p.isSet(boardOnly) || p.isSet(both)) {
+        board = std::make_unique<BoardWindow>(kitchen, chime);
 #ifndef QUORBIT_HAS_MULTIMEDIA
         log.log(QStringLiteral("Painel de prontos sem som: esta versão foi feita sem o Qt Multimedia."));
 #endif
-        mostrar(quadro.get(), p.isSet(ambos) ? 1 : 0, QSize(1024, 640));
+        place(board.get(), p.isSet(both) ? 1 : 0, QSize(1024, 640));
     }
 
-    QTimer automatico;
-    if (p.isSet(autoPronto)) {
-        automatico.setInterval(std::max(10, p.value(autoPronto).toInt()));
-        QObject::connect(&automatico, &QTimer::timeout, &kitchen, [&kitchen] {
+    QTimer autoReadyTimer;
+    if (p.isSet(autoReady)) {
+        autoReadyTimer.setInterval(std::max(10, p.value(autoReady).toInt()));
+        QObject::connect(&autoReadyTimer, &QTimer::timeout, &kitchen, [&kitchen] {
             const QList<KitchenCard> c = kitchen.cards();
             if (!c.isEmpty())
-                kitchen.markReady(c.first().pedido.chave);
+                kitchen.markReady(c.first().order.key);
         });
-        automatico.start();
+        autoReadyTimer.start();
     }
     QTimer::singleShot(0, &service, [&service] { service.ready(QStringLiteral("Tela de preparo")); });
     QObject::connect(&app, &QCoreApplication::aboutToQuit, &service, &ServiceNotifier::stopping);

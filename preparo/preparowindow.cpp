@@ -79,66 +79,66 @@ PreparoWindow::PreparoWindow(Kitchen &kitchen, QWidget *parent) : QWidget(parent
     auto *v = new QVBoxLayout(this);
     v->setContentsMargins(0, 0, 0, 0);
     v->setSpacing(0);
-    m_banda = new QLabel(this);
-    m_banda->setObjectName(QStringLiteral("lblSaude"));
-    m_banda->setWordWrap(true);
-    m_banda->hide();
-    v->addWidget(m_banda);
+    m_band = new QLabel(this);
+    m_band->setObjectName(QStringLiteral("lblSaude"));
+    m_band->setWordWrap(true);
+    m_band->hide();
+    v->addWidget(m_band);
     // Orders the PDV did not make after all, already being made: not to be handed over.
-    m_aviso = new QLabel(this);
-    m_aviso->setObjectName(QStringLiteral("lblAvisoRetirado"));
-    m_aviso->setWordWrap(true);
-    m_aviso->hide();
-    v->addWidget(m_aviso);
+    m_notice = new QLabel(this);
+    m_notice->setObjectName(QStringLiteral("lblAvisoRetirado"));
+    m_notice->setWordWrap(true);
+    m_notice->hide();
+    v->addWidget(m_notice);
 
-    auto *barra = new QHBoxLayout;
-    barra->setContentsMargins(kGap, 8, kGap, 0);
-    auto *titulo = new QLabel(QStringLiteral("Preparo"), this);
-    titulo->setProperty("papel", QStringLiteral("titulo"));
-    m_contagem = new QLabel(this);
-    m_contagem->setObjectName(QStringLiteral("lblContagem"));
-    m_hora = new QLabel(this);
-    m_hora->setObjectName(QStringLiteral("lblHora"));
-    m_mais = new QLabel(this);
-    m_mais->setObjectName(QStringLiteral("lblMaisPedidos"));
-    m_mais->hide();
-    m_ultimos = new QPushButton(QStringLiteral("Últimos prontos"), this);
-    m_ultimos->setObjectName(QStringLiteral("btnUltimosProntos"));
-    m_desfazer = new QPushButton(QStringLiteral("Desfazer"), this);
-    m_desfazer->setObjectName(QStringLiteral("btnDesfazerPronto"));
-    for (QPushButton *b : {m_ultimos, m_desfazer}) {
+    auto *bar = new QHBoxLayout;
+    bar->setContentsMargins(kGap, 8, kGap, 0);
+    auto *title = new QLabel(QStringLiteral("Preparo"), this);
+    title->setProperty("papel", QStringLiteral("titulo"));
+    m_count = new QLabel(this);
+    m_count->setObjectName(QStringLiteral("lblContagem"));
+    m_clockLabel = new QLabel(this);
+    m_clockLabel->setObjectName(QStringLiteral("lblHora"));
+    m_more = new QLabel(this);
+    m_more->setObjectName(QStringLiteral("lblMaisPedidos"));
+    m_more->hide();
+    m_lastReadyButton = new QPushButton(QStringLiteral("Últimos prontos"), this);
+    m_lastReadyButton->setObjectName(QStringLiteral("btnUltimosProntos"));
+    m_undo = new QPushButton(QStringLiteral("Desfazer"), this);
+    m_undo->setObjectName(QStringLiteral("btnDesfazerPronto"));
+    for (QPushButton *b : {m_lastReadyButton, m_undo}) {
         b->setFocusPolicy(Qt::NoFocus);
         b->setMinimumHeight(48);
     }
-    barra->addWidget(titulo);
-    barra->addSpacing(20);
-    barra->addWidget(m_contagem);
-    barra->addSpacing(20);
-    barra->addWidget(m_mais);
-    barra->addStretch(1);
-    barra->addWidget(m_hora);
-    barra->addSpacing(20);
-    barra->addWidget(m_ultimos);
-    barra->addWidget(m_desfazer);
-    v->addLayout(barra);
+    bar->addWidget(title);
+    bar->addSpacing(20);
+    bar->addWidget(m_count);
+    bar->addSpacing(20);
+    bar->addWidget(m_more);
+    bar->addStretch(1);
+    bar->addWidget(m_clockLabel);
+    bar->addSpacing(20);
+    bar->addWidget(m_lastReadyButton);
+    bar->addWidget(m_undo);
+    v->addLayout(bar);
 
     m_area = new QWidget(this);
     m_area->setObjectName(QStringLiteral("areaPedidos"));
     m_area->installEventFilter(new ResizeWatch(this, [this] { layoutCards(); }));
-    m_vazio = new QLabel(m_area);
-    m_vazio->setObjectName(QStringLiteral("lblSemPedidos"));
-    m_vazio->setAlignment(Qt::AlignCenter);
-    m_vazio->setWordWrap(true);
+    m_empty = new QLabel(m_area);
+    m_empty->setObjectName(QStringLiteral("lblSemPedidos"));
+    m_empty->setAlignment(Qt::AlignCenter);
+    m_empty->setWordWrap(true);
     v->addWidget(m_area, 1);
 
-    connect(m_desfazer, &QPushButton::clicked, this, [this] { m_kitchen.undoLastReady(); });
-    connect(m_ultimos, &QPushButton::clicked, this, &PreparoWindow::showReadyList);
+    connect(m_undo, &QPushButton::clicked, this, [this] { m_kitchen.undoLastReady(); });
+    connect(m_lastReadyButton, &QPushButton::clicked, this, &PreparoWindow::showReadyList);
     connect(&m_kitchen, &Kitchen::changed, this, &PreparoWindow::rebuild);
 
-    m_relogio = new QTimer(this);
-    m_relogio->setInterval(1000);
-    connect(m_relogio, &QTimer::timeout, this, &PreparoWindow::tick);
-    m_relogio->start();
+    m_clock = new QTimer(this);
+    m_clock->setInterval(1000);
+    connect(m_clock, &QTimer::timeout, this, &PreparoWindow::tick);
+    m_clock->start();
     rebuild();
 }
 
@@ -147,15 +147,15 @@ void PreparoWindow::rebuild()
     const QList<KitchenCard> cards = m_kitchen.cards();
     QHash<QString, OrderCard *> older;
     older.swap(m_cards);
-    m_ordem.clear();
-    bool escolhidoExiste = false;
+    m_order.clear();
+    bool chosenExists = false;
     for (const KitchenCard &c : cards)
-        escolhidoExiste = escolhidoExiste || c.pedido.chave == m_escolhido;
-    if (!escolhidoExiste)
-        m_escolhido.clear();
+        chosenExists = chosenExists || c.order.key == m_chosen;
+    if (!chosenExists)
+        m_chosen.clear();
     for (int i = 0; i < cards.size(); ++i) {
         const KitchenCard &c = cards[i];
-        OrderCard *card = older.take(c.pedido.chave);
+        OrderCard *card = older.take(c.order.key);
         if (!card) {
             card = new OrderCard(c, m_area);
             connect(card, &OrderCard::readyRequested, this, [this](const QString &keyName) { m_kitchen.markReady(keyName); });
@@ -163,9 +163,9 @@ void PreparoWindow::rebuild()
                     [this](const QString &keyName, int order) { m_kitchen.toggleUnit(keyName, order); });
             connect(card, &OrderCard::firstPainted, this, &PreparoWindow::cardPainted);
         }
-        card->setCard(c, i + 1, c.pedido.chave == m_escolhido);
-        m_cards.insert(c.pedido.chave, card);
-        m_ordem.append(card);
+        card->setCard(c, i + 1, c.order.key == m_chosen);
+        m_cards.insert(c.order.key, card);
+        m_order.append(card);
     }
     // Cards that left go at the next turn of the event loop: the tap that
     // took one away is still being delivered to it.
@@ -176,52 +176,52 @@ void PreparoWindow::rebuild()
     }
 
     const QString health = m_kitchen.health();
-    m_banda->setText(health);
-    m_banda->setVisible(!health.isEmpty());
-    m_contagem->setText(cards.size() == 1 ? QStringLiteral("1 pedido") : QStringLiteral("%1 pedidos").arg(cards.size()));
+    m_band->setText(health);
+    m_band->setVisible(!health.isEmpty());
+    m_count->setText(cards.size() == 1 ? QStringLiteral("1 pedido") : QStringLiteral("%1 pedidos").arg(cards.size()));
     if (cards.isEmpty()) {
         const QString waiting = m_kitchen.waiting();
-        m_vazio->setText(!health.isEmpty()  ? QStringLiteral("Nenhum pedido lido: %1.").arg(m_kitchen.unreadableText())
+        m_empty->setText(!health.isEmpty()  ? QStringLiteral("Nenhum pedido lido: %1.").arg(m_kitchen.unreadableText())
                          : !waiting.isEmpty() ? waiting
                                               : QStringLiteral("Nenhum pedido em preparo."));
     }
     showNotices();
-    m_vazio->setVisible(cards.isEmpty());
-    m_desfazer->setEnabled(!m_kitchen.lastReady(1).isEmpty());
-    m_hora->setText(m_kitchen.now().toString(QStringLiteral("HH:mm")));
+    m_empty->setVisible(cards.isEmpty());
+    m_undo->setEnabled(!m_kitchen.lastReady(1).isEmpty());
+    m_clockLabel->setText(m_kitchen.now().toString(QStringLiteral("HH:mm")));
     layoutCards();
 }
 
 void PreparoWindow::layoutCards()
 {
-    const int largura = m_area->width();
-    const int altura = m_area->height();
-    m_vazio->setGeometry(0, 0, largura, altura);
-    const int colunas = std::max(1, (largura - kGap) / (kColumnWidth + kGap));
-    const int w = std::max(100, (largura - kGap * (colunas + 1)) / colunas);
-    QList<int> topo(colunas, kGap);
-    int fora = 0;
-    for (OrderCard *card : m_ordem) {
-        if (fora > 0) {
+    const int areaWidth = m_area->width();
+    const int areaHeight = m_area->height();
+    m_empty->setGeometry(0, 0, areaWidth, areaHeight);
+    const int columns = std::max(1, (areaWidth - kGap) / (kColumnWidth + kGap));
+    const int w = std::max(100, (areaWidth - kGap * (columns + 1)) / columns);
+    QList<int> columnTop(columns, kGap);
+    int outside = 0;
+    for (OrderCard *card : m_order) {
+        if (outside > 0) {
             card->hide();
-            ++fora;
+            ++outside;
             continue;
         }
         const int h = card->hasHeightForWidth() ? card->heightForWidth(w) : card->sizeHint().height();
-        const int col = int(std::min_element(topo.begin(), topo.end()) - topo.begin());
-        if (topo[col] > kGap && topo[col] + h > altura) {
+        const int column = int(std::min_element(columnTop.begin(), columnTop.end()) - columnTop.begin());
+        if (columnTop[column] > kGap && columnTop[column] + h > areaHeight) {
             // No column has room: this order and the newer ones wait off screen.
             card->hide();
-            ++fora;
+            ++outside;
             continue;
         }
-        card->setGeometry(kGap + col * (w + kGap), topo[col], w, h);
+        card->setGeometry(kGap + column * (w + kGap), columnTop[column], w, h);
         card->show();
-        topo[col] += h + kGap;
+        columnTop[column] += h + kGap;
     }
-    m_mais->setText(fora == 1 ? QStringLiteral("+1 pedido fora da tela.")
-                              : QStringLiteral("+%1 pedidos fora da tela.").arg(fora));
-    m_mais->setVisible(fora > 0);
+    m_more->setText(outside == 1 ? QStringLiteral("+1 pedido fora da tela.")
+                              : QStringLiteral("+%1 pedidos fora da tela.").arg(outside));
+    m_more->setVisible(outside > 0);
 }
 
 void PreparoWindow::tick()
@@ -230,26 +230,26 @@ void PreparoWindow::tick()
     // The time and border of each card; the rest changes only with the state.
     const QList<KitchenCard> cards = m_kitchen.cards();
     for (const KitchenCard &c : cards)
-        if (OrderCard *card = m_cards.value(c.pedido.chave))
-            card->tick(c.segundos, c.idade);
-    m_hora->setText(now.toString(QStringLiteral("HH:mm")));
+        if (OrderCard *card = m_cards.value(c.order.key))
+            card->tick(c.seconds, c.ageing);
+    m_clockLabel->setText(now.toString(QStringLiteral("HH:mm")));
     showNotices();
 }
 
 void PreparoWindow::showNotices()
 {
     const QString text = m_kitchen.notices().join(QLatin1Char('\n'));
-    if (m_aviso->text() != text)
-        m_aviso->setText(text);
-    m_aviso->setVisible(!text.isEmpty());
+    if (m_notice->text() != text)
+        m_notice->setText(text);
+    m_notice->setVisible(!text.isEmpty());
 }
 
 void PreparoWindow::choose(int pos)
 {
-    if (pos < 1 || pos > m_ordem.size())
+    if (pos < 1 || pos > m_order.size())
         return;
-    const QString keyName = m_ordem[pos - 1]->chave();
-    m_escolhido = m_escolhido == keyName ? QString() : keyName;
+    const QString keyName = m_order[pos - 1]->key();
+    m_chosen = m_chosen == keyName ? QString() : keyName;
     rebuild();
 }
 
@@ -261,9 +261,9 @@ void PreparoWindow::keyPressEvent(QKeyEvent *e)
         return;
     }
     if (k == Qt::Key_Return || k == Qt::Key_Enter) {
-        const QString keyName = !m_escolhido.isEmpty() ? m_escolhido : m_ordem.isEmpty() ? QString() : m_ordem.first()->chave();
+        const QString keyName = !m_chosen.isEmpty() ? m_chosen : m_order.isEmpty() ? QString() : m_order.first()->key();
         if (!keyName.isEmpty()) {
-            m_escolhido.clear();
+            m_chosen.clear();
             m_kitchen.markReady(keyName);
         }
         return;
@@ -272,8 +272,8 @@ void PreparoWindow::keyPressEvent(QKeyEvent *e)
         m_kitchen.undoLastReady();
         return;
     }
-    if (k == Qt::Key_Escape && !m_escolhido.isEmpty()) {
-        m_escolhido.clear();
+    if (k == Qt::Key_Escape && !m_chosen.isEmpty()) {
+        m_chosen.clear();
         rebuild();
         return;
     }
@@ -288,14 +288,14 @@ void PreparoWindow::resizeEvent(QResizeEvent *e)
 
 void PreparoWindow::showReadyList()
 {
-    if (!m_lista) {
-        m_lista = new ReadyList(m_kitchen, this);
-        m_lista->setAttribute(Qt::WA_DeleteOnClose);
-        m_lista->setStyleSheet(styleSheet());
+    if (!m_readyList) {
+        m_readyList = new ReadyList(m_kitchen, this);
+        m_readyList->setAttribute(Qt::WA_DeleteOnClose);
+        m_readyList->setStyleSheet(styleSheet());
     }
-    m_lista->rebuild();
-    m_lista->show();
-    m_lista->raise();
+    m_readyList->rebuild();
+    m_readyList->show();
+    m_readyList->raise();
 }
 
 }  // namespace quorbit::preparo

@@ -30,7 +30,7 @@ public:
 
     // Reads the kitchen's state into the cards (on every change).
     void rebuild();
-    QString chosen() const { return m_escolhido; }
+    QString chosen() const { return m_chosen; }
 
 Q_SIGNALS:
     // A card was painted for the first time (the latency benchmark listens).
@@ -48,20 +48,20 @@ private:
     void showNotices();
 
     Kitchen &m_kitchen;
-    QLabel *m_banda = nullptr;
-    QLabel *m_aviso = nullptr;
-    QLabel *m_contagem = nullptr;
-    QLabel *m_hora = nullptr;
-    QLabel *m_vazio = nullptr;
-    QLabel *m_mais = nullptr;
-    QPushButton *m_desfazer = nullptr;
-    QPushButton *m_ultimos = nullptr;
+    QLabel *m_band = nullptr;
+    QLabel *m_notice = nullptr;
+    QLabel *m_count = nullptr;
+    QLabel *m_clockLabel = nullptr;
+    QLabel *m_empty = nullptr;
+    QLabel *m_more = nullptr;
+    QPushButton *m_undo = nullptr;
+    QPushButton *m_lastReadyButton = nullptr;
     QWidget *m_area = nullptr;
-    QTimer *m_relogio = nullptr;
-    QList<OrderCard *> m_ordem;            // oldest first
+    QTimer *m_clock = nullptr;
+    QList<OrderCard *> m_order;            // oldest first
     QHash<QString, OrderCard *> m_cards;   // by order key
-    QString m_escolhido;
-    QPointer<ReadyList> m_lista;
+    QString m_chosen;
+    QPointer<ReadyList> m_readyList;
 };
 
 }  // namespace preparo

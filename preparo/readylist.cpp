@@ -16,23 +16,23 @@ ReadyList::ReadyList(Kitchen &kitchen, QWidget *parent) : QDialog(parent), m_kit
     setWindowTitle(QStringLiteral("Últimos prontos"));
     useTerminalFont(this);
     auto *v = new QVBoxLayout(this);
-    auto *titulo = new QLabel(QStringLiteral("Últimos pedidos prontos"), this);
-    titulo->setProperty("papel", QStringLiteral("titulo"));
-    v->addWidget(titulo);
-    auto *rolagem = new QScrollArea(this);
-    rolagem->setWidgetResizable(true);
-    rolagem->setFrameShape(QFrame::NoFrame);
-    m_linhas = new QWidget(rolagem);
-    m_layout = new QVBoxLayout(m_linhas);
+    auto *title = new QLabel(QStringLiteral("Últimos pedidos prontos"), this);
+    title->setProperty("papel", QStringLiteral("titulo"));
+    v->addWidget(title);
+    auto *scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    m_lines = new QWidget(scroll);
+    m_layout = new QVBoxLayout(m_lines);
     m_layout->setSpacing(6);
-    rolagem->setWidget(m_linhas);
-    v->addWidget(rolagem, 1);
-    auto *fechar = new QPushButton(QStringLiteral("Fechar"), this);
-    fechar->setObjectName(QStringLiteral("btnFecharProntos"));
-    fechar->setFocusPolicy(Qt::NoFocus);
-    fechar->setMinimumHeight(48);
-    connect(fechar, &QPushButton::clicked, this, &QDialog::reject);
-    v->addWidget(fechar);
+    scroll->setWidget(m_lines);
+    v->addWidget(scroll, 1);
+    auto *closeButton = new QPushButton(QStringLiteral("Fechar"), this);
+    closeButton->setObjectName(QStringLiteral("btnFecharProntos"));
+    closeButton->setFocusPolicy(Qt::NoFocus);
+    closeButton->setMinimumHeight(48);
+    connect(closeButton, &QPushButton::clicked, this, &QDialog::reject);
+    v->addWidget(closeButton);
     resize(520, 640);
     connect(&m_kitchen, &Kitchen::changed, this, &ReadyList::rebuild);
     rebuild();
@@ -52,30 +52,30 @@ void ReadyList::rebuild()
         }
         delete item;
     }
-    const QList<ReadyOrder> prontos = m_kitchen.lastReady(20);
-    if (prontos.isEmpty()) {
-        auto *vazio = new QLabel(QStringLiteral("Nenhum pedido pronto ainda."), m_linhas);
-        vazio->setObjectName(QStringLiteral("lblSemProntos"));
-        m_layout->addWidget(vazio);
+    const QList<ReadyOrder> readyOrders = m_kitchen.lastReady(20);
+    if (readyOrders.isEmpty()) {
+        auto *empty = new QLabel(QStringLiteral("Nenhum pedido pronto ainda."), m_lines);
+        empty->setObjectName(QStringLiteral("lblSemProntos"));
+        m_layout->addWidget(empty);
     }
-    for (const ReadyOrder &r : prontos) {
-        auto *line = new QWidget(m_linhas);
+    for (const ReadyOrder &r : readyOrders) {
+        auto *line = new QWidget(m_lines);
         auto *h = new QHBoxLayout(line);
         h->setContentsMargins(0, 0, 0, 0);
         // The counter that sold it, when the shop has more than one.
-        const QString caixa = m_kitchen.counterOf(r.chave);
-        const QString suffix = caixa.isEmpty() ? QString() : QStringLiteral("_") + caixa;
+        const QString counter = m_kitchen.counterOf(r.key);
+        const QString suffix = counter.isEmpty() ? QString() : QStringLiteral("_") + counter;
         auto *textLine = new QLabel(QStringLiteral("<b style='font-size:22pt'>%1</b>%2&nbsp;&nbsp;pronto às %3")
                                         .arg(r.numero)
-                                        .arg(caixa.isEmpty() ? QString() : QStringLiteral("&nbsp;") + caixa.toHtmlEscaped())
-                                        .arg(r.prontoEm.toString(QStringLiteral("HH:mm"))),
+                                        .arg(counter.isEmpty() ? QString() : QStringLiteral("&nbsp;") + counter.toHtmlEscaped())
+                                        .arg(r.readyAt.toString(QStringLiteral("HH:mm"))),
                                     line);
         textLine->setObjectName(QStringLiteral("lblPronto_%1").arg(r.numero) + suffix);
         auto *back = new QPushButton(QStringLiteral("Voltar ao preparo"), line);
         back->setObjectName(QStringLiteral("btnRecuperar_%1").arg(r.numero) + suffix);
         back->setFocusPolicy(Qt::NoFocus);
         back->setMinimumHeight(48);
-        const QString keyName = r.chave;
+        const QString keyName = r.key;
         connect(back, &QPushButton::clicked, this, [this, keyName] { m_kitchen.recall(keyName); });
         h->addWidget(textLine, 1);
         h->addWidget(back);

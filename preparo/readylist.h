@@ -20,7 +20,7 @@ public:
 
 private:
     Kitchen &m_kitchen;
-    QWidget *m_linhas = nullptr;
+    QWidget *m_lines = nullptr;
     QVBoxLayout *m_layout = nullptr;
 };
 

@@ -195,8 +195,8 @@ void Terminal::startUploader()
         return;
     }
     HubSettings s;
-    s.conexao = m_config.hubConexao;
-    s.loja = m_config.loja.trimmed();
+    s.connection = m_config.hubConexao;
+    s.shop = m_config.loja.trimmed();
     s.terminal = m_config.terminal.trimmed();
     s.journalPath = journal().path();
     m_uploader = std::make_unique<Uploader>(s);
@@ -205,8 +205,8 @@ void Terminal::startUploader()
             Qt::QueuedConnection);
     journal().setRecordedHook([u = m_uploader.get()] { u->nudge(); });
     m_uploader->start();
-    log().log(QStringLiteral("Servidor central: envio do diário ligado (loja %1, terminal %2).").arg(s.loja, s.terminal));
-    const QString host = hub::unencryptedRemoteHost(s.conexao);
+    log().log(QStringLiteral("Servidor central: envio do diário ligado (loja %1, terminal %2).").arg(s.shop, s.terminal));
+    const QString host = hub::unencryptedRemoteHost(s.connection);
     if (!host.isEmpty())
         log().log(QStringLiteral("Servidor central: a conexão com %1 não é criptografada; as vendas passam pela rede "
                                  "sem proteção. Use sslmode=verify-full em hubConexao.")

@@ -18,7 +18,7 @@ struct Filter {
 Filter FilterOf(const hub::Scope &scope, const QDate &from, const QDate &until)
 {
     // Empty, never NULL: "every shop" is an empty name.
-    const QString shop = scope.loja.isNull() ? QStringLiteral("") : scope.loja;
+    const QString shop = scope.shop.isNull() ? QStringLiteral("") : scope.shop;
     const QString terminal = scope.terminal.isNull() ? QStringLiteral("") : scope.terminal;
     Filter f;
     f.sql = QStringLiteral(" WHERE (? = '' OR loja = ?) AND (? = '' OR terminal = ?)");

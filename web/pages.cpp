@@ -63,9 +63,9 @@ QString ago(const QDateTime &then, const QDateTime &now)
 
 QString placeValue(const hub::Scope &s)
 {
-    if (s.loja.isEmpty())
+    if (s.shop.isEmpty())
         return QString();
-    QString v = QString::fromLatin1(QUrl::toPercentEncoding(s.loja));
+    QString v = QString::fromLatin1(QUrl::toPercentEncoding(s.shop));
     if (!s.terminal.isEmpty())
         v += QLatin1Char('/') + QString::fromLatin1(QUrl::toPercentEncoding(s.terminal));
     return v;
@@ -75,8 +75,8 @@ hub::Scope placeOf(const QString &value)
 {
     hub::Scope s;
     const qsizetype slash = value.indexOf(QLatin1Char('/'));
-    s.loja = QUrl::fromPercentEncoding(value.left(slash < 0 ? value.size() : slash).toLatin1());
-    if (slash >= 0 && !s.loja.isEmpty())
+    s.shop = QUrl::fromPercentEncoding(value.left(slash < 0 ? value.size() : slash).toLatin1());
+    if (slash >= 0 && !s.shop.isEmpty())
         s.terminal = QUrl::fromPercentEncoding(value.mid(slash + 1).toLatin1());
     return s;
 }

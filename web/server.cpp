@@ -44,14 +44,6 @@ QHttpServerResponse Redirect(const QByteArray &to)
     return r;
 }
 
-QByteArray Header(const QHttpServerRequest &r, const QByteArray &name)
-{
-    for (const auto &[k, v] : r.headers())
-        if (k.compare(name, Qt::CaseInsensitive) == 0)
-            return v;
-    return {};
-}
-
 QByteArray CookieOf(const QHttpServerRequest &r, const QByteArray &name)
 {
     for (const auto &[k, v] : r.headers()) {

@@ -193,7 +193,11 @@ void TstCustomers::selectAndCancel()
     QCOMPARE(f.t->sale().iCodCliente, 1);
 
     // A code that is not a number is refused with a message, not a crash.
-    f.t->catalogue().ListaClientes.append(TCliente{"A7", "X", "12345678901"});
+    TCliente a7;
+    a7.codigo = "A7";
+    a7.nome = "X";
+    a7.cpf = "12345678901";
+    f.t->catalogue().ListaClientes.append(a7);
     f.t->sale().iCodCliente = -1;
     QCOMPARE(d.confirmaclick("A7"), int(mrNone));
     QCOMPARE(f.t->sale().iCodCliente, -1);

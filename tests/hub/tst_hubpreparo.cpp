@@ -51,13 +51,13 @@ struct Counter {
                   [](const QString &m) { qWarning().noquote() << "journal notice:" << m; })
     {
         HubSettings s;
-        s.conexao = conexao;
-        s.loja = loja;
+        s.connection = conexao;
+        s.shop = loja;
         s.terminal = nome;
         s.journalPath = journal.path();
-        s.pausaInicial = 50;
-        s.pausaMaxima = 400;
-        s.intervalo = 100;
+        s.firstPauseMs = 50;
+        s.maxPauseMs = 400;
+        s.idleMs = 100;
         uploader = std::make_unique<Uploader>(s);
         journal.setRecordedHook([u = uploader.get()] { u->nudge(); });
     }
@@ -72,7 +72,7 @@ struct Counter {
     bool drained() const
     {
         const HubState s = uploader->state();
-        return s.conectado && s.aguardando == 0 && s.confirmado > 0;
+        return s.connected && s.waiting == 0 && s.confirmed > 0;
     }
 
     QString terminal;
@@ -87,8 +87,8 @@ struct HubScreen {
     HubScreen(KitchenFixture &f, const QString &conexao, const QString &loja, int pollMs = 5000)
     {
         HubSourceSettings h;
-        h.conexao = conexao;
-        h.loja = loja;
+        h.connection = conexao;
+        h.shop = loja;
         h.pollMs = pollMs;
         auto s = std::make_unique<HubSource>(h);
         source = s.get();
@@ -101,9 +101,9 @@ struct HubScreen {
     {
         QStringList k;
         for (const KitchenCard &c : kitchen->cards())
-            k << c.pedido.chave;
+            k << c.order.key;
         for (const ReadyOrder &r : kitchen->lastReady(100000))
-            k << r.chave;
+            k << r.key;
         k.sort();
         return k;
     }
@@ -111,7 +111,7 @@ struct HubScreen {
     {
         m_cards = kitchen->cards();
         for (const KitchenCard &c : m_cards)
-            if (c.pedido.chave == chave)
+            if (c.order.key == chave)
                 return &c;
         return nullptr;
     }
@@ -135,8 +135,8 @@ const QStringList kUm{QStringLiteral("CSB002;1;Mix de Frutas;M;;")};
 QString Units(const KitchenOrder &o)
 {
     QStringList s;
-    for (const KitchenUnit &u : o.unidades)
-        s << QStringLiteral("%1 %2 %3").arg(u.ordem).arg(u.preparo).arg(unitText(u));
+    for (const KitchenUnit &u : o.units)
+        s << QStringLiteral("%1 %2 %3").arg(u.position).arg(u.needsPreparing).arg(unitText(u));
     return s.join(QLatin1Char('\n'));
 }
 
@@ -230,9 +230,9 @@ void TstHubPreparo::shopOrders()
     QVERIFY(tela.kitchen->health().isEmpty());
     QCOMPARE(tela.source->rebuilds(), 1);
     const QList<KitchenCard> cards = tela.kitchen->cards();
-    QCOMPARE(cards[0].pedido.terminal, QStringLiteral("caixa-1"));
-    QCOMPARE(cards[1].pedido.terminal, QStringLiteral("caixa-2"));
-    QCOMPARE(cards[1].pedido.cliente, QStringLiteral("Delivery"));
+    QCOMPARE(cards[0].order.terminal, QStringLiteral("caixa-1"));
+    QCOMPARE(cards[1].order.terminal, QStringLiteral("caixa-2"));
+    QCOMPARE(cards[1].order.customer, QStringLiteral("Delivery"));
 
     // Each card of the first counter as the screen beside it reads it from its journal.
     {
@@ -244,16 +244,16 @@ void TstHubPreparo::shopOrders()
     local.refresh();
     QCOMPARE(local.cards().size(), 2);
     for (const KitchenCard &l : local.cards()) {
-        const KitchenCard *h = tela.card(l.pedido.chave + QStringLiteral(" caixa-1"));
-        QVERIFY2(h, qPrintable(l.pedido.chave));
-        QCOMPARE(h->pedido.numero, l.pedido.numero);
-        QCOMPARE(h->pedido.quando, l.pedido.quando);
-        QCOMPARE(h->pedido.cliente, l.pedido.cliente);
-        QCOMPARE(Units(h->pedido), Units(l.pedido));
-        QVERIFY(l.pedido.terminal.isEmpty());
+        const KitchenCard *h = tela.card(l.order.key + QStringLiteral(" caixa-1"));
+        QVERIFY2(h, qPrintable(l.order.key));
+        QCOMPARE(h->order.numero, l.order.numero);
+        QCOMPARE(h->order.quando, l.order.quando);
+        QCOMPARE(h->order.customer, l.order.customer);
+        QCOMPARE(Units(h->order), Units(l.order));
+        QVERIFY(l.order.terminal.isEmpty());
     }
-    QCOMPARE(tela.card(esperadas[0])->pedido.cliente, QStringLiteral("Maria"));
-    QCOMPARE(tela.card(esperadas[0])->pedido.unidades.size(), 2);
+    QCOMPARE(tela.card(esperadas[0])->order.customer, QStringLiteral("Maria"));
+    QCOMPARE(tela.card(esperadas[0])->order.units.size(), 2);
 }
 
 // With the poll far away, only the server's notice can bring a new sale.
@@ -372,8 +372,8 @@ void TstHubPreparo::trouble()
     } else {
         QTRY_COMPARE(tela.keys(), Sorted(esperadas));
         // What the staff did before the trouble stays.
-        riscado = tela.kitchen->cards()[0].pedido.chave;
-        pronto = tela.kitchen->cards()[1].pedido.chave;
+        riscado = tela.kitchen->cards()[0].order.key;
+        pronto = tela.kitchen->cards()[1].order.key;
         QVERIFY(tela.kitchen->toggleUnit(riscado, 1));
         QVERIFY(tela.kitchen->markReady(pronto));
         switch (trouble) {
@@ -403,8 +403,8 @@ void TstHubPreparo::trouble()
     QTRY_COMPARE_WITH_TIMEOUT(tela.keys(), Sorted(esperadas), 15000);
     QTRY_VERIFY(tela.kitchen->health().isEmpty());
     if (!riscado.isEmpty()) {
-        QCOMPARE(tela.card(riscado)->riscados, QSet<int>{1});
-        QCOMPARE(tela.kitchen->lastReady(1).value(0).chave, pronto);
+        QCOMPARE(tela.card(riscado)->struck, QSet<int>{1});
+        QCOMPARE(tela.kitchen->lastReady(1).value(0).key, pronto);
         QVERIFY(!tela.card(pronto));
     }
 }
@@ -461,13 +461,13 @@ void TstHubPreparo::randomRun()
         case 8: {
             const QList<KitchenCard> c = tela.kitchen->cards();
             if (!c.isEmpty())
-                tela.kitchen->markReady(c[int(rng.bounded(int(c.size())))].pedido.chave);
+                tela.kitchen->markReady(c[int(rng.bounded(int(c.size())))].order.key);
             break;
         }
         case 9: {
             const QList<KitchenCard> c = tela.kitchen->cards();
             if (!c.isEmpty())
-                tela.kitchen->toggleUnit(c.first().pedido.chave, 0);
+                tela.kitchen->toggleUnit(c.first().order.key, 0);
             break;
         }
         }
@@ -489,7 +489,7 @@ void TstHubPreparo::randomRun()
         q.addBindValue(loja);
         q.addBindValue(c->terminal);
         QVERIFY(q.exec() && q.next());
-        QCOMPARE(q.value(0).toLongLong(), c->uploader->state().confirmado);
+        QCOMPARE(q.value(0).toLongLong(), c->uploader->state().confirmed);
         QCOMPARE(q.value(1).toLongLong(), q.value(0).toLongLong());
         QCOMPARE(q.value(2).toLongLong(), q.value(0).toLongLong());
     }
@@ -550,11 +550,11 @@ void TstHubPreparo::screenShowsCountersAndBand()
     QTextDocument text;
     text.setHtml(preparando->text());
     QCOMPARE(text.toPlainText().simplified(), QStringLiteral("21 caixa-1 21 caixa-2"));
-    QVERIFY(kitchen.markReady(kitchen.cards()[1].pedido.chave));
+    QVERIFY(kitchen.markReady(kitchen.cards()[1].order.key));
     QTRY_VERIFY(board.findChild<QLabel *>(QStringLiteral("painelPronto"))->text().contains(QStringLiteral("caixa-2")));
     preparo::ReadyList list(kitchen, nullptr);
     QVERIFY(list.findChild<QLabel *>(QStringLiteral("lblPronto_21_caixa-2")));
-    QVERIFY(kitchen.recall(kitchen.lastReady()[0].chave));
+    QVERIFY(kitchen.recall(kitchen.lastReady()[0].key));
     QTRY_COMPARE(caixas(), QStringList({"caixa-1", "caixa-2"}));
     auto *banda = w.findChild<QLabel *>(QStringLiteral("lblSaude"));
     QVERIFY(banda);

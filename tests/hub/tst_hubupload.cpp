@@ -117,7 +117,7 @@ qint64 LastSeq(const QString &path)
 bool Drained(const Uploader &u, const QString &path)
 {
     const HubState s = u.state();
-    return s.aguardando == 0 && s.confirmado > 0 && s.confirmado == LastSeq(path) && s.conectado;
+    return s.waiting == 0 && s.confirmed > 0 && s.confirmed == LastSeq(path) && s.connected;
 }
 
 }  // namespace
@@ -130,14 +130,14 @@ class TstHubUpload : public QObject {
     HubSettings settings(const QString &path, const QString &terminal) const
     {
         HubSettings s;
-        s.conexao = conexao;
-        s.loja = kLoja;
+        s.connection = conexao;
+        s.shop = kLoja;
         s.terminal = terminal;
         s.journalPath = path;
-        s.lote = 500;
-        s.pausaInicial = 50;
-        s.pausaMaxima = 400;
-        s.intervalo = 100;
+        s.batchSize = 500;
+        s.firstPauseMs = 50;
+        s.maxPauseMs = 400;
+        s.idleMs = 100;
         return s;
     }
     // The server holds exactly the journal's events, each once (accepted or
@@ -234,10 +234,10 @@ void TstHubUpload::outage()
                 pg.stop(true);
         };
         uploader->start();
-        QTRY_VERIFY_WITH_TIMEOUT(disparos > 0 && !uploader->state().conectado, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(disparos > 0 && !uploader->state().connected, 30000);
         // Sales go on with the server down.
         RecordEvents(j, 50, inicio.addDays(1), 30, 90000);
-        QVERIFY(uploader->state().aguardando > 50);
+        QVERIFY(uploader->state().waiting > 50);
         QVERIFY2(pg.start(), qPrintable(pg.error()));
         break;
     }
@@ -282,7 +282,7 @@ void TstHubUpload::outage()
     case Trouble::TwoUploaders: {
         RecordEvents(j, eventos, inicio, 2, 400);
         HubSettings s = settings(path, terminal);
-        s.lote = 200;
+        s.batchSize = 200;
         auto outro = std::make_unique<Uploader>(s);
         uploader->start();
         outro->start();
@@ -313,9 +313,9 @@ void TstHubUpload::outage()
         QVERIFY(pg.stop(false));
         uploader->start();
         RecordEvents(j, eventos, inicio, 13, 700);
-        QTRY_VERIFY_WITH_TIMEOUT(uploader->state().aguardando >= eventos && !uploader->state().erro.isEmpty(), 30000);
-        QVERIFY(!uploader->state().conectado);
-        QVERIFY(uploader->state().maisAntigo.isValid());
+        QTRY_VERIFY_WITH_TIMEOUT(uploader->state().waiting >= eventos && !uploader->state().error.isEmpty(), 30000);
+        QVERIFY(!uploader->state().connected);
+        QVERIFY(uploader->state().oldestWaiting.isValid());
         QVERIFY2(pg.start(), qPrintable(pg.error()));
         break;
     }
@@ -327,13 +327,13 @@ void TstHubUpload::outage()
     }
     }
     QTRY_VERIFY_WITH_TIMEOUT(Drained(*uploader, path), 120000);
-    QCOMPARE(uploader->state().recusados, qint64(recusados));
+    QCOMPARE(uploader->state().refused, qint64(recusados));
     verifyServerHolds(path, terminal, recusados);
     if (trouble == Trouble::ClockSetBack) {
         // An oldest event "in the future" is shown as just now.
         HubState s;
-        s.aguardando = 1;
-        s.maisAntigo = QDateTime::currentDateTime().addSecs(3600);
+        s.waiting = 1;
+        s.oldestWaiting = QDateTime::currentDateTime().addSecs(3600);
         QVERIFY(describeHubState(s, QDateTime::currentDateTime()).contains(QStringLiteral("há 0 s")));
     }
 }
@@ -386,9 +386,9 @@ void TstHubUpload::verifyServerHolds(const QString &path, const QString &termina
     for (const hub::JournalStatus &s : estado)
         if (s.terminal == terminal) {
             achou = true;
-            QVERIFY(s.lacunas.isEmpty());
-            QCOMPARE(s.eventos + s.quarentena, qint64(locais.size()));
-            QCOMPARE(s.quarentena, qint64(recusados));
+            QVERIFY(s.gaps.isEmpty());
+            QCOMPARE(s.events + s.quarantined, qint64(locais.size()));
+            QCOMPARE(s.quarantined, qint64(recusados));
         }
     QVERIFY(achou);
 }
@@ -405,19 +405,19 @@ void TstHubUpload::gapReported()
                                    QStringLiteral("2026-05-02T10:00:00"),
                                    seq == 6 ? QByteArray("nada") : QByteArray(R"({"dia":"2026-05-02","valor":100})")});
     const hub::BatchResult r = hub::sendBatch(c.db(), {kLoja, QStringLiteral("lacunas"), diario}, eventos);
-    QVERIFY2(r.ok, qPrintable(r.erro));
-    QCOMPARE(r.inseridos, 4);
-    QCOMPARE(r.recusados, 1);
+    QVERIFY2(r.ok, qPrintable(r.error));
+    QCOMPARE(r.inserted, 4);
+    QCOMPARE(r.refused, 1);
     // Sent again: nothing new.
     const hub::BatchResult de_novo = hub::sendBatch(c.db(), {kLoja, QStringLiteral("lacunas"), diario}, eventos);
-    QCOMPARE(de_novo.inseridos, 0);
-    QCOMPARE(de_novo.repetidos, 4);
+    QCOMPARE(de_novo.inserted, 0);
+    QCOMPARE(de_novo.repeated, 4);
     // Another event at a number already taken is not dropped: it is set aside.
     const hub::BatchResult outro = hub::sendBatch(
         c.db(), {kLoja, QStringLiteral("lacunas"), diario},
         {OutboxEvent{2, QUuid::createUuid().toString(QUuid::WithoutBraces), QStringLiteral("sangria"),
                      QStringLiteral("2026-05-02T11:00:00"), QByteArray(R"({"dia":"2026-05-02","valor":7})")}});
-    QCOMPARE(outro.recusados, 1);
+    QCOMPARE(outro.refused, 1);
     QList<hub::JournalStatus> estado;
     QString erro;
     QVERIFY2(hub::status(c.db(), &estado, &erro), qPrintable(erro));
@@ -425,9 +425,9 @@ void TstHubUpload::gapReported()
     for (const hub::JournalStatus &s : estado)
         if (s.terminal == QLatin1String("lacunas")) {
             achou = true;
-            QCOMPARE(s.lacunas, (QList<QPair<qint64, qint64>>{{3, 4}, {7, 8}}));
-            QCOMPARE(s.ultimo, 9);
-            QCOMPARE(s.quarentena, 2);
+            QCOMPARE(s.gaps, (QList<QPair<qint64, qint64>>{{3, 4}, {7, 8}}));
+            QCOMPARE(s.lastSeq, 9);
+            QCOMPARE(s.quarantined, 2);
         }
     QVERIFY(achou);
     const QString texto = hub::statusText(estado);
@@ -517,7 +517,7 @@ void TstHubUpload::setAsideJournalSent()
     QTRY_COMPARE_WITH_TIMEOUT(c.rows(porDiario, {terminal}),
                               (QList<QVariantList>{{total, 1, total}, {1, 1, 1}}), 30000);
     QTRY_VERIFY(relatos.join(QLatin1Char('\n')).contains(QStringLiteral("enviado.")));
-    QTRY_COMPARE(u->state().aguardando, 0);
+    QTRY_COMPARE(u->state().waiting, 0);
     const QString dados = c.rows(QStringLiteral("SELECT dados::text FROM eventos WHERE terminal = ? AND dados->>'clienteNome' = 'Ana'"),
                                  {terminal})
                               .value(0)
@@ -533,8 +533,8 @@ void TstHubUpload::setAsideJournalSent()
     QStringList diarios;
     for (const hub::JournalStatus &s : estado)
         if (s.terminal == terminal) {
-            QVERIFY(s.lacunas.isEmpty());
-            diarios << s.diario;
+            QVERIFY(s.gaps.isEmpty());
+            diarios << s.journal;
         }
     QCOMPARE(diarios.size(), 2);
     const QString texto = hub::statusText(estado);
@@ -636,7 +636,7 @@ void TstHubUpload::uploadAfterRestore()
     Uploader u(settings(path, terminal));
     u.start();
     QTRY_VERIFY_WITH_TIMEOUT(Drained(u, path), 30000);
-    QCOMPARE(u.state().recusados, 0);
+    QCOMPARE(u.state().refused, 0);
 
     Conn l(QStringLiteral("QSQLITE"), path);
     Conn c(QStringLiteral("QPSQL"), conexao);
@@ -666,8 +666,8 @@ void TstHubUpload::uploadAfterRestore()
     QStringList diarios;
     for (const hub::JournalStatus &s : estado)
         if (s.terminal == terminal) {
-            QVERIFY2(s.lacunas.isEmpty(), qPrintable(hub::statusText(estado)));
-            diarios << s.diario;
+            QVERIFY2(s.gaps.isEmpty(), qPrintable(hub::statusText(estado)));
+            diarios << s.journal;
         }
     QCOMPARE(diarios, (QStringList{antigo, novo}));
 }
@@ -687,7 +687,7 @@ void TstHubUpload::newerServerSchemaLeftAlone()
     RecordEvents(j, 5, QDateTime(QDate(2026, 5, 3), QTime(9, 0)), 60, 1);
     Uploader u(settings(path, QStringLiteral("antigo")));
     u.start();
-    QTRY_VERIFY_WITH_TIMEOUT(u.state().erro.contains(QStringLiteral("programa mais novo")), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(u.state().error.contains(QStringLiteral("programa mais novo")), 30000);
     QVERIFY(QSqlQuery(c.db()).exec(QStringLiteral("UPDATE hub_esquema SET versao = %1, compativel = 1").arg(hub::kSchemaVersion)));
     QCOMPARE(c.value(QStringLiteral("SELECT COUNT(*) FROM eventos WHERE terminal = 'antigo'")), 0);
     QTRY_VERIFY_WITH_TIMEOUT(Drained(u, path), 30000);

@@ -49,7 +49,7 @@ QStringList numbers(const QList<KitchenCard> &c)
 {
     QStringList n;
     for (const KitchenCard &k : c)
-        n << QString::number(k.pedido.numero);
+        n << QString::number(k.order.numero);
     return n;
 }
 
@@ -87,7 +87,7 @@ void TstKitchen::units()
     const QStringList c = linha.split(QLatin1Char(';'));
     const KitchenUnit u = unitOfLine(0, c[0], c[1].toInt(), c[2], c[3], c[4], c[5]);
     QCOMPARE(unitText(u), texto);
-    QCOMPARE(u.preparo, preparo);
+    QCOMPARE(u.needsPreparing, preparo);
 }
 
 void TstKitchen::cards()
@@ -103,15 +103,15 @@ void TstKitchen::cards()
     auto k = startKitchen(f);
     const QList<KitchenCard> c = k->cards();
     QCOMPARE(numbers(c), QStringList({"11", "12", "13"}));
-    QCOMPARE(c[0].pedido.cliente, QString());
-    QCOMPARE(c[1].pedido.cliente, QStringLiteral("Maria"));
-    QCOMPARE(c[2].pedido.cliente, QStringLiteral("Delivery"));
+    QCOMPARE(c[0].order.customer, QString());
+    QCOMPARE(c[1].order.customer, QStringLiteral("Maria"));
+    QCOMPARE(c[2].order.customer, QStringLiteral("Delivery"));
     // To prepare first, the snack apart; each keeps its place in the sale.
-    QCOMPARE(c[1].pedido.unidades.size(), 2);
-    QCOMPARE(c[1].pedido.unidades[0].produto, QStringLiteral("Mix de Frutas"));
-    QCOMPARE(c[1].pedido.unidades[0].ordem, 1);
-    QVERIFY(!c[1].pedido.unidades[1].preparo);
-    QCOMPARE(c[1].segundos, 120);
+    QCOMPARE(c[1].order.units.size(), 2);
+    QCOMPARE(c[1].order.units[0].product, QStringLiteral("Mix de Frutas"));
+    QCOMPARE(c[1].order.units[0].position, 1);
+    QVERIFY(!c[1].order.units[1].needsPreparing);
+    QCOMPARE(c[1].seconds, 120);
     QVERIFY(k->health().isEmpty());
 
     // A sale recorded later is read once, however often the journal is read.
@@ -128,12 +128,12 @@ void TstKitchen::readyAndRecallSurviveRestart()
         f.record(f.sale(n, 400 - n * 60, {"CSB001;1;Mix de Frutas;M;;", "CSB002;1;Mix de Frutas;G;;"}));
     {
         auto k = startKitchen(f);
-        const QString um = k->cards()[0].pedido.chave;
-        QVERIFY(k->toggleUnit(k->cards()[1].pedido.chave, 1));
+        const QString um = k->cards()[0].order.key;
+        QVERIFY(k->toggleUnit(k->cards()[1].order.key, 1));
         QVERIFY(k->markReady(um));
         QVERIFY(!k->markReady(um));  // already ready
         f.now = f.now.addSecs(5);
-        QVERIFY(k->markReady(k->cards()[0].pedido.chave));  // order 2
+        QVERIFY(k->markReady(k->cards()[0].order.key));  // order 2
         QCOMPARE(numbers(k->cards()), QStringList({"3", "4"}));
     }
     auto k = startKitchen(f);
@@ -143,13 +143,13 @@ void TstKitchen::readyAndRecallSurviveRestart()
     // Undo brings back the last one marked, with what was crossed off; the list brings back any.
     QVERIFY(k->undoLastReady());
     QCOMPARE(numbers(k->cards()), QStringList({"2", "3", "4"}));
-    QCOMPARE(k->cards()[0].riscados, QSet<int>{1});
-    QVERIFY(k->recall(k->lastReady()[0].chave));
+    QCOMPARE(k->cards()[0].struck, QSet<int>{1});
+    QVERIFY(k->recall(k->lastReady()[0].key));
     QCOMPARE(numbers(k->cards()), QStringList({"1", "2", "3", "4"}));
     QVERIFY(!k->undoLastReady());
     // Crossing off twice brings the unit back.
-    QVERIFY(k->toggleUnit(k->cards()[1].pedido.chave, 1));
-    QCOMPARE(k->cards()[1].riscados, QSet<int>{});
+    QVERIFY(k->toggleUnit(k->cards()[1].order.key, 1));
+    QCOMPARE(k->cards()[1].struck, QSet<int>{});
 }
 
 void TstKitchen::lastReadyKeepsTwenty()
@@ -159,7 +159,7 @@ void TstKitchen::lastReadyKeepsTwenty()
         f.record(f.sale(n, 1500 - n * 10, {"CSB001;1;Mix de Frutas;M;;"}));
     auto k = startKitchen(f);
     while (!k->cards().isEmpty())
-        QVERIFY(k->markReady(k->cards()[0].pedido.chave));
+        QVERIFY(k->markReady(k->cards()[0].order.key));
     const QList<ReadyOrder> r = k->lastReady();
     QCOMPARE(r.size(), 20);
     QCOMPARE(r.first().numero, 25);
@@ -185,7 +185,7 @@ void TstKitchen::ageing()
     f.record(f.sale(1, 0, {"CSB001;1;Mix de Frutas;M;;"}));
     auto k = startKitchen(f);
     f.now = f.now.addSecs(segundos);
-    QCOMPARE(int(k->cards()[0].idade), idade);
+    QCOMPARE(int(k->cards()[0].ageing), idade);
     // Other limits from the configuration.
     KitchenSettings s;
     s.preparoAlerta = 1;
@@ -204,7 +204,7 @@ void TstKitchen::board()
     auto tela = startKitchen(f);
     QSignalSpy chamados(painel.get(), &Kitchen::orderReady);
     QCOMPARE(painel->boardPreparing(), QList<int>({41, 42, 43}));
-    QVERIFY(tela->markReady(tela->cards()[1].pedido.chave));
+    QVERIFY(tela->markReady(tela->cards()[1].order.key));
     // The board learns of it from the shared state (here read at once; the watcher does it live).
     painel->refresh();
     QCOMPARE(painel->boardPreparing(), QList<int>({41, 43}));
@@ -219,10 +219,10 @@ void TstKitchen::board()
     f.now = f.now.addSecs(1);
     QCOMPARE(painel->boardReady(), QList<int>());
     // Recalled: back to "Preparando"; ready again: called again.
-    QVERIFY(tela->recall(tela->lastReady()[0].chave));
+    QVERIFY(tela->recall(tela->lastReady()[0].key));
     painel->refresh();
     QCOMPARE(painel->boardPreparing(), QList<int>({41, 42, 43}));
-    QVERIFY(tela->markReady(tela->cards()[1].pedido.chave));
+    QVERIFY(tela->markReady(tela->cards()[1].order.key));
     painel->refresh();
     QCOMPARE(chamados.size(), 2);
 }
@@ -356,7 +356,7 @@ void TstKitchen::fruitNames()
     KitchenFixture f;
     f.record(f.sale(3, 30, {"CSB001;1;Mix de Frutas;G;FRUTA001|FRUTA014|FRUTA015 Kiwi|FRUTA099;"}));
     auto k = startKitchen(f);
-    QCOMPARE(k->cards()[0].pedido.unidades[0].frutas, QStringList({"FRUTA001", "FRUTA014", "Kiwi", "FRUTA099"}));
+    QCOMPARE(k->cards()[0].order.units[0].fruits, QStringList({"FRUTA001", "FRUTA014", "Kiwi", "FRUTA099"}));
     // Windows-1252, as the PDV writes it; a bad line keeps the names before it.
     QString error;
     QVERIFY2(textfile::writeAtomic(f.dataDir() + QStringLiteral("Frutas.txt"),
@@ -368,8 +368,8 @@ void TstKitchen::fruitNames()
     k->setReport([&log](const QString &m) { log << m; });
     f.record(f.sale(4, 20, {"CSB001;1;Mix de Frutas;M;FRUTA014;"}));
     k->refresh();
-    QCOMPARE(k->cards()[0].pedido.unidades[0].frutas, QStringList({"Morango", "Maçã", "Kiwi", "FRUTA099"}));
-    QCOMPARE(k->cards()[1].pedido.unidades[0].frutas, QStringList({"Maçã"}));
+    QCOMPARE(k->cards()[0].order.units[0].fruits, QStringList({"Morango", "Maçã", "Kiwi", "FRUTA099"}));
+    QCOMPARE(k->cards()[1].order.units[0].fruits, QStringList({"Maçã"}));
     QCOMPARE(log.size(), 1);
     QVERIFY2(log[0].contains(QStringLiteral("Frutas.txt")), qPrintable(log[0]));
 }
@@ -450,8 +450,8 @@ KitchenOrder counterOrder(const QDateTime &when, int numero, const QString &term
     o.quando = when;
     o.numero = numero;
     o.terminal = terminal;
-    o.chave = orderKey(when, numero, terminal);
-    o.unidades.append(unitOfLine(0, QStringLiteral("CSB001"), 1, QStringLiteral("Mix"), QStringLiteral("M"), {}, {}));
+    o.key = orderKey(when, numero, terminal);
+    o.units.append(unitOfLine(0, QStringLiteral("CSB001"), 1, QStringLiteral("Mix"), QStringLiteral("M"), {}, {}));
     return o;
 }
 
@@ -476,11 +476,11 @@ void TstKitchen::severalCounters()
     QVERIFY(k.severalCounters());
     QCOMPARE(k.boardPreparingNumbers(),
              QList<BoardNumber>({{12, QStringLiteral("caixa-1")}, {12, QStringLiteral("caixa-2")}}));
-    QVERIFY(k.markReady(dois.chave));
+    QVERIFY(k.markReady(dois.key));
     QCOMPARE(k.boardReadyNumbers(), QList<BoardNumber>({{12, QStringLiteral("caixa-2")}}));
-    QCOMPARE(k.counterOf(k.lastReady()[0].chave), QStringLiteral("caixa-2"));
+    QCOMPARE(k.counterOf(k.lastReady()[0].key), QStringLiteral("caixa-2"));
     // Taken out once ready: the notice names the counter too.
-    source->out = {dois.chave};
+    source->out = {dois.key};
     k.refresh();
     QCOMPARE(k.notices(), QStringList{QStringLiteral("Pedido 12 (caixa-2) cancelado pelo PDV: não entregue.")});
     QCOMPARE(k.boardReadyNumbers(), QList<BoardNumber>());

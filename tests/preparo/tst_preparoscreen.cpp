@@ -215,7 +215,7 @@ void TstPreparoScreen::keyboard()
     QCOMPARE(s.find<QLabel>(QStringLiteral("lblPosicao_22"))->text(), QStringLiteral("2"));
     // 2 chooses the second card, Enter marks it ready.
     QTest::keyClick(&s.window, Qt::Key_2);
-    QCOMPARE(s.window.chosen(), s.kitchen.cards()[1].pedido.chave);
+    QCOMPARE(s.window.chosen(), s.kitchen.cards()[1].order.key);
     QTest::keyClick(&s.window, Qt::Key_Return);
     QTRY_VERIFY(!s.find(QStringLiteral("cardPedido_22")));
     // Enter with no card chosen: the oldest.
@@ -379,7 +379,7 @@ void TstPreparoScreen::terminalBeside()
     QVERIFY(!find(QStringLiteral("cardPedido_20")));
     const QList<KitchenCard> cards = kitchen.cards();
     QCOMPARE(cards.size(), 1);
-    QCOMPARE(cards[0].pedido.unidades[0].frutas, QStringList({"Banana", "Morango", "Mamão"}));
+    QCOMPARE(cards[0].order.units[0].fruits, QStringList({"Banana", "Morango", "Mamão"}));
     QVERIFY(kitchen.health().isEmpty());
 }
 

@@ -160,8 +160,8 @@ void TstPreparoKill::killedAndRestarted()
     QMap<int, int> vistos;
     const QList<KitchenCard> cards = kitchen.cards();
     for (const KitchenCard &c : cards) {
-        vistos[c.pedido.numero] += 1;
-        QVERIFY(tela.findChild<QWidget *>(QStringLiteral("cardPedido_%1").arg(c.pedido.numero)));
+        vistos[c.order.numero] += 1;
+        QVERIFY(tela.findChild<QWidget *>(QStringLiteral("cardPedido_%1").arg(c.order.numero)));
     }
     QCOMPARE(tela.findChildren<QWidget *>(QRegularExpression(QStringLiteral("^cardPedido_\\d+$"))).size(), cards.size());
     const QList<ReadyOrder> prontos = kitchen.lastReady(100000);

@@ -31,7 +31,7 @@ struct Venda {
     double acrescimo = 0;
     bool entrega = false;
     int cliente = -1;
-    QString cpf;
+    QString cpf = {};
 };
 
 // The sale as the order panel leaves it at closing, then the PDV's "OK".

@@ -37,7 +37,7 @@ struct PdvReply {
     QString mensagem;
     int afterMs = 0;      // answered this long after the command is seen
     bool never = false;   // seen, never answered by the rules
-    QString tipo;         // the answer's tipo when it is not the command's own
+    QString tipo = {};    // the answer's tipo when it is not the command's own
 
     static PdvReply ok(const QString &mensagem = {}) { return {QStringLiteral("OK"), mensagem}; }
     static PdvReply erro(const QString &mensagem) { return {QStringLiteral("ERRO"), mensagem}; }

@@ -30,8 +30,8 @@ namespace quorbit {
 
 // What a test puts in its data folder over the shared test data.
 struct TerminalSetup {
-    QStringList config;                          // [CONFIG] lines; "tema=lunabela" unless a tema is given
-    QList<QPair<QString, QStringList>> files;    // data folder files, e.g. "Formas.txt", "Temas/claro.fmt"
+    QStringList config;                             // [CONFIG] lines; "tema=lunabela" unless a tema is given
+    QList<QPair<QString, QStringList>> files = {};  // data folder files, e.g. "Formas.txt", "Temas/claro.fmt"
 };
 
 // Writes the shared test data, then the setup's files and configuration.

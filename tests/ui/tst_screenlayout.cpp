@@ -54,12 +54,6 @@ struct Screen : ScreenFixture {
     T *find(const QString &name) const { return w->findChild<T *>(name); }
 };
 
-// The text a button shows, its line breaks taken out.
-QString shownCaption(const QPushButton *b)
-{
-    return b->text().remove(QLatin1Char('\n'));
-}
-
 // Lines of a button's caption wider than the button's content room.
 QStringList linesCut(const QPushButton *b)
 {

@@ -108,9 +108,9 @@ void TstWebFigures::initTestCase()
     QVERIFY(SendJournal(conexao, norte->path(), kNorte, QStringLiteral("caixa-1")));
 
     const QString path = balcao->t->journal().path();
-    QVERIFY(QTest::qWaitFor([&] { return balcao->t->uploader()->state().aguardando == 0; }, 30000));
+    QVERIFY(QTest::qWaitFor([&] { return balcao->t->uploader()->state().waiting == 0; }, 30000));
     TestConnection l(path, QStringLiteral("QSQLITE"));
-    QTRY_COMPARE_WITH_TIMEOUT(balcao->t->uploader()->state().confirmado,
+    QTRY_COMPARE_WITH_TIMEOUT(balcao->t->uploader()->state().confirmed,
                               l.value(QStringLiteral("SELECT MAX(seq) FROM saida")), 30000);
 }
 

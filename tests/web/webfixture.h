@@ -72,13 +72,13 @@ inline void RecordSampleDay(Journal &j, const QDate &day, int n, unsigned seed)
 inline bool SendJournal(const QString &connection, const QString &path, const QString &shop, const QString &terminal)
 {
     HubSettings s;
-    s.conexao = connection;
-    s.loja = shop;
+    s.connection = connection;
+    s.shop = shop;
     s.terminal = terminal;
     s.journalPath = path;
-    s.pausaInicial = 50;
-    s.pausaMaxima = 400;
-    s.intervalo = 100;
+    s.firstPauseMs = 50;
+    s.maxPauseMs = 400;
+    s.idleMs = 100;
     Uploader u(s);
     u.start();
     qint64 last = 0;
@@ -86,7 +86,7 @@ inline bool SendJournal(const QString &connection, const QString &path, const QS
         TestConnection l(path, QStringLiteral("QSQLITE"));
         last = l.value(QStringLiteral("SELECT COALESCE(MAX(seq), 0) FROM saida"));
     }
-    return QTest::qWaitFor([&] { return u.state().aguardando == 0 && u.state().confirmado == last; }, 30000);
+    return QTest::qWaitFor([&] { return u.state().waiting == 0 && u.state().confirmed == last; }, 30000);
 }
 
 }  // namespace quorbit

@@ -363,8 +363,8 @@ void preparation()
     Kitchen k(f.dataDir(), {}, [&f] { return f.now; });
     k.start();
     for (int i = 0; i < 4; ++i)
-        k.markReady(k.cards().first().pedido.chave);
-    k.toggleUnit(k.cards().at(2).pedido.chave, 0);
+        k.markReady(k.cards().first().order.key);
+    k.toggleUnit(k.cards().at(2).order.key, 0);
     for (const auto &[w, h] : QList<QPair<int, int>>{{1366, 768}, {1920, 1080}}) {
         preparo::PreparoWindow tela(k);
         tela.resize(w, h);

@@ -29,7 +29,7 @@ struct KeyLook {
     int pt = 15;
     QSize min = QSize(48, 48);
     bool focus = true;
-    std::optional<QSizePolicy> policy;
+    std::optional<QSizePolicy> policy = std::nullopt;
 };
 
 // A key in the terminal's font whose caption is kept whole (ui/kit/caption.h).
