@@ -95,10 +95,10 @@ void Checkout::updateTypedAmount()
         s.PagamentoAtual.valor = Money();
         return;
     }
-    double v = 0;
+    Money v;
     // A lone "," is no number yet: the amount keeps its value and typing goes on.
-    if (ParseAmount(s.valorDigitado, &v))
-        s.PagamentoAtual.valor = Money::fromReais(v);
+    if (ParseMoney(s.valorDigitado, &v))
+        s.PagamentoAtual.valor = v;
 }
 
 void Checkout::AdicionarNumeroCalcFin(const QString &buttonName)
@@ -163,9 +163,8 @@ void Checkout::btnadcformapgtoClick()
     SaleState &s = m_context.sale();
     if (s.valorDigitado.isEmpty())
         s.valorDigitado = QStringLiteral("0");
-    double typed = 0;
-    const bool read = ParseAmount(s.valorDigitado, &typed);
-    const Money amount = Money::fromReais(typed);
+    Money amount;
+    const bool read = ParseMoney(s.valorDigitado, &amount);
     if (!read || amount <= Money()) {
         s.PagamentoAtual.valor = Money();
         m_context.op().notice(QStringLiteral("Nenhum valor informado para a forma de pagamento."));
@@ -875,7 +874,7 @@ void Checkout::btnAcresDescontoNotaClick()
 bool Checkout::ExibirDescAcres(Money currentAmount, int discountOrSurcharge)
 {
     for (;;) {
-        DiscountForm dialog(currentAmount.reais(), discountOrSurcharge);
+        DiscountForm dialog(currentAmount, discountOrSurcharge);
         const int result = m_context.op().run(dialog);
         if (result != mrOk) {
             m_context.op().notice(QStringLiteral("Operação Abortada."));
@@ -884,18 +883,17 @@ bool Checkout::ExibirDescAcres(Money currentAmount, int discountOrSurcharge)
         SaleState &s = m_context.sale();
         if (discountOrSurcharge == 1) {
             s.DescontoNota = Money();
-            s.AcrescimoNota = dialog.iTipo == 0 ? Money::fromReais(dialog.retorno)
-                                                : Money::percentOf(currentAmount, dialog.retorno);
+            s.AcrescimoNota = dialog.iTipo == 0 ? dialog.amount() : Money::percentOf(currentAmount, dialog.retorno);
             m_order.AtualizarTela();
             return true;
         }
-        const Money discount = dialog.iTipo == 0 ? s.DescontoPromocional + Money::fromReais(dialog.retorno)
+        const Money discount = dialog.iTipo == 0 ? s.DescontoPromocional + dialog.amount()
                                                  : Money::percentOf(currentAmount, dialog.retorno) + s.DescontoPromocional;
         // Neither an amount above the base nor a percentage above 100 (which
         // the unit toggle lets through), nor a discount that with the
         // promotions would make the total negative.
-        const bool aboveTotal = (dialog.iTipo == 0 && Money::fromReais(dialog.retorno) > currentAmount)
-            || (dialog.iTipo == 1 && dialog.retorno > 100) || discount > currentAmount;
+        const bool aboveTotal = (dialog.iTipo == 0 && dialog.amount() > currentAmount)
+            || (dialog.iTipo == 1 && dialog.retorno > 100 * 100) || discount > currentAmount;
         if (aboveTotal) {
             m_context.op().notice(QStringLiteral("Não é possível atribuir valor de desconto maior do que o total."));
             continue;  // a fresh dialog

@@ -16,7 +16,7 @@ qint64 cents(Money m)
 
 QString money(qint64 c)
 {
-    return QStringLiteral("R$ ") + FormatMoney(c / 100.0);
+    return QStringLiteral("R$ ") + FormatMoney(Money::fromCents(c));
 }
 
 QString sizeText(const QString &size)

@@ -27,7 +27,7 @@ SaleFigures computeSaleFigures(const SaleFigureInputs &in)
             f.lineDiscounts += p->Fdesconto;
         }
     }
-    f.promotions = Money::fromReais(in.promotions);
+    f.promotions = in.promotions;
     f.discount = in.discount;
     f.surcharge = in.surcharge;
     f.deliveryFee = in.delivery ? in.deliveryFee : Money();

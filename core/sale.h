@@ -47,7 +47,7 @@ struct SaleFigures {
 struct SaleFigureInputs {
     const ListaDePedidos *lines = nullptr;
     const QList<TPagamento> *payments = nullptr;
-    double promotions = 0;  // the promotions' amount as their rules compute it
+    Money promotions;       // the promotions' amount (Order::Promocoes)
     Money discount;
     Money surcharge;
     bool delivery = false;

@@ -310,9 +310,9 @@ bool eventOfCommand(int kind, const QString &textLine, const QDateTime &when, Jo
         // "amount;reason;"
         e.tipo = kind == Command::Withdrawal ? JournalEventKind::Sangria : JournalEventKind::Suprimento;
         const qsizetype p = textLine.indexOf(QLatin1Char(';'));
-        double amount = 0;
-        if (ParseAmount(textLine.left(p), &amount))
-            e.valor = toCents(amount);
+        Money amount;
+        if (ParseMoney(textLine.left(p), &amount))
+            e.valor = amount.cents();
         QString reason = p < 0 ? QString() : textLine.mid(p + 1);
         if (reason.endsWith(QLatin1Char(';')))
             reason.chop(1);

@@ -584,19 +584,19 @@ void TstCheckout::discountKeypad()
     QFETCH(QString, display);
     QFETCH(double, retorno);
     QFETCH(QString, text);
-    DiscountForm d(base, descAcres);
+    DiscountForm d(R(base), descAcres);
     if (tipo == 1)
         d.btnalternaClick();
     for (const QString &k : keys.split(QLatin1Char(' ')))
         d.ProcessaTecladoVirtual(QStringLiteral("btncalc") + k);
     QCOMPARE(d.edt_valorpag, display);
-    QCOMPARE(d.retorno, retorno);
+    QCOMPARE(d.retorno, qint64(std::llround(retorno * 100)));  // in hundredths
     QCOMPARE(d.texto, text);
 }
 
 void TstCheckout::discountToggleAndKeys()
 {
-    DiscountForm d(50, 0);
+    DiscountForm d(R(50), 0);
     QCOMPARE(d.Label10, QStringLiteral("R$"));
     QCOMPARE(d.btnalterna, QStringLiteral("%"));
     QCOMPARE(d.iTipo, 0);
@@ -607,7 +607,7 @@ void TstCheckout::discountToggleAndKeys()
     QCOMPARE(d.Label10, QStringLiteral("%"));
     QCOMPARE(d.btnalterna, QStringLiteral("%"));
     QCOMPARE(d.edt_valorpag, QStringLiteral("12"));
-    QCOMPARE(d.retorno, 12.0);
+    QCOMPARE(d.retorno, qint64(1200));
     d.btnalternaClick();
     QCOMPARE(d.Label10, QStringLiteral("R$"));
     QCOMPARE(d.btnalterna, QStringLiteral("R$"));
@@ -657,7 +657,7 @@ void TstCheckout::discountFigures()
     s.valorDigitado = QStringLiteral("3");
     QCOMPARE(s.TotalNota, 48.0);
     int calls = 0, kind = -1;
-    double base = 0;
+    Money base;
     f.op.on<DiscountForm>() = [&](DiscountForm &d) {
         base = d.ValorTotal;
         kind = d.iDescAcres;

@@ -15,6 +15,8 @@
 #include "till/cashops.h"
 
 #include <QTest>
+
+#include <random>
 #include <QXmlStreamReader>
 
 using namespace quorbit;
@@ -64,8 +66,8 @@ PedidoPtr lineOf(Money amount)
     auto p = std::make_shared<TPedido>();
     p->FProduto.codigo = QStringLiteral("CSB001");
     p->FProduto.classe = 1;
-    p->FProduto.precoM = amount.reais();
-    p->FProduto.precoG = amount.reais();
+    p->FProduto.precoM = amount;
+    p->FProduto.precoG = amount;
     p->FProduto.nome = QStringLiteral("Mix");
     p->FCodigo = QStringLiteral("1");
     p->Ftamanho = QStringLiteral("M");
@@ -73,7 +75,7 @@ PedidoPtr lineOf(Money amount)
     TExtra e;
     e.codigo = QStringLiteral("CSE001");
     e.extra = QStringLiteral("Granola");
-    e.preco = amount.reais();
+    e.preco = amount;
     p->Fextras.append(e);
     return p;
 }
@@ -87,6 +89,7 @@ private Q_SLOTS:
     void everyWriter();
     void percentages_data();
     void percentages();
+    void roundingAsBefore();
 };
 
 void TstMoneyTable::everyWriter_data()
@@ -126,7 +129,7 @@ void TstMoneyTable::everyWriter()
     // The screen, the journal's own screen text and the cash form's box.
     QCOMPARE(FormatMoney(amount), screen);
     QCOMPARE(formatCents(cents), screen);
-    QCOMPARE(CashForm::FormatValor(amount.reais()), box);
+    QCOMPARE(CashForm::FormatValor(amount), box);
 
     // The sale document and the order document.
     TerminalFixture f;
@@ -250,6 +253,80 @@ void TstMoneyTable::percentages()
             QCOMPARE(env.value(QStringLiteral("QUORBIT/Config/Desconto")), QStringLiteral("0"));
             QCOMPARE(env.value(QStringLiteral("QUORBIT/Config/Acrescimo")), surcharge);
         }
+    }
+}
+
+// The whole-number roundings give what the system's money rounding of
+// doubles (RoundABNT) gave, over every amount a bar meets and far beyond:
+// percentages of a base, the promotions' hundredths of a cent, typed text.
+void TstMoneyTable::roundingAsBefore()
+{
+    // Today's percentage: the typed number rounded, then base x p / 100.
+    auto percentBefore = [](Money base, qint64 hundredths) {
+        double p = 0;
+        const QString text = QString::number(hundredths / 100) + QLatin1Char(',')
+            + QStringLiteral("%1").arg(hundredths % 100, 2, 10, QLatin1Char('0'));
+        if (!ParseAmount(text, &p))
+            return Money::fromCents(-999);
+        return Money::fromReais(base.reais() * RoundABNT(p, 2, 0.00001) / 100.0);
+    };
+    for (qint64 base = 0; base <= 1000; ++base)
+        for (qint64 p = 0; p <= 10000; ++p)
+            if (Money::percentOf(Money::fromCents(base), p) != percentBefore(Money::fromCents(base), p))
+                QFAIL(qPrintable(QStringLiteral("%1 %% of %2 cents").arg(p).arg(base)));
+    // Up to 10.000,00: beyond it the product of doubles strays from the
+    // exact half by more than RoundABNT's cleaning of binary noise, and the
+    // rounding of doubles goes wrong now and then (78.804,635 to ,63); the
+    // whole numbers stay exact.
+    std::mt19937_64 random(20260105);
+    std::uniform_int_distribution<qint64> bases(0, 1000000), percents(0, 10000);
+    for (int i = 0; i < 1000000; ++i) {
+        const Money base = Money::fromCents(bases(random));
+        const qint64 p = percents(random);
+        QCOMPARE(Money::percentOf(base, p), percentBefore(base, p));
+    }
+
+    // The promotions: a sum of quarters of prices and whole amounts.
+    for (qint64 n = -1000000; n <= 1000000; ++n)
+        if (Money::roundedHundredths(n) != Money::fromReais(double(n) / 10000.0))
+            QFAIL(qPrintable(QStringLiteral("%1 hundredths of a cent").arg(n)));
+
+    // Typed text: every amount with three decimals up to 99,999, and random
+    // ones below 10.000 with up to 8 decimals (from some 32.768 reais on, a
+    // double no longer holds a typed half cent closely enough for RoundABNT
+    // to see it: 177721,775 became 177721,77).
+    auto parsedBefore = [](const QString &text) {
+        double v = 0;
+        return ParseAmount(text, &v) ? Money::fromReais(v) : Money::fromCents(-999);
+    };
+    for (int n = 0; n <= 99999; ++n) {
+        const QString text = QString::number(n / 1000) + QLatin1Char(',')
+            + QStringLiteral("%1").arg(n % 1000, 3, 10, QLatin1Char('0'));
+        Money m;
+        QVERIFY(ParseMoney(text, &m));
+        QCOMPARE(m, parsedBefore(text));
+    }
+    std::uniform_int_distribution<int> wholeDigits(0, 4), decimals(0, 8), digit(0, 9);
+    for (int i = 0; i < 300000; ++i) {
+        QString text;
+        for (int k = wholeDigits(random); k > 0; --k)
+            text += QChar(u'0' + digit(random));
+        const int d = decimals(random);
+        if (d > 0 || text.isEmpty())
+            text += QLatin1Char(',');
+        for (int k = 0; k < d; ++k)
+            text += QChar(u'0' + digit(random));
+        if (text == QLatin1String(","))
+            continue;
+        Money m;
+        QVERIFY2(ParseMoney(text, &m), qPrintable(text));
+        QVERIFY2(m == parsedBefore(text), qPrintable(text));
+    }
+    // What does not convert today does not convert either.
+    for (const char *bad : {"", ",", "1.5", " 1", "1 ", "1,2,3", "a", "-", "1e5"}) {
+        Money m;
+        double v = 0;
+        QCOMPARE(ParseMoney(QLatin1String(bad), &m), ParseAmount(QLatin1String(bad), &v));
     }
 }
 

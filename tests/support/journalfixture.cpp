@@ -13,7 +13,7 @@ PedidoPtr Linha(const char *codigo, int classe, const char *nome, const char *ta
                 double desconto = 0)
 {
     auto p = std::make_shared<TPedido>();
-    p->FProduto = TProduto{QString::fromUtf8(codigo), classe, preco, preco, 0, QString::fromUtf8(nome)};
+    p->FProduto = TProduto{QString::fromUtf8(codigo), classe, Money::fromReais(preco), Money::fromReais(preco), Money(), QString::fromUtf8(nome)};
     p->FCodigo = p->FProduto.codigo;
     p->Ftamanho = QString::fromUtf8(tamanho);
     p->Ftotal = Money::fromReais(preco);

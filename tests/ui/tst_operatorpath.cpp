@@ -126,7 +126,7 @@ int commandId(const Terminal &t, int tipo)
 void addLine(Terminal &t, double preco = 12.0)
 {
     auto p = std::make_shared<TPedido>();
-    p->FProduto = TProduto{QStringLiteral("CSB001"), 1, 12, 15, 0, QStringLiteral("Batido")};
+    p->FProduto = TProduto{QStringLiteral("CSB001"), 1, Money::fromCents(1200), Money::fromCents(1500), Money::fromCents(0), QStringLiteral("Batido")};
     p->Ftamanho = QStringLiteral("M");
     p->Ftotal = Money::fromReais(preco);
     t.sale().ListaPedidos.append(p);

@@ -99,7 +99,7 @@ QList<QPair<QString, std::function<void(Screen &)>>> forms()
 {
     auto drink = [](const char *code, int classe) {
         return [code, classe](Screen &s) {
-            DrinkForm d(TProduto{QLatin1String(code), classe, 12, 15, 0, QStringLiteral("Batido Tropical da Casa")});
+            DrinkForm d(TProduto{QLatin1String(code), classe, Money::fromCents(1200), Money::fromCents(1500), Money::fromCents(0), QStringLiteral("Batido Tropical da Casa")});
             s.op.run(d);
         };
     };
@@ -118,7 +118,7 @@ QList<QPair<QString, std::function<void(Screen &)>>> forms()
                                   TForma{QStringLiteral("Cartão Crédito Master"), 3, 2}});
              s.op.run(f);
          }},
-        {"discount", [](Screen &s) { DiscountForm d(50.0, 0); s.op.run(d); }},
+        {"discount", [](Screen &s) { DiscountForm d(R(50.0), 0); s.op.run(d); }},
         {"supervisor", [](Screen &s) { SupervisorForm d; s.op.run(d); }},
         {"cancel receipt", [](Screen &s) { CancelReceiptForm d(*s.t); s.op.run(d); }},
         {"cash", [](Screen &s) { CashForm d(*s.t); s.op.run(d); }},
@@ -514,7 +514,7 @@ void TstScreenReading::customerScreenNothingCut()
         });
     }
     s.t->sale().ListaPedidos.first()->Fextras.append(
-        {QStringLiteral("CSE002"), 0, QStringLiteral("Leite em pó"), 2.5, true});
+        {QStringLiteral("CSE002"), 0, QStringLiteral("Leite em pó"), R(2.5), true});
     // A sale large enough for a Pix of 9.999,99 (never a code for more than it misses).
     s.t->sale().ListaPedidos.first()->Ftotal = Money::fromReais(9999);
     s.t->checkout().btnFinalizarNotaAuxClick();
