@@ -19,11 +19,10 @@ namespace quorbit::hub {
 
 namespace {
 
+// The spreadsheet's cell of an amount in cents.
 QString Csv(Cents c)
 {
-    const Cents a = c < 0 ? -c : c;
-    return (c < 0 ? QStringLiteral("-") : QString()) + QString::number(a / 100) + QLatin1Char(',')
-        + QStringLiteral("%1").arg(a % 100, 2, 10, QLatin1Char('0'));
+    return FormatPlain(Money::fromCents(c));
 }
 
 }  // namespace

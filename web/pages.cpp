@@ -1,4 +1,5 @@
 #include "web/pages.h"
+#include "core/money.h"
 
 #include <QUrl>
 
@@ -42,7 +43,7 @@ QString Count(qint64 n)
 
 QString money(Cents c)
 {
-    return QStringLiteral("R$ ") + formatCents(c);
+    return QStringLiteral("R$ ") + FormatMoney(Money::fromCents(c));
 }
 
 QString ago(const QDateTime &then, const QDateTime &now)

@@ -105,7 +105,7 @@ void TstOrderPanel::promotions()
     c.promo3 = switches.contains(QLatin1Char('3'));
     c.promo4 = switches.contains(QLatin1Char('4'));
     c.promo5 = switches.contains(QLatin1Char('5'));
-    QTEST(Order::Promocoes(parseSale(sale), c), "expected");
+    QTEST_REAIS(Order::Promocoes(parseSale(sale), c), "expected");
 }
 
 void TstOrderPanel::promotionsInRedraw()

@@ -126,9 +126,8 @@ void TstMoneyTable::everyWriter()
     QFETCH(QString, box);
     const Money amount = Money::fromCents(cents);
 
-    // The screen, the journal's own screen text and the cash form's box.
+    // The screen and the cash form's box.
     QCOMPARE(FormatMoney(amount), screen);
-    QCOMPARE(formatCents(cents), screen);
     QCOMPARE(CashForm::FormatValor(amount), box);
 
     // The sale document and the order document.

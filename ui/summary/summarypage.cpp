@@ -53,7 +53,7 @@ QFrame *makeCard(QWidget *parent, const QString &name, const QString &title, QVB
 
 QString money(Cents c)
 {
-    return QStringLiteral("R$ ") + formatCents(c);
+    return QStringLiteral("R$ ") + FormatMoney(Money::fromCents(c));
 }
 
 QColor accentOf(const TTheme &th)

@@ -1,0 +1,251 @@
+// The day's summary: the figures of one day read from the journal, and
+// their CSV for the spreadsheet.
+#include "pdv/daysummary.h"
+#include "pdv/journal_p.h"
+#include "core/context.h"
+#include "core/textfile.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+
+namespace quorbit {
+
+namespace {
+
+QString csvField(QString s)
+{
+    if (s.contains(QLatin1Char(';')) || s.contains(QLatin1Char('"')) || s.contains(QLatin1Char('\n'))
+        || s.contains(QLatin1Char('\r')))
+        return QLatin1Char('"') + s.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+    return s;
+}
+
+}  // namespace
+
+using namespace journalprivate;
+
+DaySummary Journal::summary(const QDate &day)
+{
+    DaySummary s;
+    s.dia = day;
+    for (int h = 0; h < 24; ++h)
+        s.horas.append(DaySummary::Hora{h, 0, 0});
+    if (!m_open && !open()) {
+        s.disponivel = false;
+        return s;
+    }
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
+    q.setForwardOnly(true);
+    // The journal began the day it was created, or on its first sale if that
+    // is earlier (a clock set wrong at the creation).
+    s.inicioDiario = m_firstDay;
+    if (q.exec(QStringLiteral("SELECT MIN(dia) FROM vendas")) && q.next() && !q.value(0).isNull()) {
+        const QDate firstOne = QDate::fromString(q.value(0).toString(), Qt::ISODate);
+        if (firstOne.isValid() && (!s.inicioDiario.isValid() || firstOne < s.inicioDiario))
+            s.inicioDiario = firstOne;
+    }
+    s.antesDoDiario = s.inicioDiario.isValid() && day < s.inicioDiario;
+
+    const QString d = isoDay(day);
+    auto run = [&](const QString &sql) {
+        q.prepare(sql);
+        q.addBindValue(d);
+        if (q.exec())
+            return true;
+        s.disponivel = false;
+        const QString dayText = day.toString(QStringLiteral("dd/MM/yyyy"));
+        report(QStringLiteral("O resumo de %1 não pôde ser lido: %2.").arg(dayText, operatorReason(q.lastError(), m_path)),
+               QStringLiteral("não foi possível ler o dia %1: %2").arg(dayText, driverText(q.lastError())));
+        return false;
+    };
+
+    if (!run(QStringLiteral("SELECT COUNT(*), TOTAL(bruto), TOTAL(desconto), TOTAL(acrescimo), TOTAL(entrega),"
+                                 " TOTAL(total), TOTAL(troco), TOTAL(promocional) FROM vendas WHERE dia = ?")))
+        return s;
+    if (q.next()) {
+        s.vendas = q.value(0).toInt();
+        s.bruto = Cents(q.value(1).toDouble());
+        s.descontos = Cents(q.value(2).toDouble());
+        s.acrescimos = Cents(q.value(3).toDouble());
+        s.entregas = Cents(q.value(4).toDouble());
+        s.liquido = Cents(q.value(5).toDouble());
+        s.troco = Cents(q.value(6).toDouble());
+        s.promocional = Cents(q.value(7).toDouble());
+    }
+    if (s.vendas > 0)
+        s.ticketMedio = (s.liquido + s.vendas / 2) / s.vendas;
+
+    if (!run(QStringLiteral("SELECT CAST(substr(hora, 1, 2) AS INTEGER), COUNT(*), TOTAL(total) FROM vendas"
+                                 " WHERE dia = ? GROUP BY 1")))
+        return s;
+    while (q.next()) {
+        const int h = q.value(0).toInt();
+        if (h >= 0 && h < 24)
+            s.horas[h] = DaySummary::Hora{h, q.value(1).toInt(), Cents(q.value(2).toDouble())};
+    }
+
+    if (!run(QStringLiteral("SELECT p.forma, TOTAL(p.liquido), COUNT(DISTINCT p.venda) FROM vendas v"
+                                 " JOIN pagamentos p ON p.venda = v.id WHERE v.dia = ? GROUP BY p.forma"
+                                 " ORDER BY 2 DESC, 1")))
+        return s;
+    while (q.next())
+        s.formas.append(DaySummary::Forma{q.value(0).toString(), Cents(q.value(1).toDouble()), q.value(2).toInt()});
+
+    if (!run(QStringLiteral("SELECT i.codigo, MAX(i.nome), COUNT(*), TOTAL(i.valor) FROM vendas v"
+                                 " JOIN itens i ON i.venda = v.id WHERE v.dia = ? GROUP BY i.codigo"
+                                 " ORDER BY 3 DESC, 4 DESC, 2 LIMIT 10")))
+        return s;
+    while (q.next())
+        s.top.append(DaySummary::Produto{q.value(0).toString(), q.value(1).toString(), q.value(2).toInt(),
+                                         Cents(q.value(3).toDouble())});
+
+    if (!run(QStringLiteral("SELECT i.tamanho, COUNT(*), TOTAL(i.valor) FROM vendas v"
+                                 " JOIN itens i ON i.venda = v.id WHERE v.dia = ? GROUP BY i.tamanho")))
+        return s;
+    while (q.next()) {
+        const QString length = q.value(0).toString();
+        const int n = q.value(1).toInt();
+        const Cents amount = Cents(q.value(2).toDouble());
+        s.itens += n;
+        if (length == QLatin1String("M")) {
+            s.unidadesMedio = n;
+            s.valorMedio = amount;
+        } else if (length == QLatin1String("G")) {
+            s.unidadesGrande = n;
+            s.valorGrande = amount;
+        }
+    }
+
+    if (!run(QStringLiteral("SELECT tipo, COUNT(*), TOTAL(valor) FROM eventos WHERE dia = ? GROUP BY tipo")))
+        return s;
+    while (q.next()) {
+        const QString kind = q.value(0).toString();
+        const int n = q.value(1).toInt();
+        const Cents amount = Cents(q.value(2).toDouble());
+        if (kind == eventKindName(JournalEventKind::Cancelamento)) {
+            s.cancelamentos = n;
+            s.valorCancelado = amount;
+        } else if (kind == eventKindName(JournalEventKind::Sangria)) {
+            s.sangrias = n;
+            s.valorSangrias = amount;
+        } else if (kind == eventKindName(JournalEventKind::Suprimento)) {
+            s.suprimentos = n;
+            s.valorSuprimentos = amount;
+        }
+    }
+    return s;
+}
+
+QString summaryFileName(const QDate &day)
+{
+    return QStringLiteral("Resumo-") + isoDay(day) + QStringLiteral(".csv");
+}
+
+QByteArray summaryCsv(const DaySummary &s)
+{
+    QStringList l;
+    l << QStringLiteral("Resumo do Dia;") + s.dia.toString(QStringLiteral("dd/MM/yyyy"));
+    if (s.antesDoDiario)
+        l << QStringLiteral("Observação;O diário de vendas começou em ")
+                + s.inicioDiario.toString(QStringLiteral("dd/MM/yyyy"))
+                + QStringLiteral("; vendas anteriores não estão nele.");
+    l << QString();
+    l << QStringLiteral("Indicador;Valor");
+    l << QStringLiteral("Vendas;") + QString::number(s.vendas);
+    l << QStringLiteral("Bruto;") + FormatPlain(Money::fromCents(s.bruto));
+    l << QStringLiteral("Descontos;") + FormatPlain(Money::fromCents(s.descontos));
+    l << QStringLiteral("Acréscimos;") + FormatPlain(Money::fromCents(s.acrescimos));
+    l << QStringLiteral("Taxas de entrega;") + FormatPlain(Money::fromCents(s.entregas));
+    l << QStringLiteral("Líquido;") + FormatPlain(Money::fromCents(s.liquido));
+    l << QStringLiteral("Ticket médio;") + FormatPlain(Money::fromCents(s.ticketMedio));
+    l << QStringLiteral("Batidos vendidos;") + QString::number(s.itens);
+    l << QStringLiteral("Troco dado;") + FormatPlain(Money::fromCents(s.troco));
+    l << QStringLiteral("Desconto promocional;") + FormatPlain(Money::fromCents(s.promocional));
+    l << QStringLiteral("Cupons cancelados;") + QString::number(s.cancelamentos);
+    l << QStringLiteral("Valor cancelado;") + FormatPlain(Money::fromCents(s.valorCancelado));
+    l << QStringLiteral("Sangrias;") + QString::number(s.sangrias);
+    l << QStringLiteral("Valor das sangrias;") + FormatPlain(Money::fromCents(s.valorSangrias));
+    l << QStringLiteral("Suprimentos;") + QString::number(s.suprimentos);
+    l << QStringLiteral("Valor dos suprimentos;") + FormatPlain(Money::fromCents(s.valorSuprimentos));
+    l << QString();
+    l << QStringLiteral("Forma de pagamento;Vendas;Valor");
+    for (const auto &f : s.formas)
+        l << csvField(f.nome) + QLatin1Char(';') + QString::number(f.vendas) + QLatin1Char(';') + FormatPlain(Money::fromCents(f.valor));
+    l << QString();
+    l << QStringLiteral("Hora;Vendas;Valor");
+    for (const auto &h : s.horas)
+        if (h.vendas > 0)
+            l << QStringLiteral("%1h;").arg(h.hora, 2, 10, QLatin1Char('0')) + QString::number(h.vendas)
+                    + QLatin1Char(';') + FormatPlain(Money::fromCents(h.valor));
+    l << QString();
+    l << QStringLiteral("Produto;Código;Unidades;Valor");
+    for (const auto &p : s.top)
+        l << csvField(p.nome) + QLatin1Char(';') + csvField(p.codigo) + QLatin1Char(';') + QString::number(p.unidades)
+                + QLatin1Char(';') + FormatPlain(Money::fromCents(p.valor));
+    l << QString();
+    l << QStringLiteral("Tamanho;Unidades;Valor");
+    l << QStringLiteral("Médio;") + QString::number(s.unidadesMedio) + QLatin1Char(';') + FormatPlain(Money::fromCents(s.valorMedio));
+    l << QStringLiteral("Grande;") + QString::number(s.unidadesGrande) + QLatin1Char(';') + FormatPlain(Money::fromCents(s.valorGrande));
+    return QByteArray("\xEF\xBB\xBF") + (l.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8();
+}
+
+namespace {
+
+// The sales of a CSV this terminal exported ("Vendas;6"), or -1.
+int salesInCsv(const QString &path)
+{
+    QByteArray bytes;
+    if (!QFileInfo::exists(path) || !textfile::readBytes(path, &bytes))
+        return -1;
+    for (const QString &line : textfile::splitLines(textfile::decode(bytes)))
+        if (line.startsWith(QLatin1String("Vendas;"))) {
+            bool ok = false;
+            const int n = line.mid(7).toInt(&ok);
+            return ok ? n : -1;
+        }
+    return -1;
+}
+
+}  // namespace
+
+QString exportDaySummary(Context &t, const DaySummary &s)
+{
+    const QString folder = t.paths().dataDir + QStringLiteral("Relatorios/");
+    const QString path = folder + summaryFileName(s.dia);
+    const QString day = s.dia.toString(QStringLiteral("dd/MM/yyyy"));
+    // Figures that could not be read are never exported, and a file exported
+    // before with more sales (the journal never loses one) is kept.
+    QString refusal;
+    if (!s.disponivel) {
+        refusal = QStringLiteral("O resumo de %1 não foi exportado: o diário de vendas não pôde ser lido.").arg(day);
+    } else if (const int before = salesInCsv(path); before > s.vendas) {
+        refusal = QStringLiteral("O resumo de %1 não foi exportado: o diário de vendas tem %2 venda(s) deste dia e o "
+                                "resumo exportado antes tem %3. O arquivo anterior foi mantido.")
+                     .arg(day)
+                     .arg(s.vendas)
+                     .arg(before);
+    }
+    if (!refusal.isEmpty()) {
+        t.log().log(refusal + QStringLiteral(" (") + QDir::toNativeSeparators(path) + QLatin1Char(')'));
+        t.op().notice(refusal);
+        return QString();
+    }
+    QString error;
+    if (!QDir().mkpath(folder))
+        error = QStringLiteral("a pasta não pôde ser criada");
+    else
+        textfile::writeAtomic(path, summaryCsv(s), &error);
+    if (!error.isEmpty() || !QFileInfo::exists(path)) {
+        const QString m = QStringLiteral("Não foi possível exportar o resumo para %1: %2")
+                              .arg(QDir::toNativeSeparators(path), error);
+        t.log().log(m);
+        t.op().notice(m);
+        return QString();
+    }
+    t.op().notice(QStringLiteral("Resumo do dia exportado para:\r\n") + QDir::toNativeSeparators(path));
+    return path;
+}
+
+}  // namespace quorbit
