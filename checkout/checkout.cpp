@@ -112,7 +112,7 @@ void Checkout::pressKey(KeypadKey key)
     SaleState &s = m_context.sale();
     if (key.kind == KeypadKey::Kind::Complete) {
         m_order.refreshTotals();
-        const Money missing = s.TotalNota - s.TotalPago;
+        const Money missing = s.TotalNota() - s.TotalPago();
         if (missing >= Money())
             s.valorDigitado = FormatAmount(missing);
     } else {
@@ -205,7 +205,6 @@ void Checkout::clearPayments()
 {
     SaleState &s = m_context.sale();
     s.ListaPagamentos = QList<TPagamento>();
-    s.TotalPago = Money();
     s.PagamentoAtual = TPagamento{};
     s.valorDigitado.clear();
 }
@@ -222,7 +221,7 @@ void Checkout::btnFinalizarNotaAuxClick()
     // The promotions and line discounts of the sale as it is now, not as
     // the last redraw saw it (a day's special added a moment ago).
     m_order.refreshTotals();
-    s.DescontoNota = s.DescontoPromocional;
+    s.DescontoNota = s.DescontoPromocional();
     m_order.AtualizarTela();
 }
 
@@ -339,7 +338,7 @@ Money Checkout::totalWithDelivery(bool delivery)
     const bool before = s.EDelivery;
     s.EDelivery = delivery;
     m_order.refreshTotals();
-    const Money total = s.TotalNota;
+    const Money total = s.TotalNota();
     s.EDelivery = before;
     m_order.refreshTotals();
     return total;
@@ -430,7 +429,7 @@ void Checkout::btnFinalizarNotaClick()
     // 1 to 4. The payments against the total. A delivery's fee is added only
     // once the operator said it is one: payments that match the total with
     // the fee (a delivery paid by card) wait for that answer.
-    const Money withoutFee = m_context.sale().TotalNota;
+    const Money withoutFee = m_context.sale().TotalNota();
     QString problem = paymentProblem(withoutFee);
     const bool waitsForFee = !problem.isEmpty() && m_context.config().usaDelivery && !m_context.sale().ListaPedidos.isEmpty()
         && m_context.config().valorDelivery > Money() && paymentProblem(totalWithDelivery(true)).isEmpty();
@@ -454,7 +453,7 @@ void Checkout::btnFinalizarNotaClick()
     m_context.sale().EDelivery = deliveryFee;
     m_order.AtualizarTela();
     // The payments against the total that goes out: every rule again.
-    if (const QString final = paymentProblem(m_context.sale().TotalNota); !final.isEmpty()) {
+    if (const QString final = paymentProblem(m_context.sale().TotalNota()); !final.isEmpty()) {
         m_context.op().notice(final);
         m_context.sale().EDelivery = false;
         m_order.AtualizarTela();
@@ -853,7 +852,7 @@ void Checkout::btnDarDescontoNotaClick()
     if (s.ListaPedidos.isEmpty()) {
         m_context.op().notice(QStringLiteral("Não há cupom aberto!"));
     } else if (m_till.Autorizar(m_context.config().senhaDescAcres)) {
-        ExibirDescAcres(m_context.sale().TotalNota + m_context.sale().DescontoNota - m_context.sale().AcrescimoNota, 0);
+        ExibirDescAcres(m_context.sale().TotalNota() + m_context.sale().DescontoNota - m_context.sale().AcrescimoNota, 0);
         clearPayments();
     }
     m_order.AtualizarTela();
@@ -865,7 +864,7 @@ void Checkout::btnAcresDescontoNotaClick()
     if (s.ListaPedidos.isEmpty()) {
         m_context.op().notice(QStringLiteral("Não há cupom aberto!"));
     } else if (m_till.Autorizar(m_context.config().senhaDescAcres)) {
-        ExibirDescAcres(m_context.sale().TotalNota + m_context.sale().DescontoNota - m_context.sale().AcrescimoNota, 1);
+        ExibirDescAcres(m_context.sale().TotalNota() + m_context.sale().DescontoNota - m_context.sale().AcrescimoNota, 1);
         clearPayments();
     }
     m_order.AtualizarTela();
@@ -887,8 +886,8 @@ bool Checkout::ExibirDescAcres(Money currentAmount, int discountOrSurcharge)
             m_order.AtualizarTela();
             return true;
         }
-        const Money discount = dialog.iTipo == 0 ? s.DescontoPromocional + dialog.amount()
-                                                 : Money::percentOf(currentAmount, dialog.retorno) + s.DescontoPromocional;
+        const Money discount = dialog.iTipo == 0 ? s.DescontoPromocional() + dialog.amount()
+                                                 : Money::percentOf(currentAmount, dialog.retorno) + s.DescontoPromocional();
         // Neither an amount above the base nor a percentage above 100 (which
         // the unit toggle lets through), nor a discount that with the
         // promotions would make the total negative.

@@ -146,16 +146,13 @@ void Order::CalcularValores(SaleState &s, const Config &config)
     in.surcharge = s.AcrescimoNota;
     in.delivery = s.EDelivery;
     in.deliveryFee = config.valorDelivery;
-    const SaleFigures f = computeSaleFigures(in);
-
-    s.DescontoPromocional = f.promotional();
-    if (BlocoPagamentoVisivel(s))
-        s.TotalPago = f.paid;
-    // While a line is open the total keeps the value it had.
-    if (!s.PedidoAtual) {
-        s.TotalNota = f.total;
-        s.figures = f;
-    }
+    // While a line is open the total keeps the value it had; the amount paid
+    // is summed when the payment block is drawn.
+    if (s.PedidoAtual)
+        in.keptTotal = s.figures.total;
+    if (!BlocoPagamentoVisivel(s))
+        in.keptPaid = s.figures.paid;
+    s.figures = computeSaleFigures(in);
 }
 
 }  // namespace quorbit

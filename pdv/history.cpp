@@ -249,7 +249,7 @@ SaleSnapshot SaleSnapshot::fromSale(const Context &context)
 {
     const SaleState &s = context.sale();
     SaleSnapshot v;
-    v.venda = HistorySale{context.counters().NumeroPedido, s.TotalNota, s.TotalPago, s.DescontoNota, s.AcrescimoNota};
+    v.venda = HistorySale{context.counters().NumeroPedido, s.TotalNota(), s.TotalPago(), s.DescontoNota, s.AcrescimoNota};
     v.entrega = s.figures.deliveryFee;
     v.pedidos = s.ListaPedidos;
     v.pagamentos = s.ListaPagamentos;
@@ -260,7 +260,7 @@ SaleSnapshot SaleSnapshot::fromSale(const Context &context)
     v.bENome = s.bENome;
     v.EDelivery = s.EDelivery;
     v.ImprimirCupom = s.ImprimirCupom;
-    v.promocional = s.DescontoPromocional;
+    v.promocional = s.DescontoPromocional();
     v.quando = context.clock();
     return v;
 }

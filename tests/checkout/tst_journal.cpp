@@ -276,7 +276,7 @@ void TstJournal::figuresAgreeToTheCent()
                       orderLine(QStringLiteral("CSB090"), 8, QStringLiteral("X"), 7.90)};
     f.t->checkout().btnFinalizarNotaAuxClick();
     QCOMPARE(s.DescontoNota, 1.98);
-    QCOMPARE(s.TotalNota, 16.92);
+    QCOMPARE(s.TotalNota(), 16.92);
     QCOMPARE(f.t->order().view().valorReais, QStringLiteral("16"));
     QCOMPARE(f.t->order().view().valorCentavos, QStringLiteral("92"));
     f.pagar(pagamentos("20:0"));

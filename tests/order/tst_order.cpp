@@ -684,7 +684,7 @@ void TstOrder::quantityAndRemoval()
     f.order().btnFinalizarPedidoClick();
     QCOMPARE(f.order().view().rows.size(), 2);
     QCOMPARE(f.order().view().rows[1].quantity, 2);
-    QCOMPARE(f.sale().TotalNota, 12.0 + 15.0 + 15.0);
+    QCOMPARE(f.sale().TotalNota(), 12.0 + 15.0 + 15.0);
 
     // "X" removes every equal line, wherever it stands.
     *a2 = *a;

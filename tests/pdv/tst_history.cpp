@@ -58,8 +58,8 @@ void TstHistory::workedExampleRoundTrip()
     TerminalFixture f;
     SaleState &s = f.t->sale();
     s.ListaPedidos = {workedLine()};
-    s.TotalNota = Money::fromReais(1234.5);
-    s.TotalPago = Money::fromReais(1300);
+    s.figures.total = Money::fromReais(1234.5);
+    s.figures.paid = Money::fromReais(1300);
     f.t->counters().NumeroPedido = 152;
     QSignalSpy changed(f.t.get(), &Terminal::historyChanged);
     f.t->history().AdicionaNaListagemdeUltimosBatidos(true);
@@ -347,8 +347,8 @@ void TstHistory::saleRecordReadsBack()
     SaleState &s = f.t->sale();
     s.ListaPedidos = {workedLine(), saleLine(10)};
     s.ListaPagamentos = pagamentos("1200:0,100.5:2");
-    s.TotalNota = Money::fromReais(1244.5);
-    s.TotalPago = Money::fromReais(1300.5);
+    s.figures.total = Money::fromReais(1244.5);
+    s.figures.paid = Money::fromReais(1300.5);
     s.DescontoNota = Money::fromReais(0.1 + 0.2);
     s.iCodCliente = -1;
     s.bCliSomenteCPF = true;

@@ -231,7 +231,7 @@ void TstMoneyTable::percentages()
                                   Money::fromCents(promotional).reais());
         s.ListaPedidos = {line};
         f.totais();
-        s.DescontoNota = s.DescontoPromocional;
+        s.DescontoNota = s.DescontoPromocional();
         f.totais();
         f.op.on<DiscountForm>() = [&](DiscountForm &d) {
             d.btnalternaClick();

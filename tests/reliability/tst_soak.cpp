@@ -179,7 +179,7 @@ int runTerminal(const QString &base, unsigned seed, int sales)
                 const int kind = pick(4);
                 if (kind == 0 && chance(40)) {
                     t.checkout().AdicionarNumeroCalcFin(QStringLiteral("btncalccl"));
-                    for (QChar c : QString::number(int(s.TotalNota.cents() / 100) + 1 + pick(50)))
+                    for (QChar c : QString::number(int(s.TotalNota().cents() / 100) + 1 + pick(50)))
                         t.checkout().AdicionarNumeroCalcFin(QStringLiteral("btncalc") + c);
                 }
                 t.checkout().MudaformaPagto(QStringLiteral("btnforma_%1").arg(kind + 1));

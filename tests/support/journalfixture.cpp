@@ -48,7 +48,7 @@ void Fazer(Terminal &t, const QDate &dia, const Venda &v)
     // The discount and surcharge as the discount dialog leaves them (the
     // promotional discount counts in the discount); the totals by the logic.
     t.refreshTotals();
-    s.DescontoNota = v.acrescimo > 0 ? Money() : s.DescontoPromocional + Money::fromReais(v.desconto);
+    s.DescontoNota = v.acrescimo > 0 ? Money() : s.DescontoPromocional() + Money::fromReais(v.desconto);
     s.AcrescimoNota = Money::fromReais(v.acrescimo);
     t.refreshTotals();
     s.iCodCliente = v.cliente;

@@ -1,6 +1,6 @@
 #pragma once
 // Tests compare amounts with the figures a person reads: a Money against
-// reais written as a number (QCOMPARE(s.TotalNota, 20.5)), equal when the
+// reais written as a number (QCOMPARE(s.TotalNota(), 20.5)), equal when the
 // number rounds to the same cent.
 
 #include "core/money.h"

@@ -98,7 +98,6 @@ void TerminalFixture::pagar(const QList<TPagamento> &pagamentos)
 void TerminalFixture::totais()
 {
     t->refreshTotals();
-    t->sale().TotalPago = Checkout::sumOfPayments(t->sale().ListaPagamentos);
 }
 
 void TerminalFixture::recordCommands()

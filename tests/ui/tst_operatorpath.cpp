@@ -389,7 +389,7 @@ void TstOperatorPath::daySpecialStraightToCheckout()
     QTRY_VERIFY(!QApplication::activeModalWidget());
     QCOMPARE(int(f.t->sale().ListaPedidos.size()), 1);
     tap(f.w.get(), QStringLiteral("btnFinalizarNotaAux"));
-    QCOMPARE(f.t->sale().TotalNota, 10.0);
+    QCOMPARE(f.t->sale().TotalNota(), 10.0);
     QCOMPARE(f.w->findChild<QLabel *>(QStringLiteral("lblvalor"))->text(), QStringLiteral("10"));
     for (const char *k : {"btncalc1", "btncalc0", "btnforma_1"})
         tap(f.w.get(), QLatin1String(k));

@@ -541,7 +541,7 @@ void TstScreenReading::checkoutShowsWhatIsMissingAndTheChange()
     s.t->guarded([&] { s.t->order().AdicionarBatido(QStringLiteral("CSB049"), QStringLiteral("Batido")); });
     s.t->order().btnFinalizarPedidoClick();
     s.w->findChild<QPushButton *>(QStringLiteral("btnFinalizarNotaAux"))->click();
-    const double total = s.t->sale().TotalNota.reais();
+    const double total = s.t->sale().TotalNota().reais();
     QVERIFY(total > 1);
     auto *falta = s.w->findChild<QLabel *>(QStringLiteral("lbl_falta"));
     auto *troco = s.w->findChild<QLabel *>(QStringLiteral("lbl_troco"));
