@@ -29,24 +29,24 @@ using namespace journalprivate;
 DaySummary Journal::summary(const QDate &day)
 {
     DaySummary s;
-    s.dia = day;
+    s.day = day;
     for (int h = 0; h < 24; ++h)
-        s.horas.append(DaySummary::Hora{h, 0, 0});
+        s.hours.append(DaySummary::Hour{h, 0, 0});
     if (!m_open && !open()) {
-        s.disponivel = false;
+        s.available = false;
         return s;
     }
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
     q.setForwardOnly(true);
     // The journal began the day it was created, or on its first sale if that
     // is earlier (a clock set wrong at the creation).
-    s.inicioDiario = m_firstDay;
+    s.journalStart = m_firstDay;
     if (q.exec(QStringLiteral("SELECT MIN(dia) FROM vendas")) && q.next() && !q.value(0).isNull()) {
         const QDate firstOne = QDate::fromString(q.value(0).toString(), Qt::ISODate);
-        if (firstOne.isValid() && (!s.inicioDiario.isValid() || firstOne < s.inicioDiario))
-            s.inicioDiario = firstOne;
+        if (firstOne.isValid() && (!s.journalStart.isValid() || firstOne < s.journalStart))
+            s.journalStart = firstOne;
     }
-    s.antesDoDiario = s.inicioDiario.isValid() && day < s.inicioDiario;
+    s.beforeJournal = s.journalStart.isValid() && day < s.journalStart;
 
     const QString d = isoDay(day);
     auto run = [&](const QString &sql) {
@@ -54,7 +54,7 @@ DaySummary Journal::summary(const QDate &day)
         q.addBindValue(d);
         if (q.exec())
             return true;
-        s.disponivel = false;
+        s.available = false;
         const QString dayText = day.toString(QStringLiteral("dd/MM/yyyy"));
         report(QStringLiteral("O resumo de %1 não pôde ser lido: %2.").arg(dayText, operatorReason(q.lastError(), m_path)),
                QStringLiteral("não foi possível ler o dia %1: %2").arg(dayText, driverText(q.lastError())));
@@ -65,17 +65,17 @@ DaySummary Journal::summary(const QDate &day)
                                  " TOTAL(total), TOTAL(troco), TOTAL(promocional) FROM vendas WHERE dia = ?")))
         return s;
     if (q.next()) {
-        s.vendas = q.value(0).toInt();
-        s.bruto = Cents(q.value(1).toDouble());
-        s.descontos = Cents(q.value(2).toDouble());
-        s.acrescimos = Cents(q.value(3).toDouble());
-        s.entregas = Cents(q.value(4).toDouble());
-        s.liquido = Cents(q.value(5).toDouble());
-        s.troco = Cents(q.value(6).toDouble());
-        s.promocional = Cents(q.value(7).toDouble());
+        s.sales = q.value(0).toInt();
+        s.gross = Cents(q.value(1).toDouble());
+        s.discounts = Cents(q.value(2).toDouble());
+        s.surcharges = Cents(q.value(3).toDouble());
+        s.deliveryFees = Cents(q.value(4).toDouble());
+        s.net = Cents(q.value(5).toDouble());
+        s.change = Cents(q.value(6).toDouble());
+        s.promotional = Cents(q.value(7).toDouble());
     }
-    if (s.vendas > 0)
-        s.ticketMedio = (s.liquido + s.vendas / 2) / s.vendas;
+    if (s.sales > 0)
+        s.averageTicket = (s.net + s.sales / 2) / s.sales;
 
     if (!run(QStringLiteral("SELECT CAST(substr(hora, 1, 2) AS INTEGER), COUNT(*), TOTAL(total) FROM vendas"
                                  " WHERE dia = ? GROUP BY 1")))
@@ -83,7 +83,7 @@ DaySummary Journal::summary(const QDate &day)
     while (q.next()) {
         const int h = q.value(0).toInt();
         if (h >= 0 && h < 24)
-            s.horas[h] = DaySummary::Hora{h, q.value(1).toInt(), Cents(q.value(2).toDouble())};
+            s.hours[h] = DaySummary::Hour{h, q.value(1).toInt(), Cents(q.value(2).toDouble())};
     }
 
     if (!run(QStringLiteral("SELECT p.forma, TOTAL(p.liquido), COUNT(DISTINCT p.venda) FROM vendas v"
@@ -91,14 +91,14 @@ DaySummary Journal::summary(const QDate &day)
                                  " ORDER BY 2 DESC, 1")))
         return s;
     while (q.next())
-        s.formas.append(DaySummary::Forma{q.value(0).toString(), Cents(q.value(1).toDouble()), q.value(2).toInt()});
+        s.methods.append(DaySummary::Method{q.value(0).toString(), Cents(q.value(1).toDouble()), q.value(2).toInt()});
 
     if (!run(QStringLiteral("SELECT i.codigo, MAX(i.nome), COUNT(*), TOTAL(i.valor) FROM vendas v"
                                  " JOIN itens i ON i.venda = v.id WHERE v.dia = ? GROUP BY i.codigo"
                                  " ORDER BY 3 DESC, 4 DESC, 2 LIMIT 10")))
         return s;
     while (q.next())
-        s.top.append(DaySummary::Produto{q.value(0).toString(), q.value(1).toString(), q.value(2).toInt(),
+        s.top.append(DaySummary::Product{q.value(0).toString(), q.value(1).toString(), q.value(2).toInt(),
                                          Cents(q.value(3).toDouble())});
 
     if (!run(QStringLiteral("SELECT i.tamanho, COUNT(*), TOTAL(i.valor) FROM vendas v"
@@ -108,13 +108,13 @@ DaySummary Journal::summary(const QDate &day)
         const QString length = q.value(0).toString();
         const int n = q.value(1).toInt();
         const Cents amount = Cents(q.value(2).toDouble());
-        s.itens += n;
+        s.units += n;
         if (length == QLatin1String("M")) {
-            s.unidadesMedio = n;
-            s.valorMedio = amount;
+            s.mediumUnits = n;
+            s.mediumAmount = amount;
         } else if (length == QLatin1String("G")) {
-            s.unidadesGrande = n;
-            s.valorGrande = amount;
+            s.largeUnits = n;
+            s.largeAmount = amount;
         }
     }
 
@@ -125,14 +125,14 @@ DaySummary Journal::summary(const QDate &day)
         const int n = q.value(1).toInt();
         const Cents amount = Cents(q.value(2).toDouble());
         if (kind == eventKindName(JournalEventKind::Cancelamento)) {
-            s.cancelamentos = n;
-            s.valorCancelado = amount;
+            s.cancellations = n;
+            s.cancelledAmount = amount;
         } else if (kind == eventKindName(JournalEventKind::Sangria)) {
-            s.sangrias = n;
-            s.valorSangrias = amount;
+            s.withdrawals = n;
+            s.withdrawnAmount = amount;
         } else if (kind == eventKindName(JournalEventKind::Suprimento)) {
-            s.suprimentos = n;
-            s.valorSuprimentos = amount;
+            s.supplies = n;
+            s.suppliedAmount = amount;
         }
     }
     return s;
@@ -146,48 +146,48 @@ QString summaryFileName(const QDate &day)
 QByteArray summaryCsv(const DaySummary &s)
 {
     QStringList l;
-    l << QStringLiteral("Resumo do Dia;") + s.dia.toString(QStringLiteral("dd/MM/yyyy"));
-    if (s.antesDoDiario)
+    l << QStringLiteral("Resumo do Dia;") + s.day.toString(QStringLiteral("dd/MM/yyyy"));
+    if (s.beforeJournal)
         l << QStringLiteral("Observação;O diário de vendas começou em ")
-                + s.inicioDiario.toString(QStringLiteral("dd/MM/yyyy"))
+                + s.journalStart.toString(QStringLiteral("dd/MM/yyyy"))
                 + QStringLiteral("; vendas anteriores não estão nele.");
     l << QString();
     l << QStringLiteral("Indicador;Valor");
-    l << QStringLiteral("Vendas;") + QString::number(s.vendas);
-    l << QStringLiteral("Bruto;") + FormatPlain(Money::fromCents(s.bruto));
-    l << QStringLiteral("Descontos;") + FormatPlain(Money::fromCents(s.descontos));
-    l << QStringLiteral("Acréscimos;") + FormatPlain(Money::fromCents(s.acrescimos));
-    l << QStringLiteral("Taxas de entrega;") + FormatPlain(Money::fromCents(s.entregas));
-    l << QStringLiteral("Líquido;") + FormatPlain(Money::fromCents(s.liquido));
-    l << QStringLiteral("Ticket médio;") + FormatPlain(Money::fromCents(s.ticketMedio));
-    l << QStringLiteral("Batidos vendidos;") + QString::number(s.itens);
-    l << QStringLiteral("Troco dado;") + FormatPlain(Money::fromCents(s.troco));
-    l << QStringLiteral("Desconto promocional;") + FormatPlain(Money::fromCents(s.promocional));
-    l << QStringLiteral("Cupons cancelados;") + QString::number(s.cancelamentos);
-    l << QStringLiteral("Valor cancelado;") + FormatPlain(Money::fromCents(s.valorCancelado));
-    l << QStringLiteral("Sangrias;") + QString::number(s.sangrias);
-    l << QStringLiteral("Valor das sangrias;") + FormatPlain(Money::fromCents(s.valorSangrias));
-    l << QStringLiteral("Suprimentos;") + QString::number(s.suprimentos);
-    l << QStringLiteral("Valor dos suprimentos;") + FormatPlain(Money::fromCents(s.valorSuprimentos));
+    l << QStringLiteral("Vendas;") + QString::number(s.sales);
+    l << QStringLiteral("Bruto;") + FormatPlain(Money::fromCents(s.gross));
+    l << QStringLiteral("Descontos;") + FormatPlain(Money::fromCents(s.discounts));
+    l << QStringLiteral("Acréscimos;") + FormatPlain(Money::fromCents(s.surcharges));
+    l << QStringLiteral("Taxas de entrega;") + FormatPlain(Money::fromCents(s.deliveryFees));
+    l << QStringLiteral("Líquido;") + FormatPlain(Money::fromCents(s.net));
+    l << QStringLiteral("Ticket médio;") + FormatPlain(Money::fromCents(s.averageTicket));
+    l << QStringLiteral("Batidos vendidos;") + QString::number(s.units);
+    l << QStringLiteral("Troco dado;") + FormatPlain(Money::fromCents(s.change));
+    l << QStringLiteral("Desconto promocional;") + FormatPlain(Money::fromCents(s.promotional));
+    l << QStringLiteral("Cupons cancelados;") + QString::number(s.cancellations);
+    l << QStringLiteral("Valor cancelado;") + FormatPlain(Money::fromCents(s.cancelledAmount));
+    l << QStringLiteral("Sangrias;") + QString::number(s.withdrawals);
+    l << QStringLiteral("Valor das sangrias;") + FormatPlain(Money::fromCents(s.withdrawnAmount));
+    l << QStringLiteral("Suprimentos;") + QString::number(s.supplies);
+    l << QStringLiteral("Valor dos suprimentos;") + FormatPlain(Money::fromCents(s.suppliedAmount));
     l << QString();
     l << QStringLiteral("Forma de pagamento;Vendas;Valor");
-    for (const auto &f : s.formas)
-        l << csvField(f.nome) + QLatin1Char(';') + QString::number(f.vendas) + QLatin1Char(';') + FormatPlain(Money::fromCents(f.valor));
+    for (const auto &f : s.methods)
+        l << csvField(f.name) + QLatin1Char(';') + QString::number(f.sales) + QLatin1Char(';') + FormatPlain(Money::fromCents(f.amount));
     l << QString();
     l << QStringLiteral("Hora;Vendas;Valor");
-    for (const auto &h : s.horas)
-        if (h.vendas > 0)
-            l << QStringLiteral("%1h;").arg(h.hora, 2, 10, QLatin1Char('0')) + QString::number(h.vendas)
-                    + QLatin1Char(';') + FormatPlain(Money::fromCents(h.valor));
+    for (const auto &h : s.hours)
+        if (h.sales > 0)
+            l << QStringLiteral("%1h;").arg(h.hour, 2, 10, QLatin1Char('0')) + QString::number(h.sales)
+                    + QLatin1Char(';') + FormatPlain(Money::fromCents(h.amount));
     l << QString();
     l << QStringLiteral("Produto;Código;Unidades;Valor");
     for (const auto &p : s.top)
-        l << csvField(p.nome) + QLatin1Char(';') + csvField(p.codigo) + QLatin1Char(';') + QString::number(p.unidades)
-                + QLatin1Char(';') + FormatPlain(Money::fromCents(p.valor));
+        l << csvField(p.name) + QLatin1Char(';') + csvField(p.code) + QLatin1Char(';') + QString::number(p.units)
+                + QLatin1Char(';') + FormatPlain(Money::fromCents(p.amount));
     l << QString();
     l << QStringLiteral("Tamanho;Unidades;Valor");
-    l << QStringLiteral("Médio;") + QString::number(s.unidadesMedio) + QLatin1Char(';') + FormatPlain(Money::fromCents(s.valorMedio));
-    l << QStringLiteral("Grande;") + QString::number(s.unidadesGrande) + QLatin1Char(';') + FormatPlain(Money::fromCents(s.valorGrande));
+    l << QStringLiteral("Médio;") + QString::number(s.mediumUnits) + QLatin1Char(';') + FormatPlain(Money::fromCents(s.mediumAmount));
+    l << QStringLiteral("Grande;") + QString::number(s.largeUnits) + QLatin1Char(';') + FormatPlain(Money::fromCents(s.largeAmount));
     return QByteArray("\xEF\xBB\xBF") + (l.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8();
 }
 
@@ -213,18 +213,18 @@ int salesInCsv(const QString &path)
 QString exportDaySummary(Context &t, const DaySummary &s)
 {
     const QString folder = t.paths().dataDir + QStringLiteral("Relatorios/");
-    const QString path = folder + summaryFileName(s.dia);
-    const QString day = s.dia.toString(QStringLiteral("dd/MM/yyyy"));
+    const QString path = folder + summaryFileName(s.day);
+    const QString day = s.day.toString(QStringLiteral("dd/MM/yyyy"));
     // Figures that could not be read are never exported, and a file exported
     // before with more sales (the journal never loses one) is kept.
     QString refusal;
-    if (!s.disponivel) {
+    if (!s.available) {
         refusal = QStringLiteral("O resumo de %1 não foi exportado: o diário de vendas não pôde ser lido.").arg(day);
-    } else if (const int before = salesInCsv(path); before > s.vendas) {
+    } else if (const int before = salesInCsv(path); before > s.sales) {
         refusal = QStringLiteral("O resumo de %1 não foi exportado: o diário de vendas tem %2 venda(s) deste dia e o "
                                 "resumo exportado antes tem %3. O arquivo anterior foi mantido.")
                      .arg(day)
-                     .arg(s.vendas)
+                     .arg(s.sales)
                      .arg(before);
     }
     if (!refusal.isEmpty()) {

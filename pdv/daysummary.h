@@ -17,34 +17,34 @@ using Cents = qint64;
 
 // The figures of one day.
 struct DaySummary {
-    QDate dia;
-    bool antesDoDiario = false;  // the day is before the journal began
-    QDate inicioDiario;          // the day the journal began (invalid: none)
-    bool disponivel = true;      // false: the journal could not be read
+    QDate day;
+    bool beforeJournal = false;  // the day is before the journal began
+    QDate journalStart;          // the day the journal began (invalid: none)
+    bool available = true;       // false: the journal could not be read
 
-    int vendas = 0;
-    Cents bruto = 0, descontos = 0, acrescimos = 0, entregas = 0, liquido = 0;
-    Cents ticketMedio = 0;
-    int itens = 0;  // units sold
-    Cents troco = 0;
-    Cents promocional = 0;
+    int sales = 0;
+    Cents gross = 0, discounts = 0, surcharges = 0, deliveryFees = 0, net = 0;
+    Cents averageTicket = 0;
+    int units = 0;  // units sold
+    Cents change = 0;
+    Cents promotional = 0;
 
-    struct Forma { QString nome; Cents valor = 0; int vendas = 0; };
-    QList<Forma> formas;  // by amount, largest first
+    struct Method { QString name; Cents amount = 0; int sales = 0; };
+    QList<Method> methods;  // by amount, largest first
 
-    struct Hora { int hora = 0; int vendas = 0; Cents valor = 0; };
-    QList<Hora> horas;  // 24 entries, hour 0 to 23
+    struct Hour { int hour = 0; int sales = 0; Cents amount = 0; };
+    QList<Hour> hours;  // 24 entries, hour 0 to 23
 
-    struct Produto { QString codigo, nome; int unidades = 0; Cents valor = 0; };
-    QList<Produto> top;  // the ten sold most: units, then value
+    struct Product { QString code, name; int units = 0; Cents amount = 0; };
+    QList<Product> top;  // the ten sold most: units, then value
 
-    int unidadesMedio = 0, unidadesGrande = 0;
-    Cents valorMedio = 0, valorGrande = 0;
+    int mediumUnits = 0, largeUnits = 0;
+    Cents mediumAmount = 0, largeAmount = 0;
 
-    int cancelamentos = 0;
-    Cents valorCancelado = 0;  // of the cancellations whose amount is known
-    int sangrias = 0, suprimentos = 0;
-    Cents valorSangrias = 0, valorSuprimentos = 0;
+    int cancellations = 0;
+    Cents cancelledAmount = 0;  // of the cancellations whose amount is known
+    int withdrawals = 0, supplies = 0;
+    Cents withdrawnAmount = 0, suppliedAmount = 0;
 };
 
 // The day as CSV: ';' separated, decimal comma, UTF-8 with a byte-order mark, CR LF.

@@ -161,56 +161,56 @@ void TstJournal::fixtureDay()
     QCOMPARE(f.t->history().count(), 7);  // the history got every sale as well
 
     const DaySummary s = f.t->journal().summary(FixtureDay());
-    QVERIFY(s.disponivel);
-    QVERIFY(!s.antesDoDiario);
-    QCOMPARE(s.vendas, 6);
-    QCOMPARE(s.bruto, 12400);
-    QCOMPARE(s.descontos, 350);
-    QCOMPARE(s.acrescimos, 300);
-    QCOMPARE(s.entregas, 500);
-    QCOMPARE(s.liquido, 12850);
-    QCOMPARE(s.ticketMedio, 2142);
-    QCOMPARE(s.itens, 9);
-    QCOMPARE(s.troco, 1400);
-    QCOMPARE(s.promocional, 150);
-    QCOMPARE(s.cancelamentos, 1);
-    QCOMPARE(s.valorCancelado, 2000);
-    QCOMPARE(s.sangrias, 1);
-    QCOMPARE(s.valorSangrias, 3000);
-    QCOMPARE(s.suprimentos, 1);
-    QCOMPARE(s.valorSuprimentos, 5000);
+    QVERIFY(s.available);
+    QVERIFY(!s.beforeJournal);
+    QCOMPARE(s.sales, 6);
+    QCOMPARE(s.gross, 12400);
+    QCOMPARE(s.discounts, 350);
+    QCOMPARE(s.surcharges, 300);
+    QCOMPARE(s.deliveryFees, 500);
+    QCOMPARE(s.net, 12850);
+    QCOMPARE(s.averageTicket, 2142);
+    QCOMPARE(s.units, 9);
+    QCOMPARE(s.change, 1400);
+    QCOMPARE(s.promotional, 150);
+    QCOMPARE(s.cancellations, 1);
+    QCOMPARE(s.cancelledAmount, 2000);
+    QCOMPARE(s.withdrawals, 1);
+    QCOMPARE(s.withdrawnAmount, 3000);
+    QCOMPARE(s.supplies, 1);
+    QCOMPARE(s.suppliedAmount, 5000);
 
     QStringList formas;
-    for (const auto &fm : s.formas)
-        formas << QStringLiteral("%1 %2 %3").arg(fm.nome).arg(fm.vendas).arg(fm.valor);
+    for (const auto &fm : s.methods)
+        formas << QStringLiteral("%1 %2 %3").arg(fm.name).arg(fm.sales).arg(fm.amount);
     QCOMPARE(formas, QStringList({"Dinheiro 3 5200", "Cartão Débito 2 3300", "Master Crédito 1 2000",
                                   "Cheque 1 1300", "Visa Crédito 1 1050"}));
     QStringList horas;
-    for (const auto &h : s.horas)
-        if (h.vendas)
-            horas << QStringLiteral("%1h %2 %3").arg(h.hora).arg(h.vendas).arg(h.valor);
+    for (const auto &h : s.hours)
+        if (h.sales)
+            horas << QStringLiteral("%1h %2 %3").arg(h.hour).arg(h.sales).arg(h.amount);
     QCOMPARE(horas, QStringList({"0h 1 600", "8h 1 4100", "9h 1 1300", "12h 2 4850", "19h 1 2000"}));
     QStringList top;
     for (const auto &p : s.top)
-        top << QStringLiteral("%1 %2 %3").arg(p.codigo).arg(p.unidades).arg(p.valor);
+        top << QStringLiteral("%1 %2 %3").arg(p.code).arg(p.units).arg(p.amount);
     QCOMPARE(top, QStringList({"CSB001 4 5100", "CSB006 2 3400", "CSB023 2 3300", "CSB049 1 600"}));
-    QCOMPARE(s.unidadesMedio, 5);
-    QCOMPARE(s.valorMedio, 5700);
-    QCOMPARE(s.unidadesGrande, 4);
-    QCOMPARE(s.valorGrande, 6700);
+    QCOMPARE(s.mediumUnits, 5);
+    QCOMPARE(s.mediumAmount, 5700);
+    QCOMPARE(s.largeUnits, 4);
+    QCOMPARE(s.largeAmount, 6700);
 
     // The sale just after midnight belongs to the next day, at hour 0.
     const DaySummary seguinte = f.t->journal().summary(FixtureDay().addDays(1));
-    QCOMPARE(seguinte.vendas, 1);
-    QCOMPARE(seguinte.horas[0].vendas, 1);
-    QCOMPARE(seguinte.liquido, 1500);
-    QCOMPARE(seguinte.cancelamentos, 0);
+    QCOMPARE(seguinte.sales, 1);
+    QCOMPARE(seguinte.hours[0].sales, 1);
+    QCOMPARE(seguinte.net, 1500);
+    QCOMPARE(seguinte.cancellations, 0);
 
     // The day before the journal began says so.
     const DaySummary antes = f.t->journal().summary(FixtureDay().addDays(-1));
-    QVERIFY(antes.antesDoDiario);
-    QCOMPARE(antes.inicioDiario, FixtureDay());
-    QCOMPARE(antes.vendas, 0);
+    QVERIFY(antes.beforeJournal);
+    QCOMPARE(antes.journalStart, FixtureDay());
+    QCOMPARE(antes.sales, 0);
 }
 
 void TstJournal::fixtureDayCsvAndExport()
@@ -297,8 +297,8 @@ void TstJournal::figuresAgreeToTheCent()
     QCOMPARE(r.rows(QStringLiteral("SELECT bruto, desconto, promocional, acrescimo, entrega, total, troco FROM vendas")),
              (QList<QVariantList>{{1890, 198, 198, 0, 0, 1692, 308}}));
     const DaySummary d = f.t->journal().summary(QDate(2026, 3, 2));
-    QCOMPARE(d.liquido, d.bruto - d.descontos + d.acrescimos + d.entregas);
-    QCOMPARE(d.liquido, Cents(1692));
+    QCOMPARE(d.net, d.gross - d.discounts + d.surcharges + d.deliveryFees);
+    QCOMPARE(d.net, Cents(1692));
 }
 
 void TstJournal::eventsOnlyWhenAnsweredOk()
@@ -399,7 +399,7 @@ void TstJournal::unusableJournal()
         QCOMPARE(old.readAll(), lixo);
         QVERIFY(logText(*f.t).contains(QStringLiteral("renomeado para")));
         QCOMPARE(noticesAbout(f.op, QStringLiteral("Diário de vendas")), 0);
-        QCOMPARE(f.t->journal().summary(f.t->clock().date()).vendas, 2);
+        QCOMPARE(f.t->journal().summary(f.t->clock().date()).sales, 2);
         return;
     }
     // Reported once, in the operator's words, logged for each sale.
@@ -426,7 +426,7 @@ void TstJournal::unusableJournal()
     f.venda({9});
     f.pagar(pagamentos("9:0"));
     f.t->checkout().handleSaleAnswer(QStringLiteral("OK"), QString());
-    QCOMPARE(f.t->journal().summary(f.t->clock().date()).vendas, 1);
+    QCOMPARE(f.t->journal().summary(f.t->clock().date()).sales, 1);
     QCOMPARE(noticesAbout(f.op, QStringLiteral("Diário de vendas indisponível")), 1);
 }
 
@@ -633,7 +633,7 @@ void TstJournal::outboxOfAnOlderJournal()
         Journal j(path, {}, {});
         QVERIFY(j.open());
         QCOMPARE(j.schemaVersion(), Journal::SchemaVersion);
-        QCOMPARE(j.summary(QDate(2026, 3, 1)).vendas, 1);
+        QCOMPARE(j.summary(QDate(2026, 3, 1)).sales, 1);
     }
     Reader r(path);
     QCOMPARE(r.rows(QStringLiteral("SELECT seq, tipo, json_extract(dados, '$.dia') FROM saida ORDER BY seq")),
@@ -660,7 +660,7 @@ void TstJournal::lineWithoutTexts()
     v.pagamentos << JournalPayment{};
     QVERIFY(j.recordSale(v));
     QVERIFY(notices.isEmpty());
-    QCOMPARE(j.summary(QDate(2026, 4, 1)).itens, 1);
+    QCOMPARE(j.summary(QDate(2026, 4, 1)).units, 1);
 }
 
 // The journal keeps the sale's customer as the PDV got it; the outbox, what

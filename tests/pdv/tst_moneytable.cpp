@@ -177,11 +177,11 @@ void TstMoneyTable::everyWriter()
 
     // The day's CSV of the journal and the central server's CSV of a range.
     DaySummary d;
-    d.dia = QDate(2026, 1, 5);
-    d.vendas = 1;
-    d.bruto = cents;
-    d.valorSangrias = cents;
-    d.formas = {DaySummary::Forma{QStringLiteral("Dinheiro"), cents, 1}};
+    d.day = QDate(2026, 1, 5);
+    d.sales = 1;
+    d.gross = cents;
+    d.withdrawnAmount = cents;
+    d.methods = {DaySummary::Method{QStringLiteral("Dinheiro"), cents, 1}};
     const QByteArray day = summaryCsv(d);
     QCOMPARE(csvField(day, QStringLiteral("Bruto"), 1), csv);
     QCOMPARE(csvField(day, QStringLiteral("Valor das sangrias"), 1), csv);

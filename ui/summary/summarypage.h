@@ -31,7 +31,7 @@ public:
 
     // Computes and shows the figures of a day.
     void showDay(const QDate &day);
-    QDate day() const { return m_summary.dia; }
+    QDate day() const { return m_summary.day; }
     const DaySummary &summary() const { return m_summary; }
 
     // The pages of the main area share one stack: this one, shown with the
