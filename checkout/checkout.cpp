@@ -494,7 +494,7 @@ void Checkout::settleUnansweredSale(quint64 serial, int saleId, bool countersSur
     SaleRecord *enviado = records.find(saleId);
     if (!enviado || !m_context.sale().sentWith(saleId))
         return;
-    if (enviado->desistida)
+    if (enviado->givenUp)
         m_context.setSalePhase(SalePhase::GivenUp);
 
     // 10. The answer left the sale on screen (an answer without outcome, or
@@ -530,19 +530,19 @@ void Checkout::settleUnansweredSale(quint64 serial, int saleId, bool countersSur
         m_context.log().log(QStringLiteral("Contadores do PDV avançaram com outra venda pendente: a venda do comando %1 "
                                  "continua na tela%2.")
                       .arg(saleId)
-                      .arg(r->semDesfecho ? QString() : QStringLiteral(", aguardando sua resposta")));
-        if (r->semDesfecho) {
+                      .arg(r->withoutOutcome ? QString() : QStringLiteral(", aguardando sua resposta")));
+        if (r->withoutOutcome) {
             records.remove(saleId);
             m_context.setSalePhase(SalePhase::Composing);
         }
         return;
     }
     if (!moved) {
-        if (r->semDesfecho) {
+        if (r->withoutOutcome) {
             // No answer is to come: the PDV did not make it.
             m_context.log().log(QStringLiteral("Venda do pedido Nº %1 (comando %2) sem desfecho e sem avanço no PDV: "
                                      "continua na tela.")
-                          .arg(r->venda.venda.numero)
+                          .arg(r->sale.venda.numero)
                           .arg(saleId));
             records.remove(saleId);
             m_context.setSalePhase(SalePhase::Composing);
@@ -553,8 +553,8 @@ void Checkout::settleUnansweredSale(quint64 serial, int saleId, bool countersSur
     // recorded like any made sale. A given-up sale keeps its record until
     // its own answer comes: "OK" keeps it once, "ERRO" or "CANCELA" takes
     // it out of the history again.
-    const SaleSnapshot thisSale = r->venda;
-    const bool unanswered = r->semDesfecho;
+    const SaleSnapshot thisSale = r->sale;
+    const bool unanswered = r->withoutOutcome;
     const int madeNumber = recordSettledSale(*r);
     m_context.log().log(QStringLiteral("Venda do pedido Nº %1 (comando %2) contada pelo PDV (pedido %3, batidos %4): "
                              "registrada no histórico.")
@@ -584,14 +584,14 @@ int Checkout::recordSettledSale(SaleRecord &r)
         error = QString::fromStdString(e.what());
     }
     m_context.log().log(QStringLiteral("Erro ao adicionar batidos na lista: ") + error);
-    if (r.naoGravada) {
+    if (r.unwritten) {
         // Made, in the last orders and the journal, not in the history file:
         // its record keeps it until the file takes it.
         m_context.op().notice(QStringLiteral("O pedido Nº %1 não pôde ser gravado no arquivo de pedidos; ele fica guardado "
                                      "e será gravado na próxima venda.")
-                          .arg(r.venda.venda.numero));
+                          .arg(r.sale.venda.numero));
     }
-    return r.venda.venda.numero;
+    return r.sale.venda.numero;
 }
 
 QString Checkout::madeTwiceText(int id, int number) const
@@ -610,7 +610,7 @@ QString Checkout::madeTwiceText(int id, int number) const
 void Checkout::settleRecord(int id)
 {
     SaleRecords &records = m_exchange.saleRecords();
-    if (const SaleRecord *r = records.find(id); r && !r->naoGravada)
+    if (const SaleRecord *r = records.find(id); r && !r->unwritten)
         records.remove(id);
     // A made sale whose writing failed before goes into the file now.
     records.retryHistory();
@@ -656,7 +656,7 @@ void Checkout::handleSaleAnswer(const QString &answerRead, const QString &messag
 
     if (outcome == Outcome::Made) {
         // The sale as it was sent.
-        SaleSnapshot thisSale = r ? r->venda : SaleSnapshot::fromSale(m_context);
+        SaleSnapshot thisSale = r ? r->sale : SaleSnapshot::fromSale(m_context);
         if (r) {
             thisSale.venda.numero = recordSettledSale(*r);
             settleRecord(id);
@@ -711,7 +711,7 @@ void Checkout::handleSaleAnswer(const QString &answerRead, const QString &messag
         }
     } else if (r) {
         // Neither made nor refused: the closing asks the PDV's counters.
-        r->semDesfecho = true;
+        r->withoutOutcome = true;
     }
 }
 
@@ -733,11 +733,11 @@ void Checkout::handleLateSaleAnswer(int id, const QString &answerRead, const QSt
     // Whatever it says, the PDV's counters moved (or not) at a moment the
     // terminal did not follow.
     countersUncertain();
-    const int sentNumber = r->venda.venda.numero;
+    const int sentNumber = r->sale.venda.numero;
     const bool alreadyRecorded = records.isRecorded(*r);
     if (outcome == Outcome::Made) {
-        const SaleSnapshot thisSale = r->venda;
-        const bool resent = r->reenviadaComo != 0;
+        const SaleSnapshot thisSale = r->sale;
+        const bool resent = r->resentAs != 0;
         const int saleNumber = recordSettledSale(*r);
         settleRecord(id);
         if (alreadyRecorded) {
@@ -775,9 +775,9 @@ void Checkout::handleLateSaleAnswer(int id, const QString &answerRead, const QSt
     const bool isFinal = outcome == Outcome::Refused || outcome == Outcome::Cancelled;
     if (alreadyRecorded && isFinal) {
         // Recorded from the PDV's counters, then refused: it was not made.
-        const int saleNumber = r->venda.venda.numero;
+        const int saleNumber = r->sale.venda.numero;
         const bool withdrawal = records.retract(*r);
-        m_context.counters().QtdBatidos = qMax(0, m_context.counters().QtdBatidos - int(r->venda.pedidos.size()));
+        m_context.counters().QtdBatidos = qMax(0, m_context.counters().QtdBatidos - int(r->sale.pedidos.size()));
         m_context.log().log(QStringLiteral("Venda do pedido Nº %1 (comando %2) registrada pelos contadores e depois %3 pelo "
                                  "PDV (%4): %5")
                       .arg(saleNumber)
@@ -826,7 +826,7 @@ void Checkout::handleLateSaleAnswer(int id, const QString &answerRead, const QSt
         // Neither made nor refused: as in time, no outcome. The sale stays
         // pending until the supervisor settles it on "Vendas pendentes"; sent
         // again, the operator is asked first.
-        r->semDesfecho = true;
+        r->withoutOutcome = true;
         m_context.log().log(QStringLiteral("Venda do pedido Nº %1 (comando %2) respondida pelo PDV depois da desistência sem "
                                            "desfecho (resposta %3 %4): continua pendente.")
                                 .arg(sentNumber)

@@ -753,7 +753,7 @@ void Exchange::onGiveUp()
         // Its answer may still come: it is read then, and a sale settled.
         if (abandoned->nr == 99) {
             if (SaleRecord *r = m_records.find(id))
-                r->desistida = true;
+                r->givenUp = true;
         }
         if (CashRecord *r = m_cash.find(id))
             r->desistida = true;

@@ -365,11 +365,11 @@ void TstHistory::saleRecordReadsBack()
     QVERIFY2(SaleRecords::fromBytes(bytes, &lido, &erro), qPrintable(erro));
     QCOMPARE(lido.id, 777);
     QCOMPARE(lido.texto, QStringLiteral("REALIZAR"));
-    QCOMPARE(lido.venda.venda.numero, 41);
-    QCOMPARE(lido.venda.sCliNome, s.sCliNome);
-    QCOMPARE(lido.venda.pagamentos.size(), 2);
-    QCOMPARE(lido.venda.quando, gravado.venda.quando);
-    QVERIFY(SaleRecords::sameSale(lido.venda, gravado.venda));
+    QCOMPARE(lido.sale.venda.numero, 41);
+    QCOMPARE(lido.sale.sCliNome, s.sCliNome);
+    QCOMPARE(lido.sale.pagamentos.size(), 2);
+    QCOMPARE(lido.sale.quando, gravado.sale.quando);
+    QVERIFY(SaleRecords::sameSale(lido.sale, gravado.sale));
     QCOMPARE(SaleRecords::toBytes(lido), bytes);
     // A record cut short is not taken for a sale.
     QVERIFY(!SaleRecords::fromBytes(bytes.left(bytes.size() / 2), &lido, &erro));

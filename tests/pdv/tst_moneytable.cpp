@@ -163,10 +163,10 @@ void TstMoneyTable::everyWriter()
     // The record of a sale awaiting its answer.
     SaleRecord r;
     r.id = 3;
-    r.venda.venda = h;
-    r.venda.promocional = amount;
-    r.venda.entrega = amount;
-    r.venda.pagamentos = {TPagamento{amount, 1}};
+    r.sale.venda = h;
+    r.sale.promocional = amount;
+    r.sale.entrega = amount;
+    r.sale.pagamentos = {TPagamento{amount, 1}};
     const QStringList record = QString::fromLatin1(SaleRecords::toBytes(r)).split(QStringLiteral("\r\n"));
     QCOMPARE(record.at(1), QStringLiteral("TOTAIS;7;%1;%2;%1;%1;%1;").arg(document, FormatAmount(amount + amount)));
     QCOMPARE(record.at(3), QStringLiteral("CONFIG;0;-1;%1;").arg(document));
