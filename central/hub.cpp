@@ -407,7 +407,7 @@ BatchResult sendBatch(QSqlDatabase db, const Source &de, const QList<OutboxEvent
     // was recorded (an older program sent the customer's CPF).
     QList<OutboxEvent> events = sent;
     for (OutboxEvent &e : events)
-        e.dados = serverData(e.dados);
+        e.data = serverData(e.data);
     BatchResult r;
     QSqlQuery q(db);
     auto failure = [&](const QSqlError &e) {
@@ -443,9 +443,9 @@ BatchResult sendBatch(QSqlDatabase db, const Source &de, const QList<OutboxEvent
             ins.addBindValue(de.terminal);
             ins.addBindValue(de.diario);
             ins.addBindValue(e.seq);
-            ins.addBindValue(e.tipo);
-            ins.addBindValue(e.quando);
-            ins.addBindValue(QString::fromUtf8(e.dados));
+            ins.addBindValue(e.kind);
+            ins.addBindValue(e.when);
+            ins.addBindValue(QString::fromUtf8(e.data));
             if (ins.exec()) {
                 if (ins.numRowsAffected() > 0)
                     ++r.inseridos;
@@ -467,17 +467,17 @@ BatchResult sendBatch(QSqlDatabase db, const Source &de, const QList<OutboxEvent
                 return failure(sp.lastError());
             // Kept as it came, to be looked at; bytes a text cannot hold are
             // kept as base64.
-            QString data = QString::fromUtf8(e.dados);
+            QString data = QString::fromUtf8(e.data);
             if (data.contains(QChar(0)) || data.contains(QChar::ReplacementCharacter))
-                data = QStringLiteral("base64:") + QString::fromLatin1(e.dados.toBase64());
+                data = QStringLiteral("base64:") + QString::fromLatin1(e.data.toBase64());
             quar.addBindValue(NoNul(e.uid).isEmpty() ? QStringLiteral("%1/%2/%3").arg(de.terminal, de.diario).arg(e.seq)
                                                      : NoNul(e.uid));
             quar.addBindValue(NoNul(de.loja));
             quar.addBindValue(NoNul(de.terminal));
             quar.addBindValue(NoNul(de.diario));
             quar.addBindValue(e.seq);
-            quar.addBindValue(NoNul(e.tipo));
-            quar.addBindValue(NoNul(e.quando));
+            quar.addBindValue(NoNul(e.kind));
+            quar.addBindValue(NoNul(e.when));
             quar.addBindValue(NoNul(data));
             quar.addBindValue(NoNul(errorText(error)));
             if (!quar.exec())

@@ -75,11 +75,11 @@ private:
         }
         m_estado.confirmado = confirmed;
         m_proprios = std::max<qint64>(0, last - confirmed);
-        const qint64 separados = m_separado ? m_separado->eventos.size() - m_enviadosSeparado : 0;
+        const qint64 separados = m_separado ? m_separado->events.size() - m_enviadosSeparado : 0;
         m_estado.aguardando = m_proprios + separados;
         m_estado.maisAntigo = m_proprios > 0 ? m_outbox.oldestWaiting() : QDateTime();
         if (separados > 0) {
-            const QDateTime first = QDateTime::fromString(m_separado->eventos.at(m_enviadosSeparado).quando,
+            const QDateTime first = QDateTime::fromString(m_separado->events.at(m_enviadosSeparado).when,
                                                           QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
             if (first.isValid() && (!m_estado.maisAntigo.isValid() || first < m_estado.maisAntigo))
                 m_estado.maisAntigo = first;
@@ -204,7 +204,7 @@ private:
         if (m_u->beforeCommit)
             before = [this, batch] { m_u->beforeCommit(batch); };
         const hub::BatchResult r = hub::sendBatch(QSqlDatabase::database(m_nome, false),
-                                                  hub::Source{m_s.loja, m_s.terminal, m_outbox.diario()}, events, before);
+                                                  hub::Source{m_s.loja, m_s.terminal, m_outbox.journalId()}, events, before);
         if (!r.ok) {
             dropConnection(r.erro);
             return;
@@ -256,9 +256,9 @@ private:
                 continue;
             }
             report(QStringLiteral("diário separado %1 (diário %2): %3 evento(s) a enviar%4.")
-                       .arg(QFileInfo(path).fileName(), j.diario)
-                       .arg(j.eventos.size())
-                       .arg(j.problemas.isEmpty() ? QString() : QStringLiteral("; ") + j.problemas.join(QStringLiteral("; "))));
+                       .arg(QFileInfo(path).fileName(), j.journalId)
+                       .arg(j.events.size())
+                       .arg(j.problems.isEmpty() ? QString() : QStringLiteral("; ") + j.problems.join(QStringLiteral("; "))));
             m_separado = std::move(j);
             m_enviadosSeparado = 0;
         }
@@ -270,8 +270,8 @@ private:
     void sendSetAside()
     {
         const SetAsideJournal &j = *m_separado;
-        if (m_enviadosSeparado >= j.eventos.size()) {
-            if (m_outbox.markSetAsideSent(QFileInfo(j.path).fileName(), j.diario))
+        if (m_enviadosSeparado >= j.events.size()) {
+            if (m_outbox.markSetAsideSent(QFileInfo(j.path).fileName(), j.journalId))
                 report(QStringLiteral("diário separado %1 enviado.").arg(QFileInfo(j.path).fileName()));
             m_separado.reset();
             readCounts();
@@ -281,9 +281,9 @@ private:
         }
         if (!ensureHub())
             return;
-        const QList<OutboxEvent> events = j.eventos.mid(m_enviadosSeparado, m_s.lote);
+        const QList<OutboxEvent> events = j.events.mid(m_enviadosSeparado, m_s.lote);
         const hub::BatchResult r =
-            hub::sendBatch(QSqlDatabase::database(m_nome, false), hub::Source{m_s.loja, m_s.terminal, j.diario}, events);
+            hub::sendBatch(QSqlDatabase::database(m_nome, false), hub::Source{m_s.loja, m_s.terminal, j.journalId}, events);
         if (!r.ok) {
             dropConnection(r.erro);
             return;

@@ -789,25 +789,25 @@ void TstJournal::setAsideJournalRead()
         return;
     }
     QVERIFY2(read, qPrintable(error));
-    QCOMPARE(s.diario, diario);
-    QCOMPARE(s.confirmado, 10);
+    QCOMPARE(s.journalId, diario);
+    QCOMPARE(s.confirmed, 10);
     QList<qint64> seqs;
-    for (const OutboxEvent &e : s.eventos) {
+    for (const OutboxEvent &e : s.events) {
         QVERIFY(seqs.isEmpty() || e.seq > seqs.constLast());
-        QVERIFY(!e.uid.isEmpty() && !e.dados.isEmpty());
+        QVERIFY(!e.uid.isEmpty() && !e.data.isEmpty());
         seqs << e.seq;
     }
     QCOMPARE(seqs.value(0), 11);
     QCOMPARE(seqs.constLast(), total);
     if (damage == Damage::SalesPage) {
         QCOMPARE(seqs.size(), total - 10);
-        QVERIFY2(s.problemas.isEmpty(), qPrintable(s.problemas.join(QLatin1Char('\n'))));
+        QVERIFY2(s.problems.isEmpty(), qPrintable(s.problems.join(QLatin1Char('\n'))));
     } else {
         // The events of the damaged page are lost; those around it are not.
         QVERIFY(!seqs.contains(menuSeq));
         QVERIFY(seqs.contains(menuSeq - 10) && seqs.contains(menuSeq + 10));
-        QVERIFY2(s.problemas.join(QLatin1Char(' ')).contains(QStringLiteral("ilegíveis")),
-                 qPrintable(s.problemas.join(QLatin1Char('\n'))));
+        QVERIFY2(s.problems.join(QLatin1Char(' ')).contains(QStringLiteral("ilegíveis")),
+                 qPrintable(s.problems.join(QLatin1Char('\n'))));
     }
 }
 
