@@ -161,7 +161,7 @@ int main(int argc, char *argv[])
                 return 1;
         }
         std::printf("%-24s %10.1f %10.1f %12s\n", p.name, Percentile(ms, 0.5), Percentile(ms, 0.95),
-                    qPrintable(FormatMoney(Money::fromCents(d.figures.total.net))));
+                    qPrintable(FormatMoney(d.figures.total.net)));
     }
     QElapsedTimer scan;
     scan.start();
@@ -171,7 +171,7 @@ int main(int argc, char *argv[])
         return 1;
     }
     std::printf("\nFor contrast, today for all shops by scanning the events: %.0f ms (net R$ %s)\n",
-                double(scan.nsecsElapsed()) / 1e6, qPrintable(FormatMoney(Money::fromCents(s.net))));
+                double(scan.nsecsElapsed()) / 1e6, qPrintable(FormatMoney(s.net)));
     web = QSqlDatabase();
     db = QSqlDatabase();
     hub::disconnect(QStringLiteral("web"));

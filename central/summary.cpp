@@ -19,10 +19,10 @@ namespace quorbit::hub {
 
 namespace {
 
-// The spreadsheet's cell of an amount in cents.
-QString Csv(Cents c)
+// The spreadsheet's cell of an amount.
+QString Csv(Money amount)
 {
-    return FormatPlain(Money::fromCents(c));
+    return FormatPlain(amount);
 }
 
 }  // namespace
@@ -55,7 +55,7 @@ bool rangeSummary(QSqlDatabase db, const Scope &scope, const QDate &de, const QD
         DaySummary s;
         s.day = d;
         for (int h = 0; h < 24; ++h)
-            s.hours.append(DaySummary::Hour{h, 0, 0});
+            s.hours.append(DaySummary::Hour{h, 0, Money()});
         days.append(s);
     }
     if (days.isEmpty())
@@ -89,7 +89,7 @@ bool rangeSummary(QSqlDatabase db, const Scope &scope, const QDate &de, const QD
         *out = days;
         return false;
     };
-    auto c = [&](int i) { return Cents(q.value(i).toLongLong()); };
+    auto c = [&](int i) { return Money::fromCents(q.value(i).toLongLong()); };
     // The day of the row's first column; null when outside the range.
     auto dayOf = [&]() -> DaySummary * {
         const qint64 i = de.daysTo(q.value(0).toDate());
@@ -113,7 +113,7 @@ bool rangeSummary(QSqlDatabase db, const Scope &scope, const QDate &de, const QD
         s->change = c(7);
         s->promotional = c(8);
         if (s->sales > 0)
-            s->averageTicket = (s->net + s->sales / 2) / s->sales;
+            s->averageTicket = averageTicket(s->net, s->sales);
     }
 
     if (!run(sales + QStringLiteral("SELECT dia, substr(dados->>'hora', 1, 2)::int, COUNT(*), SUM((dados->>'total')::bigint)"
@@ -270,7 +270,7 @@ DaySummary totalOf(const QList<DaySummary> &days)
         t.suppliedAmount += s.suppliedAmount;
     }
     if (t.sales > 0)
-        t.averageTicket = (t.net + t.sales / 2) / t.sales;
+        t.averageTicket = averageTicket(t.net, t.sales);
     return t;
 }
 

@@ -50,8 +50,8 @@ QList<PendingSale> Checkout::pendingSales()
         p.comando = r->comando;
         p.titulo = CashRecords::title(*r);
         p.quando = r->quando;
-        p.totalKnown = r->valor >= 0;
-        p.total = Money::fromCents(qMax<Cents>(0, r->valor));
+        p.totalKnown = r->valor.has_value();
+        p.total = std::max(Money(), r->valor.value_or(Money()));
         JournalEvent e;
         if (eventOfCommand(r->comando, r->texto, r->quando, &e) && !e.razao.isEmpty())
             p.linhas.append(e.razao);
@@ -90,7 +90,7 @@ bool Checkout::decidePendingSale(int id, bool made)
     JournalEvent event;
     event.quando = m_context.clock();
     event.comando = Command::Sale;
-    event.valor = thisSale.venda.total.cents();
+    event.valor = thisSale.venda.total;
     event.razao = QStringLiteral("comando %1").arg(id);
 
     if (made) {

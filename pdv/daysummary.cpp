@@ -22,16 +22,27 @@ QString csvField(QString s)
     return s;
 }
 
+// A TOTAL() of cents, which SQLite gives as a floating-point number.
+Money sqlTotal(const QVariant &v)
+{
+    return Money::fromCents(qint64(v.toDouble()));
+}
+
 }  // namespace
 
 using namespace journalprivate;
+
+Money averageTicket(Money net, int count)
+{
+    return count > 0 ? Money::fromCents((net.cents() + count / 2) / count) : Money();
+}
 
 DaySummary Journal::summary(const QDate &day)
 {
     DaySummary s;
     s.day = day;
     for (int h = 0; h < 24; ++h)
-        s.hours.append(DaySummary::Hour{h, 0, 0});
+        s.hours.append(DaySummary::Hour{h, 0, Money()});
     if (!m_open && !open()) {
         s.available = false;
         return s;
@@ -66,16 +77,16 @@ DaySummary Journal::summary(const QDate &day)
         return s;
     if (q.next()) {
         s.sales = q.value(0).toInt();
-        s.gross = Cents(q.value(1).toDouble());
-        s.discounts = Cents(q.value(2).toDouble());
-        s.surcharges = Cents(q.value(3).toDouble());
-        s.deliveryFees = Cents(q.value(4).toDouble());
-        s.net = Cents(q.value(5).toDouble());
-        s.change = Cents(q.value(6).toDouble());
-        s.promotional = Cents(q.value(7).toDouble());
+        s.gross = sqlTotal(q.value(1));
+        s.discounts = sqlTotal(q.value(2));
+        s.surcharges = sqlTotal(q.value(3));
+        s.deliveryFees = sqlTotal(q.value(4));
+        s.net = sqlTotal(q.value(5));
+        s.change = sqlTotal(q.value(6));
+        s.promotional = sqlTotal(q.value(7));
     }
     if (s.sales > 0)
-        s.averageTicket = (s.net + s.sales / 2) / s.sales;
+        s.averageTicket = averageTicket(s.net, s.sales);
 
     if (!run(QStringLiteral("SELECT CAST(substr(hora, 1, 2) AS INTEGER), COUNT(*), TOTAL(total) FROM vendas"
                                  " WHERE dia = ? GROUP BY 1")))
@@ -83,7 +94,7 @@ DaySummary Journal::summary(const QDate &day)
     while (q.next()) {
         const int h = q.value(0).toInt();
         if (h >= 0 && h < 24)
-            s.hours[h] = DaySummary::Hour{h, q.value(1).toInt(), Cents(q.value(2).toDouble())};
+            s.hours[h] = DaySummary::Hour{h, q.value(1).toInt(), sqlTotal(q.value(2))};
     }
 
     if (!run(QStringLiteral("SELECT p.forma, TOTAL(p.liquido), COUNT(DISTINCT p.venda) FROM vendas v"
@@ -91,7 +102,7 @@ DaySummary Journal::summary(const QDate &day)
                                  " ORDER BY 2 DESC, 1")))
         return s;
     while (q.next())
-        s.methods.append(DaySummary::Method{q.value(0).toString(), Cents(q.value(1).toDouble()), q.value(2).toInt()});
+        s.methods.append(DaySummary::Method{q.value(0).toString(), sqlTotal(q.value(1)), q.value(2).toInt()});
 
     if (!run(QStringLiteral("SELECT i.codigo, MAX(i.nome), COUNT(*), TOTAL(i.valor) FROM vendas v"
                                  " JOIN itens i ON i.venda = v.id WHERE v.dia = ? GROUP BY i.codigo"
@@ -99,7 +110,7 @@ DaySummary Journal::summary(const QDate &day)
         return s;
     while (q.next())
         s.top.append(DaySummary::Product{q.value(0).toString(), q.value(1).toString(), q.value(2).toInt(),
-                                         Cents(q.value(3).toDouble())});
+                                         sqlTotal(q.value(3))});
 
     if (!run(QStringLiteral("SELECT i.tamanho, COUNT(*), TOTAL(i.valor) FROM vendas v"
                                  " JOIN itens i ON i.venda = v.id WHERE v.dia = ? GROUP BY i.tamanho")))
@@ -107,7 +118,7 @@ DaySummary Journal::summary(const QDate &day)
     while (q.next()) {
         const QString length = q.value(0).toString();
         const int n = q.value(1).toInt();
-        const Cents amount = Cents(q.value(2).toDouble());
+        const Money amount = sqlTotal(q.value(2));
         s.units += n;
         if (length == QLatin1String("M")) {
             s.mediumUnits = n;
@@ -123,7 +134,7 @@ DaySummary Journal::summary(const QDate &day)
     while (q.next()) {
         const QString kind = q.value(0).toString();
         const int n = q.value(1).toInt();
-        const Cents amount = Cents(q.value(2).toDouble());
+        const Money amount = sqlTotal(q.value(2));
         if (kind == eventKindName(JournalEventKind::Cancelamento)) {
             s.cancellations = n;
             s.cancelledAmount = amount;
@@ -154,40 +165,40 @@ QByteArray summaryCsv(const DaySummary &s)
     l << QString();
     l << QStringLiteral("Indicador;Valor");
     l << QStringLiteral("Vendas;") + QString::number(s.sales);
-    l << QStringLiteral("Bruto;") + FormatPlain(Money::fromCents(s.gross));
-    l << QStringLiteral("Descontos;") + FormatPlain(Money::fromCents(s.discounts));
-    l << QStringLiteral("Acréscimos;") + FormatPlain(Money::fromCents(s.surcharges));
-    l << QStringLiteral("Taxas de entrega;") + FormatPlain(Money::fromCents(s.deliveryFees));
-    l << QStringLiteral("Líquido;") + FormatPlain(Money::fromCents(s.net));
-    l << QStringLiteral("Ticket médio;") + FormatPlain(Money::fromCents(s.averageTicket));
+    l << QStringLiteral("Bruto;") + FormatPlain(s.gross);
+    l << QStringLiteral("Descontos;") + FormatPlain(s.discounts);
+    l << QStringLiteral("Acréscimos;") + FormatPlain(s.surcharges);
+    l << QStringLiteral("Taxas de entrega;") + FormatPlain(s.deliveryFees);
+    l << QStringLiteral("Líquido;") + FormatPlain(s.net);
+    l << QStringLiteral("Ticket médio;") + FormatPlain(s.averageTicket);
     l << QStringLiteral("Batidos vendidos;") + QString::number(s.units);
-    l << QStringLiteral("Troco dado;") + FormatPlain(Money::fromCents(s.change));
-    l << QStringLiteral("Desconto promocional;") + FormatPlain(Money::fromCents(s.promotional));
+    l << QStringLiteral("Troco dado;") + FormatPlain(s.change);
+    l << QStringLiteral("Desconto promocional;") + FormatPlain(s.promotional);
     l << QStringLiteral("Cupons cancelados;") + QString::number(s.cancellations);
-    l << QStringLiteral("Valor cancelado;") + FormatPlain(Money::fromCents(s.cancelledAmount));
+    l << QStringLiteral("Valor cancelado;") + FormatPlain(s.cancelledAmount);
     l << QStringLiteral("Sangrias;") + QString::number(s.withdrawals);
-    l << QStringLiteral("Valor das sangrias;") + FormatPlain(Money::fromCents(s.withdrawnAmount));
+    l << QStringLiteral("Valor das sangrias;") + FormatPlain(s.withdrawnAmount);
     l << QStringLiteral("Suprimentos;") + QString::number(s.supplies);
-    l << QStringLiteral("Valor dos suprimentos;") + FormatPlain(Money::fromCents(s.suppliedAmount));
+    l << QStringLiteral("Valor dos suprimentos;") + FormatPlain(s.suppliedAmount);
     l << QString();
     l << QStringLiteral("Forma de pagamento;Vendas;Valor");
     for (const auto &f : s.methods)
-        l << csvField(f.name) + QLatin1Char(';') + QString::number(f.sales) + QLatin1Char(';') + FormatPlain(Money::fromCents(f.amount));
+        l << csvField(f.name) + QLatin1Char(';') + QString::number(f.sales) + QLatin1Char(';') + FormatPlain(f.amount);
     l << QString();
     l << QStringLiteral("Hora;Vendas;Valor");
     for (const auto &h : s.hours)
         if (h.sales > 0)
             l << QStringLiteral("%1h;").arg(h.hour, 2, 10, QLatin1Char('0')) + QString::number(h.sales)
-                    + QLatin1Char(';') + FormatPlain(Money::fromCents(h.amount));
+                    + QLatin1Char(';') + FormatPlain(h.amount);
     l << QString();
     l << QStringLiteral("Produto;Código;Unidades;Valor");
     for (const auto &p : s.top)
         l << csvField(p.name) + QLatin1Char(';') + csvField(p.code) + QLatin1Char(';') + QString::number(p.units)
-                + QLatin1Char(';') + FormatPlain(Money::fromCents(p.amount));
+                + QLatin1Char(';') + FormatPlain(p.amount);
     l << QString();
     l << QStringLiteral("Tamanho;Unidades;Valor");
-    l << QStringLiteral("Médio;") + QString::number(s.mediumUnits) + QLatin1Char(';') + FormatPlain(Money::fromCents(s.mediumAmount));
-    l << QStringLiteral("Grande;") + QString::number(s.largeUnits) + QLatin1Char(';') + FormatPlain(Money::fromCents(s.largeAmount));
+    l << QStringLiteral("Médio;") + QString::number(s.mediumUnits) + QLatin1Char(';') + FormatPlain(s.mediumAmount);
+    l << QStringLiteral("Grande;") + QString::number(s.largeUnits) + QLatin1Char(';') + FormatPlain(s.largeAmount);
     return QByteArray("\xEF\xBB\xBF") + (l.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8();
 }
 

@@ -3,6 +3,8 @@
 // sales, payments, products and till events), as the summary page, the
 // central server and the CSV export show them.
 
+#include "core/money.h"
+
 #include <QByteArray>
 #include <QDate>
 #include <QList>
@@ -12,8 +14,6 @@ namespace quorbit {
 
 class Context;
 
-// Amounts in the journal are whole cents.
-using Cents = qint64;
 
 // The figures of one day.
 struct DaySummary {
@@ -23,31 +23,35 @@ struct DaySummary {
     bool available = true;       // false: the journal could not be read
 
     int sales = 0;
-    Cents gross = 0, discounts = 0, surcharges = 0, deliveryFees = 0, net = 0;
-    Cents averageTicket = 0;
+    Money gross, discounts, surcharges, deliveryFees, net;
+    Money averageTicket;
     int units = 0;  // units sold
-    Cents change = 0;
-    Cents promotional = 0;
+    Money change;
+    Money promotional;
 
-    struct Method { QString name; Cents amount = 0; int sales = 0; };
+    struct Method { QString name; Money amount; int sales = 0; };
     QList<Method> methods;  // by amount, largest first
 
-    struct Hour { int hour = 0; int sales = 0; Cents amount = 0; };
+    struct Hour { int hour = 0; int sales = 0; Money amount; };
     QList<Hour> hours;  // 24 entries, hour 0 to 23
 
-    struct Product { QString code, name; int units = 0; Cents amount = 0; };
+    struct Product { QString code, name; int units = 0; Money amount; };
     QList<Product> top;  // the ten sold most: units, then value
 
     int mediumUnits = 0, largeUnits = 0;
-    Cents mediumAmount = 0, largeAmount = 0;
+    Money mediumAmount, largeAmount;
 
     int cancellations = 0;
-    Cents cancelledAmount = 0;  // of the cancellations whose amount is known
+    Money cancelledAmount;  // of the cancellations whose amount is known
     int withdrawals = 0, supplies = 0;
-    Cents withdrawnAmount = 0, suppliedAmount = 0;
+    Money withdrawnAmount, suppliedAmount;
 };
 
 // The day as CSV: ';' separated, decimal comma, UTF-8 with a byte-order mark, CR LF.
+// The average of `count` sales totalling `net`, to the nearest cent (the
+// half up).
+Money averageTicket(Money net, int count);
+
 QByteArray summaryCsv(const DaySummary &s);
 // "Resumo-2026-01-05.csv".
 QString summaryFileName(const QDate &day);

@@ -177,25 +177,25 @@ JournalSale JournalSaleOf(const Context &t, const SaleSnapshot &sale)
     JournalSale v;
     v.quando = sale.quando.isValid() ? sale.quando : t.clock();
     v.numero = h.numero;
-    v.total = h.total.cents();
-    v.pago = h.pago.cents();
-    v.troco = h.pago > h.total ? std::max<Cents>(0, v.pago - v.total) : 0;
-    v.desconto = h.desconto.cents();
-    v.acrescimo = h.acrescimo.cents();
-    v.entrega = sale.EDelivery ? sale.entrega.cents() : 0;
+    v.total = h.total;
+    v.pago = h.pago;
+    v.troco = h.pago > h.total ? h.pago - h.total : Money();
+    v.desconto = h.desconto;
+    v.acrescimo = h.acrescimo;
+    v.entrega = sale.EDelivery ? sale.entrega : Money();
     v.delivery = sale.EDelivery;
-    v.promocional = std::clamp<Cents>(sale.promocional.cents(), 0, std::max<Cents>(0, v.desconto));
+    v.promocional = std::clamp(sale.promocional, Money(), std::max(Money(), v.desconto));
     if (sale.iCodCliente != -1 && sale.iCodCliente != 99999999)
         v.clienteCodigo = sale.iCodCliente;
     v.clienteCpf = sale.sCliCPF;
     v.clienteNome = sale.sCliNome;
 
-    Cents changeLeft = v.troco;
+    Money changeLeft = v.troco;
     for (const TPagamento &p : sale.pagamentos) {
         const TForma f = LocalizarForma(p.tipo, t.catalogue().ListaFormas);
-        JournalPayment jp{f.nome, p.tipo, f.tipo, p.valor.cents(), p.valor.cents()};
-        if (changeLeft > 0 && IsCashPayment(p, t.catalogue().ListaFormas)) {
-            const Cents takenOut = std::min(changeLeft, jp.liquido);
+        JournalPayment jp{f.nome, p.tipo, f.tipo, p.valor, p.valor};
+        if (changeLeft > Money() && IsCashPayment(p, t.catalogue().ListaFormas)) {
+            const Money takenOut = std::min(changeLeft, jp.liquido);
             jp.liquido -= takenOut;
             changeLeft -= takenOut;
         }
@@ -207,8 +207,8 @@ JournalSale JournalSaleOf(const Context &t, const SaleSnapshot &sale)
         l.classe = p->FProduto.classe;
         l.nome = p->FProduto.nome;
         l.tamanho = p->Ftamanho;
-        l.valor = p->Ftotal.cents();
-        l.desconto = p->Fdesconto.cents();
+        l.valor = p->Ftotal;
+        l.desconto = p->Fdesconto;
         // A drink's default fruits come without their names (BatidoFrutas.txt
         // holds codes only): named from the fruits' list, as the document does.
         for (const TInsumo &f : p->Ffrutas)
@@ -245,7 +245,7 @@ bool eventOfCommand(int kind, const QString &textLine, const QDateTime &when, Jo
         const qsizetype p = textLine.indexOf(QLatin1Char(';'));
         Money amount;
         if (ParseMoney(textLine.left(p), &amount))
-            e.valor = amount.cents();
+            e.valor = amount;
         QString reason = p < 0 ? QString() : textLine.mid(p + 1);
         if (reason.endsWith(QLatin1Char(';')))
             reason.chop(1);
@@ -524,7 +524,7 @@ bool Journal::writeSales(const QList<JournalSale> &sales, bool *damaged)
         q.addBindValue(isoDay(v.quando.date()));
         q.addBindValue(v.quando.time().toString(QStringLiteral("HH:mm:ss")));
         q.addBindValue(v.numero);
-        q.addBindValue(v.total);
+        q.addBindValue(v.total.cents());
         if (!q.exec())
             return failure(q.lastError());
         if (q.next())
@@ -536,12 +536,12 @@ bool Journal::writeSales(const QList<JournalSale> &sales, bool *damaged)
         q.addBindValue(isoDay(v.quando.date()));
         q.addBindValue(v.quando.time().toString(QStringLiteral("HH:mm:ss")));
         q.addBindValue(v.numero);
-        for (Cents c : {v.bruto, v.total, v.pago, v.troco, v.desconto, v.acrescimo, v.entrega, v.promocional})
-            q.addBindValue(c);
+        for (Money c : {v.bruto, v.total, v.pago, v.troco, v.desconto, v.acrescimo, v.entrega, v.promocional})
+            q.addBindValue(c.cents());
         q.addBindValue(v.clienteCodigo >= 0 ? QVariant(v.clienteCodigo) : QVariant());
         q.addBindValue(v.clienteCpf);
         q.addBindValue(v.clienteNome);
-        q.addBindValue(v.delivery || v.entrega > 0 ? 1 : 0);
+        q.addBindValue(v.delivery || v.entrega > Money() ? 1 : 0);
         if (!q.exec())
             return failure(q.lastError());
         const qint64 id = q.lastInsertId().toLongLong();
@@ -564,8 +564,8 @@ bool Journal::writeSales(const QList<JournalSale> &sales, bool *damaged)
                 q.addBindValue(notNull(p.forma));
                 q.addBindValue(p.id);
                 q.addBindValue(p.tipo);
-                q.addBindValue(p.valor);
-                q.addBindValue(p.liquido);
+                q.addBindValue(p.valor.cents());
+                q.addBindValue(p.liquido.cents());
                 if (!q.exec())
                     return failure(q.lastError());
             }
@@ -581,8 +581,8 @@ bool Journal::writeSales(const QList<JournalSale> &sales, bool *damaged)
                 q.addBindValue(l.classe);
                 q.addBindValue(notNull(l.nome));
                 q.addBindValue(notNull(l.tamanho));
-                q.addBindValue(l.valor);
-                q.addBindValue(l.desconto);
+                q.addBindValue(l.valor.cents());
+                q.addBindValue(l.desconto.cents());
                 q.addBindValue(notNull(l.frutas.join(QLatin1Char('|'))));
                 q.addBindValue(notNull(l.extras.join(QLatin1Char('|'))));
                 if (!q.exec())
@@ -645,7 +645,7 @@ bool Journal::removeSale(const JournalSale &v)
     q.addBindValue(isoDay(v.quando.date()));
     q.addBindValue(v.quando.time().toString(QStringLiteral("HH:mm:ss")));
     q.addBindValue(v.numero);
-    q.addBindValue(v.total);
+    q.addBindValue(v.total.cents());
     QList<std::pair<qint64, QString>> ids;
     bool ok = q.exec();
     while (ok && q.next())
@@ -659,7 +659,7 @@ bool Journal::removeSale(const JournalSale &v)
                                      {QStringLiteral("dia"), isoDay(v.quando.date())},
                                      {QStringLiteral("hora"), clockText(v.quando.time())},
                                      {QStringLiteral("numero"), v.numero},
-                                     {QStringLiteral("total"), v.total}});
+                                     {QStringLiteral("total"), v.total.cents()}});
         for (const char *sql : {"DELETE FROM itens WHERE venda = ?", "DELETE FROM pagamentos WHERE venda = ?",
                                 "DELETE FROM vendas WHERE id = ?"}) {
             if (!ok)
@@ -681,14 +681,14 @@ bool Journal::removeSale(const JournalSale &v)
     return !ids.isEmpty();
 }
 
-Cents Journal::lastSaleTotal()
+std::optional<Money> Journal::lastSaleTotal()
 {
     if (!m_open && !open())
-        return -1;
+        return std::nullopt;
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
     if (q.exec(QStringLiteral("SELECT total FROM vendas ORDER BY id DESC LIMIT 1")) && q.next())
-        return q.value(0).toLongLong();
-    return -1;
+        return Money::fromCents(q.value(0).toLongLong());
+    return std::nullopt;
 }
 
 bool Journal::recordEvent(const JournalEvent &event)
@@ -697,11 +697,11 @@ bool Journal::recordEvent(const JournalEvent &event)
         return false;
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
     QSqlQuery q(db);
-    Cents amount = event.valor;
+    std::optional<Money> amount = event.valor;
     // The last receipt of the till is the last sale recorded here.
-    if (event.comando == 4 && amount < 0 && !event.amountTaken)
+    if (event.comando == 4 && !amount && !event.amountTaken)
         amount = lastSaleTotal();
-    const QVariant knownAmount = amount >= 0 ? QVariant(amount) : QVariant();
+    const QVariant knownAmount = amount ? QVariant(amount->cents()) : QVariant();
     QString uid;
     bool ok = q.exec(kBeginWrite);
     if (ok)
@@ -742,7 +742,7 @@ bool Journal::recordEvent(const JournalEvent &event)
         return false;
     }
     recorded();
-    qCDebug(lcPdv) << "journal: event" << eventKindName(event.tipo) << event.comando << event.cupom << amount;
+    qCDebug(lcPdv) << "journal: event" << eventKindName(event.tipo) << event.comando << event.cupom << (amount ? amount->cents() : -1);
     return true;
 }
 

@@ -15,6 +15,7 @@
 #include <QList>
 #include <QString>
 #include <functional>
+#include <optional>
 
 class QSqlQuery;
 class QJsonObject;
@@ -29,8 +30,8 @@ struct JournalPayment {
     QString forma;        // method name ("Dinheiro", "Cartão Crédito" ...)
     int id = 0;           // the method's position in the catalogue
     int tipo = 0;         // its kind
-    Cents valor = 0;   // as typed
-    Cents liquido = 0; // what stays in the till: the change is taken from the cash lines
+    Money valor;   // as typed
+    Money liquido; // what stays in the till: the change is taken from the cash lines
 };
 
 struct JournalLine {
@@ -38,8 +39,8 @@ struct JournalLine {
     int classe = 0;
     QString nome;
     QString tamanho;
-    Cents valor = 0;     // unit price (Ftotal)
-    Cents desconto = 0;  // line discount (Fdesconto)
+    Money valor;     // unit price (Ftotal)
+    Money desconto;  // line discount (Fdesconto)
     QStringList frutas;     // "FRUTA001 Morango"
     QStringList extras;     // "CSE004 Fruta extra 3,00"
 };
@@ -48,15 +49,15 @@ struct JournalLine {
 struct JournalSale {
     QDateTime quando;
     int numero = 0;
-    Cents bruto = 0;        // sum of the unit prices
-    Cents total = 0;        // what the customer owed (TotalNota)
-    Cents pago = 0;         // sum of the payments
-    Cents troco = 0;
-    Cents desconto = 0;     // sale discount, promotional part included
-    Cents acrescimo = 0;
-    Cents entrega = 0;      // delivery fee, 0 when not a delivery
+    Money bruto;        // sum of the unit prices
+    Money total;        // what the customer owed (TotalNota)
+    Money pago;         // sum of the payments
+    Money troco;
+    Money desconto;     // sale discount, promotional part included
+    Money acrescimo;
+    Money entrega;      // delivery fee, 0 when not a delivery
     bool delivery = false;  // a delivery, whatever its fee (free deliveries too)
-    Cents promocional = 0;  // the part of the discount that came from promotions
+    Money promocional;  // the part of the discount that came from promotions
     int clienteCodigo = -1;    // -1: no registered customer
     QString clienteCpf;
     QString clienteNome;
@@ -77,7 +78,7 @@ struct JournalEvent {
     JournalEventKind tipo = JournalEventKind::Cancelamento;
     int comando = 0;     // 4, 9, 10 or 11
     QString cupom;       // the receipt cancelled: "ULTIMO" or the number typed
-    Cents valor = -1; // -1 when not known (a receipt cancelled by number)
+    std::optional<Money> valor;  // none when not known (a receipt cancelled by number)
     QString razao;
     // The amount was taken when the command went (the last receipt's, then
     // the newest sale's total): recording never looks it up again.
@@ -117,8 +118,8 @@ public:
     bool recordSales(const QList<JournalSale> &sales);
     bool recordEvent(const JournalEvent &event);
     // The total of the newest sale recorded: the last receipt of the till,
-    // what cancelling the last receipt takes back. -1 when there is none.
-    Cents lastSaleTotal();
+    // what cancelling the last receipt takes back. None when there is none.
+    std::optional<Money> lastSaleTotal();
     // Takes a recorded sale out again (the PDV did not make it after all):
     // the sale with this moment, number and total, with its lines and
     // payments, in one transaction. False when it could not be removed.

@@ -23,26 +23,26 @@ QJsonObject payloadOf(const JournalSale &v)
     QJsonArray payments, items;
     for (const JournalPayment &p : v.pagamentos)
         payments.append(QJsonObject{{QStringLiteral("forma"), notNull(p.forma)}, {QStringLiteral("id"), p.id},
-                                      {QStringLiteral("tipo"), p.tipo}, {QStringLiteral("valor"), p.valor},
-                                      {QStringLiteral("liquido"), p.liquido}});
+                                      {QStringLiteral("tipo"), p.tipo}, {QStringLiteral("valor"), p.valor.cents()},
+                                      {QStringLiteral("liquido"), p.liquido.cents()}});
     for (const JournalLine &l : v.linhas)
         items.append(QJsonObject{{QStringLiteral("codigo"), notNull(l.codigo)}, {QStringLiteral("classe"), l.classe},
                                  {QStringLiteral("nome"), notNull(l.nome)}, {QStringLiteral("tamanho"), notNull(l.tamanho)},
-                                 {QStringLiteral("valor"), l.valor}, {QStringLiteral("desconto"), l.desconto},
+                                 {QStringLiteral("valor"), l.valor.cents()}, {QStringLiteral("desconto"), l.desconto.cents()},
                                  {QStringLiteral("frutas"), QJsonArray::fromStringList(l.frutas)},
                                  {QStringLiteral("extras"), QJsonArray::fromStringList(l.extras)}});
     return QJsonObject{{QStringLiteral("dia"), isoDay(v.quando.date())},
                        {QStringLiteral("hora"), clockText(v.quando.time())},
                        {QStringLiteral("numero"), v.numero},
-                       {QStringLiteral("bruto"), v.bruto},
-                       {QStringLiteral("total"), v.total},
-                       {QStringLiteral("pago"), v.pago},
-                       {QStringLiteral("troco"), v.troco},
-                       {QStringLiteral("desconto"), v.desconto},
-                       {QStringLiteral("acrescimo"), v.acrescimo},
-                       {QStringLiteral("entrega"), v.entrega},
-                       {QStringLiteral("delivery"), v.delivery || v.entrega > 0},
-                       {QStringLiteral("promocional"), v.promocional},
+                       {QStringLiteral("bruto"), v.bruto.cents()},
+                       {QStringLiteral("total"), v.total.cents()},
+                       {QStringLiteral("pago"), v.pago.cents()},
+                       {QStringLiteral("troco"), v.troco.cents()},
+                       {QStringLiteral("desconto"), v.desconto.cents()},
+                       {QStringLiteral("acrescimo"), v.acrescimo.cents()},
+                       {QStringLiteral("entrega"), v.entrega.cents()},
+                       {QStringLiteral("delivery"), v.delivery || v.entrega > Money()},
+                       {QStringLiteral("promocional"), v.promocional.cents()},
                        {QStringLiteral("clienteNome"), notNull(customerFirstName(v.clienteNome))},
                        {QStringLiteral("pagamentos"), payments},
                        {QStringLiteral("itens"), items}};
@@ -110,14 +110,14 @@ bool Journal::backfillOutbox(QSqlQuery &q)
             JournalSale v;
             v.quando = when;
             v.numero = q.value(0).toInt();
-            v.bruto = q.value(1).toLongLong();
-            v.total = q.value(2).toLongLong();
-            v.pago = q.value(3).toLongLong();
-            v.troco = q.value(4).toLongLong();
-            v.desconto = q.value(5).toLongLong();
-            v.acrescimo = q.value(6).toLongLong();
-            v.entrega = q.value(7).toLongLong();
-            v.promocional = q.value(8).toLongLong();
+            v.bruto = Money::fromCents(q.value(1).toLongLong());
+            v.total = Money::fromCents(q.value(2).toLongLong());
+            v.pago = Money::fromCents(q.value(3).toLongLong());
+            v.troco = Money::fromCents(q.value(4).toLongLong());
+            v.desconto = Money::fromCents(q.value(5).toLongLong());
+            v.acrescimo = Money::fromCents(q.value(6).toLongLong());
+            v.entrega = Money::fromCents(q.value(7).toLongLong());
+            v.promocional = Money::fromCents(q.value(8).toLongLong());
             v.clienteCodigo = q.value(9).isNull() ? -1 : q.value(9).toInt();
             v.clienteCpf = q.value(10).toString();
             v.clienteNome = q.value(11).toString();
@@ -128,7 +128,7 @@ bool Journal::backfillOutbox(QSqlQuery &q)
                 return false;
             while (q.next())
                 v.pagamentos.append({q.value(0).toString(), q.value(1).toInt(), q.value(2).toInt(),
-                                     q.value(3).toLongLong(), q.value(4).toLongLong()});
+                                     Money::fromCents(q.value(3).toLongLong()), Money::fromCents(q.value(4).toLongLong())});
             q.prepare(QStringLiteral("SELECT codigo, classe, nome, tamanho, valor, desconto, frutas, extras FROM itens"
                                      " WHERE venda = ? ORDER BY ordem"));
             q.addBindValue(a.id);
@@ -140,8 +140,8 @@ bool Journal::backfillOutbox(QSqlQuery &q)
                 l.classe = q.value(1).toInt();
                 l.nome = q.value(2).toString();
                 l.tamanho = q.value(3).toString();
-                l.valor = q.value(4).toLongLong();
-                l.desconto = q.value(5).toLongLong();
+                l.valor = Money::fromCents(q.value(4).toLongLong());
+                l.desconto = Money::fromCents(q.value(5).toLongLong());
                 const QString fruits = q.value(6).toString(), extras = q.value(7).toString();
                 l.frutas = fruits.isEmpty() ? QStringList() : fruits.split(QLatin1Char('|'));
                 l.extras = extras.isEmpty() ? QStringList() : extras.split(QLatin1Char('|'));

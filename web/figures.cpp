@@ -53,10 +53,10 @@ bool readFigures(QSqlDatabase db, const hub::Scope &scope, const QDate &from, co
     DaySummary &s = r.total;
     s.day = from;
     for (int h = 0; h < 24; ++h)
-        s.hours.append(DaySummary::Hour{h, 0, 0});
+        s.hours.append(DaySummary::Hour{h, 0, Money()});
     const Filter f = FilterOf(scope, from, until);
     QSqlQuery q(db);
-    auto c = [&](int i) { return Cents(q.value(i).toLongLong()); };
+    auto c = [&](int i) { return Money::fromCents(q.value(i).toLongLong()); };
 
     if (!Run(q, QStringLiteral("SELECT dia, SUM(vendas), SUM(bruto), SUM(desconto), SUM(acrescimo), SUM(entrega),"
                                " SUM(liquido), SUM(troco), SUM(promocional), SUM(itens), SUM(unidades_medio),"
@@ -92,10 +92,10 @@ bool readFigures(QSqlDatabase db, const hub::Scope &scope, const QDate &from, co
     }
     // Rounded as the journal rounds it.
     if (s.sales > 0)
-        s.averageTicket = (s.net + s.sales / 2) / s.sales;
+        s.averageTicket = averageTicket(s.net, s.sales);
     if (from.isValid())
         for (QDate d = from; d <= until; d = d.addDays(1))
-            r.dias.append(days.value(d, DayLine{d, 0, 0}));
+            r.dias.append(days.value(d, DayLine{d, 0, Money()}));
 
     if (!Run(q, QStringLiteral("SELECT hora, SUM(vendas), SUM(valor) FROM web_hora") + f.sql + QStringLiteral(" GROUP BY hora"),
              f.values, error))

@@ -41,9 +41,9 @@ QString Count(qint64 n)
 
 }  // namespace
 
-QString money(Cents c)
+QString money(Money c)
 {
-    return QStringLiteral("R$ ") + FormatMoney(Money::fromCents(c));
+    return QStringLiteral("R$ ") + FormatMoney(c);
 }
 
 QString ago(const QDateTime &then, const QDateTime &now)
@@ -82,11 +82,11 @@ hub::Scope placeOf(const QString &value)
     return s;
 }
 
-QString barChart(const QList<QPair<QString, Cents>> &bars, const QString &id, int labelEvery)
+QString barChart(const QList<QPair<QString, Money>> &bars, const QString &id, int labelEvery)
 {
     // Drawn in a 360 × 150 box that the page scales to its width.
     const int w = 360, top = 8, base = 128, n = std::max<int>(1, int(bars.size()));
-    Cents most = 0;
+    Money most;
     for (const auto &b : bars)
         most = std::max(most, b.second);
     const double step = double(w) / n;
@@ -96,8 +96,8 @@ QString barChart(const QList<QPair<QString, Cents>> &bars, const QString &id, in
                       .arg(w)
                       .arg(base);
     for (int i = 0; i < bars.size(); ++i) {
-        const Cents v = bars.at(i).second;
-        const double h = most > 0 ? double(base - top) * double(v) / double(most) : 0.0;
+        const Money v = bars.at(i).second;
+        const double h = most > Money() ? double(base - top) * double(v.cents()) / double(most.cents()) : 0.0;
         const double x = i * step + step * 0.15;
         svg += QStringLiteral("<rect class=\"barra\" x=\"%1\" y=\"%2\" width=\"%3\" height=\"%4\"><title>%5: %6</title></rect>")
                    .arg(x, 0, 'f', 1)
@@ -192,13 +192,13 @@ QByteArray dashboardPage(const Dashboard &d)
     h += Card("itens", QStringLiteral("Batidos vendidos"), Count(s.units));
     h += QStringLiteral("</section>\n<div class=\"grade\">");
 
-    QList<QPair<QString, Cents>> hours;
+    QList<QPair<QString, Money>> hours;
     for (const DaySummary::Hour &x : s.hours)
         hours.append({QStringLiteral("%1h").arg(x.hour, 2, 10, QLatin1Char('0')), x.amount});
     h += QStringLiteral("<section><h3>Por hora</h3>") + barChart(hours, QStringLiteral("graficoHoras"), 3)
         + QStringLiteral("</section>\n");
     if (d.figures.dias.size() > 1) {
-        QList<QPair<QString, Cents>> days;
+        QList<QPair<QString, Money>> days;
         for (const DayLine &x : d.figures.dias)
             days.append({x.dia.toString(QStringLiteral("dd/MM")), x.liquido});
         h += QStringLiteral("<section><h3>Por dia</h3>")
@@ -226,7 +226,7 @@ QByteArray dashboardPage(const Dashboard &d)
 
     h += QStringLiteral("<section><h3>Caixa</h3><table id=\"caixa\"><thead><tr><th></th><th class=\"n\">Qtd.</th>"
                         "<th class=\"n\">Valor</th></tr></thead><tbody>");
-    auto till = [&](const char *id, const QString &label, int n, Cents v) {
+    auto till = [&](const char *id, const QString &label, int n, Money v) {
         h += QStringLiteral("<tr><td>%1</td><td class=\"n\" id=\"%2\">%3</td><td class=\"n\" id=\"%4\">%5</td></tr>")
                  .arg(E(label), QLatin1String(id), Count(n),
                       QStringLiteral("valor") + QChar(QLatin1Char(id[0])).toUpper() + QLatin1String(id + 1), E(money(v)));

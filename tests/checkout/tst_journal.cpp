@@ -164,46 +164,46 @@ void TstJournal::fixtureDay()
     QVERIFY(s.available);
     QVERIFY(!s.beforeJournal);
     QCOMPARE(s.sales, 6);
-    QCOMPARE(s.gross, 12400);
-    QCOMPARE(s.discounts, 350);
-    QCOMPARE(s.surcharges, 300);
-    QCOMPARE(s.deliveryFees, 500);
-    QCOMPARE(s.net, 12850);
-    QCOMPARE(s.averageTicket, 2142);
+    QCOMPARE(s.gross, Money::fromCents(12400));
+    QCOMPARE(s.discounts, Money::fromCents(350));
+    QCOMPARE(s.surcharges, Money::fromCents(300));
+    QCOMPARE(s.deliveryFees, Money::fromCents(500));
+    QCOMPARE(s.net, Money::fromCents(12850));
+    QCOMPARE(s.averageTicket, Money::fromCents(2142));
     QCOMPARE(s.units, 9);
-    QCOMPARE(s.change, 1400);
-    QCOMPARE(s.promotional, 150);
+    QCOMPARE(s.change, Money::fromCents(1400));
+    QCOMPARE(s.promotional, Money::fromCents(150));
     QCOMPARE(s.cancellations, 1);
-    QCOMPARE(s.cancelledAmount, 2000);
+    QCOMPARE(s.cancelledAmount, Money::fromCents(2000));
     QCOMPARE(s.withdrawals, 1);
-    QCOMPARE(s.withdrawnAmount, 3000);
+    QCOMPARE(s.withdrawnAmount, Money::fromCents(3000));
     QCOMPARE(s.supplies, 1);
-    QCOMPARE(s.suppliedAmount, 5000);
+    QCOMPARE(s.suppliedAmount, Money::fromCents(5000));
 
     QStringList formas;
     for (const auto &fm : s.methods)
-        formas << QStringLiteral("%1 %2 %3").arg(fm.name).arg(fm.sales).arg(fm.amount);
+        formas << QStringLiteral("%1 %2 %3").arg(fm.name).arg(fm.sales).arg(fm.amount.cents());
     QCOMPARE(formas, QStringList({"Dinheiro 3 5200", "Cartão Débito 2 3300", "Master Crédito 1 2000",
                                   "Cheque 1 1300", "Visa Crédito 1 1050"}));
     QStringList horas;
     for (const auto &h : s.hours)
         if (h.sales)
-            horas << QStringLiteral("%1h %2 %3").arg(h.hour).arg(h.sales).arg(h.amount);
+            horas << QStringLiteral("%1h %2 %3").arg(h.hour).arg(h.sales).arg(h.amount.cents());
     QCOMPARE(horas, QStringList({"0h 1 600", "8h 1 4100", "9h 1 1300", "12h 2 4850", "19h 1 2000"}));
     QStringList top;
     for (const auto &p : s.top)
-        top << QStringLiteral("%1 %2 %3").arg(p.code).arg(p.units).arg(p.amount);
+        top << QStringLiteral("%1 %2 %3").arg(p.code).arg(p.units).arg(p.amount.cents());
     QCOMPARE(top, QStringList({"CSB001 4 5100", "CSB006 2 3400", "CSB023 2 3300", "CSB049 1 600"}));
     QCOMPARE(s.mediumUnits, 5);
-    QCOMPARE(s.mediumAmount, 5700);
+    QCOMPARE(s.mediumAmount, Money::fromCents(5700));
     QCOMPARE(s.largeUnits, 4);
-    QCOMPARE(s.largeAmount, 6700);
+    QCOMPARE(s.largeAmount, Money::fromCents(6700));
 
     // The sale just after midnight belongs to the next day, at hour 0.
     const DaySummary seguinte = f.t->journal().summary(FixtureDay().addDays(1));
     QCOMPARE(seguinte.sales, 1);
     QCOMPARE(seguinte.hours[0].sales, 1);
-    QCOMPARE(seguinte.net, 1500);
+    QCOMPARE(seguinte.net, Money::fromCents(1500));
     QCOMPARE(seguinte.cancellations, 0);
 
     // The day before the journal began says so.
@@ -298,7 +298,7 @@ void TstJournal::figuresAgreeToTheCent()
              (QList<QVariantList>{{1890, 198, 198, 0, 0, 1692, 308}}));
     const DaySummary d = f.t->journal().summary(QDate(2026, 3, 2));
     QCOMPARE(d.net, d.gross - d.discounts + d.surcharges + d.deliveryFees);
-    QCOMPARE(d.net, Cents(1692));
+    QCOMPARE(d.net, Money::fromCents(1692));
 }
 
 void TstJournal::eventsOnlyWhenAnsweredOk()
@@ -547,7 +547,7 @@ void TstJournal::outboxNumbersEveryEvent()
         "SELECT json_extract(s.dados, '$.venda'), json_extract(s.dados, '$.total') FROM saida s WHERE seq = 6"));
     QCOMPARE(retirada.value(0).value(0).toString(),
              r.rows(QStringLiteral("SELECT uid FROM saida WHERE seq = 4")).value(0).value(0).toString());
-    QCOMPARE(retirada.value(0).value(1).toLongLong(), SampleJournalSale(3, {}).total);
+    QCOMPARE(retirada.value(0).value(1).toLongLong(), SampleJournalSale(3, {}).total.cents());
     QCOMPARE(r.rows(QStringLiteral("SELECT json_extract(dados, '$.valor') FROM saida WHERE seq = 3")).value(0).value(0).toLongLong(),
              1250);
     QCOMPARE(r.rows(QStringLiteral("SELECT confirmado FROM envio")), (QList<QVariantList>{{0}}));
@@ -707,7 +707,7 @@ void TstJournal::customerStaysOnTheTerminal()
         QVERIFY(!o.contains(QStringLiteral("clienteCpf")));
         QVERIFY(!o.contains(QStringLiteral("clienteCodigo")));
         QCOMPARE(o.value(QStringLiteral("clienteNome")).toString(), primeiro);
-        QCOMPARE(o.value(QStringLiteral("total")).toInteger(), v.total);
+        QCOMPARE(o.value(QStringLiteral("total")).toInteger(), v.total.cents());
         for (const QString &w : nome.simplified().split(QLatin1Char(' ')).mid(1))
             if (w.size() > 3)
                 QVERIFY2(!QString::fromUtf8(d).contains(w), qPrintable(w));

@@ -949,15 +949,15 @@ void TstSaleFlow::lateCashOperation()
     switch (type) {
     case 9:
         QCOMPARE(d.withdrawals, count);
-        QCOMPARE(d.withdrawnAmount, qMax<qint64>(0, amount));
+        QCOMPARE(d.withdrawnAmount, Money::fromCents(qMax<qint64>(0, amount)));
         break;
     case 10:
         QCOMPARE(d.supplies, count);
-        QCOMPARE(d.suppliedAmount, qMax<qint64>(0, amount));
+        QCOMPARE(d.suppliedAmount, Money::fromCents(qMax<qint64>(0, amount)));
         break;
     default:
         QCOMPARE(d.cancellations, count);
-        QCOMPARE(d.cancelledAmount, qMax<qint64>(0, amount));
+        QCOMPARE(d.cancelledAmount, Money::fromCents(qMax<qint64>(0, amount)));
         break;
     }
     // The next start finds nothing left.

@@ -743,10 +743,10 @@ void TstHubUpload::terminalSendsItsSales()
         QCOMPARE(s->gross, locais[0].gross + segundo.gross);
         QCOMPARE(s->units, locais[0].units + segundo.units);
         QCOMPARE(s->withdrawnAmount, locais[0].withdrawnAmount + segundo.withdrawnAmount);
-        Cents formas = 0;
+        Money formas;
         for (const auto &fo : s->methods)
             formas += fo.amount;
-        Cents formasLocais = 0;
+        Money formasLocais;
         for (const DaySummary *l : {static_cast<const DaySummary *>(&locais[0]), &segundo})
             for (const auto &fo : l->methods)
                 formasLocais += fo.amount;

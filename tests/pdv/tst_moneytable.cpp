@@ -179,9 +179,9 @@ void TstMoneyTable::everyWriter()
     DaySummary d;
     d.day = QDate(2026, 1, 5);
     d.sales = 1;
-    d.gross = cents;
-    d.withdrawnAmount = cents;
-    d.methods = {DaySummary::Method{QStringLiteral("Dinheiro"), cents, 1}};
+    d.gross = amount;
+    d.withdrawnAmount = amount;
+    d.methods = {DaySummary::Method{QStringLiteral("Dinheiro"), amount, 1}};
     const QByteArray day = summaryCsv(d);
     QCOMPARE(csvField(day, QStringLiteral("Bruto"), 1), csv);
     QCOMPARE(csvField(day, QStringLiteral("Valor das sangrias"), 1), csv);

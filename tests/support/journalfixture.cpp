@@ -121,19 +121,19 @@ JournalSale SampleJournalSale(unsigned seed, const QDateTime &when)
         l.nome = QString::fromUtf8(p.nome);
         const bool grande = (r >> 14) % 5 < 2;
         l.tamanho = grande ? QStringLiteral("G") : QStringLiteral("M");
-        l.valor = grande ? p.g : p.m;
+        l.valor = Money::fromCents(grande ? p.g : p.m);
         l.frutas << QStringLiteral("FRUTA001 Abacaxi");
         v.bruto += l.valor;
         v.linhas << l;
     }
     if (seed % 9 == 0)
-        v.desconto = 200;
+        v.desconto = Money::fromCents(200);
     v.total = v.bruto - v.desconto;
     const auto &f = formas[(seed / 3) % 8];
     const QString nome = QString::fromUtf8(f[0]);
     JournalPayment p{nome, 0, QString::fromLatin1(f[1]).toInt(), v.total, v.total};
     if (nome == QLatin1String("Dinheiro")) {
-        p.valor = (v.total + 999) / 1000 * 1000;  // rounded up to R$ 10
+        p.valor = Money::fromCents((v.total.cents() + 999) / 1000 * 1000);  // rounded up to R$ 10
         v.troco = p.valor - v.total;
     }
     v.pago = p.valor;

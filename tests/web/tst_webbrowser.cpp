@@ -33,17 +33,17 @@ QJsonObject Figures(const DaySummary &s)
 {
     QJsonObject methods;
     for (const auto &f : s.methods)
-        methods.insert(f.name, double(f.amount));
+        methods.insert(f.name, double(f.amount.cents()));
     return QJsonObject{{QStringLiteral("vendas"), s.sales},
-                       {QStringLiteral("liquido"), double(s.net)},
-                       {QStringLiteral("bruto"), double(s.gross)},
-                       {QStringLiteral("descontos"), double(s.discounts)},
-                       {QStringLiteral("acrescimos"), double(s.surcharges)},
-                       {QStringLiteral("entregas"), double(s.deliveryFees)},
-                       {QStringLiteral("ticketMedio"), double(s.averageTicket)},
+                       {QStringLiteral("liquido"), double(s.net.cents())},
+                       {QStringLiteral("bruto"), double(s.gross.cents())},
+                       {QStringLiteral("descontos"), double(s.discounts.cents())},
+                       {QStringLiteral("acrescimos"), double(s.surcharges.cents())},
+                       {QStringLiteral("entregas"), double(s.deliveryFees.cents())},
+                       {QStringLiteral("ticketMedio"), double(s.averageTicket.cents())},
                        {QStringLiteral("itens"), s.units},
-                       {QStringLiteral("valorSangrias"), double(s.withdrawnAmount)},
-                       {QStringLiteral("valorSuprimentos"), double(s.suppliedAmount)},
+                       {QStringLiteral("valorSangrias"), double(s.withdrawnAmount.cents())},
+                       {QStringLiteral("valorSuprimentos"), double(s.suppliedAmount.cents())},
                        {QStringLiteral("cancelamentos"), s.cancellations},
                        {QStringLiteral("formas"), methods}};
 }
@@ -52,7 +52,7 @@ QJsonObject Figures(const DaySummary &s)
 DaySummary Sum(const DaySummary &a, const DaySummary &b)
 {
     DaySummary s = hub::totalOf({a, b});
-    QMap<QString, Cents> methods;
+    QMap<QString, Money> methods;
     for (const DaySummary *d : {&a, &b})
         for (const auto &f : d->methods)
             methods[f.name] += f.amount;

@@ -170,15 +170,15 @@ void TstWebFigures::shopsAndRangesAreTheEvents()
         QCOMPARE(f.dias.at(i).liquido, scanned.at(i).net);
     }
     // By method and by hour, added over the days.
-    QMap<QString, Cents> methods;
-    QList<Cents> hours(24, 0);
+    QMap<QString, Money> methods;
+    QList<Money> hours(24, Money());
     for (const DaySummary &s : scanned) {
         for (const auto &m : s.methods)
             methods[m.name] += m.amount;
         for (const auto &h : s.hours)
             hours[h.hour] += h.amount;
     }
-    QMap<QString, Cents> read;
+    QMap<QString, Money> read;
     for (const auto &m : f.total.methods)
         read[m.name] = m.amount;
     QCOMPARE(read, methods);

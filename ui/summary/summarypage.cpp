@@ -51,9 +51,9 @@ QFrame *makeCard(QWidget *parent, const QString &name, const QString &title, QVB
     return f;
 }
 
-QString money(Cents c)
+QString money(Money c)
 {
-    return QStringLiteral("R$ ") + FormatMoney(Money::fromCents(c));
+    return QStringLiteral("R$ ") + FormatMoney(c);
 }
 
 QColor accentOf(const TTheme &th)
@@ -312,7 +312,7 @@ void SummaryPage::showDay(const QDate &day)
         m_summary.day = dia;
         m_summary.available = false;
         for (int h = 0; h < 24; ++h)
-            m_summary.hours.append(DaySummary::Hour{h, 0, 0});
+            m_summary.hours.append(DaySummary::Hour{h, 0, Money()});
         static const int days[] = {1, 7, 30};
         const QDate de = dia.addDays(1 - days[std::clamp(m_period->currentIndex(), 0, 2)]);
         m_reading = m_terminal.readHubSummary(m_reader, Terminal::HubScope(m_scope->currentIndex()), de, dia);
@@ -478,7 +478,7 @@ void SummaryPage::renderMethodsChart()
     QList<double> reais;
     for (const auto &f : m_summary.methods) {
         names << f.name;
-        reais << f.amount / 100.0;
+        reais << f.amount.reais();
     }
     m_methodsChart->setBarColor(accentOf(m_terminal.TemaAtual()));
     m_methodsChart->setBarWidth(0.6);
