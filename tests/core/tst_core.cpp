@@ -96,7 +96,7 @@ void TstCore::formats()
     QFETCH(double, value);
     QFETCH(QString, money);
     QFETCH(QString, general);
-    QCOMPARE(FormatMoney(value), money);
+    QCOMPARE(FormatMoney(Money::fromReais(value)), money);
     QCOMPARE(FormatGeneral(value), general);
 }
 

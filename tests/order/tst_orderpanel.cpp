@@ -269,9 +269,9 @@ void TstOrderPanel::payments()
     QTEST(v.totalPag, "text");
     QTEST(v.totalPagHeight, "height");
     QCOMPARE(v.payments.size(), valores.size());
-    QCOMPARE(v.payments[0], (PaymentRowView{0, "Dinheiro R$ " + FormatMoney(valores[0])}));
+    QCOMPARE(v.payments[0], (PaymentRowView{0, "Dinheiro R$ " + FormatMoney(R(valores[0]))}));
     if (valores.size() > 1)
-        QCOMPARE(v.payments[1].caption, QString::fromUtf8("Cartão Débito R$ ") + FormatMoney(valores[1]));
+        QCOMPARE(v.payments[1].caption, QString::fromUtf8("Cartão Débito R$ ") + FormatMoney(R(valores[1])));
     QCOMPARE(v.formaPgto, QString::fromUtf8("Visa Crédito"));
     QCOMPARE(v.valorPag, QStringLiteral("7,50"));
     double pago = 0;

@@ -547,16 +547,16 @@ void TstScreenReading::checkoutShowsWhatIsMissingAndTheChange()
     auto *troco = s.w->findChild<QLabel *>(QStringLiteral("lbl_troco"));
     QVERIFY(falta && troco && falta->isVisible());
     QCOMPARE(s.w->findChild<QLabel *>(QStringLiteral("lblTotalPagTitulo"))->text(), QStringLiteral("Pago"));
-    QTRY_COMPARE(falta->text(), QStringLiteral("R$ ") + FormatMoney(total));
+    QTRY_COMPARE(falta->text(), QStringLiteral("R$ ") + FormatMoney(R(total)));
     QCOMPARE(troco->text(), QStringLiteral("R$ 0,00"));
     s.w->findChild<QPushButton *>(QStringLiteral("btncalc1"))->click();
-    QTRY_COMPARE(falta->text(), QStringLiteral("R$ ") + FormatMoney(total - 1));
+    QTRY_COMPARE(falta->text(), QStringLiteral("R$ ") + FormatMoney(R(total - 1)));
     for (const char *k : {"btncalc0", "btncalc0"})
         s.w->findChild<QPushButton *>(QLatin1String(k))->click();
-    QTRY_COMPARE(troco->text(), QStringLiteral("R$ ") + FormatMoney(100 - total));
+    QTRY_COMPARE(troco->text(), QStringLiteral("R$ ") + FormatMoney(R(100 - total)));
     QCOMPARE(falta->text(), QStringLiteral("R$ 0,00"));
     s.w->findChild<QPushButton *>(QStringLiteral("btncalcdel"))->click();
-    QTRY_COMPARE(falta->text(), QStringLiteral("R$ ") + FormatMoney(qMax(0.0, total - 10)));
+    QTRY_COMPARE(falta->text(), QStringLiteral("R$ ") + FormatMoney(R(qMax(0.0, total - 10))));
 }
 
 void TstScreenReading::changeIsTheLargestText()
