@@ -5,6 +5,8 @@
 // "tx") are read only by fromName, for the handlers that tests and tools
 // call by a control's name.
 
+#include "core/money.h"
+
 #include <QString>
 #include <QStringView>
 
@@ -46,8 +48,9 @@ public:
     // Digits, the comma, erase and clear change the text; false for the
     // other keys (the text stays).
     bool press(KeypadKey key);
-    // The amount; false for a text that is no number (a lone ",").
-    bool value(double *out) const;
+    // The amount, read straight into cents; false for a text that is no
+    // number (a lone ",").
+    bool value(Money *out) const;
 
 private:
     QString m_text;
