@@ -12,7 +12,9 @@
 #include "pdv/history.h"
 #include "pdv/journal.h"
 #include "pdv/salerecords.h"
+#include "pdv/cashrecords.h"
 #include "till/cashops.h"
+#include "till/till.h"
 
 #include <QTest>
 
@@ -172,8 +174,15 @@ void TstMoneyTable::everyWriter()
     QCOMPARE(record.at(3), QStringLiteral("CONFIG;0;-1;%1;").arg(document));
     QCOMPARE(record.at(4), QStringLiteral("PAGAMENTO;1;%1;").arg(document));
 
-    // The cash commands' text: the amount as the box holds it.
+    // The cash commands' text, in the general format the number of a double
+    // had; the record of a cash operation keeps the cents.
+    QCOMPARE(Till::cashCommandText(amount, QStringLiteral("Fundo")), document + QStringLiteral(";Fundo;"));
     QCOMPARE(FormatGeneral(amount.reais()), document);
+    CashRecord cash;
+    cash.id = 9;
+    cash.comando = Command::Supply;
+    cash.valor = amount;
+    QVERIFY(CashRecords::toBytes(cash).endsWith(QStringLiteral(";%1;\r\n").arg(cents).toLatin1()));
 
     // The day's CSV of the journal and the central server's CSV of a range.
     DaySummary d;
