@@ -114,8 +114,8 @@ void BM_AppendOneSale(benchmark::State &state)
     ScriptedOperator op;
     Terminal t(f.dir.paths(), op);
     t.sale().ListaPedidos = SampleSale(7);
-    t.sale().TotalNota = Money::fromCents(3000);
-    t.sale().TotalPago = Money::fromCents(5000);
+    t.sale().figures.total = Money::fromCents(3000);
+    t.sale().figures.paid = Money::fromCents(5000);
     t.counters().NumeroPedido = 99999;
     for (auto _ : state)
         t.history().AdicionaNaListagemdeUltimosBatidos(true);

@@ -53,8 +53,8 @@ void BM_SummaryOfBusyDay(benchmark::State &state)
         Journal j(f.path, {}, {});
         j.open();
         const DaySummary s = j.summary(kDia);
-        vendas = s.vendas;
-        benchmark::DoNotOptimize(s.liquido);
+        vendas = s.sales;
+        benchmark::DoNotOptimize(s.net);
     }
     if (vendas != 1000)
         state.SkipWithError("the busy day does not hold 1,000 sales");
@@ -69,7 +69,7 @@ void BM_SummaryOpenJournal(benchmark::State &state)
     Journal j(f.path, {}, {});
     j.open();
     for (auto _ : state)
-        benchmark::DoNotOptimize(j.summary(kDia).liquido);
+        benchmark::DoNotOptimize(j.summary(kDia).net);
 }
 BENCHMARK(BM_SummaryOpenJournal)->Unit(benchmark::kMillisecond)->Iterations(20);
 

@@ -44,7 +44,7 @@ struct Sale50 {
                 p->Ffrutas.append(TInsumo{k < 3 ? QStringLiteral("FRUTA%1").arg((i + k) % 19 + 1, 3, 10, QLatin1Char('0'))
                                                 : QString(),
                                           QString()});
-            p->Fextras.append(TExtra{QStringLiteral("CSEB04"), 0, QStringLiteral("Açúcar"), 0, false});
+            p->Fextras.append(TExtra{QStringLiteral("CSEB04"), 0, QStringLiteral("Açúcar"), Money(), false});
             t.sale().ListaPedidos.append(p);
         }
         t.sale().ListaPagamentos = {TPagamento{Money::fromCents(10000), 0}, TPagamento{Money::fromCents(20000), 2}};

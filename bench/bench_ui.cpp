@@ -33,7 +33,7 @@ struct Screen : ScreenFixture {
         // A sale of 50 different lines, so the list shows 50 rows.
         for (int i = 0; i < 50; ++i) {
             auto p = std::make_shared<TPedido>();
-            p->FProduto = TProduto{QStringLiteral("CSB001"), 1, 12, 15, 0, QStringLiteral("Batido %1").arg(i)};
+            p->FProduto = TProduto{QStringLiteral("CSB001"), 1, Money::fromCents(1200), Money::fromCents(1500), Money::fromCents(0), QStringLiteral("Batido %1").arg(i)};
             p->FCodigo = QString::number(i + 1);
             p->Ftamanho = i % 2 ? QStringLiteral("G") : QStringLiteral("M");
             p->Ftotal = Money::fromCents(1200 + 100 * i);

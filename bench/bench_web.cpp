@@ -8,6 +8,7 @@
 // scanning the events.
 //
 //   build/bench/bench_web [days] [sales per terminal and day]
+#include "core/money.h"
 #include "central/daily.h"
 #include "central/hub.h"
 #include "central/summary.h"
@@ -160,7 +161,7 @@ int main(int argc, char *argv[])
                 return 1;
         }
         std::printf("%-24s %10.1f %10.1f %12s\n", p.name, Percentile(ms, 0.5), Percentile(ms, 0.95),
-                    qPrintable(formatCents(d.figures.total.liquido)));
+                    qPrintable(FormatMoney(d.figures.total.net)));
     }
     QElapsedTimer scan;
     scan.start();
@@ -170,7 +171,7 @@ int main(int argc, char *argv[])
         return 1;
     }
     std::printf("\nFor contrast, today for all shops by scanning the events: %.0f ms (net R$ %s)\n",
-                double(scan.nsecsElapsed()) / 1e6, qPrintable(formatCents(s.liquido)));
+                double(scan.nsecsElapsed()) / 1e6, qPrintable(FormatMoney(s.net)));
     web = QSqlDatabase();
     db = QSqlDatabase();
     hub::disconnect(QStringLiteral("web"));

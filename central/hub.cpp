@@ -386,7 +386,7 @@ BatchResult sendBatch(QSqlDatabase db, const Source &source, const QList<OutboxE
     // was recorded (an older program sent the customer's CPF).
     QList<OutboxEvent> events = sent;
     for (OutboxEvent &e : events)
-        e.dados = serverData(e.dados);
+        e.data = serverData(e.data);
     BatchResult r;
     QSqlQuery q(db);
     auto failure = [&](const QSqlError &e) {
@@ -422,9 +422,9 @@ BatchResult sendBatch(QSqlDatabase db, const Source &source, const QList<OutboxE
             ins.addBindValue(source.terminal);
             ins.addBindValue(source.journal);
             ins.addBindValue(e.seq);
-            ins.addBindValue(e.tipo);
-            ins.addBindValue(e.quando);
-            ins.addBindValue(QString::fromUtf8(e.dados));
+            ins.addBindValue(e.kind);
+            ins.addBindValue(e.when);
+            ins.addBindValue(QString::fromUtf8(e.data));
             if (ins.exec()) {
                 if (ins.numRowsAffected() > 0)
                     ++r.inserted;
@@ -446,17 +446,17 @@ BatchResult sendBatch(QSqlDatabase db, const Source &source, const QList<OutboxE
                 return failure(sp.lastError());
             // Kept as it came, to be looked at; bytes a text cannot hold are
             // kept as base64.
-            QString data = QString::fromUtf8(e.dados);
+            QString data = QString::fromUtf8(e.data);
             if (data.contains(QChar(0)) || data.contains(QChar::ReplacementCharacter))
-                data = QStringLiteral("base64:") + QString::fromLatin1(e.dados.toBase64());
+                data = QStringLiteral("base64:") + QString::fromLatin1(e.data.toBase64());
             quarantine.addBindValue(NoNul(e.uid).isEmpty() ? QStringLiteral("%1/%2/%3").arg(source.terminal, source.journal).arg(e.seq)
                                                      : NoNul(e.uid));
             quarantine.addBindValue(NoNul(source.shop));
             quarantine.addBindValue(NoNul(source.terminal));
             quarantine.addBindValue(NoNul(source.journal));
             quarantine.addBindValue(e.seq);
-            quarantine.addBindValue(NoNul(e.tipo));
-            quarantine.addBindValue(NoNul(e.quando));
+            quarantine.addBindValue(NoNul(e.kind));
+            quarantine.addBindValue(NoNul(e.when));
             quarantine.addBindValue(NoNul(data));
             quarantine.addBindValue(NoNul(sqldb::errorText(error)));
             if (!quarantine.exec())

@@ -21,11 +21,10 @@ namespace quorbit::hub {
 
 namespace {
 
-QString Csv(Cents c)
+// The spreadsheet's cell of an amount.
+QString Csv(Money amount)
 {
-    const Cents a = c < 0 ? -c : c;
-    return (c < 0 ? QStringLiteral("-") : QString()) + QString::number(a / 100) + QLatin1Char(',')
-        + QStringLiteral("%1").arg(a % 100, 2, 10, QLatin1Char('0'));
+    return FormatPlain(amount);
 }
 
 }  // namespace
@@ -56,9 +55,9 @@ bool rangeSummary(QSqlDatabase db, const Scope &scope, const QDate &from, const 
     QList<DaySummary> days;
     for (QDate d = from; d <= until; d = d.addDays(1)) {
         DaySummary s;
-        s.dia = d;
+        s.day = d;
         for (int h = 0; h < 24; ++h)
-            s.horas.append(DaySummary::Hora{h, 0, 0});
+            s.hours.append(DaySummary::Hour{h, 0, Money()});
         days.append(s);
     }
     if (days.isEmpty())
@@ -88,11 +87,11 @@ bool rangeSummary(QSqlDatabase db, const Scope &scope, const QDate &from, const 
             return true;
         *error = sqldb::errorText(q.lastError());
         for (DaySummary &d : days)
-            d.disponivel = false;
+            d.available = false;
         *out = days;
         return false;
     };
-    auto c = [&](int i) { return Cents(q.value(i).toLongLong()); };
+    auto c = [&](int i) { return Money::fromCents(q.value(i).toLongLong()); };
     // The day of the row's first column; null when outside the range.
     auto dayOf = [&]() -> DaySummary * {
         const qint64 i = from.daysTo(q.value(0).toDate());
@@ -107,16 +106,16 @@ bool rangeSummary(QSqlDatabase db, const Scope &scope, const QDate &from, const 
         DaySummary *s = dayOf();
         if (!s)
             continue;
-        s->vendas = q.value(1).toInt();
-        s->bruto = c(2);
-        s->descontos = c(3);
-        s->acrescimos = c(4);
-        s->entregas = c(5);
-        s->liquido = c(6);
-        s->troco = c(7);
-        s->promocional = c(8);
-        if (s->vendas > 0)
-            s->ticketMedio = (s->liquido + s->vendas / 2) / s->vendas;
+        s->sales = q.value(1).toInt();
+        s->gross = c(2);
+        s->discounts = c(3);
+        s->surcharges = c(4);
+        s->deliveryFees = c(5);
+        s->net = c(6);
+        s->change = c(7);
+        s->promotional = c(8);
+        if (s->sales > 0)
+            s->averageTicket = averageTicket(s->net, s->sales);
     }
 
     if (!run(sales + QStringLiteral("SELECT dia, substr(dados->>'hora', 1, 2)::int, COUNT(*), SUM((dados->>'total')::bigint)"
@@ -126,7 +125,7 @@ bool rangeSummary(QSqlDatabase db, const Scope &scope, const QDate &from, const 
         DaySummary *s = dayOf();
         const int h = q.value(1).toInt();
         if (s && h >= 0 && h < 24)
-            s->horas[h] = DaySummary::Hora{h, q.value(2).toInt(), c(3)};
+            s->hours[h] = DaySummary::Hour{h, q.value(2).toInt(), c(3)};
     }
     // Ties ordered as the journal orders them (bytes, not the server's language).
     if (!run(sales + QStringLiteral(
@@ -136,7 +135,7 @@ bool rangeSummary(QSqlDatabase db, const Scope &scope, const QDate &from, const 
         return false;
     while (q.next())
         if (DaySummary *s = dayOf())
-            s->formas.append(DaySummary::Forma{q.value(1).toString(), c(2), q.value(3).toInt()});
+            s->methods.append(DaySummary::Method{q.value(1).toString(), c(2), q.value(3).toInt()});
     if (!run(sales + QStringLiteral(
                       "SELECT dia, codigo, nome, n, valor FROM (SELECT v.dia, i->>'codigo' AS codigo,"
                       " MAX(i->>'nome' COLLATE \"C\") AS nome, COUNT(*) AS n, SUM((i->>'valor')::bigint) AS valor,"
@@ -147,7 +146,7 @@ bool rangeSummary(QSqlDatabase db, const Scope &scope, const QDate &from, const 
         return false;
     while (q.next())
         if (DaySummary *s = dayOf())
-            s->top.append(DaySummary::Produto{q.value(1).toString(), q.value(2).toString(), q.value(3).toInt(), c(4)});
+            s->top.append(DaySummary::Product{q.value(1).toString(), q.value(2).toString(), q.value(3).toInt(), c(4)});
     if (!run(sales + QStringLiteral("SELECT v.dia, i->>'tamanho', COUNT(*), SUM((i->>'valor')::bigint)"
                                     " FROM v CROSS JOIN jsonb_array_elements(v.dados->'itens') i GROUP BY 1, 2")))
         return false;
@@ -157,13 +156,13 @@ bool rangeSummary(QSqlDatabase db, const Scope &scope, const QDate &from, const 
             continue;
         const QString size = q.value(1).toString();
         const int n = q.value(2).toInt();
-        s->itens += n;
+        s->units += n;
         if (size == QLatin1String("M")) {
-            s->unidadesMedio = n;
-            s->valorMedio = c(3);
+            s->mediumUnits = n;
+            s->mediumAmount = c(3);
         } else if (size == QLatin1String("G")) {
-            s->unidadesGrande = n;
-            s->valorGrande = c(3);
+            s->largeUnits = n;
+            s->largeAmount = c(3);
         }
     }
     if (!run(events + QStringLiteral(
@@ -176,14 +175,14 @@ bool rangeSummary(QSqlDatabase db, const Scope &scope, const QDate &from, const 
         const QString kind = q.value(1).toString();
         const int n = q.value(2).toInt();
         if (kind == QLatin1String("cancelamento")) {
-            s->cancelamentos = n;
-            s->valorCancelado = c(3);
+            s->cancellations = n;
+            s->cancelledAmount = c(3);
         } else if (kind == QLatin1String("sangria")) {
-            s->sangrias = n;
-            s->valorSangrias = c(3);
+            s->withdrawals = n;
+            s->withdrawnAmount = c(3);
         } else if (kind == QLatin1String("suprimento")) {
-            s->suprimentos = n;
-            s->valorSuprimentos = c(3);
+            s->supplies = n;
+            s->suppliedAmount = c(3);
         }
     }
     *out = days;
@@ -257,47 +256,47 @@ DaySummary totalOf(const QList<DaySummary> &days)
 {
     DaySummary t;
     for (const DaySummary &s : days) {
-        t.vendas += s.vendas;
-        t.bruto += s.bruto;
-        t.descontos += s.descontos;
-        t.acrescimos += s.acrescimos;
-        t.entregas += s.entregas;
-        t.liquido += s.liquido;
-        t.itens += s.itens;
-        t.troco += s.troco;
-        t.promocional += s.promocional;
-        t.cancelamentos += s.cancelamentos;
-        t.valorCancelado += s.valorCancelado;
-        t.sangrias += s.sangrias;
-        t.valorSangrias += s.valorSangrias;
-        t.suprimentos += s.suprimentos;
-        t.valorSuprimentos += s.valorSuprimentos;
+        t.sales += s.sales;
+        t.gross += s.gross;
+        t.discounts += s.discounts;
+        t.surcharges += s.surcharges;
+        t.deliveryFees += s.deliveryFees;
+        t.net += s.net;
+        t.units += s.units;
+        t.change += s.change;
+        t.promotional += s.promotional;
+        t.cancellations += s.cancellations;
+        t.cancelledAmount += s.cancelledAmount;
+        t.withdrawals += s.withdrawals;
+        t.withdrawnAmount += s.withdrawnAmount;
+        t.supplies += s.supplies;
+        t.suppliedAmount += s.suppliedAmount;
     }
-    if (t.vendas > 0)
-        t.ticketMedio = (t.liquido + t.vendas / 2) / t.vendas;
+    if (t.sales > 0)
+        t.averageTicket = averageTicket(t.net, t.sales);
     return t;
 }
 
 QByteArray rangeCsv(const QList<DaySummary> &days, const QString &scope)
 {
     QStringList l;
-    const QString from = days.isEmpty() ? QString() : days.first().dia.toString(QStringLiteral("dd/MM/yyyy"));
-    const QString until = days.isEmpty() ? QString() : days.last().dia.toString(QStringLiteral("dd/MM/yyyy"));
+    const QString from = days.isEmpty() ? QString() : days.first().day.toString(QStringLiteral("dd/MM/yyyy"));
+    const QString until = days.isEmpty() ? QString() : days.last().day.toString(QStringLiteral("dd/MM/yyyy"));
     l << QStringLiteral("Resumo de %1 a %2;%3").arg(from, until, scope);
     l << QString();
     l << QStringLiteral("Dia;Vendas;Bruto;Descontos;Acréscimos;Taxas de entrega;Líquido;Ticket médio;Batidos vendidos;"
                         "Troco dado;Desconto promocional;Cupons cancelados;Valor cancelado;Sangrias;Valor das sangrias;"
                         "Suprimentos;Valor dos suprimentos");
     auto line = [&](const QString &label, const DaySummary &s) {
-        return QStringList{label, QString::number(s.vendas), Csv(s.bruto), Csv(s.descontos), Csv(s.acrescimos),
-                           Csv(s.entregas), Csv(s.liquido), Csv(s.ticketMedio), QString::number(s.itens), Csv(s.troco),
-                           Csv(s.promocional), QString::number(s.cancelamentos), Csv(s.valorCancelado),
-                           QString::number(s.sangrias), Csv(s.valorSangrias), QString::number(s.suprimentos),
-                           Csv(s.valorSuprimentos)}
+        return QStringList{label, QString::number(s.sales), Csv(s.gross), Csv(s.discounts), Csv(s.surcharges),
+                           Csv(s.deliveryFees), Csv(s.net), Csv(s.averageTicket), QString::number(s.units), Csv(s.change),
+                           Csv(s.promotional), QString::number(s.cancellations), Csv(s.cancelledAmount),
+                           QString::number(s.withdrawals), Csv(s.withdrawnAmount), QString::number(s.supplies),
+                           Csv(s.suppliedAmount)}
             .join(QLatin1Char(';'));
     };
     for (const DaySummary &s : days)
-        l << line(s.dia.toString(QStringLiteral("dd/MM/yyyy")), s);
+        l << line(s.day.toString(QStringLiteral("dd/MM/yyyy")), s);
     l << line(QStringLiteral("Total"), totalOf(days));
     return QByteArray("\xEF\xBB\xBF") + (l.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8();
 }

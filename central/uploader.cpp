@@ -69,11 +69,11 @@ private:
         }
         m_state.confirmed = confirmed;
         m_ownWaiting = std::max<qint64>(0, last - confirmed);
-        const qint64 setAsideLeft = m_setAside ? m_setAside->eventos.size() - m_setAsideSent : 0;
+        const qint64 setAsideLeft = m_setAside ? m_setAside->events.size() - m_setAsideSent : 0;
         m_state.waiting = m_ownWaiting + setAsideLeft;
         m_state.oldestWaiting = m_ownWaiting > 0 ? m_outbox.oldestWaiting() : QDateTime();
         if (setAsideLeft > 0) {
-            const QDateTime first = QDateTime::fromString(m_setAside->eventos.at(m_setAsideSent).quando,
+            const QDateTime first = QDateTime::fromString(m_setAside->events.at(m_setAsideSent).when,
                                                           QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
             if (first.isValid() && (!m_state.oldestWaiting.isValid() || first < m_state.oldestWaiting))
                 m_state.oldestWaiting = first;
@@ -199,7 +199,7 @@ private:
         if (m_u->beforeCommit)
             before = [this, batch] { m_u->beforeCommit(batch); };
         const hub::BatchResult r = hub::sendBatch(QSqlDatabase::database(m_connection, false),
-                                                  hub::Source{m_s.shop, m_s.terminal, m_outbox.diario()}, events, before);
+                                                  hub::Source{m_s.shop, m_s.terminal, m_outbox.journalId()}, events, before);
         if (!r.ok) {
             dropConnection(r.error);
             return;
@@ -253,9 +253,9 @@ private:
                 continue;
             }
             report(QStringLiteral("diário separado %1 (diário %2): %3 evento(s) a enviar%4.")
-                       .arg(QFileInfo(path).fileName(), j.diario)
-                       .arg(j.eventos.size())
-                       .arg(j.problemas.isEmpty() ? QString() : QStringLiteral("; ") + j.problemas.join(QStringLiteral("; "))));
+                       .arg(QFileInfo(path).fileName(), j.journalId)
+                       .arg(j.events.size())
+                       .arg(j.problems.isEmpty() ? QString() : QStringLiteral("; ") + j.problems.join(QStringLiteral("; "))));
             m_setAside = std::move(j);
             m_setAsideSent = 0;
         }
@@ -267,8 +267,8 @@ private:
     void sendSetAside()
     {
         const SetAsideJournal &j = *m_setAside;
-        if (m_setAsideSent >= j.eventos.size()) {
-            if (m_outbox.markSetAsideSent(QFileInfo(j.path).fileName(), j.diario))
+        if (m_setAsideSent >= j.events.size()) {
+            if (m_outbox.markSetAsideSent(QFileInfo(j.path).fileName(), j.journalId))
                 report(QStringLiteral("diário separado %1 enviado.").arg(QFileInfo(j.path).fileName()));
             m_setAside.reset();
             readCounts();
@@ -278,9 +278,9 @@ private:
         }
         if (!ensureHub())
             return;
-        const QList<OutboxEvent> events = j.eventos.mid(m_setAsideSent, m_s.batchSize);
+        const QList<OutboxEvent> events = j.events.mid(m_setAsideSent, m_s.batchSize);
         const hub::BatchResult r =
-            hub::sendBatch(QSqlDatabase::database(m_connection, false), hub::Source{m_s.shop, m_s.terminal, j.diario}, events);
+            hub::sendBatch(QSqlDatabase::database(m_connection, false), hub::Source{m_s.shop, m_s.terminal, j.journalId}, events);
         if (!r.ok) {
             dropConnection(r.error);
             return;

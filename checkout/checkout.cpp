@@ -95,10 +95,10 @@ void Checkout::updateTypedAmount()
         s.PagamentoAtual.valor = Money();
         return;
     }
-    double v = 0;
+    Money v;
     // A lone "," is no number yet: the amount keeps its value and typing goes on.
-    if (ParseAmount(s.valorDigitado, &v))
-        s.PagamentoAtual.valor = Money::fromReais(v);
+    if (ParseMoney(s.valorDigitado, &v))
+        s.PagamentoAtual.valor = v;
 }
 
 void Checkout::pressKey(KeypadKey key)
@@ -106,7 +106,7 @@ void Checkout::pressKey(KeypadKey key)
     SaleState &s = m_context.sale();
     if (key.kind == KeypadKey::Kind::Complete) {
         m_order.refreshTotals();
-        const Money missing = s.TotalNota - s.TotalPago;
+        const Money missing = s.TotalNota() - s.TotalPago();
         if (missing >= Money())
             s.valorDigitado = FormatAmount(missing);
     } else {
@@ -149,9 +149,8 @@ void Checkout::btnadcformapgtoClick()
     SaleState &s = m_context.sale();
     if (s.valorDigitado.isEmpty())
         s.valorDigitado = QStringLiteral("0");
-    double typed = 0;
-    const bool read = ParseAmount(s.valorDigitado, &typed);
-    const Money amount = Money::fromReais(typed);
+    Money amount;
+    const bool read = ParseMoney(s.valorDigitado, &amount);
     if (!read || amount <= Money()) {
         s.PagamentoAtual.valor = Money();
         m_context.op().notice(QStringLiteral("Nenhum valor informado para a forma de pagamento."));
@@ -185,7 +184,6 @@ void Checkout::clearPayments()
 {
     SaleState &s = m_context.sale();
     s.ListaPagamentos = QList<TPagamento>();
-    s.TotalPago = Money();
     s.PagamentoAtual = TPagamento{};
     s.valorDigitado.clear();
 }
@@ -202,7 +200,7 @@ void Checkout::btnFinalizarNotaAuxClick()
     // The promotions and line discounts of the sale as it is now, not as
     // the last redraw saw it (a day's special added a moment ago).
     m_order.refreshTotals();
-    s.DescontoNota = s.DescontoPromocional;
+    s.DescontoNota = s.DescontoPromocional();
     m_order.AtualizarTela();
 }
 
@@ -319,7 +317,7 @@ Money Checkout::totalWithDelivery(bool delivery)
     const bool before = s.EDelivery;
     s.EDelivery = delivery;
     m_order.refreshTotals();
-    const Money total = s.TotalNota;
+    const Money total = s.TotalNota();
     s.EDelivery = before;
     m_order.refreshTotals();
     return total;
@@ -422,7 +420,7 @@ bool Checkout::checkPayments()
     // earlier closing of this sale does not stay without the answer.
     m_context.sale().EDelivery = false;
     m_order.refreshTotals();
-    const QString problem = paymentProblem(m_context.sale().TotalNota);
+    const QString problem = paymentProblem(m_context.sale().TotalNota());
     if (problem.isEmpty())
         return true;
     const bool waitsForFee = m_context.config().usaDelivery && !m_context.sale().ListaPedidos.isEmpty()
@@ -438,7 +436,7 @@ bool Checkout::checkPayments()
 bool Checkout::confirmClosing()
 {
     return m_context.op().confirm(QStringLiteral("Confirma finalização da nota?\r\nTotal: R$")
-                                  + FormatMoney(m_context.sale().TotalNota))
+                                  + FormatMoney(m_context.sale().TotalNota()))
         == mrYes
         && !closingEnded();
 }
@@ -452,7 +450,7 @@ bool Checkout::settleDelivery()
         return false;
     m_context.sale().EDelivery = deliveryFee;
     m_order.AtualizarTela();
-    if (const QString problem = paymentProblem(m_context.sale().TotalNota); !problem.isEmpty()) {
+    if (const QString problem = paymentProblem(m_context.sale().TotalNota()); !problem.isEmpty()) {
         m_context.op().notice(problem);
         m_context.sale().EDelivery = false;
         m_order.AtualizarTela();
@@ -513,7 +511,7 @@ void Checkout::settleUnansweredSale(int saleId, bool countersSure, int doubts)
     SaleRecord *enviado = records.find(saleId);
     if (!enviado || !m_context.sale().sentWith(saleId))
         return;
-    if (enviado->desistida)
+    if (enviado->givenUp)
         m_context.setSalePhase(SalePhase::GivenUp);
 
     // 10. The answer left the sale on screen (an answer without outcome, or
@@ -549,19 +547,19 @@ void Checkout::settleUnansweredSale(int saleId, bool countersSure, int doubts)
         m_context.log().log(QStringLiteral("Contadores do PDV avançaram com outra venda pendente: a venda do comando %1 "
                                  "continua na tela%2.")
                       .arg(saleId)
-                      .arg(r->semDesfecho ? QString() : QStringLiteral(", aguardando sua resposta")));
-        if (r->semDesfecho) {
+                      .arg(r->withoutOutcome ? QString() : QStringLiteral(", aguardando sua resposta")));
+        if (r->withoutOutcome) {
             records.remove(saleId);
             m_context.setSalePhase(SalePhase::Composing);
         }
         return;
     }
     if (!moved) {
-        if (r->semDesfecho) {
+        if (r->withoutOutcome) {
             // No answer is to come: the PDV did not make it.
             m_context.log().log(QStringLiteral("Venda do pedido Nº %1 (comando %2) sem desfecho e sem avanço no PDV: "
                                      "continua na tela.")
-                          .arg(r->venda.venda.numero)
+                          .arg(r->sale.venda.numero)
                           .arg(saleId));
             records.remove(saleId);
             m_context.setSalePhase(SalePhase::Composing);
@@ -578,8 +576,8 @@ void Checkout::settleUnansweredSale(int saleId, bool countersSure, int doubts)
 void Checkout::recordCountedSale(SaleRecord &r)
 {
     const int saleId = r.id;
-    const SaleSnapshot thisSale = r.venda;
-    const bool unanswered = r.semDesfecho;
+    const SaleSnapshot thisSale = r.sale;
+    const bool unanswered = r.withoutOutcome;
     const int madeNumber = recordSettledSale(r);
     m_context.log().log(QStringLiteral("Venda do pedido Nº %1 (comando %2) contada pelo PDV (pedido %3, batidos %4): "
                              "registrada no histórico.")
@@ -609,14 +607,14 @@ int Checkout::recordSettledSale(SaleRecord &r)
         error = QString::fromStdString(e.what());
     }
     m_context.log().log(QStringLiteral("Erro ao adicionar batidos na lista: ") + error);
-    if (r.naoGravada) {
+    if (r.unwritten) {
         // Made, in the last orders and the journal, not in the history file:
         // its record keeps it until the file takes it.
         m_context.op().notice(QStringLiteral("O pedido Nº %1 não pôde ser gravado no arquivo de pedidos; ele fica guardado "
                                      "e será gravado na próxima venda.")
-                          .arg(r.venda.venda.numero));
+                          .arg(r.sale.venda.numero));
     }
-    return r.venda.venda.numero;
+    return r.sale.venda.numero;
 }
 
 QString Checkout::madeTwiceText(int id, int number) const
@@ -635,7 +633,7 @@ QString Checkout::madeTwiceText(int id, int number) const
 void Checkout::settleRecord(int id)
 {
     SaleRecords &records = m_exchange.saleRecords();
-    if (const SaleRecord *r = records.find(id); r && !r->naoGravada)
+    if (const SaleRecord *r = records.find(id); r && !r->unwritten)
         records.remove(id);
     // A made sale whose writing failed before goes into the file now.
     records.retryHistory();
@@ -680,7 +678,7 @@ QString Checkout::settleSaleAnswer(int id, const RespostaPDV &answer)
 
     if (outcome == Outcome::Made) {
         // The sale as it was sent.
-        SaleSnapshot thisSale = r ? r->venda : SaleSnapshot::fromSale(m_context);
+        SaleSnapshot thisSale = r ? r->sale : SaleSnapshot::fromSale(m_context);
         if (r) {
             thisSale.venda.numero = recordSettledSale(*r);
             settleRecord(id);
@@ -735,7 +733,7 @@ QString Checkout::settleSaleAnswer(int id, const RespostaPDV &answer)
         }
     } else if (outcome == Outcome::NoOutcome && r) {
         // Neither made nor refused: the closing asks the PDV's counters.
-        r->semDesfecho = true;
+        r->withoutOutcome = true;
     }
     return QString();
 }
@@ -768,11 +766,11 @@ void Checkout::handleLateSaleAnswer(int id, const RespostaPDV &answer)
     // Whatever it says, the PDV's counters moved (or not) at a moment the
     // terminal did not follow.
     countersUncertain();
-    const int sentNumber = r->venda.venda.numero;
+    const int sentNumber = r->sale.venda.numero;
     const bool alreadyRecorded = records.isRecorded(*r);
     if (outcome == Outcome::Made) {
-        const SaleSnapshot thisSale = r->venda;
-        const bool resent = r->reenviadaComo != 0;
+        const SaleSnapshot thisSale = r->sale;
+        const bool resent = r->resentAs != 0;
         const int saleNumber = recordSettledSale(*r);
         settleRecord(id);
         if (alreadyRecorded) {
@@ -810,9 +808,9 @@ void Checkout::handleLateSaleAnswer(int id, const RespostaPDV &answer)
     const bool isFinal = outcome == Outcome::Refused || outcome == Outcome::Cancelled;
     if (alreadyRecorded && isFinal) {
         // Recorded from the PDV's counters, then refused: it was not made.
-        const int saleNumber = r->venda.venda.numero;
+        const int saleNumber = r->sale.venda.numero;
         const bool withdrawal = records.retract(*r);
-        m_context.counters().QtdBatidos = qMax(0, m_context.counters().QtdBatidos - int(r->venda.pedidos.size()));
+        m_context.counters().QtdBatidos = qMax(0, m_context.counters().QtdBatidos - int(r->sale.pedidos.size()));
         m_context.log().log(QStringLiteral("Venda do pedido Nº %1 (comando %2) registrada pelos contadores e depois %3 pelo "
                                  "PDV (%4): %5")
                       .arg(saleNumber)
@@ -861,7 +859,7 @@ void Checkout::handleLateSaleAnswer(int id, const RespostaPDV &answer)
         // Neither made nor refused: as in time, no outcome. The sale stays
         // pending until the supervisor settles it on "Vendas pendentes"; sent
         // again, the operator is asked first.
-        r->semDesfecho = true;
+        r->withoutOutcome = true;
         m_context.log().log(QStringLiteral("Venda do pedido Nº %1 (comando %2) respondida pelo PDV depois da desistência sem "
                                            "desfecho (resposta %3 %4): continua pendente.")
                                 .arg(sentNumber)
@@ -887,7 +885,7 @@ void Checkout::btnDarDescontoNotaClick()
     if (s.ListaPedidos.isEmpty()) {
         m_context.op().notice(QStringLiteral("Não há cupom aberto!"));
     } else if (m_till.Autorizar(m_context.config().senhaDescAcres)) {
-        ExibirDescAcres(m_context.sale().TotalNota + m_context.sale().DescontoNota - m_context.sale().AcrescimoNota, 0);
+        ExibirDescAcres(m_context.sale().TotalNota() + m_context.sale().DescontoNota - m_context.sale().AcrescimoNota, 0);
         clearPayments();
     }
     m_order.AtualizarTela();
@@ -899,7 +897,7 @@ void Checkout::btnAcresDescontoNotaClick()
     if (s.ListaPedidos.isEmpty()) {
         m_context.op().notice(QStringLiteral("Não há cupom aberto!"));
     } else if (m_till.Autorizar(m_context.config().senhaDescAcres)) {
-        ExibirDescAcres(m_context.sale().TotalNota + m_context.sale().DescontoNota - m_context.sale().AcrescimoNota, 1);
+        ExibirDescAcres(m_context.sale().TotalNota() + m_context.sale().DescontoNota - m_context.sale().AcrescimoNota, 1);
         clearPayments();
     }
     m_order.AtualizarTela();
@@ -908,7 +906,7 @@ void Checkout::btnAcresDescontoNotaClick()
 bool Checkout::ExibirDescAcres(Money currentAmount, int discountOrSurcharge)
 {
     for (;;) {
-        DiscountForm dialog(currentAmount.reais(), discountOrSurcharge);
+        DiscountForm dialog(currentAmount, discountOrSurcharge);
         const int result = m_context.op().run(dialog);
         if (result != mrOk) {
             m_context.op().notice(QStringLiteral("Operação Abortada."));
@@ -917,18 +915,17 @@ bool Checkout::ExibirDescAcres(Money currentAmount, int discountOrSurcharge)
         SaleState &s = m_context.sale();
         if (discountOrSurcharge == 1) {
             s.DescontoNota = Money();
-            s.AcrescimoNota = dialog.iTipo == 0 ? Money::fromReais(dialog.retorno)
-                                                : Money::percentOf(currentAmount, dialog.retorno);
+            s.AcrescimoNota = dialog.iTipo == 0 ? dialog.amount() : Money::percentOf(currentAmount, dialog.retorno);
             m_order.AtualizarTela();
             return true;
         }
-        const Money discount = dialog.iTipo == 0 ? s.DescontoPromocional + Money::fromReais(dialog.retorno)
-                                                 : Money::percentOf(currentAmount, dialog.retorno) + s.DescontoPromocional;
+        const Money discount = dialog.iTipo == 0 ? s.DescontoPromocional() + dialog.amount()
+                                                 : Money::percentOf(currentAmount, dialog.retorno) + s.DescontoPromocional();
         // Neither an amount above the base nor a percentage above 100 (which
         // the unit toggle lets through), nor a discount that with the
         // promotions would make the total negative.
-        const bool aboveTotal = (dialog.iTipo == 0 && Money::fromReais(dialog.retorno) > currentAmount)
-            || (dialog.iTipo == 1 && dialog.retorno > 100) || discount > currentAmount;
+        const bool aboveTotal = (dialog.iTipo == 0 && dialog.amount() > currentAmount)
+            || (dialog.iTipo == 1 && dialog.retorno > 100 * 100) || discount > currentAmount;
         if (aboveTotal) {
             m_context.op().notice(QStringLiteral("Não é possível atribuir valor de desconto maior do que o total."));
             continue;  // a fresh dialog

@@ -16,7 +16,7 @@ qint64 cents(Money m)
 
 QString money(qint64 c)
 {
-    return QStringLiteral("R$ ") + FormatMoney(c / 100.0);
+    return QStringLiteral("R$ ") + FormatMoney(Money::fromCents(c));
 }
 
 QString sizeText(const QString &size)
@@ -145,7 +145,7 @@ CustomerView CustomerDisplay::compute()
     SaleState sale = s;
     sale.PedidoAtual.reset();
     Order::CalcularValores(sale, m_context.config());
-    v.total = money(cents(sale.TotalNota));
+    v.total = money(cents(sale.TotalNota()));
     if (cents(s.DescontoNota) > 0)
         v.desconto = QStringLiteral("- ") + money(cents(s.DescontoNota));
     if (cents(s.AcrescimoNota) > 0)
@@ -166,7 +166,7 @@ CustomerView CustomerDisplay::compute()
             // What the Pix may pay: the total less every other payment. A
             // code for more would be paid by the customer and then refused
             // by the closing.
-            const qint64 missing = cents(sale.TotalNota) - otherThanLastPix(s.ListaPagamentos, m_context.catalogue());
+            const qint64 missing = cents(sale.TotalNota()) - otherThanLastPix(s.ListaPagamentos, m_context.catalogue());
             if (panel.pixCentavos > missing)
                 v.pixAviso = QStringLiteral("Pix de %1 maior que o valor que falta (%2).")
                                  .arg(money(panel.pixCentavos), money(qMax<qint64>(missing, 0)));

@@ -7,17 +7,26 @@ namespace quorbit {
 
 namespace {
 
-// The value of a typed amount; "5," is 5 and ",5" is 0.5, a lone "," is no number.
-bool valueOf(const QString &text, double *out)
+// The value of a typed number in hundredths, rounded as the system rounds
+// money; "5," is 5 and ",5" is 0.5, a lone "," is no number. `atMostLimit`:
+// the number as typed, before rounding, is not above `limit`.
+bool valueOf(const QString &text, qint64 *out, qint64 limit = 0, bool *atMostLimit = nullptr)
 {
-    return ParseAmount(text, out);
+    qint64 truncated = 0;
+    bool exact = false;
+    if (!ParseHundredths(text, out, &truncated, &exact))
+        return false;
+    if (atMostLimit)
+        *atMostLimit = truncated < limit || (truncated == limit && exact);
+    return true;
 }
 
 }  // namespace
 
-QString DiscountForm::formatar(double value) const
+QString DiscountForm::formatar(qint64 hundredths) const
 {
-    return iTipo == 1 ? FormatMoney0(value) : FormatMoney(value);
+    // A percentage shown whole: the display rounds it as it always has.
+    return iTipo == 1 ? FormatMoney0(double(hundredths) / 100.0) : FormatMoney(Money::fromCents(hundredths));
 }
 
 bool DiscountForm::pressKey(KeypadKey key)
@@ -30,18 +39,15 @@ bool DiscountForm::pressKey(KeypadKey key)
         return true;  // not a key of this keypad
     texto = entry.text();
 
-    double amount = 0;
-    if (!entry.value(&amount))
+    const qint64 limit = iTipo == 0 ? ValorTotal.cents() : 100 * 100;
+    qint64 value = 0;
+    bool withinLimit = false;
+    if (!valueOf(texto, &value, limit, &withinLimit))
         return false;
-    if (iDescAcres == 1) {
-        retorno = RoundABNT(amount, 2, 0.00001);
-    } else {
-        const double limit = iTipo == 0 ? ValorTotal : 100.0;
-        if (amount <= limit)
-            retorno = RoundABNT(amount, 2, 0.00001);
-        else
-            texto = previous;
-    }
+    if (iDescAcres == 1 || withinLimit)
+        retorno = value;
+    else
+        texto = previous;
     edt_valorpag = formatar(retorno);
     return true;
 }
@@ -50,9 +56,9 @@ void DiscountForm::btnalternaClick()
 {
     iTipo = iTipo == 0 ? 1 : 0;
     Label10 = btnalterna = iTipo == 1 ? QStringLiteral("%") : QStringLiteral("R$");
-    double amount = 0;
-    if (!texto.isEmpty() && valueOf(texto, &amount))
-        edt_valorpag = formatar(amount);
+    qint64 value = 0;
+    if (!texto.isEmpty() && valueOf(texto, &value))
+        edt_valorpag = formatar(value);
 }
 
 DiscountForm::KeyAction DiscountForm::edt_valorpagKeyDown(int qtKey, const QString &text)

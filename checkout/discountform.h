@@ -3,6 +3,7 @@
 // its own keypad, the unit toggle (R$ / %) and the physical keyboard.
 
 #include "core/keypad.h"
+#include "core/money.h"
 #include "core/operator.h"
 #include <QString>
 
@@ -11,12 +12,17 @@ namespace quorbit {
 class DiscountForm : public Form {
 public:
     DiscountForm() = default;
-    DiscountForm(double valorTotal, int descAcres) : ValorTotal(valorTotal), iDescAcres(descAcres) {}
+    DiscountForm(Money valorTotal, int descAcres) : ValorTotal(valorTotal), iDescAcres(descAcres) {}
 
-    double ValorTotal = 0;  // the base: total without the current discount and surcharge
+    Money ValorTotal;       // the base: total without the current discount and surcharge
     int iTipo = 0;          // 0 amount in reais, 1 percentage
     int iDescAcres = 0;     // 0 discount, 1 surcharge
-    double retorno = 0;     // the number entered so far, rounded to 2 decimals
+    // The number entered so far, rounded to 2 decimals, in hundredths: the
+    // cents of an amount in reais, the hundredths of a percentage.
+    qint64 retorno = 0;
+
+    // retorno as an amount (iTipo 0).
+    Money amount() const { return Money::fromCents(retorno); }
 
     QString texto;                                   // the typed text
     QString edt_valorpag;                            // what the read-only edit shows
@@ -35,8 +41,9 @@ public:
     enum class KeyAction { Ignored, Handled, FocusConfirm, FocusCancel };
     KeyAction edt_valorpagKeyDown(int qtKey, const QString &text);
 
-    // The display of a value in the current unit: "#,##0.00" or "#,##0".
-    QString formatar(double value) const;
+    // The display of a number in hundredths in the current unit: "#,##0.00"
+    // or "#,##0".
+    QString formatar(qint64 hundredths) const;
 };
 
 }  // namespace quorbit

@@ -17,7 +17,7 @@ namespace {
 
 bool isUnsettled(const SaleRecords &records, const SaleRecord &r)
 {
-    return r.desistida && !r.feita && !records.isRecorded(r);
+    return r.givenUp && !r.made && !records.isRecorded(r);
 }
 
 QString lineText(const TPedido &p)
@@ -35,11 +35,11 @@ QList<PendingSale> Checkout::pendingSales()
     for (const SaleRecord *r : m_exchange.saleRecords().unsettled()) {
         PendingSale p;
         p.id = r->id;
-        p.numero = r->venda.venda.numero;
+        p.numero = r->sale.venda.numero;
         p.titulo = QStringLiteral("Pedido Nº %1").arg(p.numero);
-        p.quando = r->venda.quando;
-        p.total = r->venda.venda.total;
-        for (const PedidoPtr &line : r->venda.pedidos)
+        p.quando = r->sale.quando;
+        p.total = r->sale.venda.total;
+        for (const PedidoPtr &line : r->sale.pedidos)
             if (line)
                 p.linhas.append(lineText(*line));
         out.append(p);
@@ -50,8 +50,8 @@ QList<PendingSale> Checkout::pendingSales()
         p.comando = r->comando;
         p.titulo = CashRecords::title(*r);
         p.quando = r->quando;
-        p.totalKnown = r->valor >= 0;
-        p.total = Money::fromCents(qMax<Cents>(0, r->valor));
+        p.totalKnown = r->valor.has_value();
+        p.total = std::max(Money(), r->valor.value_or(Money()));
         JournalEvent e;
         if (eventOfCommand(r->comando, r->texto, r->quando, &e) && !e.razao.isEmpty())
             p.linhas.append(e.razao);
@@ -85,12 +85,12 @@ bool Checkout::decidePendingSale(int id, bool made)
     // Whatever the PDV did, its counters may have moved without the terminal.
     countersUncertain();
     const bool onScreen = m_context.sale().sentWith(id);
-    const SaleSnapshot thisSale = r->venda;
+    const SaleSnapshot thisSale = r->sale;
 
     JournalEvent event;
     event.quando = m_context.clock();
     event.comando = Command::Sale;
-    event.valor = thisSale.venda.total.cents();
+    event.valor = thisSale.venda.total;
     event.razao = QStringLiteral("comando %1").arg(id);
 
     if (made) {

@@ -30,10 +30,10 @@ struct LineReader {
             fail(QStringLiteral("o campo %1 ('%2') não é um número inteiro").arg(i + 1).arg(fields[i]));
         return v;
     }
-    double amount(int i) const
+    Money amount(int i) const
     {
-        double v = 0;
-        if (!ParseAmount(fields[i], &v))
+        Money v;
+        if (!ParseMoney(fields[i], &v))
             fail(QStringLiteral("o campo %1 ('%2') não é um valor válido").arg(i + 1).arg(fields[i]));
         return v;
     }

@@ -115,10 +115,10 @@ bool IniFile::readBool(const QString &section, const QString &key, bool def) con
     return ParseIniInteger(readString(section, key, QString()), &v) ? v != 0 : def;
 }
 
-double IniFile::readFloat(const QString &section, const QString &key, double def) const
+Money IniFile::readMoney(const QString &section, const QString &key, Money def) const
 {
-    double v = 0;
-    return ParseAmount(readString(section, key, QString()), &v) ? v : def;
+    Money v;
+    return ParseMoney(readString(section, key, QString()), &v) ? v : def;
 }
 
 Config Config::fromIni(const IniFile &ini)
@@ -128,7 +128,7 @@ Config Config::fromIni(const IniFile &ini)
     c.lunabela = ini.readBool(S, QStringLiteral("lunabela"), c.lunabela);
     c.usaDelivery = ini.readBool(S, QStringLiteral("usaDelivery"), c.usaDelivery);
     c.perguntaImpressao = ini.readBool(S, QStringLiteral("perguntaImpressao"), c.perguntaImpressao);
-    c.valorDelivery = Money::fromReais(ini.readFloat(S, QStringLiteral("valorDelivery"), 0));
+    c.valorDelivery = ini.readMoney(S, QStringLiteral("valorDelivery"), Money());
     c.modoTeste = ini.readBool(S, QStringLiteral("modoTeste"), c.modoTeste);
     c.forcaOffline = ini.readBool(S, QStringLiteral("forcaOffline"), c.forcaOffline);
     c.senhaDescAcres = ini.readBool(S, QStringLiteral("senhaDescAcres"), c.senhaDescAcres);

@@ -23,7 +23,7 @@ public:
     int readInteger(const QString &section, const QString &key, int def) const;
     bool readBool(const QString &section, const QString &key, bool def) const;
     // Decimal comma; empty or unreadable gives def.
-    double readFloat(const QString &section, const QString &key, double def) const;
+    Money readMoney(const QString &section, const QString &key, Money def) const;
 
 private:
     QHash<QString, QHash<QString, QString>> m_sections;  // lower-case names

@@ -48,9 +48,9 @@ bool AmountEntry::press(KeypadKey key)
     return false;
 }
 
-bool AmountEntry::value(double *out) const
+bool AmountEntry::value(Money *out) const
 {
-    return ParseAmount(m_text, out);
+    return ParseMoney(m_text, out);
 }
 
 void pressTextKey(QString &text, KeypadKey key)

@@ -4,6 +4,8 @@
 // key's control after it ("btncalc" + name()); the logic never reads a
 // control's name.
 
+#include "core/money.h"
+
 #include <QString>
 #include <QStringView>
 
@@ -43,8 +45,9 @@ public:
     // Digits, the comma, erase and clear change the text; false for the
     // other keys (the text stays).
     bool press(KeypadKey key);
-    // The amount; false for a text that is no number (a lone ",").
-    bool value(double *out) const;
+    // The amount, read straight into cents; false for a text that is no
+    // number (a lone ",").
+    bool value(Money *out) const;
 
 private:
     QString m_text;

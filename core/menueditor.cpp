@@ -216,8 +216,8 @@ QList<MenuEditor::Candidate> MenuEditor::candidates() const
             if (c.codigo.toInt() == p.classe && !c.nome.trimmed().isEmpty())
                 className = c.nome;
         QStringList prices;
-        for (double v : {p.precoT, p.precoM, p.precoG})
-            if (v > 0 && !prices.contains(QStringLiteral("R$ ") + FormatMoney(v)))
+        for (Money v : {p.precoT, p.precoM, p.precoG})
+            if (v > Money() && !prices.contains(QStringLiteral("R$ ") + FormatMoney(v)))
                 prices << QStringLiteral("R$ ") + FormatMoney(v);
         out.append({p.codigo, defaultCaption(p.codigo),
                     prices.isEmpty() ? className : className + QStringLiteral(" · ") + prices.join(QStringLiteral(" / "))});

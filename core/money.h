@@ -20,9 +20,13 @@ public:
     // (half to even on the exact half, with its tolerance for binary noise).
     // Not-a-number and the infinities become 0.
     static Money fromReais(double reais);
-    // `percent` % of `base`, rounded to the cent the same way (25 % of 7,90
-    // is 1,975, which rounds to 1,98).
-    static Money percentOf(Money base, double percent);
+    // `hundredths` hundredths of a percent of `base` (1250: 12,5 %), rounded
+    // to the cent the same way, in whole numbers (25 % of 7,90 is 1,975,
+    // which rounds to 1,98).
+    static Money percentOf(Money base, qint64 hundredths);
+    // An amount in hundredths of a cent (the promotions' 25 % of a price),
+    // rounded to the cent the same way.
+    static Money roundedHundredths(qint64 hundredthsOfCent);
 
     constexpr qint64 cents() const { return m_cents; }
     constexpr double reais() const { return double(m_cents) / 100.0; }
@@ -51,11 +55,28 @@ private:
 };
 
 
-// "#,##0.00" with Brazilian separators: 123450 cents -> "1.234,50".
+// A number with a decimal comma and no thousands separator ("12,5", "0,05",
+// "-3"), read straight into hundredths (cents of an amount, hundredths of a
+// percentage): further decimals round as the system's money rounding rounds
+// the same number. A dot, a blank or a lone "," does not convert. Amounts
+// of more than 13 whole digits stop at the largest amount. When given,
+// `truncated` receives the number without the decimals after the
+// hundredths, and `exact` whether it had none.
+bool ParseHundredths(const QString &text, qint64 *out, qint64 *truncated = nullptr, bool *exact = nullptr);
+// The same as an amount of money: the catalogue's prices, the typed amounts.
+bool ParseMoney(const QString &text, Money *out);
+
+// The formats of money; one each.
+// "#,##0.00" with Brazilian separators, the screen's and the history
+// header's: 123450 cents -> "1.234,50".
 QString FormatMoney(Money value);
-// The general format of the documents and the history, decimal comma and
-// no trailing zeros: 1250 cents -> "12,5", 1000 -> "10".
+// The general format of the documents, the history's records and the cash
+// commands: decimal comma and no trailing zeros: 1250 cents -> "12,5",
+// 1000 -> "10".
 QString FormatAmount(Money value);
+// Two decimals, decimal comma, no thousands separator: the spreadsheets'
+// cells and the cash form's amount box: 123450 cents -> "1234,50".
+QString FormatPlain(Money value);
 
 }  // namespace quorbit
 

@@ -46,11 +46,6 @@ static const QLocale &brLocale()
     return l;
 }
 
-QString FormatMoney(double value)
-{
-    return brLocale().toString(value, 'f', 2);
-}
-
 QString FormatMoney0(double value)
 {
     return brLocale().toString(value, 'f', 0);
@@ -99,26 +94,6 @@ QString FormatGeneral(double value)
     }
     s.replace(QLatin1Char('.'), QLatin1Char(','));
     return s;
-}
-
-QString FormatAmount(double value)
-{
-    return FormatGeneral(RoundABNT(value, 2, 0.00001));
-}
-
-double CleanAmount(double value)
-{
-    if (!std::isfinite(value))
-        return 0;  // never an amount: written as 0 rather than a text no reader takes
-    if (std::fabs(value) >= 1e15)
-        return value;
-    const double r = std::round(value * 1e9) / 1e9;
-    return r == 0 ? 0.0 : r;  // no "-0"
-}
-
-QString FormatCleanAmount(double value)
-{
-    return FormatGeneral(CleanAmount(value));
 }
 
 bool ParseAmount(const QString &text, double *out)

@@ -16,9 +16,9 @@ using TAlphaColor = quint32;  // AARRGGBB
 struct TProduto {
     QString codigo;
     int classe = 0;
-    double precoM = 0;
-    double precoG = 0;
-    double precoT = 0;
+    Money precoM;
+    Money precoG;
+    Money precoT;
     QString nome;
 };
 
@@ -41,7 +41,7 @@ struct TExtra {
     QString codigo;
     int classe = 0;
     QString extra;
-    double preco = 0;
+    Money preco;
     bool showbtn = false;
 };
 

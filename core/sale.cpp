@@ -27,12 +27,14 @@ SaleFigures computeSaleFigures(const SaleFigureInputs &in)
             f.lineDiscounts += p->Fdesconto;
         }
     }
-    f.promotions = Money::fromReais(in.promotions);
+    f.promotions = in.promotions;
     f.discount = in.discount;
     f.surcharge = in.surcharge;
     f.deliveryFee = in.delivery ? in.deliveryFee : Money();
-    f.total = f.gross - f.discount + f.surcharge + f.deliveryFee;
-    if (in.payments)
+    f.total = in.keptTotal ? *in.keptTotal : f.gross - f.discount + f.surcharge + f.deliveryFee;
+    if (in.keptPaid)
+        f.paid = *in.keptPaid;
+    else if (in.payments)
         for (const TPagamento &p : *in.payments)
             f.paid += p.valor;
     f.missing = f.paid < f.total ? f.total - f.paid : Money();

@@ -10,6 +10,8 @@
 #include "core/money.h"
 #include "core/records.h"
 
+#include <optional>
+
 namespace quorbit {
 
 // Where a sale is in its life.
@@ -47,11 +49,16 @@ struct SaleFigures {
 struct SaleFigureInputs {
     const ListaDePedidos *lines = nullptr;
     const QList<TPagamento> *payments = nullptr;
-    double promotions = 0;  // the promotions' amount as their rules compute it
+    Money promotions;       // the promotions' amount (Order::Promocoes)
     Money discount;
     Money surcharge;
     bool delivery = false;
     Money deliveryFee;      // the configured fee
+    // The total and the amount paid of an earlier computation, kept instead
+    // of computed: the total while a line is open in the editor, the amount
+    // paid while the payment block is not drawn.
+    std::optional<Money> keptTotal;
+    std::optional<Money> keptPaid;
 };
 
 // The one computation of a sale's money. Pure: the same inputs, the same figures.
@@ -74,14 +81,19 @@ struct SaleState {
     TPagamento PagamentoAtual;              // the payment being typed
     QString valorDigitado;                  // typed amount text of the checkout keypad
 
-    // The figures of the last computation (Order::refreshTotals). TotalNota
-    // keeps its value while a line is open in the editor.
-    Money TotalNota;
-    Money TotalPago;
+    // The sale discount and surcharge as checkout set them: inputs of the
+    // figures. DescontoNota includes the promotional part once checkout
+    // took it (Checkout::btnFinalizarNotaAuxClick).
     Money DescontoNota;
-    Money DescontoPromocional;
     Money AcrescimoNota;
+    // The figures of the last computation (Order::refreshTotals), the only
+    // place they are kept; the total keeps its value while a line is open
+    // in the editor.
     SaleFigures figures;
+    Money TotalNota() const { return figures.total; }
+    Money TotalPago() const { return figures.paid; }
+    // Promotions and line discounts of the sale.
+    Money DescontoPromocional() const { return figures.promotional(); }
     bool EDelivery = false;
     bool ImprimirCupom = true;
 

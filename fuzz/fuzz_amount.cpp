@@ -1,5 +1,6 @@
 // Typed amounts and the number formats built on them.
 #include "core/config.h"
+#include "core/money.h"
 #include "core/numbers.h"
 #include "core/textfile.h"
 
@@ -11,11 +12,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const QString text = textfile::decodeCp1252(QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)));
     double v = 0;
+    Money m;
+    // What reads as a double reads as money (which also takes amounts too
+    // long for a double, at its largest).
+    if (ParseAmount(text, &v) && !ParseMoney(text, &m))
+        __builtin_trap();
     if (ParseAmount(text, &v)) {
         const double r = RoundABNT(v, 2, 0.00001);
-        (void)FormatMoney(r);
+        (void)FormatMoney(m);
         (void)FormatMoney0(r);
-        (void)FormatAmount(v);
+        // The documents' format of an amount reads back as the same amount.
+        Money read;
+        if (!ParseMoney(FormatAmount(m), &read) || read != m)
+            __builtin_trap();
         const QString g = FormatGeneral(v);
         double back = 0;
         // The general format of a finite amount reads back (unless it needed an exponent).

@@ -269,17 +269,17 @@ void WaffleForm::AdicionarWaffle(const QString &productCode)
     case 0:
         thisOrder->FProduto.nome = QStringLiteral("Waffle Tradicional");
         thisOrder->Ftamanho = QStringLiteral("TR");
-        thisOrder->Ftotal = Money::fromReais(thisOrder->FProduto.precoT);
+        thisOrder->Ftotal = thisOrder->FProduto.precoT;
         break;
     case 1:
         thisOrder->FProduto.nome = QStringLiteral("Waffle Mix 1");
         thisOrder->Ftamanho = QStringLiteral("M1");
-        thisOrder->Ftotal = Money::fromReais(thisOrder->FProduto.precoM);
+        thisOrder->Ftotal = thisOrder->FProduto.precoM;
         break;
     case 2:
         thisOrder->FProduto.nome = QStringLiteral("Waffle Mix 2");
         thisOrder->Ftamanho = QStringLiteral("M2");
-        thisOrder->Ftotal = Money::fromReais(thisOrder->FProduto.precoG);
+        thisOrder->Ftotal = thisOrder->FProduto.precoG;
         break;
     default:
         break;
@@ -309,7 +309,7 @@ void CoffeeForm::AdicionarCoffee(const QString &productCode)
     thisOrder->FProduto = LocalizarProduto(productCode, m_context.catalogue().ListaBatidos);
     thisOrder->FProduto.nome = LocalizarClasse(thisOrder->FProduto.classe, m_context.catalogue().ListaClasses).nome;
     thisOrder->Ftamanho = QStringLiteral("M");
-    thisOrder->Ftotal = Money::fromReais(thisOrder->FProduto.precoM);
+    thisOrder->Ftotal = thisOrder->FProduto.precoM;
     m_order.AdicionarItem(thisOrder);
     fechado = true;
 }

@@ -166,7 +166,7 @@ void Order::AdicionarExtra(const QString &productCode, bool showbtn, const Pedid
     TExtra e = LocalizarExtra(productCode, m_context.catalogue().ListaExtras);
     e.showbtn = showbtn;
     thisOrder->Fextras.append(e);
-    thisOrder->Ftotal += Money::fromReais(e.preco);
+    thisOrder->Ftotal += e.preco;
     AtualizarTela();
 }
 
@@ -180,7 +180,7 @@ void Order::removeExtra(int pos)
     const TExtra e = p->Fextras[pos];
     if (m_context.op().confirm(QStringLiteral("Deseja realmente remover o Extra:\r\n") + e.extra + QStringLiteral("?")) != mrYes)
         return;
-    p->Ftotal -= Money::fromReais(e.preco);
+    p->Ftotal -= e.preco;
     p->Fextras.removeAt(pos);
 
     // A line that now holds more fruits than its default fruits and extra

@@ -128,15 +128,15 @@ PedidoPtr Order::ProcessarInclusaoBatido(const QString &codigo, const QString &n
         const TProduto &pr = thisOrder->FProduto;
         if (drinkClass == ProductClass::FruitSalad || drinkClass == ProductClass::YogurtWithFruit) {
             thisOrder->Ftamanho = QStringLiteral("P");
-            thisOrder->Ftotal = Money::fromReais(pr.precoG);
+            thisOrder->Ftotal = pr.precoG;
         } else if (r.tamanho == 1) {
             thisOrder->Ftamanho = QStringLiteral("M");
-            thisOrder->Ftotal = Money::fromReais(pr.precoM);
+            thisOrder->Ftotal = pr.precoM;
         } else if (r.tamanho == 2) {
             thisOrder->Ftamanho = QStringLiteral("G");
-            thisOrder->Ftotal = Money::fromReais(pr.precoG);
+            thisOrder->Ftotal = pr.precoG;
         } else {
-            thisOrder->Ftotal = Money::fromReais(pr.precoG);
+            thisOrder->Ftotal = pr.precoG;
         }
 
         if (!QList<int>{ProductClass::Functional, ProductClass::MorningSpecial, ProductClass::ReadyDrink, ProductClass::Vitamin}.contains(drinkClass))

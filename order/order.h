@@ -71,10 +71,11 @@ public:
     void removeLineAll(int position);
     void btnFinalizarPedidoClick();
 
-    // Promotional amount of the sale (without the line discounts).
-    double Promocoes() const;
+    // Promotional amount of the sale (without the line discounts), rounded
+    // to the cent.
+    Money Promocoes() const;
     // The same as a pure function of the sale's entries and the switches.
-    static double Promocoes(const ListaDePedidos &list, const Config &config);
+    static Money Promocoes(const ListaDePedidos &list, const Config &config);
     // The money steps of a redraw, in order: an empty sale clears the sale
     // discount and surcharge; DescontoPromocional := promotions + line
     // discounts; TotalPago when the payment block is drawn; TotalNota while

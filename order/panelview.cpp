@@ -150,13 +150,13 @@ void Order::redraw(OrderPanelView &v)
 
         QString totalPag;
         int height;
-        if (s.TotalPago <= s.TotalNota) {
+        if (s.TotalPago() <= s.TotalNota()) {
             height = 80;
-            totalPag = QStringLiteral("R$ ") + FormatMoney(s.TotalPago);
+            totalPag = QStringLiteral("R$ ") + FormatMoney(s.TotalPago());
         } else {
             height = 160;
-            totalPag = QStringLiteral("Total: R$ ") + FormatMoney(s.TotalNota) + QLatin1Char('\n')
-                + QStringLiteral("Troco: R$ ") + FormatMoney(s.TotalPago - s.TotalNota);
+            totalPag = QStringLiteral("Total: R$ ") + FormatMoney(s.TotalNota()) + QLatin1Char('\n')
+                + QStringLiteral("Troco: R$ ") + FormatMoney(s.TotalPago() - s.TotalNota());
         }
         if (s.DescontoNota > Money()) {
             height += 80;
@@ -170,8 +170,8 @@ void Order::redraw(OrderPanelView &v)
         assignText(v.formaPgto, LocalizarForma(s.PagamentoAtual.tipo, m_context.catalogue().ListaFormas).nome);
         assignText(v.valorPag, FormatMoney(s.PagamentoAtual.valor));
         // What the amount being typed would leave missing or hand back.
-        const Money due = s.TotalNota;
-        const Money paid = s.TotalPago + s.PagamentoAtual.valor;
+        const Money due = s.TotalNota();
+        const Money paid = s.TotalPago() + s.PagamentoAtual.valor;
         assignText(v.falta, QStringLiteral("R$ ") + FormatMoney(paid < due ? due - paid : Money()));
         assignText(v.troco, QStringLiteral("R$ ") + FormatMoney(paid > due ? paid - due : Money()));
         assignText(v.pago, QStringLiteral("R$ ") + FormatMoney(paid));
@@ -187,7 +187,7 @@ void Order::redraw(OrderPanelView &v)
         valorDisplay(v, s.PedidoAtual->Ftotal);
         drawLineEditor(v, *s.PedidoAtual);
     } else {
-        valorDisplay(v, s.TotalNota);
+        valorDisplay(v, s.TotalNota());
     }
 
     // Order list: one row per group of equal lines, named by its first entry.

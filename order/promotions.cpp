@@ -1,6 +1,5 @@
 // The bar's promotions and the money of the sale.
 #include "core/config.h"
-#include "core/numbers.h"
 #include "core/sale.h"
 #include "core/context.h"
 #include "order/order.h"
@@ -35,14 +34,19 @@ bool temFruta(const TPedido &p, const QString &productCode)
 
 }  // namespace
 
-double Order::Promocoes() const
+Money Order::Promocoes() const
 {
     return Promocoes(m_context.sale().ListaPedidos, m_context.config());
 }
 
-double Order::Promocoes(const ListaDePedidos &list, const Config &config)
+Money Order::Promocoes(const ListaDePedidos &list, const Config &config)
 {
-    double P = 0;
+    // P in hundredths of a cent: a quarter of any price is a whole number of
+    // them, so every step is exact; the cent is rounded to where the rules
+    // round it (after a combo of the second group, and at the end).
+    constexpr qint64 kCent = 100;
+    auto hundredths = [](Money m) { return m.cents() * kCent; };
+    qint64 P = 0;
     const qsizetype n = list.size();
 
     // A large drink discounts 25 % of one snack (class 8), each snack once,
@@ -55,7 +59,7 @@ double Order::Promocoes(const ListaDePedidos &list, const Config &config)
                 continue;
             for (qsizetype k = proximo; k < n; ++k) {
                 if (list[k]->FProduto.classe == ProductClass::Snack) {
-                    P += list[k]->Ftotal.reais() * 25 / 100;
+                    P += list[k]->Ftotal.cents() * 25;
                     proximo = k + 1;
                     break;
                 }
@@ -70,11 +74,11 @@ double Order::Promocoes(const ListaDePedidos &list, const Config &config)
             if (e->FProduto.codigo == QLatin1String("CSB045"))
                 ++c;
         if (c != 1)
-            P += 10.0 * (c / 2);
+            P += hundredths(Money::fromCents(1000)) * (c / 2);
     }
 
     // Functional drinks with extra fruit (CSE004), FRUTA017 and FRUTA005: the
-    // count of extra fruits so far, once per FRUTA005.
+    // count of extra fruits so far, once per FRUTA005, in reais.
     if (config.promo4 && n >= 1) {
         int c = 0;
         for (const PedidoPtr &e : list) {
@@ -86,7 +90,7 @@ double Order::Promocoes(const ListaDePedidos &list, const Config &config)
             if (c != 0 && temFruta(*e, QStringLiteral("FRUTA017")))
                 for (const TInsumo &f : e->Ffrutas)
                     if (f.codigo == QLatin1String("FRUTA005"))
-                        P += c;
+                        P += hundredths(Money::fromCents(100)) * c;
         }
     }
 
@@ -107,20 +111,20 @@ double Order::Promocoes(const ListaDePedidos &list, const Config &config)
             if (pares >= bebidas.size())
                 break;
             const TPedido &b = *list[bebidas[pares++]];
-            double combo;
+            qint64 combo;
             const int c = b.FProduto.classe;
             if (grupo == 1)
-                combo = c == 3 ? 28.50 : c == 4 ? 26.50 : 22.50;
+                combo = c == 3 ? 2850 : c == 4 ? 2650 : 2250;
             else
-                combo = c == 3 ? 26.99 : c == 4 ? 24.99 : 20.99;
+                combo = c == 3 ? 2699 : c == 4 ? 2499 : 2099;
             if (b.Ftamanho == QLatin1String("G"))
-                combo += 1.0;
-            P += b.Ftotal.reais() + w->Ftotal.reais() - combo;
+                combo += 100;
+            P += hundredths(b.Ftotal + w->Ftotal - Money::fromCents(combo));
             if (grupo == 2)
-                P = RoundABNT(P, 2, 0.00001);
+                P = hundredths(Money::roundedHundredths(P));
         }
     }
-    return P;
+    return Money::roundedHundredths(P);
 }
 
 bool Order::BlocoPagamentoVisivel(const SaleState &s)
@@ -142,16 +146,13 @@ void Order::CalcularValores(SaleState &s, const Config &config)
     in.surcharge = s.AcrescimoNota;
     in.delivery = s.EDelivery;
     in.deliveryFee = config.valorDelivery;
-    const SaleFigures f = computeSaleFigures(in);
-
-    s.DescontoPromocional = f.promotional();
-    if (BlocoPagamentoVisivel(s))
-        s.TotalPago = f.paid;
-    // While a line is open the total keeps the value it had.
-    if (!s.PedidoAtual) {
-        s.TotalNota = f.total;
-        s.figures = f;
-    }
+    // While a line is open the total keeps the value it had; the amount paid
+    // is summed when the payment block is drawn.
+    if (s.PedidoAtual)
+        in.keptTotal = s.figures.total;
+    if (!BlocoPagamentoVisivel(s))
+        in.keptPaid = s.figures.paid;
+    s.figures = computeSaleFigures(in);
 }
 
 }  // namespace quorbit

@@ -41,9 +41,9 @@ QString unescaped(QString s)
     return s;
 }
 
-QString amountText(Cents c)
+QString amountText(const std::optional<Money> &amount)
 {
-    return QStringLiteral("R$ ") + FormatMoney(Money::fromCents(c));
+    return QStringLiteral("R$ ") + FormatMoney(amount.value_or(Money()));
 }
 
 }  // namespace
@@ -64,7 +64,8 @@ QString CashRecords::fileName(int id) const
 QByteArray CashRecords::toBytes(const CashRecord &r)
 {
     const QString s = QStringLiteral("OPERACAO") + kSep + QString::number(r.id) + kSep + QString::number(r.comando) + kSep
-        + escaped(r.texto) + kSep + r.quando.toString(kStamp) + kSep + QString::number(r.valor) + kSep + kCRLF;
+        + escaped(r.texto) + kSep + r.quando.toString(kStamp) + kSep + (r.valor ? QString::number(r.valor->cents()) : QStringLiteral("-1")) + kSep
+        + kCRLF;
     return textfile::encodeCp1252(s);
 }
 
@@ -83,16 +84,18 @@ bool CashRecords::fromBytes(const QByteArray &bytes, CashRecord *out, QString *e
     bool amountRead = false;
     r.texto = unescaped(f[3]);
     r.quando = QDateTime::fromString(f[4], kStamp);
-    r.valor = f[5].toLongLong(&amountRead);
+    const qint64 cents = f[5].toLongLong(&amountRead);
+    if (cents >= 0)
+        r.valor = Money::fromCents(cents);
     const bool ok = amountRead && ParseInteger(f[1], &r.id) && ParseInteger(f[2], &r.comando)
-        && isCashOperation(r.comando) && r.quando.isValid() && r.valor >= -1;
+        && isCashOperation(r.comando) && r.quando.isValid() && cents >= -1;
     if (!ok)
         return failure(QStringLiteral("campo inválido"));
     *out = r;
     return true;
 }
 
-CashRecord &CashRecords::write(const TComandoQuorbit &command, Cents amount)
+CashRecord &CashRecords::write(const TComandoQuorbit &command, std::optional<Money> amount)
 {
     CashRecord r;
     r.id = command.id;
@@ -104,7 +107,7 @@ CashRecord &CashRecords::write(const TComandoQuorbit &command, Cents amount)
         // The amount of a withdrawal or supply is in its text; a receipt
         // cancelled by number has none the terminal knows.
         JournalEvent e;
-        r.valor = eventOfCommand(r.comando, r.texto, r.quando, &e) ? e.valor : -1;
+        r.valor = eventOfCommand(r.comando, r.texto, r.quando, &e) ? e.valor : std::nullopt;
     }
     QString error;
     if (!textfile::writeAtomic(fileName(r.id), toBytes(r), &error))
@@ -226,7 +229,7 @@ QString CashRecords::waitingNotice(const QList<const CashRecord *> &waiting)
 {
     QStringList names;
     for (const CashRecord *r : waiting)
-        names.append(r->valor >= 0 && r->comando != Command::CancelReceipt
+        names.append(r->valor && r->comando != Command::CancelReceipt
                          ? title(*r) + QStringLiteral(" de ") + amountText(r->valor)
                          : title(*r));
     const QString resolve = QStringLiteral("\r\nConfira no PDV e resolva em Funções, \"Vendas pendentes\".");

@@ -22,6 +22,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace quorbit {
 
@@ -33,7 +34,7 @@ struct CashRecord {
     int comando = 0;     // 4, 9, 10 or 11
     QString texto;       // the command's text
     QDateTime quando;    // when it was sent
-    Cents valor = -1;    // the amount moved or cancelled; -1 when not known
+    std::optional<Money> valor;  // the amount moved or cancelled; none when not known
     // Of this run: nobody waits for its answer on screen any more.
     bool desistida = false;
 };
@@ -48,7 +49,7 @@ public:
     QString fileName(int id) const;
     // Writes the record of a command about to be sent. Raises QuorbitError,
     // naming the file, when it cannot be written.
-    CashRecord &write(const TComandoQuorbit &command, Cents amount);
+    CashRecord &write(const TComandoQuorbit &command, std::optional<Money> amount);
     CashRecord *find(int id);
     const CashRecord *find(int id) const;
     const QList<CashRecord> &all() const { return m_records; }

@@ -291,7 +291,8 @@ void Exchange::settleCashAnswer(const TComandoQuorbit &c, const RespostaPDV &ans
         r.texto = c.texto;
         r.quando = m_context.clock();
         JournalEvent e;
-        r.valor = c.nr != Command::CancelLastReceipt && eventOfCommand(c.nr, c.texto, r.quando, &e) ? e.valor : -1;
+        r.valor = c.nr != Command::CancelLastReceipt && eventOfCommand(c.nr, c.texto, r.quando, &e) ? e.valor
+                                                                                                   : std::nullopt;
     }
     m_cash.remove(c.id);
     if (ok) {
@@ -352,7 +353,7 @@ void Exchange::EnviarComando(int kind, const QString &messageText)
     if (CashRecords::isCashOperation(kind)) {
         try {
             m_cash.write(m_commands.last(),
-                         kind == Command::CancelLastReceipt ? m_journal.lastSaleTotal() : Cents(-1));
+                         kind == Command::CancelLastReceipt ? m_journal.lastSaleTotal() : std::nullopt);
         } catch (const QuorbitError &e) {
             removeCommand(id);
             m_context.log().log(e.message());
@@ -769,7 +770,7 @@ void Exchange::onGiveUp()
         // Its answer may still come: it is read then, and a sale settled.
         if (abandoned->nr == 99) {
             if (SaleRecord *r = m_records.find(id))
-                r->desistida = true;
+                r->givenUp = true;
         }
         if (CashRecord *r = m_cash.find(id))
             r->desistida = true;

@@ -215,7 +215,7 @@ QString History::TextoVenda(const HistorySale &sale, const ListaDePedidos &order
     for (const PedidoPtr &p : orders) {
         const TPedido &l = *p;
         parts.append(l.FProduto.codigo + kSep + QString::number(l.FProduto.classe) + kSep
-                     + FormatCleanAmount(l.FProduto.precoM) + kSep + FormatCleanAmount(l.FProduto.precoG) + kSep
+                     + FormatAmount(l.FProduto.precoM) + kSep + FormatAmount(l.FProduto.precoG) + kSep
                      + l.FProduto.nome + kSep + l.FCodigo + kSep + l.Ftamanho + kSep + FormatAmount(l.Ftotal)
                      + kSep
                      + QString::number(l.Ffrutas.size()) + kSep + QString::number(l.Fextras.size()) + kSep);
@@ -226,7 +226,7 @@ QString History::TextoVenda(const HistorySale &sale, const ListaDePedidos &order
         QStringList extras;
         for (qsizetype i = l.Fextras.size() - 1; i >= 0; --i) {
             const TExtra &e = l.Fextras[i];
-            extras.append(e.codigo + kSep + e.extra + kSep + FormatCleanAmount(e.preco) + kSep
+            extras.append(e.codigo + kSep + e.extra + kSep + FormatAmount(e.preco) + kSep
                           + (e.showbtn ? QStringLiteral("-1") : QStringLiteral("0")) + kSep);
         }
         parts.append(extras.join(kCRLF));
@@ -249,7 +249,7 @@ SaleSnapshot SaleSnapshot::fromSale(const Context &context)
 {
     const SaleState &s = context.sale();
     SaleSnapshot v;
-    v.venda = HistorySale{context.counters().NumeroPedido, s.TotalNota, s.TotalPago, s.DescontoNota, s.AcrescimoNota};
+    v.venda = HistorySale{context.counters().NumeroPedido, s.TotalNota(), s.TotalPago(), s.DescontoNota, s.AcrescimoNota};
     v.entrega = s.figures.deliveryFee;
     v.pedidos = s.ListaPedidos;
     v.pagamentos = s.ListaPagamentos;
@@ -260,7 +260,7 @@ SaleSnapshot SaleSnapshot::fromSale(const Context &context)
     v.bENome = s.bENome;
     v.EDelivery = s.EDelivery;
     v.ImprimirCupom = s.ImprimirCupom;
-    v.promocional = s.DescontoPromocional;
+    v.promocional = s.DescontoPromocional();
     v.quando = context.clock();
     return v;
 }
@@ -389,8 +389,8 @@ HistoryRead History::readHistory(QByteArray bytes)
                 auto p = std::make_shared<TPedido>();
                 p->FProduto.codigo = r.text(c[0]);
                 p->FProduto.classe = HistoryReader::integer(c[1], i);
-                p->FProduto.precoM = HistoryReader::number(c[2], i, false);
-                p->FProduto.precoG = HistoryReader::number(c[3], i, false);
+                p->FProduto.precoM = Money::fromReais(HistoryReader::number(c[2], i, false));
+                p->FProduto.precoG = Money::fromReais(HistoryReader::number(c[3], i, false));
                 p->FProduto.nome = r.text(c[4]);
                 p->FCodigo = r.text(c[5]);
                 p->Ftamanho = r.text(c[6]);
@@ -435,7 +435,7 @@ HistoryRead History::readHistory(QByteArray bytes)
                         TExtra x;
                         x.codigo = r.text(ec[0]);
                         x.extra = r.text(ec[1]);
-                        x.preco = HistoryReader::number(ec[2], i, false);
+                        x.preco = Money::fromReais(HistoryReader::number(ec[2], i, false));
                         x.showbtn = HistoryReader::number(ec[3], i, false) != 0;
                         p->Fextras.append(x);
                     }

@@ -1,4 +1,5 @@
 #include "pdv/journal.h"
+#include "pdv/journal_p.h"
 #include "pdv/history.h"
 #include "pdv/outbox.h"
 #include "core/lookups.h"
@@ -28,68 +29,18 @@ namespace quorbit {
 namespace {
 
 const QString kDriver = QStringLiteral("QSQLITE");
-const QString kPrefixo = QStringLiteral("Diário de vendas: ");
+const QString kLogPrefix = QStringLiteral("Diário de vendas: ");
 
 // SQLite's primary result codes that mean the file is not a sound database.
-bool Danificado(const QSqlError &e)
+bool isDamaged(const QSqlError &e)
 {
     bool ok = false;
     const int code = e.nativeErrorCode().toInt(&ok) & 0xff;
     return ok && (code == 11 /* SQLITE_CORRUPT */ || code == 26 /* SQLITE_NOTADB */);
 }
 
-// What an error of the driver means, in the operator's words: the clause
-// after "não pôde ser aberto: ". The driver's own text goes to the log only.
-QString Motivo(const QSqlError &e, const QString &path)
-{
-    bool ok = false;
-    const int code = e.nativeErrorCode().toInt(&ok) & 0xff;
-    if (!ok)
-        return QStringLiteral("erro no banco de dados");
-    switch (code) {
-    case 5:  // SQLITE_BUSY
-    case 6:  // SQLITE_LOCKED
-        return QStringLiteral("o arquivo está em uso por outro programa");
-    case 8:  // SQLITE_READONLY
-        return QStringLiteral("o arquivo ou a pasta não permite gravação");
-    case 10:  // SQLITE_IOERR
-        return QStringLiteral("houve um erro de leitura ou gravação no disco");
-    case 11:  // SQLITE_CORRUPT
-    case 26:  // SQLITE_NOTADB
-        return QStringLiteral("o arquivo está danificado");
-    case 13:  // SQLITE_FULL
-        return QStringLiteral("o disco está cheio");
-    case 14: {  // SQLITE_CANTOPEN
-        const QFileInfo info(path);
-        if (info.isDir())
-            return QStringLiteral("há uma pasta com o nome do arquivo");
-        if (!info.exists() && !QFileInfo(info.absolutePath()).isWritable())
-            return QStringLiteral("a pasta de dados não permite gravação");
-        return QStringLiteral("o arquivo não pôde ser aberto pelo sistema");
-    }
-    default:
-        return QStringLiteral("erro %1 no banco de dados").arg(code);
-    }
-}
-
-QString Texto(const QSqlError &e)
-{
-    return sqldb::errorText(e);
-}
-
-// A text of a NOT NULL column: an empty text, never NULL.
-QString NaoNulo(const QString &s)
-{
-    return s.isNull() ? QStringLiteral("") : s;
-}
-
-QString Dia(const QDate &d)
-{
-    return d.toString(QStringLiteral("yyyy-MM-dd"));
-}
-
 // Schema steps; step n takes the database from version n - 1 to n.
-const QList<QStringList> &Passos()
+const QList<QStringList> &schemaSteps()
 {
     static const QList<QStringList> steps = {
         {
@@ -133,7 +84,73 @@ const QList<QStringList> &Passos()
     return steps;
 }
 
-QString NomeEvento(JournalEventKind k)
+// Every write transaction takes the write lock at its start, waiting for it
+// up to the busy timeout. A deferred one that reads first (the sale already
+// there? the next number?) fails at once when another connection, the
+// uploader's confirming what the server holds, wrote in between: SQLite
+// cannot move its snapshot forward, and the sale would be lost to the journal.
+const QString kBeginWrite = QStringLiteral("BEGIN IMMEDIATE");
+
+}  // namespace
+
+namespace journalprivate {
+
+// What an error of the driver means, in the operator's words: the clause
+// after "não pôde ser aberto: ". The driver's own text goes to the log only.
+QString operatorReason(const QSqlError &e, const QString &path)
+{
+    bool ok = false;
+    const int code = e.nativeErrorCode().toInt(&ok) & 0xff;
+    if (!ok)
+        return QStringLiteral("erro no banco de dados");
+    switch (code) {
+    case 5:  // SQLITE_BUSY
+    case 6:  // SQLITE_LOCKED
+        return QStringLiteral("o arquivo está em uso por outro programa");
+    case 8:  // SQLITE_READONLY
+        return QStringLiteral("o arquivo ou a pasta não permite gravação");
+    case 10:  // SQLITE_IOERR
+        return QStringLiteral("houve um erro de leitura ou gravação no disco");
+    case 11:  // SQLITE_CORRUPT
+    case 26:  // SQLITE_NOTADB
+        return QStringLiteral("o arquivo está danificado");
+    case 13:  // SQLITE_FULL
+        return QStringLiteral("o disco está cheio");
+    case 14: {  // SQLITE_CANTOPEN
+        const QFileInfo info(path);
+        if (info.isDir())
+            return QStringLiteral("há uma pasta com o nome do arquivo");
+        if (!info.exists() && !QFileInfo(info.absolutePath()).isWritable())
+            return QStringLiteral("a pasta de dados não permite gravação");
+        return QStringLiteral("o arquivo não pôde ser aberto pelo sistema");
+    }
+    default:
+        return QStringLiteral("erro %1 no banco de dados").arg(code);
+    }
+}
+
+QString driverText(const QSqlError &e)
+{
+    return sqldb::errorText(e);
+}
+
+// A text of a NOT NULL column: an empty text, never NULL.
+QString notNull(const QString &s)
+{
+    return s.isNull() ? QStringLiteral("") : s;
+}
+
+QString isoDay(const QDate &d)
+{
+    return d.toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+QString clockText(const QTime &t)
+{
+    return t.toString(QStringLiteral("HH:mm:ss"));
+}
+
+QString eventKindName(JournalEventKind k)
 {
     switch (k) {
     case JournalEventKind::Cancelamento: return QStringLiteral("cancelamento");
@@ -145,93 +162,9 @@ QString NomeEvento(JournalEventKind k)
     return QString();
 }
 
-// Decimal comma, no thousands separator, two decimals: spreadsheet cells.
-QString Csv(Cents c)
-{
-    const Cents a = c < 0 ? -c : c;
-    return (c < 0 ? QStringLiteral("-") : QString()) + QString::number(a / 100) + QLatin1Char(',')
-        + QStringLiteral("%1").arg(a % 100, 2, 10, QLatin1Char('0'));
-}
+}  // namespace journalprivate
 
-QString CsvCampo(QString s)
-{
-    if (s.contains(QLatin1Char(';')) || s.contains(QLatin1Char('"')) || s.contains(QLatin1Char('\n'))
-        || s.contains(QLatin1Char('\r')))
-        return QLatin1Char('"') + s.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
-    return s;
-}
-
-// Every write transaction takes the write lock at its start, waiting for it
-// up to the busy timeout. A deferred one that reads first (the sale already
-// there? the next number?) fails at once when another connection, the
-// uploader's confirming what the server holds, wrote in between: SQLite
-// cannot move its snapshot forward, and the sale would be lost to the journal.
-const QString kBeginWrite = QStringLiteral("BEGIN IMMEDIATE");
-
-QString Hora(const QTime &t)
-{
-    return t.toString(QStringLiteral("HH:mm:ss"));
-}
-
-// What the central server receives of each event (the outbox's dados): the
-// event as the journal keeps it, amounts in whole cents. The customer goes
-// as the first name the preparation card shows, nothing more: the server is
-// read by every counter of every shop.
-QJsonObject PayloadOf(const JournalSale &v)
-{
-    QJsonArray payments, items;
-    for (const JournalPayment &p : v.pagamentos)
-        payments.append(QJsonObject{{QStringLiteral("forma"), NaoNulo(p.forma)}, {QStringLiteral("id"), p.id},
-                                      {QStringLiteral("tipo"), p.tipo}, {QStringLiteral("valor"), p.valor},
-                                      {QStringLiteral("liquido"), p.liquido}});
-    for (const JournalLine &l : v.linhas)
-        items.append(QJsonObject{{QStringLiteral("codigo"), NaoNulo(l.codigo)}, {QStringLiteral("classe"), l.classe},
-                                 {QStringLiteral("nome"), NaoNulo(l.nome)}, {QStringLiteral("tamanho"), NaoNulo(l.tamanho)},
-                                 {QStringLiteral("valor"), l.valor}, {QStringLiteral("desconto"), l.desconto},
-                                 {QStringLiteral("frutas"), QJsonArray::fromStringList(l.frutas)},
-                                 {QStringLiteral("extras"), QJsonArray::fromStringList(l.extras)}});
-    return QJsonObject{{QStringLiteral("dia"), Dia(v.quando.date())},
-                       {QStringLiteral("hora"), Hora(v.quando.time())},
-                       {QStringLiteral("numero"), v.numero},
-                       {QStringLiteral("bruto"), v.bruto},
-                       {QStringLiteral("total"), v.total},
-                       {QStringLiteral("pago"), v.pago},
-                       {QStringLiteral("troco"), v.troco},
-                       {QStringLiteral("desconto"), v.desconto},
-                       {QStringLiteral("acrescimo"), v.acrescimo},
-                       {QStringLiteral("entrega"), v.entrega},
-                       {QStringLiteral("delivery"), v.delivery || v.entrega > 0},
-                       {QStringLiteral("promocional"), v.promocional},
-                       {QStringLiteral("clienteNome"), NaoNulo(customerFirstName(v.clienteNome))},
-                       {QStringLiteral("pagamentos"), payments},
-                       {QStringLiteral("itens"), items}};
-}
-
-QJsonObject PayloadOf(const QDate &day, const QString &clockTime, int command, const QString &receipt, const QVariant &amount,
-                      const QString &reason)
-{
-    return QJsonObject{{QStringLiteral("dia"), Dia(day)},
-                       {QStringLiteral("hora"), clockTime},
-                       {QStringLiteral("comando"), command},
-                       {QStringLiteral("cupom"), NaoNulo(receipt)},
-                       {QStringLiteral("valor"), amount.isNull() ? QJsonValue() : QJsonValue(amount.toLongLong())},
-                       {QStringLiteral("razao"), NaoNulo(reason)}};
-}
-
-}  // namespace
-
-Cents toCents(double reais)
-{
-    return Money::fromReais(reais).cents();
-}
-
-QString formatCents(Cents c)
-{
-    static const QLocale br(QLocale::Portuguese, QLocale::Brazil);
-    const Cents a = c < 0 ? -c : c;
-    return (c < 0 ? QStringLiteral("-") : QString()) + br.toString(a / 100) + QLatin1Char(',')
-        + QStringLiteral("%1").arg(a % 100, 2, 10, QLatin1Char('0'));
-}
+using namespace journalprivate;
 
 JournalSale JournalSaleOf(const Context &t, const SaleSnapshot &sale)
 {
@@ -239,25 +172,25 @@ JournalSale JournalSaleOf(const Context &t, const SaleSnapshot &sale)
     JournalSale v;
     v.quando = sale.quando.isValid() ? sale.quando : t.clock();
     v.numero = h.numero;
-    v.total = h.total.cents();
-    v.pago = h.pago.cents();
-    v.troco = h.pago > h.total ? std::max<Cents>(0, v.pago - v.total) : 0;
-    v.desconto = h.desconto.cents();
-    v.acrescimo = h.acrescimo.cents();
-    v.entrega = sale.EDelivery ? sale.entrega.cents() : 0;
+    v.total = h.total;
+    v.pago = h.pago;
+    v.troco = h.pago > h.total ? h.pago - h.total : Money();
+    v.desconto = h.desconto;
+    v.acrescimo = h.acrescimo;
+    v.entrega = sale.EDelivery ? sale.entrega : Money();
     v.delivery = sale.EDelivery;
-    v.promocional = std::clamp<Cents>(sale.promocional.cents(), 0, std::max<Cents>(0, v.desconto));
+    v.promocional = std::clamp(sale.promocional, Money(), std::max(Money(), v.desconto));
     if (sale.iCodCliente != -1 && sale.iCodCliente != 99999999)
         v.clienteCodigo = sale.iCodCliente;
     v.clienteCpf = sale.sCliCPF;
     v.clienteNome = sale.sCliNome;
 
-    Cents changeLeft = v.troco;
+    Money changeLeft = v.troco;
     for (const TPagamento &p : sale.pagamentos) {
         const TForma f = LocalizarForma(p.tipo, t.catalogue().ListaFormas);
-        JournalPayment jp{f.nome, p.tipo, f.tipo, p.valor.cents(), p.valor.cents()};
-        if (changeLeft > 0 && IsCashPayment(p, t.catalogue().ListaFormas)) {
-            const Cents takenOut = std::min(changeLeft, jp.liquido);
+        JournalPayment jp{f.nome, p.tipo, f.tipo, p.valor, p.valor};
+        if (changeLeft > Money() && IsCashPayment(p, t.catalogue().ListaFormas)) {
+            const Money takenOut = std::min(changeLeft, jp.liquido);
             jp.liquido -= takenOut;
             changeLeft -= takenOut;
         }
@@ -269,8 +202,8 @@ JournalSale JournalSaleOf(const Context &t, const SaleSnapshot &sale)
         l.classe = p->FProduto.classe;
         l.nome = p->FProduto.nome;
         l.tamanho = p->Ftamanho;
-        l.valor = p->Ftotal.cents();
-        l.desconto = p->Fdesconto.cents();
+        l.valor = p->Ftotal;
+        l.desconto = p->Fdesconto;
         // A drink's default fruits come without their names (BatidoFrutas.txt
         // holds codes only): named from the fruits' list, as the document does.
         for (const TInsumo &f : p->Ffrutas)
@@ -305,9 +238,9 @@ bool eventOfCommand(int kind, const QString &textLine, const QDateTime &when, Jo
         // "amount;reason;"
         e.tipo = kind == Command::Withdrawal ? JournalEventKind::Sangria : JournalEventKind::Suprimento;
         const qsizetype p = textLine.indexOf(QLatin1Char(';'));
-        double amount = 0;
-        if (ParseAmount(textLine.left(p), &amount))
-            e.valor = toCents(amount);
+        Money amount;
+        if (ParseMoney(textLine.left(p), &amount))
+            e.valor = amount;
         QString reason = p < 0 ? QString() : textLine.mid(p + 1);
         if (reason.endsWith(QLatin1Char(';')))
             reason.chop(1);
@@ -345,7 +278,7 @@ void Journal::report(const QString &sentence, const QString &textLine)
     m_lastError = textLine;
     m_lastReason = sentence;
     if (m_log)
-        m_log(kPrefixo + textLine);
+        m_log(kLogPrefix + textLine);
     if (!m_notified) {
         m_notified = true;
         if (m_notify)
@@ -363,7 +296,7 @@ bool Journal::open(const QDateTime &now)
         return true;
     if (damaged) {
         if (m_log)
-            m_log(kPrefixo + QStringLiteral("%1 está danificado: %2").arg(QDir::toNativeSeparators(m_path), error));
+            m_log(kLogPrefix + QStringLiteral("%1 está danificado: %2").arg(QDir::toNativeSeparators(m_path), error));
         renameDamaged(now);
         if (!m_renamedTo.isEmpty()) {
             error = openOnce(now, &damaged);
@@ -394,21 +327,21 @@ QString Journal::openOnce(const QDateTime &now, bool *damaged)
     // Another program holding the file must not hold up a sale for long.
     QSqlError openError;
     if (!sqldb::open(kDriver, m_connection, m_path, QStringLiteral("QSQLITE_BUSY_TIMEOUT=200"), &openError)) {
-        error = Texto(openError);
-        m_reason = Motivo(openError, m_path);
-        *damaged = Danificado(openError);
+        error = driverText(openError);
+        m_reason = operatorReason(openError, m_path);
+        *damaged = isDamaged(openError);
     } else {
         QSqlQuery q(QSqlDatabase::database(m_connection, false));
         if (!q.exec(QStringLiteral("PRAGMA journal_mode=WAL")) || !q.next()) {
-            error = Texto(q.lastError());
-            m_reason = Motivo(q.lastError(), m_path);
-            *damaged = Danificado(q.lastError());
+            error = driverText(q.lastError());
+            m_reason = operatorReason(q.lastError(), m_path);
+            *damaged = isDamaged(q.lastError());
         } else if (q.value(0).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0) {
             error = QStringLiteral("o modo WAL não pôde ser ativado");
             m_reason = QStringLiteral("o modo de gravação segura (WAL) não pôde ser ativado");
         } else if (!q.exec(QStringLiteral("PRAGMA synchronous=FULL"))) {
-            error = Texto(q.lastError());
-            m_reason = Motivo(q.lastError(), m_path);
+            error = driverText(q.lastError());
+            m_reason = operatorReason(q.lastError(), m_path);
         }
     }
     if (error.isEmpty())
@@ -426,10 +359,10 @@ QString Journal::migrate(const QDateTime &now, bool *damaged)
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
     QSqlQuery q(db);
     auto failure = [&](const QSqlError &e) {
-        *damaged = Danificado(e);
-        m_reason = Motivo(e, m_path);
+        *damaged = isDamaged(e);
+        m_reason = operatorReason(e, m_path);
         db.rollback();
-        return Texto(e);
+        return driverText(e);
     };
     if (!q.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS esquema(versao INTEGER NOT NULL)")))
         return failure(q.lastError());
@@ -444,7 +377,7 @@ QString Journal::migrate(const QDateTime &now, bool *damaged)
         if (!q.exec(kBeginWrite))
             return failure(q.lastError());
         QSqlError stepError;
-        if (!sqldb::runSteps(q, Passos(), version, SchemaVersion, &stepError))
+        if (!sqldb::runSteps(q, schemaSteps(), version, SchemaVersion, &stepError))
             return failure(stepError);
         if (version == 0) {
             q.prepare(QStringLiteral("INSERT INTO meta(chave, valor) VALUES('inicio', ?)"));
@@ -477,88 +410,6 @@ QString Journal::migrate(const QDateTime &now, bool *damaged)
     return QString();
 }
 
-bool Journal::backfillOutbox(QSqlQuery &q)
-{
-    struct Earlier { QString day, clockTime; bool isSale; qint64 id; };
-    QList<Earlier> older;
-    if (!q.exec(QStringLiteral("SELECT dia, hora, 1, id FROM vendas UNION ALL SELECT dia, hora, 0, id FROM eventos"
-                               " ORDER BY 1, 2, 3 DESC, 4")))
-        return false;
-    while (q.next())
-        older.append({q.value(0).toString(), q.value(1).toString(), q.value(2).toInt() == 1, q.value(3).toLongLong()});
-    q.finish();
-    for (const Earlier &a : older) {
-        const QDateTime when(QDate::fromString(a.day, Qt::ISODate), QTime::fromString(a.clockTime, QStringLiteral("HH:mm:ss")));
-        QString uid;
-        if (a.isSale) {
-            q.prepare(QStringLiteral("SELECT numero, bruto, total, pago, troco, desconto, acrescimo, entrega, promocional,"
-                                     " cliente_codigo, cliente_cpf, cliente_nome, delivery FROM vendas WHERE id = ?"));
-            q.addBindValue(a.id);
-            if (!q.exec() || !q.next())
-                return false;
-            JournalSale v;
-            v.quando = when;
-            v.numero = q.value(0).toInt();
-            v.bruto = q.value(1).toLongLong();
-            v.total = q.value(2).toLongLong();
-            v.pago = q.value(3).toLongLong();
-            v.troco = q.value(4).toLongLong();
-            v.desconto = q.value(5).toLongLong();
-            v.acrescimo = q.value(6).toLongLong();
-            v.entrega = q.value(7).toLongLong();
-            v.promocional = q.value(8).toLongLong();
-            v.clienteCodigo = q.value(9).isNull() ? -1 : q.value(9).toInt();
-            v.clienteCpf = q.value(10).toString();
-            v.clienteNome = q.value(11).toString();
-            v.delivery = q.value(12).toInt() != 0;
-            q.prepare(QStringLiteral("SELECT forma, forma_id, tipo, valor, liquido FROM pagamentos WHERE venda = ? ORDER BY ordem"));
-            q.addBindValue(a.id);
-            if (!q.exec())
-                return false;
-            while (q.next())
-                v.pagamentos.append({q.value(0).toString(), q.value(1).toInt(), q.value(2).toInt(),
-                                     q.value(3).toLongLong(), q.value(4).toLongLong()});
-            q.prepare(QStringLiteral("SELECT codigo, classe, nome, tamanho, valor, desconto, frutas, extras FROM itens"
-                                     " WHERE venda = ? ORDER BY ordem"));
-            q.addBindValue(a.id);
-            if (!q.exec())
-                return false;
-            while (q.next()) {
-                JournalLine l;
-                l.codigo = q.value(0).toString();
-                l.classe = q.value(1).toInt();
-                l.nome = q.value(2).toString();
-                l.tamanho = q.value(3).toString();
-                l.valor = q.value(4).toLongLong();
-                l.desconto = q.value(5).toLongLong();
-                const QString fruits = q.value(6).toString(), extras = q.value(7).toString();
-                l.frutas = fruits.isEmpty() ? QStringList() : fruits.split(QLatin1Char('|'));
-                l.extras = extras.isEmpty() ? QStringList() : extras.split(QLatin1Char('|'));
-                v.linhas.append(l);
-            }
-            if (!enqueue(q, QStringLiteral("venda"), when, PayloadOf(v), &uid))
-                return false;
-            q.prepare(QStringLiteral("UPDATE vendas SET uid = ? WHERE id = ?"));
-        } else {
-            q.prepare(QStringLiteral("SELECT tipo, comando, cupom, valor, razao FROM eventos WHERE id = ?"));
-            q.addBindValue(a.id);
-            if (!q.exec() || !q.next())
-                return false;
-            const QString kind = q.value(0).toString();
-            const QJsonObject data = PayloadOf(when.date(), a.clockTime, q.value(1).toInt(), q.value(2).toString(),
-                                                q.value(3), q.value(4).toString());
-            if (!enqueue(q, kind, when, data, &uid))
-                return false;
-            q.prepare(QStringLiteral("UPDATE eventos SET uid = ? WHERE id = ?"));
-        }
-        q.addBindValue(uid);
-        q.addBindValue(a.id);
-        if (!q.exec())
-            return false;
-    }
-    return true;
-}
-
 QString Journal::newerVersion(int version)
 {
     m_reason = QStringLiteral("foi gravado por uma versão mais nova do programa e fica como está");
@@ -582,10 +433,10 @@ QString Journal::checkVersion(bool *damaged)
             QSqlQuery q(QSqlDatabase::database(name, false));
             const bool readBack = q.exec(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'esquema'"));
             if (!readBack) {
-                if (Danificado(q.lastError())) {
+                if (isDamaged(q.lastError())) {
                     *damaged = true;
-                    error = Texto(q.lastError());
-                    m_reason = Motivo(q.lastError(), m_path);
+                    error = driverText(q.lastError());
+                    m_reason = operatorReason(q.lastError(), m_path);
                 }
             } else if (q.next() && q.exec(QStringLiteral("SELECT MAX(versao) FROM esquema")) && q.next()) {
                 version = q.value(0).toInt();
@@ -620,7 +471,7 @@ void Journal::renameDamaged(const QDateTime &now)
     QFile f(m_path);
     if (!f.rename(target)) {
         if (m_log)
-            m_log(kPrefixo + QStringLiteral("não foi possível renomear o arquivo danificado %1: %2")
+            m_log(kLogPrefix + QStringLiteral("não foi possível renomear o arquivo danificado %1: %2")
                                  .arg(QDir::toNativeSeparators(m_path), f.errorString()));
         return;
     }
@@ -629,7 +480,7 @@ void Journal::renameDamaged(const QDateTime &now)
             QFile::rename(m_path + QLatin1String(nameSuffix), target + QLatin1String(nameSuffix));
     m_renamedTo = target;
     if (m_log)
-        m_log(kPrefixo + QStringLiteral("arquivo danificado renomeado para %1; um novo diário foi iniciado.")
+        m_log(kLogPrefix + QStringLiteral("arquivo danificado renomeado para %1; um novo diário foi iniciado.")
                              .arg(QDir::toNativeSeparators(target)));
 }
 
@@ -638,9 +489,9 @@ bool Journal::writeSales(const QList<JournalSale> &sales, bool *damaged)
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
     QSqlQuery q(db);
     auto failure = [&](const QSqlError &e) {
-        *damaged = Danificado(e);
-        m_lastError = Texto(e);
-        m_reason = Motivo(e, m_path);
+        *damaged = isDamaged(e);
+        m_lastError = driverText(e);
+        m_reason = operatorReason(e, m_path);
         db.rollback();
         return false;
     };
@@ -650,10 +501,10 @@ bool Journal::writeSales(const QList<JournalSale> &sales, bool *damaged)
         // A sale settled again after a restart (its record outlived the
         // history write) is the same sale: same moment, number and total.
         q.prepare(QStringLiteral("SELECT 1 FROM vendas WHERE dia = ? AND hora = ? AND numero = ? AND total = ?"));
-        q.addBindValue(Dia(v.quando.date()));
+        q.addBindValue(isoDay(v.quando.date()));
         q.addBindValue(v.quando.time().toString(QStringLiteral("HH:mm:ss")));
         q.addBindValue(v.numero);
-        q.addBindValue(v.total);
+        q.addBindValue(v.total.cents());
         if (!q.exec())
             return failure(q.lastError());
         if (q.next())
@@ -662,20 +513,20 @@ bool Journal::writeSales(const QList<JournalSale> &sales, bool *damaged)
         q.prepare(QStringLiteral("INSERT INTO vendas(dia, hora, numero, bruto, total, pago, troco, desconto, acrescimo,"
                                  " entrega, promocional, cliente_codigo, cliente_cpf, cliente_nome, delivery)"
                                  " VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"));
-        q.addBindValue(Dia(v.quando.date()));
+        q.addBindValue(isoDay(v.quando.date()));
         q.addBindValue(v.quando.time().toString(QStringLiteral("HH:mm:ss")));
         q.addBindValue(v.numero);
-        for (Cents c : {v.bruto, v.total, v.pago, v.troco, v.desconto, v.acrescimo, v.entrega, v.promocional})
-            q.addBindValue(c);
+        for (Money c : {v.bruto, v.total, v.pago, v.troco, v.desconto, v.acrescimo, v.entrega, v.promocional})
+            q.addBindValue(c.cents());
         q.addBindValue(v.clienteCodigo >= 0 ? QVariant(v.clienteCodigo) : QVariant());
         q.addBindValue(v.clienteCpf);
         q.addBindValue(v.clienteNome);
-        q.addBindValue(v.delivery || v.entrega > 0 ? 1 : 0);
+        q.addBindValue(v.delivery || v.entrega > Money() ? 1 : 0);
         if (!q.exec())
             return failure(q.lastError());
         const qint64 id = q.lastInsertId().toLongLong();
         QString uid;
-        if (!enqueue(q, QStringLiteral("venda"), v.quando, PayloadOf(v), &uid))
+        if (!enqueue(q, QStringLiteral("venda"), v.quando, payloadOf(v), &uid))
             return failure(q.lastError());
         q.prepare(QStringLiteral("UPDATE vendas SET uid = ? WHERE id = ?"));
         q.addBindValue(uid);
@@ -690,11 +541,11 @@ bool Journal::writeSales(const QList<JournalSale> &sales, bool *damaged)
                 const JournalPayment &p = v.pagamentos[i];
                 q.addBindValue(id);
                 q.addBindValue(i);
-                q.addBindValue(NaoNulo(p.forma));
+                q.addBindValue(notNull(p.forma));
                 q.addBindValue(p.id);
                 q.addBindValue(p.tipo);
-                q.addBindValue(p.valor);
-                q.addBindValue(p.liquido);
+                q.addBindValue(p.valor.cents());
+                q.addBindValue(p.liquido.cents());
                 if (!q.exec())
                     return failure(q.lastError());
             }
@@ -706,14 +557,14 @@ bool Journal::writeSales(const QList<JournalSale> &sales, bool *damaged)
                 const JournalLine &l = v.linhas[i];
                 q.addBindValue(id);
                 q.addBindValue(i);
-                q.addBindValue(NaoNulo(l.codigo));
+                q.addBindValue(notNull(l.codigo));
                 q.addBindValue(l.classe);
-                q.addBindValue(NaoNulo(l.nome));
-                q.addBindValue(NaoNulo(l.tamanho));
-                q.addBindValue(l.valor);
-                q.addBindValue(l.desconto);
-                q.addBindValue(NaoNulo(l.frutas.join(QLatin1Char('|'))));
-                q.addBindValue(NaoNulo(l.extras.join(QLatin1Char('|'))));
+                q.addBindValue(notNull(l.nome));
+                q.addBindValue(notNull(l.tamanho));
+                q.addBindValue(l.valor.cents());
+                q.addBindValue(l.desconto.cents());
+                q.addBindValue(notNull(l.frutas.join(QLatin1Char('|'))));
+                q.addBindValue(notNull(l.extras.join(QLatin1Char('|'))));
                 if (!q.exec())
                     return failure(q.lastError());
             }
@@ -739,7 +590,7 @@ bool Journal::recordSales(const QList<JournalSale> &sales)
     // folder made writable again brings it back.
     if (!m_open && !open(sale.quando)) {
         if (m_log)
-            m_log(kPrefixo + QStringLiteral("venda %1 não registrada.").arg(sale.numero));
+            m_log(kLogPrefix + QStringLiteral("venda %1 não registrada.").arg(sale.numero));
         return false;
     }
     bool damaged = false;
@@ -766,15 +617,15 @@ bool Journal::removeSale(const JournalSale &v)
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
     QSqlQuery q(db);
     if (!q.exec(kBeginWrite)) {
-        report(QStringLiteral("A venda %1 não pôde ser retirada do diário: %2.").arg(v.numero).arg(Motivo(q.lastError(), m_path)),
-               QStringLiteral("venda %1 não retirada: %2").arg(v.numero).arg(Texto(q.lastError())));
+        report(QStringLiteral("A venda %1 não pôde ser retirada do diário: %2.").arg(v.numero).arg(operatorReason(q.lastError(), m_path)),
+               QStringLiteral("venda %1 não retirada: %2").arg(v.numero).arg(driverText(q.lastError())));
         return false;
     }
     q.prepare(QStringLiteral("SELECT id, uid FROM vendas WHERE dia = ? AND hora = ? AND numero = ? AND total = ?"));
-    q.addBindValue(Dia(v.quando.date()));
+    q.addBindValue(isoDay(v.quando.date()));
     q.addBindValue(v.quando.time().toString(QStringLiteral("HH:mm:ss")));
     q.addBindValue(v.numero);
-    q.addBindValue(v.total);
+    q.addBindValue(v.total.cents());
     QList<std::pair<qint64, QString>> ids;
     bool ok = q.exec();
     while (ok && q.next())
@@ -785,10 +636,10 @@ bool Journal::removeSale(const JournalSale &v)
         if (ok)
             ok = enqueue(q, QStringLiteral("venda_retirada"), v.quando,
                          QJsonObject{{QStringLiteral("venda"), uid.isEmpty() ? QJsonValue() : QJsonValue(uid)},
-                                     {QStringLiteral("dia"), Dia(v.quando.date())},
-                                     {QStringLiteral("hora"), Hora(v.quando.time())},
+                                     {QStringLiteral("dia"), isoDay(v.quando.date())},
+                                     {QStringLiteral("hora"), clockText(v.quando.time())},
                                      {QStringLiteral("numero"), v.numero},
-                                     {QStringLiteral("total"), v.total}});
+                                     {QStringLiteral("total"), v.total.cents()}});
         for (const char *sql : {"DELETE FROM itens WHERE venda = ?", "DELETE FROM pagamentos WHERE venda = ?",
                                 "DELETE FROM vendas WHERE id = ?"}) {
             if (!ok)
@@ -801,8 +652,8 @@ bool Journal::removeSale(const JournalSale &v)
     if (!ok || !db.commit()) {
         const QSqlError e = ok ? db.lastError() : q.lastError();
         db.rollback();
-        report(QStringLiteral("A venda %1 não pôde ser retirada do diário: %2.").arg(v.numero).arg(Motivo(e, m_path)),
-               QStringLiteral("venda %1 não retirada: %2").arg(v.numero).arg(Texto(e)));
+        report(QStringLiteral("A venda %1 não pôde ser retirada do diário: %2.").arg(v.numero).arg(operatorReason(e, m_path)),
+               QStringLiteral("venda %1 não retirada: %2").arg(v.numero).arg(driverText(e)));
         return false;
     }
     if (!ids.isEmpty())
@@ -810,14 +661,14 @@ bool Journal::removeSale(const JournalSale &v)
     return !ids.isEmpty();
 }
 
-Cents Journal::lastSaleTotal()
+std::optional<Money> Journal::lastSaleTotal()
 {
     if (!m_open && !open())
-        return -1;
+        return std::nullopt;
     QSqlQuery q(QSqlDatabase::database(m_connection, false));
     if (q.exec(QStringLiteral("SELECT total FROM vendas ORDER BY id DESC LIMIT 1")) && q.next())
-        return q.value(0).toLongLong();
-    return -1;
+        return Money::fromCents(q.value(0).toLongLong());
+    return std::nullopt;
 }
 
 bool Journal::recordEvent(const JournalEvent &event)
@@ -826,24 +677,24 @@ bool Journal::recordEvent(const JournalEvent &event)
         return false;
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
     QSqlQuery q(db);
-    Cents amount = event.valor;
+    std::optional<Money> amount = event.valor;
     // The last receipt of the till is the last sale recorded here.
-    if (event.comando == 4 && amount < 0 && !event.amountTaken)
+    if (event.comando == 4 && !amount && !event.amountTaken)
         amount = lastSaleTotal();
-    const QVariant knownAmount = amount >= 0 ? QVariant(amount) : QVariant();
+    const QVariant knownAmount = amount ? QVariant(amount->cents()) : QVariant();
     QString uid;
     bool ok = q.exec(kBeginWrite);
     if (ok)
-        ok = enqueue(q, NomeEvento(event.tipo), event.quando,
-                     PayloadOf(event.quando.date(), Hora(event.quando.time()), event.comando, event.cupom,
+        ok = enqueue(q, eventKindName(event.tipo), event.quando,
+                     payloadOf(event.quando.date(), clockText(event.quando.time()), event.comando, event.cupom,
                                knownAmount, event.razao),
                      &uid);
     if (ok) {
         q.prepare(QStringLiteral("INSERT INTO eventos(dia, hora, tipo, comando, cupom, valor, razao, uid)"
                                  " VALUES(?,?,?,?,?,?,?,?)"));
-        q.addBindValue(Dia(event.quando.date()));
-        q.addBindValue(Hora(event.quando.time()));
-        q.addBindValue(NomeEvento(event.tipo));
+        q.addBindValue(isoDay(event.quando.date()));
+        q.addBindValue(clockText(event.quando.time()));
+        q.addBindValue(eventKindName(event.tipo));
         q.addBindValue(event.comando);
         q.addBindValue(event.cupom);
         q.addBindValue(knownAmount);
@@ -866,12 +717,12 @@ bool Journal::recordEvent(const JournalEvent &event)
             what = QStringLiteral("A decisão sobre a venda pendente não foi registrada");
             break;
         }
-        report(QStringLiteral("%1 no diário: %2.").arg(what, Motivo(e, m_path)),
-               QStringLiteral("%1 não registrada: %2").arg(NomeEvento(event.tipo), Texto(e)));
+        report(QStringLiteral("%1 no diário: %2.").arg(what, operatorReason(e, m_path)),
+               QStringLiteral("%1 não registrada: %2").arg(eventKindName(event.tipo), driverText(e)));
         return false;
     }
     recorded();
-    qCDebug(lcPdv) << "journal: event" << NomeEvento(event.tipo) << event.comando << event.cupom << amount;
+    qCDebug(lcPdv) << "journal: event" << eventKindName(event.tipo) << event.comando << event.cupom << (amount ? amount->cents() : -1);
     return true;
 }
 
@@ -884,8 +735,8 @@ bool Journal::recordMenuChange(const QDateTime &when, const QString &file, const
     bool ok = q.exec(kBeginWrite);
     if (ok)
         ok = enqueue(q, QStringLiteral("cardapio"), when,
-                     QJsonObject{{QStringLiteral("dia"), Dia(when.date())},
-                                 {QStringLiteral("hora"), Hora(when.time())},
+                     QJsonObject{{QStringLiteral("dia"), isoDay(when.date())},
+                                 {QStringLiteral("hora"), clockText(when.time())},
                                  {QStringLiteral("arquivo"), file},
                                  {QStringLiteral("conteudo"), QString::fromLatin1(content.toBase64())}});
     if (ok && !db.commit())
@@ -893,261 +744,12 @@ bool Journal::recordMenuChange(const QDateTime &when, const QString &file, const
     if (!ok) {
         const QSqlError e = q.lastError().isValid() ? q.lastError() : db.lastError();
         db.rollback();
-        report(QStringLiteral("A mudança do cardápio não foi registrada no diário: %1.").arg(Motivo(e, m_path)),
-               QStringLiteral("mudança do cardápio não registrada: %1").arg(Texto(e)));
+        report(QStringLiteral("A mudança do cardápio não foi registrada no diário: %1.").arg(operatorReason(e, m_path)),
+               QStringLiteral("mudança do cardápio não registrada: %1").arg(driverText(e)));
         return false;
     }
     recorded();
     return true;
-}
-
-// Every event the journal records comes through here, inside the transaction
-// that records it: the next number of the terminal's sequence (the largest
-// plus one, so a rolled-back event leaves no gap) and an id of its own.
-bool Journal::enqueue(QSqlQuery &q, const QString &kind, const QDateTime &when, const QJsonObject &data, QString *uid)
-{
-    const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    q.prepare(QStringLiteral("INSERT INTO saida(seq, uid, tipo, quando, dados)"
-                             " SELECT COALESCE(MAX(seq), 0) + 1, ?, ?, ?, ? FROM saida"));
-    q.addBindValue(id);
-    q.addBindValue(kind);
-    q.addBindValue(when.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")));
-    q.addBindValue(QString::fromUtf8(QJsonDocument(data).toJson(QJsonDocument::Compact)));
-    if (!q.exec())
-        return false;
-    if (uid)
-        *uid = id;
-    return true;
-}
-
-void Journal::recorded()
-{
-    if (m_recorded)
-        m_recorded();
-}
-
-DaySummary Journal::summary(const QDate &day)
-{
-    DaySummary s;
-    s.dia = day;
-    for (int h = 0; h < 24; ++h)
-        s.horas.append(DaySummary::Hora{h, 0, 0});
-    if (!m_open && !open()) {
-        s.disponivel = false;
-        return s;
-    }
-    QSqlQuery q(QSqlDatabase::database(m_connection, false));
-    q.setForwardOnly(true);
-    // The journal began the day it was created, or on its first sale if that
-    // is earlier (a clock set wrong at the creation).
-    s.inicioDiario = m_firstDay;
-    if (q.exec(QStringLiteral("SELECT MIN(dia) FROM vendas")) && q.next() && !q.value(0).isNull()) {
-        const QDate firstOne = QDate::fromString(q.value(0).toString(), Qt::ISODate);
-        if (firstOne.isValid() && (!s.inicioDiario.isValid() || firstOne < s.inicioDiario))
-            s.inicioDiario = firstOne;
-    }
-    s.antesDoDiario = s.inicioDiario.isValid() && day < s.inicioDiario;
-
-    const QString d = Dia(day);
-    auto run = [&](const QString &sql) {
-        q.prepare(sql);
-        q.addBindValue(d);
-        if (q.exec())
-            return true;
-        s.disponivel = false;
-        const QString dayText = day.toString(QStringLiteral("dd/MM/yyyy"));
-        report(QStringLiteral("O resumo de %1 não pôde ser lido: %2.").arg(dayText, Motivo(q.lastError(), m_path)),
-               QStringLiteral("não foi possível ler o dia %1: %2").arg(dayText, Texto(q.lastError())));
-        return false;
-    };
-
-    if (!run(QStringLiteral("SELECT COUNT(*), TOTAL(bruto), TOTAL(desconto), TOTAL(acrescimo), TOTAL(entrega),"
-                                 " TOTAL(total), TOTAL(troco), TOTAL(promocional) FROM vendas WHERE dia = ?")))
-        return s;
-    if (q.next()) {
-        s.vendas = q.value(0).toInt();
-        s.bruto = Cents(q.value(1).toDouble());
-        s.descontos = Cents(q.value(2).toDouble());
-        s.acrescimos = Cents(q.value(3).toDouble());
-        s.entregas = Cents(q.value(4).toDouble());
-        s.liquido = Cents(q.value(5).toDouble());
-        s.troco = Cents(q.value(6).toDouble());
-        s.promocional = Cents(q.value(7).toDouble());
-    }
-    if (s.vendas > 0)
-        s.ticketMedio = (s.liquido + s.vendas / 2) / s.vendas;
-
-    if (!run(QStringLiteral("SELECT CAST(substr(hora, 1, 2) AS INTEGER), COUNT(*), TOTAL(total) FROM vendas"
-                                 " WHERE dia = ? GROUP BY 1")))
-        return s;
-    while (q.next()) {
-        const int h = q.value(0).toInt();
-        if (h >= 0 && h < 24)
-            s.horas[h] = DaySummary::Hora{h, q.value(1).toInt(), Cents(q.value(2).toDouble())};
-    }
-
-    if (!run(QStringLiteral("SELECT p.forma, TOTAL(p.liquido), COUNT(DISTINCT p.venda) FROM vendas v"
-                                 " JOIN pagamentos p ON p.venda = v.id WHERE v.dia = ? GROUP BY p.forma"
-                                 " ORDER BY 2 DESC, 1")))
-        return s;
-    while (q.next())
-        s.formas.append(DaySummary::Forma{q.value(0).toString(), Cents(q.value(1).toDouble()), q.value(2).toInt()});
-
-    if (!run(QStringLiteral("SELECT i.codigo, MAX(i.nome), COUNT(*), TOTAL(i.valor) FROM vendas v"
-                                 " JOIN itens i ON i.venda = v.id WHERE v.dia = ? GROUP BY i.codigo"
-                                 " ORDER BY 3 DESC, 4 DESC, 2 LIMIT 10")))
-        return s;
-    while (q.next())
-        s.top.append(DaySummary::Produto{q.value(0).toString(), q.value(1).toString(), q.value(2).toInt(),
-                                         Cents(q.value(3).toDouble())});
-
-    if (!run(QStringLiteral("SELECT i.tamanho, COUNT(*), TOTAL(i.valor) FROM vendas v"
-                                 " JOIN itens i ON i.venda = v.id WHERE v.dia = ? GROUP BY i.tamanho")))
-        return s;
-    while (q.next()) {
-        const QString length = q.value(0).toString();
-        const int n = q.value(1).toInt();
-        const Cents amount = Cents(q.value(2).toDouble());
-        s.itens += n;
-        if (length == QLatin1String("M")) {
-            s.unidadesMedio = n;
-            s.valorMedio = amount;
-        } else if (length == QLatin1String("G")) {
-            s.unidadesGrande = n;
-            s.valorGrande = amount;
-        }
-    }
-
-    if (!run(QStringLiteral("SELECT tipo, COUNT(*), TOTAL(valor) FROM eventos WHERE dia = ? GROUP BY tipo")))
-        return s;
-    while (q.next()) {
-        const QString kind = q.value(0).toString();
-        const int n = q.value(1).toInt();
-        const Cents amount = Cents(q.value(2).toDouble());
-        if (kind == NomeEvento(JournalEventKind::Cancelamento)) {
-            s.cancelamentos = n;
-            s.valorCancelado = amount;
-        } else if (kind == NomeEvento(JournalEventKind::Sangria)) {
-            s.sangrias = n;
-            s.valorSangrias = amount;
-        } else if (kind == NomeEvento(JournalEventKind::Suprimento)) {
-            s.suprimentos = n;
-            s.valorSuprimentos = amount;
-        }
-    }
-    return s;
-}
-
-// ---------------------------------------------------------------------------
-
-QString summaryFileName(const QDate &day)
-{
-    return QStringLiteral("Resumo-") + Dia(day) + QStringLiteral(".csv");
-}
-
-QByteArray summaryCsv(const DaySummary &s)
-{
-    QStringList l;
-    l << QStringLiteral("Resumo do Dia;") + s.dia.toString(QStringLiteral("dd/MM/yyyy"));
-    if (s.antesDoDiario)
-        l << QStringLiteral("Observação;O diário de vendas começou em ")
-                + s.inicioDiario.toString(QStringLiteral("dd/MM/yyyy"))
-                + QStringLiteral("; vendas anteriores não estão nele.");
-    l << QString();
-    l << QStringLiteral("Indicador;Valor");
-    l << QStringLiteral("Vendas;") + QString::number(s.vendas);
-    l << QStringLiteral("Bruto;") + Csv(s.bruto);
-    l << QStringLiteral("Descontos;") + Csv(s.descontos);
-    l << QStringLiteral("Acréscimos;") + Csv(s.acrescimos);
-    l << QStringLiteral("Taxas de entrega;") + Csv(s.entregas);
-    l << QStringLiteral("Líquido;") + Csv(s.liquido);
-    l << QStringLiteral("Ticket médio;") + Csv(s.ticketMedio);
-    l << QStringLiteral("Batidos vendidos;") + QString::number(s.itens);
-    l << QStringLiteral("Troco dado;") + Csv(s.troco);
-    l << QStringLiteral("Desconto promocional;") + Csv(s.promocional);
-    l << QStringLiteral("Cupons cancelados;") + QString::number(s.cancelamentos);
-    l << QStringLiteral("Valor cancelado;") + Csv(s.valorCancelado);
-    l << QStringLiteral("Sangrias;") + QString::number(s.sangrias);
-    l << QStringLiteral("Valor das sangrias;") + Csv(s.valorSangrias);
-    l << QStringLiteral("Suprimentos;") + QString::number(s.suprimentos);
-    l << QStringLiteral("Valor dos suprimentos;") + Csv(s.valorSuprimentos);
-    l << QString();
-    l << QStringLiteral("Forma de pagamento;Vendas;Valor");
-    for (const auto &f : s.formas)
-        l << CsvCampo(f.nome) + QLatin1Char(';') + QString::number(f.vendas) + QLatin1Char(';') + Csv(f.valor);
-    l << QString();
-    l << QStringLiteral("Hora;Vendas;Valor");
-    for (const auto &h : s.horas)
-        if (h.vendas > 0)
-            l << QStringLiteral("%1h;").arg(h.hora, 2, 10, QLatin1Char('0')) + QString::number(h.vendas)
-                    + QLatin1Char(';') + Csv(h.valor);
-    l << QString();
-    l << QStringLiteral("Produto;Código;Unidades;Valor");
-    for (const auto &p : s.top)
-        l << CsvCampo(p.nome) + QLatin1Char(';') + CsvCampo(p.codigo) + QLatin1Char(';') + QString::number(p.unidades)
-                + QLatin1Char(';') + Csv(p.valor);
-    l << QString();
-    l << QStringLiteral("Tamanho;Unidades;Valor");
-    l << QStringLiteral("Médio;") + QString::number(s.unidadesMedio) + QLatin1Char(';') + Csv(s.valorMedio);
-    l << QStringLiteral("Grande;") + QString::number(s.unidadesGrande) + QLatin1Char(';') + Csv(s.valorGrande);
-    return QByteArray("\xEF\xBB\xBF") + (l.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8();
-}
-
-namespace {
-
-// The sales of a CSV this terminal exported ("Vendas;6"), or -1.
-int SalesInCsv(const QString &path)
-{
-    QByteArray bytes;
-    if (!QFileInfo::exists(path) || !textfile::readBytes(path, &bytes))
-        return -1;
-    for (const QString &line : textfile::splitLines(textfile::decode(bytes)))
-        if (line.startsWith(QLatin1String("Vendas;"))) {
-            bool ok = false;
-            const int n = line.mid(7).toInt(&ok);
-            return ok ? n : -1;
-        }
-    return -1;
-}
-
-}  // namespace
-
-QString exportDaySummary(Context &t, const DaySummary &s)
-{
-    const QString folder = t.paths().dataDir + QStringLiteral("Relatorios/");
-    const QString path = folder + summaryFileName(s.dia);
-    const QString day = s.dia.toString(QStringLiteral("dd/MM/yyyy"));
-    // Figures that could not be read are never exported, and a file exported
-    // before with more sales (the journal never loses one) is kept.
-    QString refusal;
-    if (!s.disponivel) {
-        refusal = QStringLiteral("O resumo de %1 não foi exportado: o diário de vendas não pôde ser lido.").arg(day);
-    } else if (const int before = SalesInCsv(path); before > s.vendas) {
-        refusal = QStringLiteral("O resumo de %1 não foi exportado: o diário de vendas tem %2 venda(s) deste dia e o "
-                                "resumo exportado antes tem %3. O arquivo anterior foi mantido.")
-                     .arg(day)
-                     .arg(s.vendas)
-                     .arg(before);
-    }
-    if (!refusal.isEmpty()) {
-        t.log().log(refusal + QStringLiteral(" (") + QDir::toNativeSeparators(path) + QLatin1Char(')'));
-        t.op().notice(refusal);
-        return QString();
-    }
-    QString error;
-    if (!QDir().mkpath(folder))
-        error = QStringLiteral("a pasta não pôde ser criada");
-    else
-        textfile::writeAtomic(path, summaryCsv(s), &error);
-    if (!error.isEmpty() || !QFileInfo::exists(path)) {
-        const QString m = QStringLiteral("Não foi possível exportar o resumo para %1: %2")
-                              .arg(QDir::toNativeSeparators(path), error);
-        t.log().log(m);
-        t.op().notice(m);
-        return QString();
-    }
-    t.op().notice(QStringLiteral("Resumo do dia exportado para:\r\n") + QDir::toNativeSeparators(path));
-    return path;
 }
 
 QString renewJournalIdentity(const QString &file)
@@ -1160,13 +762,13 @@ QString renewJournalIdentity(const QString &file)
         db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
         QSqlQuery q(db);
         auto fail = [&](const QSqlError &e) {
-            error = Texto(e);
+            error = driverText(e);
             db.rollback();
         };
         if (!QFileInfo(file).isFile()) {
             error = QStringLiteral("o arquivo não existe");
         } else if (!db.open()) {
-            error = Texto(db.lastError());
+            error = driverText(db.lastError());
         } else if (!q.exec(kBeginWrite)) {
             fail(q.lastError());
         } else if (!q.exec(QStringLiteral("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'meta'"))) {

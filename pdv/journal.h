@@ -8,11 +8,14 @@
 // The journal never stands in the way of a sale: a failure to open or write
 // it is logged and reported once, and the sale goes on without it.
 
+#include "pdv/daysummary.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QList>
 #include <QString>
 #include <functional>
+#include <optional>
 
 class QSqlQuery;
 class QJsonObject;
@@ -22,16 +25,13 @@ namespace quorbit {
 class Context;
 struct SaleSnapshot;
 
-// Amounts in the journal are whole cents.
-using Cents = qint64;
-Cents toCents(double reais);
 
 struct JournalPayment {
     QString forma;        // method name ("Dinheiro", "Cartão Crédito" ...)
     int id = 0;           // the method's position in the catalogue
     int tipo = 0;         // its kind
-    Cents valor = 0;   // as typed
-    Cents liquido = 0; // what stays in the till: the change is taken from the cash lines
+    Money valor;   // as typed
+    Money liquido; // what stays in the till: the change is taken from the cash lines
 };
 
 struct JournalLine {
@@ -39,8 +39,8 @@ struct JournalLine {
     int classe = 0;
     QString nome;
     QString tamanho;
-    Cents valor = 0;     // unit price (Ftotal)
-    Cents desconto = 0;  // line discount (Fdesconto)
+    Money valor;     // unit price (Ftotal)
+    Money desconto;  // line discount (Fdesconto)
     QStringList frutas;     // "FRUTA001 Morango"
     QStringList extras;     // "CSE004 Fruta extra 3,00"
 };
@@ -49,15 +49,15 @@ struct JournalLine {
 struct JournalSale {
     QDateTime quando;
     int numero = 0;
-    Cents bruto = 0;        // sum of the unit prices
-    Cents total = 0;        // what the customer owed (TotalNota)
-    Cents pago = 0;         // sum of the payments
-    Cents troco = 0;
-    Cents desconto = 0;     // sale discount, promotional part included
-    Cents acrescimo = 0;
-    Cents entrega = 0;      // delivery fee, 0 when not a delivery
+    Money bruto;        // sum of the unit prices
+    Money total;        // what the customer owed (TotalNota)
+    Money pago;         // sum of the payments
+    Money troco;
+    Money desconto;     // sale discount, promotional part included
+    Money acrescimo;
+    Money entrega;      // delivery fee, 0 when not a delivery
     bool delivery = false;  // a delivery, whatever its fee (free deliveries too)
-    Cents promocional = 0;  // the part of the discount that came from promotions
+    Money promocional;  // the part of the discount that came from promotions
     int clienteCodigo = -1;    // -1: no registered customer
     QString clienteCpf;
     QString clienteNome;
@@ -78,7 +78,7 @@ struct JournalEvent {
     JournalEventKind tipo = JournalEventKind::Cancelamento;
     int comando = 0;     // 4, 9, 10 or 11
     QString cupom;       // the receipt cancelled: "ULTIMO" or the number typed
-    Cents valor = -1; // -1 when not known (a receipt cancelled by number)
+    std::optional<Money> valor;  // none when not known (a receipt cancelled by number)
     QString razao;
     // The amount was taken when the command went (the last receipt's, then
     // the newest sale's total): recording never looks it up again.
@@ -89,44 +89,6 @@ struct JournalEvent {
 // text). False for any other command.
 bool eventOfCommand(int kind, const QString &textLine, const QDateTime &when, JournalEvent *out);
 
-// The figures of one day.
-struct DaySummary {
-    QDate dia;
-    bool antesDoDiario = false;  // the day is before the journal began
-    QDate inicioDiario;          // the day the journal began (invalid: none)
-    bool disponivel = true;      // false: the journal could not be read
-
-    int vendas = 0;
-    Cents bruto = 0, descontos = 0, acrescimos = 0, entregas = 0, liquido = 0;
-    Cents ticketMedio = 0;
-    int itens = 0;  // units sold
-    Cents troco = 0;
-    Cents promocional = 0;
-
-    struct Forma { QString nome; Cents valor = 0; int vendas = 0; };
-    QList<Forma> formas;  // by amount, largest first
-
-    struct Hora { int hora = 0; int vendas = 0; Cents valor = 0; };
-    QList<Hora> horas;  // 24 entries, hour 0 to 23
-
-    struct Produto { QString codigo, nome; int unidades = 0; Cents valor = 0; };
-    QList<Produto> top;  // the ten sold most: units, then value
-
-    int unidadesMedio = 0, unidadesGrande = 0;
-    Cents valorMedio = 0, valorGrande = 0;
-
-    int cancelamentos = 0;
-    Cents valorCancelado = 0;  // of the cancellations whose amount is known
-    int sangrias = 0, suprimentos = 0;
-    Cents valorSangrias = 0, valorSuprimentos = 0;
-};
-
-// "1.234,50" of cents.
-QString formatCents(Cents c);
-// The day as CSV: ';' separated, decimal comma, UTF-8 with a byte-order mark, CR LF.
-QByteArray summaryCsv(const DaySummary &s);
-// "Resumo-2026-01-05.csv".
-QString summaryFileName(const QDate &day);
 
 class Journal {
 public:
@@ -156,8 +118,8 @@ public:
     bool recordSales(const QList<JournalSale> &sales);
     bool recordEvent(const JournalEvent &event);
     // The total of the newest sale recorded: the last receipt of the till,
-    // what cancelling the last receipt takes back. -1 when there is none.
-    Cents lastSaleTotal();
+    // what cancelling the last receipt takes back. None when there is none.
+    std::optional<Money> lastSaleTotal();
     // Takes a recorded sale out again (the PDV did not make it after all):
     // the sale with this moment, number and total, with its lines and
     // payments, in one transaction. False when it could not be removed.
@@ -227,11 +189,5 @@ private:
 // is: it gets a new one when opened.
 QString renewJournalIdentity(const QString &file);
 
-// Writes the day's CSV into the data folder's "Relatorios" and names the file
-// in a notice; an error is logged and shown instead. Nothing is written for
-// a day the journal could not read, nor over an earlier export of the day
-// that counted more sales; the operator is told why. Returns the path, or
-// empty when nothing was written.
-QString exportDaySummary(Context &t, const DaySummary &s);
 
 }  // namespace quorbit

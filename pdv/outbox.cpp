@@ -24,7 +24,7 @@
 namespace quorbit {
 
 namespace {
-std::atomic<int> g_conexoes{0};
+std::atomic<int> g_connections{0};
 
 bool Identity(const QString &path, quint64 *file, quint64 *disk)
 {
@@ -114,7 +114,7 @@ bool readSetAside(const QString &path, SetAsideJournal *out, QString *error)
     }
     if (QFileInfo::exists(path + QStringLiteral("-wal")))
         QFile::copy(path + QStringLiteral("-wal"), copy + QStringLiteral("-wal"));
-    const QString name = QStringLiteral("quorbit-separado-%1").arg(++g_conexoes);
+    const QString name = QStringLiteral("quorbit-separado-%1").arg(++g_connections);
     bool ok = true;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
@@ -126,30 +126,30 @@ bool readSetAside(const QString &path, SetAsideJournal *out, QString *error)
             ok = false;
         } else {
             if (q.exec(QStringLiteral("SELECT valor FROM meta WHERE chave = 'diario'")) && q.next())
-                out->diario = q.value(0).toString();
-            if (QUuid(out->diario).isNull()) {
-                out->diario = QUuid::createUuidV5(kSetAsideIds, fileName).toString(QUuid::WithoutBraces);
-                out->problemas << QStringLiteral("identificação ilegível; enviado como %1").arg(out->diario);
+                out->journalId = q.value(0).toString();
+            if (QUuid(out->journalId).isNull()) {
+                out->journalId = QUuid::createUuidV5(kSetAsideIds, fileName).toString(QUuid::WithoutBraces);
+                out->problems << QStringLiteral("identificação ilegível; enviado como %1").arg(out->journalId);
             }
             if (q.exec(QStringLiteral("SELECT MAX(confirmado) FROM envio")) && q.next())
-                out->confirmado = q.value(0).toLongLong();
+                out->confirmed = q.value(0).toLongLong();
             else
-                out->problemas << QStringLiteral("confirmação do servidor ilegível; tudo é enviado de novo");
+                out->problems << QStringLiteral("confirmação do servidor ilegível; tudo é enviado de novo");
             auto event = [](const QSqlQuery &r) {
                 return OutboxEvent{r.value(0).toLongLong(), r.value(1).toString(), r.value(2).toString(),
                                    r.value(3).toString(), r.value(4).toString().toUtf8()};
             };
             q.setForwardOnly(true);
             q.prepare(QStringLiteral("SELECT seq, uid, tipo, quando, dados FROM saida WHERE seq > ? ORDER BY seq"));
-            q.addBindValue(out->confirmado);
-            qint64 last = out->confirmado;
+            q.addBindValue(out->confirmed);
+            qint64 last = out->confirmed;
             bool whole = q.exec();
             if (!whole && q.lastError().text().contains(QLatin1String("no such table"))) {
-                out->problemas << QStringLiteral("o diário não tem fila de envio");
+                out->problems << QStringLiteral("o diário não tem fila de envio");
             } else {
                 while (whole && q.next()) {
-                    out->eventos.append(event(q));
-                    last = out->eventos.constLast().seq;
+                    out->events.append(event(q));
+                    last = out->events.constLast().seq;
                 }
                 if (q.lastError().isValid())
                     whole = false;
@@ -167,14 +167,14 @@ bool readSetAside(const QString &path, SetAsideJournal *out, QString *error)
                     qint64 lost = 0, firstLost = 0;
                     auto noteLost = [&](qint64 until) {
                         if (lost > 0)
-                            out->problemas << QStringLiteral("eventos %1 a %2 ilegíveis").arg(firstLost).arg(until);
+                            out->problems << QStringLiteral("eventos %1 a %2 ilegíveis").arg(firstLost).arg(until);
                         lost = 0;
                     };
                     for (qint64 seq = last + 1; top >= 0 ? seq <= std::min(top, last + 1000000) : lost < 1000; ++seq) {
                         one.addBindValue(seq);
                         if (one.exec() && one.next()) {
                             noteLost(seq - 1);
-                            out->eventos.append(event(one));
+                            out->events.append(event(one));
                         } else {
                             if (lost++ == 0)
                                 firstLost = seq;
@@ -184,7 +184,7 @@ bool readSetAside(const QString &path, SetAsideJournal *out, QString *error)
                     if (top >= 0)
                         noteLost(top);
                     else
-                        out->problemas << QStringLiteral("o último número da fila de envio é ilegível");
+                        out->problems << QStringLiteral("o último número da fila de envio é ilegível");
                 }
             }
         }
@@ -196,9 +196,9 @@ bool readSetAside(const QString &path, SetAsideJournal *out, QString *error)
 
 bool JournalOutbox::setAsideSent(const QString &fileName, bool *sent)
 {
-    if (!m_aberto && !open())
+    if (!m_open && !open())
         return false;
-    QSqlQuery q(QSqlDatabase::database(m_conexao, false));
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
     q.prepare(QStringLiteral("SELECT 1 FROM meta WHERE chave = ?"));
     q.addBindValue(QStringLiteral("enviado ") + fileName);
     if (!q.exec())
@@ -209,9 +209,9 @@ bool JournalOutbox::setAsideSent(const QString &fileName, bool *sent)
 
 bool JournalOutbox::markSetAsideSent(const QString &fileName, const QString &diario)
 {
-    if (!m_aberto && !open())
+    if (!m_open && !open())
         return false;
-    QSqlQuery q(QSqlDatabase::database(m_conexao, false));
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
     q.prepare(QStringLiteral("INSERT OR REPLACE INTO meta(chave, valor) VALUES(?, ?)"));
     q.addBindValue(QStringLiteral("enviado ") + fileName);
     q.addBindValue(diario);
@@ -223,12 +223,12 @@ bool JournalOutbox::markSetAsideSent(const QString &fileName, const QString &dia
 bool JournalOutbox::replaced() const
 {
     quint64 file = 0, disk = 0;
-    return m_aberto && (!Identity(m_path, &file, &disk) || file != m_arquivo || disk != m_disco);
+    return m_open && (!Identity(m_path, &file, &disk) || file != m_file || disk != m_device);
 }
 
 JournalOutbox::JournalOutbox(QString path) : m_path(std::move(path))
 {
-    m_conexao = QStringLiteral("quorbit-saida-%1").arg(++g_conexoes);
+    m_connection = QStringLiteral("quorbit-saida-%1").arg(++g_connections);
 }
 
 JournalOutbox::~JournalOutbox()
@@ -238,19 +238,19 @@ JournalOutbox::~JournalOutbox()
 
 void JournalOutbox::close()
 {
-    if (QSqlDatabase::contains(m_conexao)) {
+    if (QSqlDatabase::contains(m_connection)) {
         {
-            QSqlDatabase db = QSqlDatabase::database(m_conexao, false);
+            QSqlDatabase db = QSqlDatabase::database(m_connection, false);
             db.close();
         }
-        QSqlDatabase::removeDatabase(m_conexao);
+        QSqlDatabase::removeDatabase(m_connection);
     }
-    m_aberto = false;
+    m_open = false;
 }
 
 bool JournalOutbox::fail(const QString &error)
 {
-    m_erro = error;
+    m_error = error;
     return false;
 }
 
@@ -258,9 +258,9 @@ bool JournalOutbox::open()
 {
     close();
     // Opening would create the file: the journal is the terminal's to create.
-    if (!QFileInfo(m_path).isFile() || !Identity(m_path, &m_arquivo, &m_disco))
+    if (!QFileInfo(m_path).isFile() || !Identity(m_path, &m_file, &m_device))
         return fail(QStringLiteral("o diário %1 ainda não existe").arg(m_path));
-    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_conexao);
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);
     db.setDatabaseName(m_path);
     // A sale waits for no one: this connection's writes are one short
     // statement, and it waits for the terminal's, not the other way round.
@@ -283,18 +283,18 @@ bool JournalOutbox::open()
         close();
         return fail(QStringLiteral("o diário não tem identificação: %1").arg(e));
     }
-    m_diario = q.value(0).toString();
-    m_aberto = true;
-    m_erro.clear();
+    m_journalId = q.value(0).toString();
+    m_open = true;
+    m_error.clear();
     return true;
 }
 
 bool JournalOutbox::next(qint64 after, int limit, QList<OutboxEvent> *out)
 {
     out->clear();
-    if (!m_aberto && !open())
+    if (!m_open && !open())
         return false;
-    QSqlQuery q(QSqlDatabase::database(m_conexao, false));
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
     q.setForwardOnly(true);
     q.prepare(QStringLiteral("SELECT seq, uid, tipo, quando, dados FROM saida WHERE seq > ? ORDER BY seq LIMIT ?"));
     q.addBindValue(after);
@@ -309,9 +309,9 @@ bool JournalOutbox::next(qint64 after, int limit, QList<OutboxEvent> *out)
 
 bool JournalOutbox::counts(qint64 *last, qint64 *confirmed)
 {
-    if (!m_aberto && !open())
+    if (!m_open && !open())
         return false;
-    QSqlQuery q(QSqlDatabase::database(m_conexao, false));
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
     if (!q.exec(QStringLiteral("SELECT (SELECT COALESCE(MAX(seq), 0) FROM saida), (SELECT MAX(confirmado) FROM envio)"))
         || !q.next())
         return fail(q.lastError().text());
@@ -322,9 +322,9 @@ bool JournalOutbox::counts(qint64 *last, qint64 *confirmed)
 
 QDateTime JournalOutbox::oldestWaiting()
 {
-    if (!m_aberto && !open())
+    if (!m_open && !open())
         return {};
-    QSqlQuery q(QSqlDatabase::database(m_conexao, false));
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
     if (!q.exec(QStringLiteral("SELECT quando FROM saida WHERE seq > (SELECT MAX(confirmado) FROM envio)"
                                " ORDER BY seq LIMIT 1"))
         || !q.next())
@@ -334,9 +334,9 @@ QDateTime JournalOutbox::oldestWaiting()
 
 bool JournalOutbox::confirm(qint64 until)
 {
-    if (!m_aberto && !open())
+    if (!m_open && !open())
         return false;
-    QSqlQuery q(QSqlDatabase::database(m_conexao, false));
+    QSqlQuery q(QSqlDatabase::database(m_connection, false));
     q.prepare(QStringLiteral("UPDATE envio SET confirmado = ? WHERE confirmado < ?"));
     q.addBindValue(until);
     q.addBindValue(until);

@@ -16,9 +16,9 @@ namespace quorbit {
 struct OutboxEvent {
     qint64 seq = 0;
     QString uid;
-    QString tipo;
-    QString quando;   // "yyyy-MM-ddTHH:mm:ss", the terminal's clock
-    QByteArray dados; // JSON
+    QString kind;
+    QString when;     // "yyyy-MM-ddTHH:mm:ss", the terminal's clock
+    QByteArray data;  // JSON
 };
 
 // What the central server may hold of an event's data. A sale's customer
@@ -37,10 +37,10 @@ QString customerFirstName(const QString &name);
 // set aside.
 struct SetAsideJournal {
     QString path;
-    QString diario;             // its own id (one made of its file name when unreadable)
-    qint64 confirmado = 0;      // how far the server had confirmed it
-    QList<OutboxEvent> eventos; // the events after that which could be read, in order
-    QStringList problemas;      // what could not be read
+    QString journalId;          // its own id (one made of its file name when unreadable)
+    qint64 confirmed = 0;       // how far the server had confirmed it
+    QList<OutboxEvent> events;  // the events after that which could be read, in order
+    QStringList problems;       // what could not be read
 };
 
 // The journals set aside beside the journal at journalPath, oldest first.
@@ -58,11 +58,11 @@ public:
     // False while the journal is missing or not of this program's schema;
     // the reason in error().
     bool open();
-    bool isOpen() const { return m_aberto; }
+    bool isOpen() const { return m_open; }
     void close();
 
     // The journal's own id (events are numbered per journal).
-    QString diario() const { return m_diario; }
+    QString journalId() const { return m_journalId; }
     // The events after `after`, at most `limit`. False on a read error.
     bool next(qint64 after, int limit, QList<OutboxEvent> *out);
     // The last number recorded and the last the server confirmed.
@@ -77,7 +77,7 @@ public:
     bool setAsideSent(const QString &fileName, bool *sent);
     bool markSetAsideSent(const QString &fileName, const QString &diario);
 
-    QString error() const { return m_erro; }
+    QString error() const { return m_error; }
     // The file at the journal's path is no longer the one opened (a damaged
     // journal renamed aside and a new one started): open() again.
     bool replaced() const;
@@ -86,11 +86,11 @@ private:
     bool fail(const QString &error);
 
     QString m_path;
-    QString m_conexao;
-    QString m_diario;
-    QString m_erro;
-    bool m_aberto = false;
-    quint64 m_arquivo = 0, m_disco = 0;  // the file opened (inode, device)
+    QString m_connection;
+    QString m_journalId;
+    QString m_error;
+    bool m_open = false;
+    quint64 m_file = 0, m_device = 0;  // the file opened (inode, device)
 };
 
 }  // namespace quorbit

@@ -87,11 +87,11 @@ QString SaleRecords::fileName(int id) const
 
 QByteArray SaleRecords::toBytes(const SaleRecord &r)
 {
-    const SaleSnapshot &v = r.venda;
+    const SaleSnapshot &v = r.sale;
     QString s;
     s += QStringLiteral("VENDA") + kSep + QString::number(r.id) + kSep + escapar(r.texto) + kSep
-        + v.quando.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")) + kSep + QString::number(r.historico) + kSep
-        + QString::number(r.gravando) + kSep + bool01(r.feita) + kSep + kCRLF;
+        + v.quando.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz")) + kSep + QString::number(r.historySize) + kSep
+        + QString::number(r.historyPosition) + kSep + bool01(r.made) + kSep + kCRLF;
     s += QStringLiteral("TOTAIS") + kSep + QString::number(v.venda.numero) + kSep + FormatAmount(v.venda.total)
         + kSep + FormatAmount(v.venda.pago) + kSep + FormatAmount(v.venda.desconto) + kSep
         + FormatAmount(v.venda.acrescimo) + kSep + FormatAmount(v.promocional) + kSep + kCRLF;
@@ -136,39 +136,39 @@ bool SaleRecords::fromBytes(const QByteArray &bytes, SaleRecord *out, QString *e
         if (tag == QLatin1String("VENDA") && f.size() >= 6) {
             r.id = integer(1);
             r.texto = desescapar(f[2]);
-            r.venda.quando = QDateTime::fromString(f[3], QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
-            r.historico = integer(4);
-            r.gravando = integer(5);
+            r.sale.quando = QDateTime::fromString(f[3], QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
+            r.historySize = integer(4);
+            r.historyPosition = integer(5);
             if (f.size() >= 8 && !f[6].isEmpty())
-                r.feita = integer(6) != 0;
+                r.made = integer(6) != 0;
             sale = true;
         } else if (tag == QLatin1String("TOTAIS") && f.size() >= 6) {
-            r.venda.venda.numero = integer(1);
-            r.venda.venda.total = saleNumber(2);
-            r.venda.venda.pago = saleNumber(3);
-            r.venda.venda.desconto = saleNumber(4);
-            r.venda.venda.acrescimo = saleNumber(5);
+            r.sale.venda.numero = integer(1);
+            r.sale.venda.total = saleNumber(2);
+            r.sale.venda.pago = saleNumber(3);
+            r.sale.venda.desconto = saleNumber(4);
+            r.sale.venda.acrescimo = saleNumber(5);
             if (f.size() >= 8 && !f[6].isEmpty())
-                r.venda.promocional = saleNumber(6);
+                r.sale.promocional = saleNumber(6);
             totals = true;
         } else if (tag == QLatin1String("CLIENTE") && f.size() >= 6) {
-            r.venda.iCodCliente = integer(1);
-            r.venda.bCliSomenteCPF = integer(2) != 0;
-            r.venda.sCliCPF = desescapar(f[3]);
-            r.venda.sCliNome = desescapar(f[4]);
-            r.venda.bENome = integer(5) != 0;
+            r.sale.iCodCliente = integer(1);
+            r.sale.bCliSomenteCPF = integer(2) != 0;
+            r.sale.sCliCPF = desescapar(f[3]);
+            r.sale.sCliNome = desescapar(f[4]);
+            r.sale.bENome = integer(5) != 0;
         } else if (tag == QLatin1String("CONFIG") && f.size() >= 3) {
-            r.venda.EDelivery = integer(1) != 0;
-            r.venda.ImprimirCupom = integer(2) != 0;
+            r.sale.EDelivery = integer(1) != 0;
+            r.sale.ImprimirCupom = integer(2) != 0;
             if (f.size() >= 5 && !f[3].isEmpty()) {
-                r.venda.entrega = saleNumber(3);
+                r.sale.entrega = saleNumber(3);
                 delivery = true;
             }
         } else if (tag == QLatin1String("PAGAMENTO") && f.size() >= 3) {
             TPagamento p;
             p.tipo = integer(1);
             p.valor = saleNumber(2);
-            r.venda.pagamentos.append(p);
+            r.sale.pagamentos.append(p);
         } else if (tag == QLatin1String("HISTORICO")) {
             historyFile = true;
         } else {
@@ -187,14 +187,14 @@ bool SaleRecords::fromBytes(const QByteArray &bytes, SaleRecord *out, QString *e
     }
     if (h.vendas.size() != 1)
         return failure(QStringLiteral("o registro deve conter uma venda"));
-    r.venda.pedidos = h.pedidos[0];
-    if (!delivery && r.venda.EDelivery) {
+    r.sale.pedidos = h.pedidos[0];
+    if (!delivery && r.sale.EDelivery) {
         // Written before the fee was kept: what the total holds beyond the lines.
         Money gross;
-        for (const PedidoPtr &p : r.venda.pedidos)
+        for (const PedidoPtr &p : r.sale.pedidos)
             gross += p->Ftotal;
-        const Money fee = r.venda.venda.total - (gross - r.venda.venda.desconto + r.venda.venda.acrescimo);
-        r.venda.entrega = fee > Money() ? fee : Money();
+        const Money fee = r.sale.venda.total - (gross - r.sale.venda.desconto + r.sale.venda.acrescimo);
+        r.sale.entrega = fee > Money() ? fee : Money();
     }
     *out = r;
     return true;
@@ -210,16 +210,16 @@ SaleRecord &SaleRecords::write(int id, const QString &textLine)
     SaleRecord r;
     r.id = id;
     r.texto = textLine;
-    r.historico = m_history.count();
-    r.venda = SaleSnapshot::fromSale(m_context);
+    r.historySize = m_history.count();
+    r.sale = SaleSnapshot::fromSale(m_context);
     QString error;
     if (!save(r, &error))
         throw QuorbitError(QStringLiteral("Não foi possível gravar o registro da venda %1: %2")
                                .arg(QDir::toNativeSeparators(fileName(id)), error));
     // The operator sent again a sale whose wait was given up.
     for (SaleRecord &o : m_records) {
-        if (o.desistida && o.reenviadaComo == 0 && sameSale(o.venda, r.venda)) {
-            o.reenviadaComo = id;
+        if (o.givenUp && o.resentAs == 0 && sameSale(o.sale, r.sale)) {
+            o.resentAs = id;
             m_sameSale.insert(o.id, id);
             m_sameSale.insert(id, o.id);
             m_context.log().log(QStringLiteral("Venda do comando %1 enviada de novo como comando %2 antes da resposta do PDV")
@@ -265,18 +265,18 @@ bool SaleRecords::sameSale(const SaleSnapshot &a, const SaleSnapshot &b)
 
 bool SaleRecords::isRecorded(const SaleRecord &r) const
 {
-    return r.gravando >= 0 && m_history.contains(r.gravando, r.venda);
+    return r.historyPosition >= 0 && m_history.contains(r.historyPosition, r.sale);
 }
 
 bool SaleRecords::retract(SaleRecord &r)
 {
-    const int position = r.gravando;
-    if (!m_history.removeMadeSale(position, r.venda))
+    const int position = r.historyPosition;
+    if (!m_history.removeMadeSale(position, r.sale))
         return false;
-    r.gravando = -1;
+    r.historyPosition = -1;
     for (SaleRecord &o : m_records) {
-        if (o.gravando > position) {
-            --o.gravando;
+        if (o.historyPosition > position) {
+            --o.historyPosition;
             QString error;
             if (!save(o, &error))
                 m_context.log().log(QStringLiteral("Não foi possível atualizar o registro da venda %1: %2")
@@ -289,47 +289,47 @@ bool SaleRecords::retract(SaleRecord &r)
 int SaleRecords::record(SaleRecord &r)
 {
     if (isRecorded(r))
-        return r.venda.venda.numero;
+        return r.sale.venda.numero;
     History &h = m_history;
     // A number no sale recorded since it was sent has: moved past each
     // until none is left, whatever order they stand in.
-    int saleNumber = r.venda.venda.numero;
+    int saleNumber = r.sale.venda.numero;
     for (bool freeName = false; !freeName;) {
         freeName = true;
-        for (int p = qMax(0, r.historico); p < h.count(); ++p) {
+        for (int p = qMax(0, r.historySize); p < h.count(); ++p) {
             if (h.vendas()[p].numero == saleNumber) {
                 ++saleNumber;
                 freeName = false;
             }
         }
     }
-    r.venda.venda.numero = saleNumber;
+    r.sale.venda.numero = saleNumber;
     // Marked first: should the terminal stop between the two writes, the
     // next start finds the sale in the history at this position and does not
     // record it again.
-    r.gravando = h.count();
+    r.historyPosition = h.count();
     // Made by the PDV whatever becomes of the history file: should it not be
     // written, the record keeps the sale until it is.
-    r.feita = true;
+    r.made = true;
     QString error;
     if (!save(r, &error))
         m_context.log().log(QStringLiteral("Não foi possível atualizar o registro da venda %1: %2")
                       .arg(QDir::toNativeSeparators(fileName(r.id)), error));
     m_madeNumbers.insert(r.id, saleNumber);
-    r.naoGravada = true;
+    r.unwritten = true;
     // The file keeps the order the sales were made in: one made earlier and
     // still not written goes first, and while it cannot, this one waits too.
     writeWaiting(r.id);
     for (const SaleRecord &o : std::as_const(m_records)) {
-        if (o.id != r.id && o.naoGravada) {
-            h.recordMadeSaleUnwritten(r.venda);
+        if (o.id != r.id && o.unwritten) {
+            h.recordMadeSaleUnwritten(r.sale);
             throw QuorbitError(QStringLiteral("O pedido Nº %1 aguarda a gravação do pedido Nº %2 no arquivo de pedidos.")
                                    .arg(saleNumber)
-                                   .arg(o.venda.venda.numero));
+                                   .arg(o.sale.venda.numero));
         }
     }
-    h.recordMadeSale(r.venda);
-    r.naoGravada = false;
+    h.recordMadeSale(r.sale);
+    r.unwritten = false;
     return saleNumber;
 }
 
@@ -346,21 +346,21 @@ bool SaleRecords::writeWaiting(int except)
     // In the order they were made.
     QList<SaleRecord *> list;
     for (SaleRecord &o : m_records)
-        if (o.id != except && o.naoGravada)
+        if (o.id != except && o.unwritten)
             list.append(&o);
     std::stable_sort(list.begin(), list.end(),
-                     [](const SaleRecord *a, const SaleRecord *b) { return a->gravando < b->gravando; });
+                     [](const SaleRecord *a, const SaleRecord *b) { return a->historyPosition < b->historyPosition; });
     for (SaleRecord *o : std::as_const(list)) {
         try {
-            m_history.writeMadeSale(o->venda);
+            m_history.writeMadeSale(o->sale);
         } catch (const QuorbitError &e) {
             m_context.log().log(e.message());
             return false;  // the file still cannot be written: the others wait too
         }
         m_context.log().log(QStringLiteral("Venda do pedido Nº %1 (comando %2) gravada no arquivo de pedidos.")
-                                .arg(o->venda.venda.numero)
+                                .arg(o->sale.venda.numero)
                                 .arg(o->id));
-        o->naoGravada = false;
+        o->unwritten = false;
         m_written.append(o->id);
     }
     return true;
@@ -397,12 +397,12 @@ void SaleRecords::settleAtStartup()
     }
     // In the order they were sent.
     std::sort(readCount.begin(), readCount.end(), [](const SaleRecord &a, const SaleRecord &b) {
-        return a.venda.quando != b.venda.quando ? a.venda.quando < b.venda.quando : a.historico < b.historico;
+        return a.sale.quando != b.sale.quando ? a.sale.quando < b.sale.quando : a.historySize < b.historySize;
     });
 
     QList<int> waiting;  // order numbers still waiting for the PDV: one notice for all
     for (SaleRecord r : readCount) {
-        r.desistida = true;  // nobody waits for it on screen any more
+        r.givenUp = true;  // nobody waits for it on screen any more
         m_records.append(r);
         SaleRecord &rec = m_records.last();
         const QString answer = m_exchange.answerFile(rec.id);
@@ -411,14 +411,14 @@ void SaleRecords::settleAtStartup()
         const bool answeredOne = settled.outcome != Outcome::Unread;
         // Made by the PDV, and its writing into the history file failed:
         // written now, as for its answer.
-        const bool soFaltaGravar = !answeredOne && rec.feita && !isRecorded(rec);
+        const bool soFaltaGravar = !answeredOne && rec.made && !isRecorded(rec);
         if (!answeredOne && !soFaltaGravar) {
             if (isRecorded(rec)) {
                 // Recorded from the PDV's counters before the stop: only its
                 // answer is still to come.
                 m_context.log().log(QStringLiteral("Venda do pedido Nº %1 (comando %2) da execução anterior já está no "
                                          "histórico; aguardando só a resposta do PDV.")
-                              .arg(rec.venda.venda.numero)
+                              .arg(rec.sale.venda.numero)
                               .arg(rec.id));
                 // The record stays: a refusal that comes later takes the sale
                 // out of the history again.
@@ -426,9 +426,9 @@ void SaleRecords::settleAtStartup()
                 continue;
             }
             m_context.log().log(QStringLiteral("Venda do pedido Nº %1 (comando %2) da execução anterior ainda aguarda o PDV.")
-                          .arg(rec.venda.venda.numero)
+                          .arg(rec.sale.venda.numero)
                           .arg(rec.id));
-            waiting.append(rec.venda.venda.numero);
+            waiting.append(rec.sale.venda.numero);
             m_exchange.watch(TComandoQuorbit{Command::Sale, rec.id});
             continue;
         }
@@ -438,13 +438,13 @@ void SaleRecords::settleAtStartup()
         if (outcome == Outcome::NoOutcome && !isRecorded(rec)) {
             // Neither made nor refused: no outcome, and none is to come. The
             // sale stays pending for the supervisor.
-            rec.semDesfecho = true;
+            rec.withoutOutcome = true;
             m_context.log().log(QStringLiteral("Venda do pedido Nº %1 (comando %2) da execução anterior respondida pelo PDV "
                                                "sem desfecho (resposta %3 %4): continua pendente.")
-                                    .arg(rec.venda.venda.numero)
+                                    .arg(rec.sale.venda.numero)
                                     .arg(id)
                                     .arg(a.resposta, a.mensagem));
-            waiting.append(rec.venda.venda.numero);
+            waiting.append(rec.sale.venda.numero);
             QFile::remove(answer);
             continue;
         }
@@ -453,7 +453,7 @@ void SaleRecords::settleAtStartup()
             try {
                 const int saleNumber = record(rec);
                 if (!before)
-                    m_context.counters().QtdBatidos += int(rec.venda.pedidos.size());
+                    m_context.counters().QtdBatidos += int(rec.sale.pedidos.size());
                 if (m_context.counters().NumeroPedido <= saleNumber)
                     m_context.counters().NumeroPedido = saleNumber + 1;
                 m_context.log().log(QStringLiteral("Venda do pedido Nº %1 (comando %2) da execução anterior realizada pelo "
@@ -464,41 +464,41 @@ void SaleRecords::settleAtStartup()
                                          : QStringLiteral("registrada no histórico.")));
             } catch (const QuorbitError &e) {
                 m_context.log().log(QStringLiteral("Erro ao adicionar batidos na lista: ") + e.message());
-                if (rec.naoGravada) {
+                if (rec.unwritten) {
                     // Still no history file to write to: the record stays.
                     m_context.op().notice(QStringLiteral("O pedido Nº %1 não pôde ser gravado no arquivo de pedidos; ele fica "
                                                  "guardado e será gravado na próxima venda.")
-                                    .arg(rec.venda.venda.numero));
+                                    .arg(rec.sale.venda.numero));
                     continue;
                 }
             }
         } else if ((outcome == Outcome::Refused || outcome == Outcome::Cancelled) && isRecorded(rec)) {
             // Recorded from the PDV's counters before the stop, then not made.
             const bool withdrawal = retract(rec);
-            m_context.counters().QtdBatidos = qMax(0, m_context.counters().QtdBatidos - int(rec.venda.pedidos.size()));
+            m_context.counters().QtdBatidos = qMax(0, m_context.counters().QtdBatidos - int(rec.sale.pedidos.size()));
             m_context.log().log(QStringLiteral("Venda do pedido Nº %1 (comando %2) da execução anterior registrada pelos "
                                      "contadores e depois não realizada pelo PDV (%3 %4): %5")
-                          .arg(rec.venda.venda.numero)
+                          .arg(rec.sale.venda.numero)
                           .arg(id)
                           .arg(a.resposta, a.mensagem,
                                withdrawal ? QStringLiteral("retirada do histórico e do diário.")
                                         : QStringLiteral("não encontrada no histórico.")));
             m_context.op().notice(QStringLiteral("O PDV não realizou o pedido Nº %1, que foi retirado do histórico: "
                                          "confira o PDV.")
-                            .arg(rec.venda.venda.numero)
+                            .arg(rec.sale.venda.numero)
                         + (a.mensagem.isEmpty() ? QString() : QStringLiteral("\r\n") + a.mensagem));
         } else if (outcome == Outcome::Refused) {
             m_context.log().log(QStringLiteral("Venda do pedido Nº %1 (comando %2) da execução anterior recusada pelo PDV: %3")
-                          .arg(rec.venda.venda.numero)
+                          .arg(rec.sale.venda.numero)
                           .arg(id)
                           .arg(a.mensagem));
             m_context.op().notice(QStringLiteral("O PDV recusou uma venda da última execução (pedido Nº %1):\r\n")
-                            .arg(rec.venda.venda.numero)
+                            .arg(rec.sale.venda.numero)
                         + a.mensagem);
         } else {
             m_context.log().log(QStringLiteral("Venda do pedido Nº %1 (comando %2) da execução anterior não realizada pelo "
                                      "PDV (resposta %3): descartada.")
-                          .arg(rec.venda.venda.numero)
+                          .arg(rec.sale.venda.numero)
                           .arg(id)
                           .arg(a.resposta));
         }
@@ -554,7 +554,7 @@ QList<const SaleRecord *> SaleRecords::unsettled() const
 {
     QList<const SaleRecord *> out;
     for (const SaleRecord &r : m_records)
-        if (r.desistida && !r.feita && !isRecorded(r))
+        if (r.givenUp && !r.made && !isRecorded(r))
             out.append(&r);
     return out;
 }

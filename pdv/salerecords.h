@@ -36,19 +36,19 @@ class History;
 struct SaleRecord {
     int id = 0;                // the sale command's id
     QString texto;             // the command's text: REALIZAR, CONTINUA or CANCELA
-    int historico = 0;         // sales in the history when the command was sent
-    int gravando = -1;         // position in the history it was recorded at, or -1
-    SaleSnapshot venda;
+    int historySize = 0;       // sales in the history when the command was sent
+    int historyPosition = -1;  // position in the history it was recorded at, or -1
+    SaleSnapshot sale;
 
     // Of this run only.
-    bool desistida = false;    // the operator gave up waiting for the answer
-    bool semDesfecho = false;  // its answer was read and said neither made nor refused
-    int reenviadaComo = 0;     // id of the same sale sent again after the give-up
+    bool givenUp = false;         // the operator gave up waiting for the answer
+    bool withoutOutcome = false;  // its answer was read and said neither made nor refused
+    int resentAs = 0;             // id of the same sale sent again after the give-up
     // Made by the PDV (kept in the record file): once it is also in the
     // history file the record goes. A record whose sale is made but could
     // not be written to the history file stays until it is.
-    bool feita = false;
-    bool naoGravada = false;   // of this run: in the list and the journal, not yet in the file
+    bool made = false;
+    bool unwritten = false;       // of this run: in the list and the journal, not yet in the file
 };
 
 class SaleRecords {

@@ -32,8 +32,8 @@ enum class ArrowDirection { Left, Right };
 // The information bar's prices of one drink class.
 struct ClassPrices {
     int classe = 0;  // 1 to 4
-    double precoM = 0;
-    double precoG = 0;
+    Money precoM;
+    Money precoG;
 };
 
 class Terminal : public Context {

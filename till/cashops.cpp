@@ -3,7 +3,7 @@
 #include "core/context.h"
 #include "till/supervisor.h"
 
-#include <cmath>
+#include <algorithm>
 
 namespace quorbit {
 
@@ -41,18 +41,14 @@ int CancelReceiptForm::btnAbrirGavetaClick()
     return mrOk;
 }
 
-void CashForm::setValor(double v)
+void CashForm::setValor(Money v)
 {
-    if (!std::isfinite(v) || v < 0)
-        v = 0;
-    if (v > ValorMaximo)
-        v = ValorMaximo;
-    m_valor = RoundABNT(v, 2, 0.00001);
+    m_valor = std::clamp(v, Money(), ValorMaximo);
 }
 
-QString CashForm::FormatValor(double v)
+QString CashForm::FormatValor(Money v)
 {
-    return QString::number(v, 'f', 2).replace(QLatin1Char('.'), QLatin1Char(','));
+    return FormatPlain(v);
 }
 
 QString CashForm::valorTexto() const
@@ -83,7 +79,7 @@ QString CashForm::Operacao() const
 
 int CashForm::btnkOKClick()
 {
-    if (!(m_valor > 0))
+    if (!(m_valor > Money()))
         return mrNone;
     const QString pergunta = QStringLiteral("Confirma ") + Operacao() + QStringLiteral(" no valor de R$ ") +
                              valorTexto() + QStringLiteral("?");
@@ -93,7 +89,7 @@ int CashForm::btnkOKClick()
 int CashForm::btncancelaClick()
 {
     if (m_context.op().confirm(QStringLiteral("Deseja cancelar e retornar?")) == mrYes) {
-        m_valor = 0;
+        m_valor = Money();
         return mrCancel;
     }
     m_context.op().backgroundEffect(true);

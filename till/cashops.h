@@ -4,6 +4,7 @@
 // with, or mrNone to stay.
 
 #include "core/keypad.h"
+#include "core/money.h"
 #include "core/operator.h"
 #include <QString>
 
@@ -37,17 +38,17 @@ class CashForm : public Form {
 public:
     explicit CashForm(Context &context) : m_context(context) {}
 
-    static constexpr double ValorMaximo = 9999;
+    static constexpr Money ValorMaximo = Money::fromCents(999900);
 
     int iSangSup = 0;   // 0 "Sangria" (withdrawal), 1 "Suprimento" (supply)
     QString edtrazao;   // the reason, as typed
 
-    double valor() const { return m_valor; }
+    Money valor() const { return m_valor; }
     // The amount box: 0 to 9999, two decimals.
-    void setValor(double v);
+    void setValor(Money v);
     // The amount as the box shows it: two decimals, decimal comma.
     QString valorTexto() const;
-    static QString FormatValor(double v);
+    static QString FormatValor(Money v);
 
     // The pair of selectors. Returns true when the selection changed.
     bool rSangriaClick();
@@ -64,7 +65,7 @@ public:
 
 private:
     Context &m_context;
-    double m_valor = 0;
+    Money m_valor;
 };
 
 }  // namespace quorbit

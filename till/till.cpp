@@ -90,19 +90,24 @@ void Till::btnCancelarUltimoCupomClick()
     sendCommand(Command::DrinkCount, QString());
 }
 
-double Till::ExibirSangriaSup(QString *reason)
+QString Till::cashCommandText(Money amount, const QString &reason)
+{
+    return FormatAmount(amount) + QLatin1Char(';') + reason + QLatin1Char(';');
+}
+
+Money Till::ExibirSangriaSup(QString *reason)
 {
     CashForm d(m_context);
-    d.setValor(0);
+    d.setValor(Money());
     m_context.op().backgroundEffect(true);
     // Only "OK" confirmed moves cash: any other way out gives 0.
-    const double a = m_context.op().run(d) == mrOk ? d.valor() : 0;
-    double result = 0;
-    if (a != 0)
+    const Money a = m_context.op().run(d) == mrOk ? d.valor() : Money();
+    Money result;
+    if (!a.isZero())
         result = d.iSangSup == 0 ? -a : a;
     if (reason)
         *reason = d.edtrazao;
-    if (result == 0)
+    if (result.isZero())
         m_context.op().notice(QStringLiteral("Operação Abortada."));
     m_context.op().backgroundEffect(false);
     return result;
@@ -113,11 +118,11 @@ void Till::btnopemcaixaClick()
     if (!Autorizar(m_context.config().bSenhaSangSup))
         return;
     QString reason;
-    const double v = ExibirSangriaSup(&reason);
-    if (v > 0)
-        sendCommand(Command::Supply, FormatGeneral(v) + QLatin1Char(';') + reason + QLatin1Char(';'));
-    else if (v < 0)
-        sendCommand(Command::Withdrawal, FormatGeneral(-v) + QLatin1Char(';') + reason + QLatin1Char(';'));
+    const Money v = ExibirSangriaSup(&reason);
+    if (v > Money())
+        sendCommand(Command::Supply, cashCommandText(v, reason));
+    else if (v < Money())
+        sendCommand(Command::Withdrawal, cashCommandText(-v, reason));
 }
 
 void Till::btnFecharOperacoesClick()

@@ -1,6 +1,8 @@
 #pragma once
 // Till operations: supervisor authorisation, cash operations, stock adjustment.
 
+#include "core/money.h"
+
 #include <QString>
 #include <functional>
 #include <memory>
@@ -48,7 +50,10 @@ public:
     QString exibircancelacupom();
     // The cash dialog: negative for a withdrawal, positive for a supply, 0
     // when the operator gave up. *razao receives the reason typed.
-    double ExibirSangriaSup(QString *razao = nullptr);
+    Money ExibirSangriaSup(QString *razao = nullptr);
+    // The text of a withdrawal's or a supply's command: the amount (positive)
+    // in the documents' general format, ";", the reason as typed, ";".
+    static QString cashCommandText(Money amount, const QString &reason);
 
     // Sends a command to the PDV and returns when its answer was handled.
     // Defaults to the exchange; tests put a recorder in its place.

@@ -51,12 +51,12 @@ bool readFigures(QSqlDatabase db, const hub::Scope &scope, const QDate &from, co
     r.de = from;
     r.ate = until;
     DaySummary &s = r.total;
-    s.dia = from;
+    s.day = from;
     for (int h = 0; h < 24; ++h)
-        s.horas.append(DaySummary::Hora{h, 0, 0});
+        s.hours.append(DaySummary::Hour{h, 0, Money()});
     const Filter f = FilterOf(scope, from, until);
     QSqlQuery q(db);
-    auto c = [&](int i) { return Cents(q.value(i).toLongLong()); };
+    auto c = [&](int i) { return Money::fromCents(q.value(i).toLongLong()); };
 
     if (!Run(q, QStringLiteral("SELECT dia, SUM(vendas), SUM(bruto), SUM(desconto), SUM(acrescimo), SUM(entrega),"
                                " SUM(liquido), SUM(troco), SUM(promocional), SUM(itens), SUM(unidades_medio),"
@@ -70,32 +70,32 @@ bool readFigures(QSqlDatabase db, const hub::Scope &scope, const QDate &from, co
     while (q.next()) {
         const QDate day = q.value(0).toDate();
         days.insert(day, DayLine{day, q.value(1).toInt(), c(6)});
-        s.vendas += q.value(1).toInt();
-        s.bruto += c(2);
-        s.descontos += c(3);
-        s.acrescimos += c(4);
-        s.entregas += c(5);
-        s.liquido += c(6);
-        s.troco += c(7);
-        s.promocional += c(8);
-        s.itens += q.value(9).toInt();
-        s.unidadesMedio += q.value(10).toInt();
-        s.valorMedio += c(11);
-        s.unidadesGrande += q.value(12).toInt();
-        s.valorGrande += c(13);
-        s.cancelamentos += q.value(14).toInt();
-        s.valorCancelado += c(15);
-        s.sangrias += q.value(16).toInt();
-        s.valorSangrias += c(17);
-        s.suprimentos += q.value(18).toInt();
-        s.valorSuprimentos += c(19);
+        s.sales += q.value(1).toInt();
+        s.gross += c(2);
+        s.discounts += c(3);
+        s.surcharges += c(4);
+        s.deliveryFees += c(5);
+        s.net += c(6);
+        s.change += c(7);
+        s.promotional += c(8);
+        s.units += q.value(9).toInt();
+        s.mediumUnits += q.value(10).toInt();
+        s.mediumAmount += c(11);
+        s.largeUnits += q.value(12).toInt();
+        s.largeAmount += c(13);
+        s.cancellations += q.value(14).toInt();
+        s.cancelledAmount += c(15);
+        s.withdrawals += q.value(16).toInt();
+        s.withdrawnAmount += c(17);
+        s.supplies += q.value(18).toInt();
+        s.suppliedAmount += c(19);
     }
     // Rounded as the journal rounds it.
-    if (s.vendas > 0)
-        s.ticketMedio = (s.liquido + s.vendas / 2) / s.vendas;
+    if (s.sales > 0)
+        s.averageTicket = averageTicket(s.net, s.sales);
     if (from.isValid())
         for (QDate d = from; d <= until; d = d.addDays(1))
-            r.dias.append(days.value(d, DayLine{d, 0, 0}));
+            r.dias.append(days.value(d, DayLine{d, 0, Money()}));
 
     if (!Run(q, QStringLiteral("SELECT hora, SUM(vendas), SUM(valor) FROM web_hora") + f.sql + QStringLiteral(" GROUP BY hora"),
              f.values, error))
@@ -103,7 +103,7 @@ bool readFigures(QSqlDatabase db, const hub::Scope &scope, const QDate &from, co
     while (q.next()) {
         const int h = q.value(0).toInt();
         if (h >= 0 && h < 24)
-            s.horas[h] = DaySummary::Hora{h, q.value(1).toInt(), c(2)};
+            s.hours[h] = DaySummary::Hour{h, q.value(1).toInt(), c(2)};
     }
     // Ties ordered as the journal orders them (bytes, not the server's language).
     if (!Run(q, QStringLiteral("SELECT forma COLLATE \"C\", SUM(valor), SUM(vendas) FROM web_forma") + f.sql
@@ -111,13 +111,13 @@ bool readFigures(QSqlDatabase db, const hub::Scope &scope, const QDate &from, co
              f.values, error))
         return false;
     while (q.next())
-        s.formas.append(DaySummary::Forma{q.value(0).toString(), c(1), q.value(2).toInt()});
+        s.methods.append(DaySummary::Method{q.value(0).toString(), c(1), q.value(2).toInt()});
     if (!Run(q, QStringLiteral("SELECT codigo, MAX(nome COLLATE \"C\"), SUM(unidades), SUM(valor) FROM web_produto") + f.sql
                     + QStringLiteral(" GROUP BY 1 HAVING SUM(unidades) > 0 ORDER BY 3 DESC, 4 DESC, 2 LIMIT 10"),
              f.values, error))
         return false;
     while (q.next())
-        s.top.append(DaySummary::Produto{q.value(0).toString(), q.value(1).toString(), q.value(2).toInt(), c(3)});
+        s.top.append(DaySummary::Product{q.value(0).toString(), q.value(1).toString(), q.value(2).toInt(), c(3)});
     *out = r;
     return true;
 }

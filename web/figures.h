@@ -16,7 +16,7 @@ namespace quorbit::web {
 struct DayLine {
     QDate dia;
     int vendas = 0;
-    Cents liquido = 0;
+    Money liquido;
 };
 
 struct Figures {

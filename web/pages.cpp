@@ -1,4 +1,5 @@
 #include "web/pages.h"
+#include "core/money.h"
 
 #include <QUrl>
 
@@ -40,9 +41,9 @@ QString Count(qint64 n)
 
 }  // namespace
 
-QString money(Cents c)
+QString money(Money c)
 {
-    return QStringLiteral("R$ ") + formatCents(c);
+    return QStringLiteral("R$ ") + FormatMoney(c);
 }
 
 QString ago(const QDateTime &then, const QDateTime &now)
@@ -81,11 +82,11 @@ hub::Scope placeOf(const QString &value)
     return s;
 }
 
-QString barChart(const QList<QPair<QString, Cents>> &bars, const QString &id, int labelEvery)
+QString barChart(const QList<QPair<QString, Money>> &bars, const QString &id, int labelEvery)
 {
     // Drawn in a 360 × 150 box that the page scales to its width.
     const int w = 360, top = 8, base = 128, n = std::max<int>(1, int(bars.size()));
-    Cents most = 0;
+    Money most;
     for (const auto &b : bars)
         most = std::max(most, b.second);
     const double step = double(w) / n;
@@ -95,8 +96,8 @@ QString barChart(const QList<QPair<QString, Cents>> &bars, const QString &id, in
                       .arg(w)
                       .arg(base);
     for (int i = 0; i < bars.size(); ++i) {
-        const Cents v = bars.at(i).second;
-        const double h = most > 0 ? double(base - top) * double(v) / double(most) : 0.0;
+        const Money v = bars.at(i).second;
+        const double h = most > Money() ? double(base - top) * double(v.cents()) / double(most.cents()) : 0.0;
         const double x = i * step + step * 0.15;
         svg += QStringLiteral("<rect class=\"barra\" x=\"%1\" y=\"%2\" width=\"%3\" height=\"%4\"><title>%5: %6</title></rect>")
                    .arg(x, 0, 'f', 1)
@@ -181,23 +182,23 @@ QByteArray dashboardPage(const Dashboard &d)
     h += QStringLiteral("<h2 id=\"titulo\">%1 · %2</h2>\n").arg(E(hub::describeScope(d.scope)), E(when));
 
     h += QStringLiteral("<section class=\"cartoes\">");
-    h += Card("liquido", QStringLiteral("Líquido"), money(s.liquido), true);
-    h += Card("vendas", QStringLiteral("Vendas"), Count(s.vendas), true);
-    h += Card("ticketMedio", QStringLiteral("Ticket médio"), money(s.ticketMedio));
-    h += Card("bruto", QStringLiteral("Bruto"), money(s.bruto));
-    h += Card("descontos", QStringLiteral("Descontos"), money(s.descontos));
-    h += Card("acrescimos", QStringLiteral("Acréscimos"), money(s.acrescimos));
-    h += Card("entregas", QStringLiteral("Taxas de entrega"), money(s.entregas));
-    h += Card("itens", QStringLiteral("Batidos vendidos"), Count(s.itens));
+    h += Card("liquido", QStringLiteral("Líquido"), money(s.net), true);
+    h += Card("vendas", QStringLiteral("Vendas"), Count(s.sales), true);
+    h += Card("ticketMedio", QStringLiteral("Ticket médio"), money(s.averageTicket));
+    h += Card("bruto", QStringLiteral("Bruto"), money(s.gross));
+    h += Card("descontos", QStringLiteral("Descontos"), money(s.discounts));
+    h += Card("acrescimos", QStringLiteral("Acréscimos"), money(s.surcharges));
+    h += Card("entregas", QStringLiteral("Taxas de entrega"), money(s.deliveryFees));
+    h += Card("itens", QStringLiteral("Batidos vendidos"), Count(s.units));
     h += QStringLiteral("</section>\n<div class=\"grade\">");
 
-    QList<QPair<QString, Cents>> hours;
-    for (const DaySummary::Hora &x : s.horas)
-        hours.append({QStringLiteral("%1h").arg(x.hora, 2, 10, QLatin1Char('0')), x.valor});
+    QList<QPair<QString, Money>> hours;
+    for (const DaySummary::Hour &x : s.hours)
+        hours.append({QStringLiteral("%1h").arg(x.hour, 2, 10, QLatin1Char('0')), x.amount});
     h += QStringLiteral("<section><h3>Por hora</h3>") + barChart(hours, QStringLiteral("graficoHoras"), 3)
         + QStringLiteral("</section>\n");
     if (d.figures.dias.size() > 1) {
-        QList<QPair<QString, Cents>> days;
+        QList<QPair<QString, Money>> days;
         for (const DayLine &x : d.figures.dias)
             days.append({x.dia.toString(QStringLiteral("dd/MM")), x.liquido});
         h += QStringLiteral("<section><h3>Por dia</h3>")
@@ -207,35 +208,35 @@ QByteArray dashboardPage(const Dashboard &d)
 
     h += QStringLiteral("<section><h3>Formas de pagamento</h3><table id=\"formas\"><thead><tr><th>Forma</th>"
                         "<th class=\"n\">Vendas</th><th class=\"n\">Valor</th></tr></thead><tbody>");
-    for (const DaySummary::Forma &f : s.formas)
+    for (const DaySummary::Method &f : s.methods)
         h += QStringLiteral("<tr data-forma=\"%1\"><td>%1</td><td class=\"n\">%2</td><td class=\"n\">%3</td></tr>")
-                 .arg(E(f.nome), Count(f.vendas), E(money(f.valor)));
-    if (s.formas.isEmpty())
+                 .arg(E(f.name), Count(f.sales), E(money(f.amount)));
+    if (s.methods.isEmpty())
         h += QStringLiteral("<tr><td colspan=\"3\">Nenhuma venda.</td></tr>");
     h += QStringLiteral("</tbody></table></section>\n");
 
     h += QStringLiteral("<section><h3>Mais vendidos</h3><table id=\"produtos\"><thead><tr><th>Produto</th>"
                         "<th class=\"n\">Unid.</th><th class=\"n\">Valor</th></tr></thead><tbody>");
-    for (const DaySummary::Produto &p : s.top)
+    for (const DaySummary::Product &p : s.top)
         h += QStringLiteral("<tr data-codigo=\"%1\"><td>%2</td><td class=\"n\">%3</td><td class=\"n\">%4</td></tr>")
-                 .arg(E(p.codigo), E(p.nome), Count(p.unidades), E(money(p.valor)));
+                 .arg(E(p.code), E(p.name), Count(p.units), E(money(p.amount)));
     if (s.top.isEmpty())
         h += QStringLiteral("<tr><td colspan=\"3\">Nenhuma venda.</td></tr>");
     h += QStringLiteral("</tbody></table></section>\n");
 
     h += QStringLiteral("<section><h3>Caixa</h3><table id=\"caixa\"><thead><tr><th></th><th class=\"n\">Qtd.</th>"
                         "<th class=\"n\">Valor</th></tr></thead><tbody>");
-    auto till = [&](const char *id, const QString &label, int n, Cents v) {
+    auto till = [&](const char *id, const QString &label, int n, Money v) {
         h += QStringLiteral("<tr><td>%1</td><td class=\"n\" id=\"%2\">%3</td><td class=\"n\" id=\"%4\">%5</td></tr>")
                  .arg(E(label), QLatin1String(id), Count(n),
                       QStringLiteral("valor") + QChar(QLatin1Char(id[0])).toUpper() + QLatin1String(id + 1), E(money(v)));
     };
-    till("sangrias", QStringLiteral("Sangrias"), s.sangrias, s.valorSangrias);
-    till("suprimentos", QStringLiteral("Suprimentos"), s.suprimentos, s.valorSuprimentos);
-    till("cancelamentos", QStringLiteral("Cupons cancelados"), s.cancelamentos, s.valorCancelado);
+    till("sangrias", QStringLiteral("Sangrias"), s.withdrawals, s.withdrawnAmount);
+    till("suprimentos", QStringLiteral("Suprimentos"), s.supplies, s.suppliedAmount);
+    till("cancelamentos", QStringLiteral("Cupons cancelados"), s.cancellations, s.cancelledAmount);
     h += QStringLiteral("<tr><td>Troco dado</td><td></td><td class=\"n\" id=\"troco\">%1</td></tr>"
                         "<tr><td>Desconto promocional</td><td></td><td class=\"n\" id=\"promocional\">%2</td></tr>")
-             .arg(E(money(s.troco)), E(money(s.promocional)));
+             .arg(E(money(s.change)), E(money(s.promotional)));
     h += QStringLiteral("</tbody></table></section>\n");
 
     h += QStringLiteral("<section class=\"largo\"><h3>Terminais</h3><table id=\"terminais\"><thead><tr><th>Terminal</th>"

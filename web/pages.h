@@ -14,7 +14,7 @@
 namespace quorbit::web {
 
 // "R$ 1.234,50".
-QString money(Cents c);
+QString money(Money c);
 // "agora", "há 5 min", "há 2 h 10 min", "há 3 dias".
 QString ago(const QDateTime &then, const QDateTime &now);
 
@@ -25,7 +25,7 @@ hub::Scope placeOf(const QString &value);
 
 // A bar chart: one bar per label, its height the value's share of the
 // largest; the value in each bar's title.
-QString barChart(const QList<QPair<QString, Cents>> &bars, const QString &id, int labelEvery);
+QString barChart(const QList<QPair<QString, Money>> &bars, const QString &id, int labelEvery);
 
 QByteArray loginPage(const QByteArray &csrf, const QString &user, const QString &message);
 

@@ -286,12 +286,12 @@ void TstCheckout::openAndLeaveCheckout()
     f.pagar(pagamentos("5:0"));
     s.valorDigitado = QStringLiteral("4");
     s.PagamentoAtual = {R(4), 2};
-    s.DescontoPromocional = Money::fromReais(2);
+    s.figures.lineDiscounts = Money::fromReais(2);
     f.t->checkout().btnFinalizarNotaAuxClick();
     QCOMPARE(f.op.orderPages.last(), OrderPage::PedidoWait2);
     QCOMPARE(f.op.mainPages.last(), MainPage::Finalizacao);
     QVERIFY(s.ListaPagamentos.isEmpty());
-    QCOMPARE(s.TotalPago, 0.0);
+    QCOMPARE(s.TotalPago(), 0.0);
     QCOMPARE(s.AcrescimoNota, 0.0);
     QCOMPARE(s.DescontoNota, 2.0);
     QCOMPARE(s.valorDigitado, QString());
@@ -390,7 +390,7 @@ void TstCheckout::deliveryShortTakesFeeBack()
         QCOMPARE(f.op.notices, QStringList{QStringLiteral("Valor total do pagamento menor que total da nota.")});
         // The fee is taken back out: the next attempt counts it once.
         QVERIFY(!f.t->sale().EDelivery);
-        QCOMPARE(f.t->sale().TotalNota, 30.0);
+        QCOMPARE(f.t->sale().TotalNota(), 30.0);
         QCOMPARE(f.t->sale().iCodCliente, 1);
         QVERIFY(!f.op.orderPages.contains(OrderPage::PedidoWait2));
     }
@@ -446,7 +446,7 @@ void TstCheckout::deliveryPaidByCard()
         f.t->sale().EDelivery = true;
         f.t->setSalePhase(SalePhase::GivenUp);
         f.t->refreshTotals();
-        QCOMPARE(f.t->sale().TotalNota, 21.5);
+        QCOMPARE(f.t->sale().TotalNota(), 21.5);
         f.op.confirmAnswers.prepend(mrYes);  // send it again, told it may have been made
     }
     f.t->checkout().btnFinalizarNotaClick();
@@ -464,7 +464,7 @@ void TstCheckout::deliveryPaidByCard()
         QCOMPARE(f.t->history().count(), 0);
         QCOMPARE(f.t->sale().ListaPedidos.size(), 1);
         QVERIFY(!f.t->sale().EDelivery);
-        QCOMPARE(f.t->sale().TotalNota, 16.5);
+        QCOMPARE(f.t->sale().TotalNota(), 16.5);
     }
 }
 
@@ -585,19 +585,19 @@ void TstCheckout::discountKeypad()
     QFETCH(QString, display);
     QFETCH(double, retorno);
     QFETCH(QString, text);
-    DiscountForm d(base, descAcres);
+    DiscountForm d(R(base), descAcres);
     if (tipo == 1)
         d.btnalternaClick();
     for (const QString &k : keys.split(QLatin1Char(' ')))
         d.pressKey(keypadKeyOf(QStringLiteral("btncalc") + k));
     QCOMPARE(d.edt_valorpag, display);
-    QCOMPARE(d.retorno, retorno);
+    QCOMPARE(d.retorno, qint64(std::llround(retorno * 100)));  // in hundredths
     QCOMPARE(d.texto, text);
 }
 
 void TstCheckout::discountToggleAndKeys()
 {
-    DiscountForm d(50, 0);
+    DiscountForm d(R(50), 0);
     QCOMPARE(d.Label10, QStringLiteral("R$"));
     QCOMPARE(d.btnalterna, QStringLiteral("%"));
     QCOMPARE(d.iTipo, 0);
@@ -608,7 +608,7 @@ void TstCheckout::discountToggleAndKeys()
     QCOMPARE(d.Label10, QStringLiteral("%"));
     QCOMPARE(d.btnalterna, QStringLiteral("%"));
     QCOMPARE(d.edt_valorpag, QStringLiteral("12"));
-    QCOMPARE(d.retorno, 12.0);
+    QCOMPARE(d.retorno, qint64(1200));
     d.btnalternaClick();
     QCOMPARE(d.Label10, QStringLiteral("R$"));
     QCOMPARE(d.btnalterna, QStringLiteral("R$"));
@@ -656,9 +656,9 @@ void TstCheckout::discountFigures()
     f.totais();
     f.pagar(pagamentos("48:0"));
     s.valorDigitado = QStringLiteral("3");
-    QCOMPARE(s.TotalNota, 48.0);
+    QCOMPARE(s.TotalNota(), 48.0);
     int calls = 0, kind = -1;
-    double base = 0;
+    Money base;
     f.op.on<DiscountForm>() = [&](DiscountForm &d) {
         base = d.ValorTotal;
         kind = d.iDescAcres;
@@ -670,7 +670,7 @@ void TstCheckout::discountFigures()
     QCOMPARE(s.DescontoNota, 7.0);
     QCOMPARE(s.AcrescimoNota, 0.0);
     QVERIFY(s.ListaPagamentos.isEmpty());
-    QCOMPARE(s.TotalPago, 0.0);
+    QCOMPARE(s.TotalPago(), 0.0);
     QCOMPARE(s.valorDigitado, QString());
     QVERIFY(f.op.notices.isEmpty());
 

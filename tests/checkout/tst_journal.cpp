@@ -161,56 +161,56 @@ void TstJournal::fixtureDay()
     QCOMPARE(f.t->history().count(), 7);  // the history got every sale as well
 
     const DaySummary s = f.t->journal().summary(FixtureDay());
-    QVERIFY(s.disponivel);
-    QVERIFY(!s.antesDoDiario);
-    QCOMPARE(s.vendas, 6);
-    QCOMPARE(s.bruto, 12400);
-    QCOMPARE(s.descontos, 350);
-    QCOMPARE(s.acrescimos, 300);
-    QCOMPARE(s.entregas, 500);
-    QCOMPARE(s.liquido, 12850);
-    QCOMPARE(s.ticketMedio, 2142);
-    QCOMPARE(s.itens, 9);
-    QCOMPARE(s.troco, 1400);
-    QCOMPARE(s.promocional, 150);
-    QCOMPARE(s.cancelamentos, 1);
-    QCOMPARE(s.valorCancelado, 2000);
-    QCOMPARE(s.sangrias, 1);
-    QCOMPARE(s.valorSangrias, 3000);
-    QCOMPARE(s.suprimentos, 1);
-    QCOMPARE(s.valorSuprimentos, 5000);
+    QVERIFY(s.available);
+    QVERIFY(!s.beforeJournal);
+    QCOMPARE(s.sales, 6);
+    QCOMPARE(s.gross, Money::fromCents(12400));
+    QCOMPARE(s.discounts, Money::fromCents(350));
+    QCOMPARE(s.surcharges, Money::fromCents(300));
+    QCOMPARE(s.deliveryFees, Money::fromCents(500));
+    QCOMPARE(s.net, Money::fromCents(12850));
+    QCOMPARE(s.averageTicket, Money::fromCents(2142));
+    QCOMPARE(s.units, 9);
+    QCOMPARE(s.change, Money::fromCents(1400));
+    QCOMPARE(s.promotional, Money::fromCents(150));
+    QCOMPARE(s.cancellations, 1);
+    QCOMPARE(s.cancelledAmount, Money::fromCents(2000));
+    QCOMPARE(s.withdrawals, 1);
+    QCOMPARE(s.withdrawnAmount, Money::fromCents(3000));
+    QCOMPARE(s.supplies, 1);
+    QCOMPARE(s.suppliedAmount, Money::fromCents(5000));
 
     QStringList formas;
-    for (const auto &fm : s.formas)
-        formas << QStringLiteral("%1 %2 %3").arg(fm.nome).arg(fm.vendas).arg(fm.valor);
+    for (const auto &fm : s.methods)
+        formas << QStringLiteral("%1 %2 %3").arg(fm.name).arg(fm.sales).arg(fm.amount.cents());
     QCOMPARE(formas, QStringList({"Dinheiro 3 5200", "Cartão Débito 2 3300", "Master Crédito 1 2000",
                                   "Cheque 1 1300", "Visa Crédito 1 1050"}));
     QStringList horas;
-    for (const auto &h : s.horas)
-        if (h.vendas)
-            horas << QStringLiteral("%1h %2 %3").arg(h.hora).arg(h.vendas).arg(h.valor);
+    for (const auto &h : s.hours)
+        if (h.sales)
+            horas << QStringLiteral("%1h %2 %3").arg(h.hour).arg(h.sales).arg(h.amount.cents());
     QCOMPARE(horas, QStringList({"0h 1 600", "8h 1 4100", "9h 1 1300", "12h 2 4850", "19h 1 2000"}));
     QStringList top;
     for (const auto &p : s.top)
-        top << QStringLiteral("%1 %2 %3").arg(p.codigo).arg(p.unidades).arg(p.valor);
+        top << QStringLiteral("%1 %2 %3").arg(p.code).arg(p.units).arg(p.amount.cents());
     QCOMPARE(top, QStringList({"CSB001 4 5100", "CSB006 2 3400", "CSB023 2 3300", "CSB049 1 600"}));
-    QCOMPARE(s.unidadesMedio, 5);
-    QCOMPARE(s.valorMedio, 5700);
-    QCOMPARE(s.unidadesGrande, 4);
-    QCOMPARE(s.valorGrande, 6700);
+    QCOMPARE(s.mediumUnits, 5);
+    QCOMPARE(s.mediumAmount, Money::fromCents(5700));
+    QCOMPARE(s.largeUnits, 4);
+    QCOMPARE(s.largeAmount, Money::fromCents(6700));
 
     // The sale just after midnight belongs to the next day, at hour 0.
     const DaySummary seguinte = f.t->journal().summary(FixtureDay().addDays(1));
-    QCOMPARE(seguinte.vendas, 1);
-    QCOMPARE(seguinte.horas[0].vendas, 1);
-    QCOMPARE(seguinte.liquido, 1500);
-    QCOMPARE(seguinte.cancelamentos, 0);
+    QCOMPARE(seguinte.sales, 1);
+    QCOMPARE(seguinte.hours[0].sales, 1);
+    QCOMPARE(seguinte.net, Money::fromCents(1500));
+    QCOMPARE(seguinte.cancellations, 0);
 
     // The day before the journal began says so.
     const DaySummary antes = f.t->journal().summary(FixtureDay().addDays(-1));
-    QVERIFY(antes.antesDoDiario);
-    QCOMPARE(antes.inicioDiario, FixtureDay());
-    QCOMPARE(antes.vendas, 0);
+    QVERIFY(antes.beforeJournal);
+    QCOMPARE(antes.journalStart, FixtureDay());
+    QCOMPARE(antes.sales, 0);
 }
 
 void TstJournal::fixtureDayCsvAndExport()
@@ -276,7 +276,7 @@ void TstJournal::figuresAgreeToTheCent()
                       orderLine(QStringLiteral("CSB090"), 8, QStringLiteral("X"), 7.90)};
     f.t->checkout().btnFinalizarNotaAuxClick();
     QCOMPARE(s.DescontoNota, 1.98);
-    QCOMPARE(s.TotalNota, 16.92);
+    QCOMPARE(s.TotalNota(), 16.92);
     QCOMPARE(f.t->order().view().valorReais, QStringLiteral("16"));
     QCOMPARE(f.t->order().view().valorCentavos, QStringLiteral("92"));
     f.pagar(pagamentos("20:0"));
@@ -297,8 +297,8 @@ void TstJournal::figuresAgreeToTheCent()
     QCOMPARE(r.rows(QStringLiteral("SELECT bruto, desconto, promocional, acrescimo, entrega, total, troco FROM vendas")),
              (QList<QVariantList>{{1890, 198, 198, 0, 0, 1692, 308}}));
     const DaySummary d = f.t->journal().summary(QDate(2026, 3, 2));
-    QCOMPARE(d.liquido, d.bruto - d.descontos + d.acrescimos + d.entregas);
-    QCOMPARE(d.liquido, Cents(1692));
+    QCOMPARE(d.net, d.gross - d.discounts + d.surcharges + d.deliveryFees);
+    QCOMPARE(d.net, Money::fromCents(1692));
 }
 
 void TstJournal::eventsOnlyWhenAnsweredOk()
@@ -399,7 +399,7 @@ void TstJournal::unusableJournal()
         QCOMPARE(old.readAll(), lixo);
         QVERIFY(logText(*f.t).contains(QStringLiteral("renomeado para")));
         QCOMPARE(noticesAbout(f.op, QStringLiteral("Diário de vendas")), 0);
-        QCOMPARE(f.t->journal().summary(f.t->clock().date()).vendas, 2);
+        QCOMPARE(f.t->journal().summary(f.t->clock().date()).sales, 2);
         return;
     }
     // Reported once, in the operator's words, logged for each sale.
@@ -426,7 +426,7 @@ void TstJournal::unusableJournal()
     f.venda({9});
     f.pagar(pagamentos("9:0"));
     f.t->checkout().settleSaleAnswer(0, RespostaPDV{QStringLiteral("99"), QStringLiteral("OK"), QString()});
-    QCOMPARE(f.t->journal().summary(f.t->clock().date()).vendas, 1);
+    QCOMPARE(f.t->journal().summary(f.t->clock().date()).sales, 1);
     QCOMPARE(noticesAbout(f.op, QStringLiteral("Diário de vendas indisponível")), 1);
 }
 
@@ -547,7 +547,7 @@ void TstJournal::outboxNumbersEveryEvent()
         "SELECT json_extract(s.dados, '$.venda'), json_extract(s.dados, '$.total') FROM saida s WHERE seq = 6"));
     QCOMPARE(retirada.value(0).value(0).toString(),
              r.rows(QStringLiteral("SELECT uid FROM saida WHERE seq = 4")).value(0).value(0).toString());
-    QCOMPARE(retirada.value(0).value(1).toLongLong(), SampleJournalSale(3, {}).total);
+    QCOMPARE(retirada.value(0).value(1).toLongLong(), SampleJournalSale(3, {}).total.cents());
     QCOMPARE(r.rows(QStringLiteral("SELECT json_extract(dados, '$.valor') FROM saida WHERE seq = 3")).value(0).value(0).toLongLong(),
              1250);
     QCOMPARE(r.rows(QStringLiteral("SELECT confirmado FROM envio")), (QList<QVariantList>{{0}}));
@@ -633,7 +633,7 @@ void TstJournal::outboxOfAnOlderJournal()
         Journal j(path, {}, {});
         QVERIFY(j.open());
         QCOMPARE(j.schemaVersion(), Journal::SchemaVersion);
-        QCOMPARE(j.summary(QDate(2026, 3, 1)).vendas, 1);
+        QCOMPARE(j.summary(QDate(2026, 3, 1)).sales, 1);
     }
     Reader r(path);
     QCOMPARE(r.rows(QStringLiteral("SELECT seq, tipo, json_extract(dados, '$.dia') FROM saida ORDER BY seq")),
@@ -660,7 +660,7 @@ void TstJournal::lineWithoutTexts()
     v.pagamentos << JournalPayment{};
     QVERIFY(j.recordSale(v));
     QVERIFY(notices.isEmpty());
-    QCOMPARE(j.summary(QDate(2026, 4, 1)).itens, 1);
+    QCOMPARE(j.summary(QDate(2026, 4, 1)).units, 1);
 }
 
 // The journal keeps the sale's customer as the PDV got it; the outbox, what
@@ -707,7 +707,7 @@ void TstJournal::customerStaysOnTheTerminal()
         QVERIFY(!o.contains(QStringLiteral("clienteCpf")));
         QVERIFY(!o.contains(QStringLiteral("clienteCodigo")));
         QCOMPARE(o.value(QStringLiteral("clienteNome")).toString(), primeiro);
-        QCOMPARE(o.value(QStringLiteral("total")).toInteger(), v.total);
+        QCOMPARE(o.value(QStringLiteral("total")).toInteger(), v.total.cents());
         for (const QString &w : nome.simplified().split(QLatin1Char(' ')).mid(1))
             if (w.size() > 3)
                 QVERIFY2(!QString::fromUtf8(d).contains(w), qPrintable(w));
@@ -789,25 +789,25 @@ void TstJournal::setAsideJournalRead()
         return;
     }
     QVERIFY2(read, qPrintable(error));
-    QCOMPARE(s.diario, diario);
-    QCOMPARE(s.confirmado, 10);
+    QCOMPARE(s.journalId, diario);
+    QCOMPARE(s.confirmed, 10);
     QList<qint64> seqs;
-    for (const OutboxEvent &e : s.eventos) {
+    for (const OutboxEvent &e : s.events) {
         QVERIFY(seqs.isEmpty() || e.seq > seqs.constLast());
-        QVERIFY(!e.uid.isEmpty() && !e.dados.isEmpty());
+        QVERIFY(!e.uid.isEmpty() && !e.data.isEmpty());
         seqs << e.seq;
     }
     QCOMPARE(seqs.value(0), 11);
     QCOMPARE(seqs.constLast(), total);
     if (damage == Damage::SalesPage) {
         QCOMPARE(seqs.size(), total - 10);
-        QVERIFY2(s.problemas.isEmpty(), qPrintable(s.problemas.join(QLatin1Char('\n'))));
+        QVERIFY2(s.problems.isEmpty(), qPrintable(s.problems.join(QLatin1Char('\n'))));
     } else {
         // The events of the damaged page are lost; those around it are not.
         QVERIFY(!seqs.contains(menuSeq));
         QVERIFY(seqs.contains(menuSeq - 10) && seqs.contains(menuSeq + 10));
-        QVERIFY2(s.problemas.join(QLatin1Char(' ')).contains(QStringLiteral("ilegíveis")),
-                 qPrintable(s.problemas.join(QLatin1Char('\n'))));
+        QVERIFY2(s.problems.join(QLatin1Char(' ')).contains(QStringLiteral("ilegíveis")),
+                 qPrintable(s.problems.join(QLatin1Char('\n'))));
     }
 }
 

@@ -474,14 +474,14 @@ void TstSaleFlow::countedThenAnswered()
     QCOMPARE(f->t->history().count(), 1);
     QVERIFY(f->t->sale().ListaPedidos.isEmpty());
     const QDate today = f->t->clock().date();
-    QCOMPARE(f->t->journal().summary(today).vendas, 1);
+    QCOMPARE(f->t->journal().summary(today).sales, 1);
 
     pdv().answer(id, answer == QLatin1String("ERRO") ? PdvReply::erro(QStringLiteral("Rejeição 204"))
                                                     : PdvReply::with(answer));
     QTRY_VERIFY(f->t->exchange().givenUp().isEmpty());
     QCOMPARE(f->t->history().count(), kept ? 1 : 0);
     QCOMPARE(History::readHistory(fileBytes(f->t->history().fileName())).vendas.size(), kept ? 1 : 0);
-    QCOMPARE(f->t->journal().summary(today).vendas, kept ? 1 : 0);
+    QCOMPARE(f->t->journal().summary(today).sales, kept ? 1 : 0);
     QStringList avisos{QStringLiteral("Valor total: R$30,00\r\nTroco: R$ 20,00")};
     if (answer == QLatin1String("ERRO"))
         avisos << QStringLiteral("O PDV não realizou o pedido Nº 20, que foi retirado do histórico: confira o PDV."
@@ -582,7 +582,7 @@ void TstSaleFlow::historyUnwritable()
     QVERIFY(f->t->sale().ListaPedidos.isEmpty());
     QVERIFY(QFile::exists(recordFile(id)));
     const QDate today = f->t->clock().date();
-    QCOMPARE(f->t->journal().summary(today).vendas, 1);
+    QCOMPARE(f->t->journal().summary(today).sales, 1);
 
     QVERIFY(QDir(peds).removeRecursively());
     int esperadas = 1;
@@ -604,7 +604,7 @@ void TstSaleFlow::historyUnwritable()
         tem20 = tem20 || (v.numero == 20 && v.total == 30.0);
     QVERIFY(tem20);
     QVERIFY(!QFile::exists(recordFile(id)));
-    QCOMPARE(f->t->journal().summary(today).vendas, esperadas);
+    QCOMPARE(f->t->journal().summary(today).sales, esperadas);
 }
 
 // The terminal stops while the PDV has the sale and starts again: an answer
@@ -666,7 +666,7 @@ void TstSaleFlow::restartWithPendingSale()
     QCOMPARE(f->t->history().count(), 1);
     QVERIFY(f->t->exchange().givenUp().isEmpty());
     const QDate today = QDate::currentDate();
-    QCOMPARE(f->t->journal().summary(today).vendas + f->t->journal().summary(today.addDays(-1)).vendas, 1);
+    QCOMPARE(f->t->journal().summary(today).sales + f->t->journal().summary(today.addDays(-1)).sales, 1);
 }
 
 // Two sales whose terminal stopped while each waited, and a record file that
@@ -997,16 +997,16 @@ void TstSaleFlow::lateCashOperation()
     const int count = amount >= 0 ? 1 : 0;
     switch (type) {
     case 9:
-        QCOMPARE(d.sangrias, count);
-        QCOMPARE(d.valorSangrias, qMax<qint64>(0, amount));
+        QCOMPARE(d.withdrawals, count);
+        QCOMPARE(d.withdrawnAmount, Money::fromCents(qMax<qint64>(0, amount)));
         break;
     case 10:
-        QCOMPARE(d.suprimentos, count);
-        QCOMPARE(d.valorSuprimentos, qMax<qint64>(0, amount));
+        QCOMPARE(d.supplies, count);
+        QCOMPARE(d.suppliedAmount, Money::fromCents(qMax<qint64>(0, amount)));
         break;
     default:
-        QCOMPARE(d.cancelamentos, count);
-        QCOMPARE(d.valorCancelado, qMax<qint64>(0, amount));
+        QCOMPARE(d.cancellations, count);
+        QCOMPARE(d.cancelledAmount, Money::fromCents(qMax<qint64>(0, amount)));
         break;
     }
     // The next start finds nothing left.

@@ -96,7 +96,7 @@ void TstCore::formats()
     QFETCH(double, value);
     QFETCH(QString, money);
     QFETCH(QString, general);
-    QCOMPARE(FormatMoney(value), money);
+    QCOMPARE(FormatMoney(Money::fromReais(value)), money);
     QCOMPARE(FormatGeneral(value), general);
 }
 
@@ -129,7 +129,7 @@ void TstCore::parseAmount()
 
 void TstCore::lookupsLastMatchWins()
 {
-    QList<TProduto> ps{{"A", 1, 1, 2, 0, ""}, {"A", 2, 3, 4, 0, ""}};
+    QList<TProduto> ps{{"A", 1, R(1), R(2), R(0), ""}, {"A", 2, R(3), R(4), R(0), ""}};
     QCOMPARE(LocalizarProduto("A", ps).classe, 2);
     QList<TForma> fs{{"Dinheiro", 0, 0}, {"Outro", 0, 5}};
     QCOMPARE(LocalizarForma(0, fs).nome, QStringLiteral("Outro"));
@@ -137,13 +137,13 @@ void TstCore::lookupsLastMatchWins()
     QCOMPARE(LocalizarClasse(3, cs).nome, QStringLiteral("y"));
     QList<TInsumo> is{{"F1", "a"}, {"F1", "b"}};
     QCOMPARE(LocalizarInsumo("F1", is).nome, QStringLiteral("b"));
-    QList<TExtra> es{{"E", 0, "a", 1, false}, {"E", 0, "b", 2, false}};
+    QList<TExtra> es{{"E", 0, "a", R(1), false}, {"E", 0, "b", R(2), false}};
     QCOMPARE(LocalizarExtra("E", es).extra, QStringLiteral("b"));
 }
 
 void TstCore::lookupsEmpty()
 {
-    QList<TProduto> ps{{"A", 1, 1, 2, 0, ""}};
+    QList<TProduto> ps{{"A", 1, R(1), R(2), R(0), ""}};
     const TProduto p = LocalizarProduto("Z", ps);
     QVERIFY(p.codigo.isEmpty());
     QCOMPARE(p.precoM, 0.0);
@@ -186,7 +186,7 @@ void TstCore::fruitCounts()
     QCOMPARE(UltimaFrutaPedido(p), 2);
     p.Ffrutas = {{"F1", ""}, {"", ""}};
     QCOMPARE(UltimaFrutaPedido(p), 0);
-    p.Fextras = {{"CSE004", 0, "", 0, true}, {"CSE001", 0, "", 0, true}, {"CSE004", 0, "", 0, true}};
+    p.Fextras = {{"CSE004", 0, "", Money(), true}, {"CSE001", 0, "", Money(), true}, {"CSE004", 0, "", Money(), true}};
     QCOMPARE(ContarExtrasCSE004(p), 2);
 }
 

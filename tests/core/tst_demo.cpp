@@ -120,19 +120,19 @@ void TstDemo::everyButtonHasAProduct()
     for (const QString &c : menuCodes() + kSpecials) {
         const TProduto p = LocalizarProduto(c, cat.ListaBatidos);
         QVERIFY2(p.codigo == c, qPrintable(c));
-        QVERIFY2(p.precoM > 0 && p.precoG > 0 && p.precoT == 0, qPrintable(c));
+        QVERIFY2(p.precoM > Money() && p.precoG > Money() && p.precoT.isZero(), qPrintable(c));
     }
     QVERIFY(LocalizarProduto("CSB035", cat.ListaBatidos).codigo.isEmpty());
     for (const QString &c : waffleCodes()) {
         const TProduto p = LocalizarProduto(c, cat.ListaBatidos);
         QVERIFY2(p.codigo == c, qPrintable(c));
         // Waffles.txt: traditional, mix 1, mix 2.
-        QVERIFY2(p.precoT > 0 && p.precoM > p.precoT && p.precoG > p.precoM, qPrintable(c));
+        QVERIFY2(p.precoT > Money() && p.precoM > p.precoT && p.precoG > p.precoM, qPrintable(c));
     }
     QVERIFY(LocalizarProduto("CSW005", cat.ListaBatidos).codigo.isEmpty());
     for (const QString &c : codes("CSC", 1, 10)) {
         const TProduto p = LocalizarProduto(c, cat.ListaBatidos);
-        QVERIFY2(p.codigo == c && p.precoM > 0, qPrintable(c));
+        QVERIFY2(p.codigo == c && p.precoM > Money(), qPrintable(c));
         // A coffee line is named after its class.
         QVERIFY2(!LocalizarClasse(p.classe, cat.ListaClasses).nome.isEmpty(), qPrintable(c));
     }
@@ -217,7 +217,7 @@ void TstDemo::everyRuleClassHasAProduct()
                                                     cat.ListaBatidos);
             QCOMPARE(drink.classe, classe);
             const double combo = comboPrice[n <= 6 ? 0 : 1][classe];
-            QVERIFY2(waffle.precoT + drink.precoM >= combo, qPrintable(w));
+            QVERIFY2(waffle.precoT + drink.precoM >= Money::fromReais(combo), qPrintable(w));
         }
     }
 }
@@ -279,7 +279,7 @@ void TstDemo::extras()
     const TExtra fruta = LocalizarExtra("CSE004", cat.ListaExtras);
     QCOMPARE(fruta.extra, QStringLiteral("Fruta extra"));
     QCOMPARE(fruta.classe, 0);
-    QVERIFY(fruta.preco > 0);
+    QVERIFY(fruta.preco > Money());
     // The picker skips the first line: it is a placeholder, not a real extra.
     QVERIFY(cat.ListaExtras.first().codigo != "CSE004");
     // Offered extras (class 0, not an option extra) have unique codes, usable as control names.
@@ -292,7 +292,7 @@ void TstDemo::extras()
             continue;
         QVERIFY2(!offered.contains(e.codigo), qPrintable(e.codigo));
         offered.insert(e.codigo);
-        QVERIFY2(e.preco > 0, qPrintable(e.codigo));
+        QVERIFY2(e.preco > Money(), qPrintable(e.codigo));
     }
     QVERIFY(offered.size() >= 10);
     QVERIFY(otherClass);

@@ -496,10 +496,10 @@ void TstHubPreparo::randomRun()
     DaySummary doServidor;
     QVERIFY2(hub::daySummary(db, {loja, QString()}, f.now.date(), &doServidor, &erro), qPrintable(erro));
     const DaySummary a = um.journal.summary(f.now.date()), b = dois.journal.summary(f.now.date());
-    QCOMPARE(doServidor.vendas, int(esperadas.size()));
-    QCOMPARE(doServidor.vendas, a.vendas + b.vendas);
-    QCOMPARE(doServidor.liquido, a.liquido + b.liquido);
-    QCOMPARE(doServidor.itens, a.itens + b.itens);
+    QCOMPARE(doServidor.sales, int(esperadas.size()));
+    QCOMPARE(doServidor.sales, a.sales + b.sales);
+    QCOMPARE(doServidor.net, a.net + b.net);
+    QCOMPARE(doServidor.units, a.units + b.units);
     qInfo() << esperadas.size() << "sales," << paradas << "stops," << cortes << "connections cut,"
             << tela.source->rebuilds() << "rebuilds";
 }

@@ -717,10 +717,10 @@ void TstHubUpload::terminalSendsItsSales()
     for (int i = 0; i < 2; ++i) {
         const QDate d = FixtureDay().addDays(i);
         locais[i] = f.t->journal().summary(d);
-        locais[i].antesDoDiario = false;
+        locais[i].beforeJournal = false;
         DaySummary central;
         QVERIFY2(hub::daySummary(c.db(), {kLoja, QStringLiteral("balcao")}, d, &central, &erro), qPrintable(erro));
-        QVERIFY(central.vendas > 0);
+        QVERIFY(central.sales > 0);
         QCOMPARE(QString::fromUtf8(summaryCsv(central)), QString::fromUtf8(summaryCsv(locais[i])));
     }
 
@@ -738,18 +738,18 @@ void TstHubUpload::terminalSendsItsSales()
     QVERIFY2(hub::daySummary(c.db(), {kLoja, QString()}, FixtureDay(), &loja, &erro), qPrintable(erro));
     QVERIFY2(hub::daySummary(c.db(), {}, FixtureDay(), &todas, &erro), qPrintable(erro));
     for (const DaySummary *s : {&loja, &todas}) {
-        QCOMPARE(s->vendas, locais[0].vendas + segundo.vendas);
-        QCOMPARE(s->liquido, locais[0].liquido + segundo.liquido);
-        QCOMPARE(s->bruto, locais[0].bruto + segundo.bruto);
-        QCOMPARE(s->itens, locais[0].itens + segundo.itens);
-        QCOMPARE(s->valorSangrias, locais[0].valorSangrias + segundo.valorSangrias);
-        Cents formas = 0;
-        for (const auto &fo : s->formas)
-            formas += fo.valor;
-        Cents formasLocais = 0;
+        QCOMPARE(s->sales, locais[0].sales + segundo.sales);
+        QCOMPARE(s->net, locais[0].net + segundo.net);
+        QCOMPARE(s->gross, locais[0].gross + segundo.gross);
+        QCOMPARE(s->units, locais[0].units + segundo.units);
+        QCOMPARE(s->withdrawnAmount, locais[0].withdrawnAmount + segundo.withdrawnAmount);
+        Money formas;
+        for (const auto &fo : s->methods)
+            formas += fo.amount;
+        Money formasLocais;
         for (const DaySummary *l : {static_cast<const DaySummary *>(&locais[0]), &segundo})
-            for (const auto &fo : l->formas)
-                formasLocais += fo.valor;
+            for (const auto &fo : l->methods)
+                formasLocais += fo.amount;
         QCOMPARE(formas, formasLocais);
     }
     // A range through the terminal, a line per day, and its CSV's total.
@@ -757,11 +757,11 @@ void TstHubUpload::terminalSendsItsSales()
     QVERIFY2(f.t->hubSummary(Terminal::HubScope::Loja, FixtureDay().addDays(-1), FixtureDay().addDays(1), &dias, &erro),
              qPrintable(erro));
     QCOMPARE(dias.size(), 3);
-    QCOMPARE(dias[0].vendas, 0);
-    QCOMPARE(dias[1].liquido, loja.liquido);
-    QCOMPARE(dias[2].vendas, locais[1].vendas);
+    QCOMPARE(dias[0].sales, 0);
+    QCOMPARE(dias[1].net, loja.net);
+    QCOMPARE(dias[2].sales, locais[1].sales);
     const QString csv = QString::fromUtf8(hub::rangeCsv(dias, f.t->hubScopeName(Terminal::HubScope::Loja)));
-    QVERIFY2(csv.contains(QStringLiteral("\r\nTotal;%1;").arg(loja.vendas + locais[1].vendas)), qPrintable(csv));
+    QVERIFY2(csv.contains(QStringLiteral("\r\nTotal;%1;").arg(loja.sales + locais[1].sales)), qPrintable(csv));
     QCOMPARE(f.t->hubScopeName(Terminal::HubScope::Loja), QStringLiteral("Loja Centro"));
     QCOMPARE(hub::rangeFileName(FixtureDay(), FixtureDay().addDays(6), QStringLiteral("Loja Centro/Sul")),
              QStringLiteral("Resumo-2026-01-05-a-2026-01-11-Loja-Centro-Sul.csv"));
@@ -814,13 +814,13 @@ void TstHubUpload::pagesShowTheHub()
     auto *vendas = page.findChild<QLabel *>(QStringLiteral("lblResumoVendas"));
     QVERIFY(escopo && periodo && tabela && vendas);
     QVERIFY(!page.findChild<QWidget *>(QStringLiteral("pResumoCentral"))->isHidden());
-    QCOMPARE(vendas->text(), QString::number(local.vendas));  // this terminal: its journal
+    QCOMPARE(vendas->text(), QString::number(local.sales));  // this terminal: its journal
 
     escopo->setCurrentIndex(1);  // the shop
     Q_EMIT escopo->activated(1);
     QTRY_VERIFY(!page.readingHub());  // read on a thread of its own
-    QCOMPARE(page.summary().vendas, local.vendas);  // the only counter of "Norte"
-    QCOMPARE(page.summary().liquido, local.liquido);
+    QCOMPARE(page.summary().sales, local.sales);  // the only counter of "Norte"
+    QCOMPARE(page.summary().net, local.net);
     QVERIFY(page.findChild<QLabel *>(QStringLiteral("lblResumoData"))->text().contains(QStringLiteral("Loja Norte")));
     QVERIFY(tabela->isHidden());
 
@@ -831,7 +831,7 @@ void TstHubUpload::pagesShowTheHub()
     QCOMPARE(tabela->rowCount(), 8);
     QCOMPARE(tabela->item(6, 0)->text(), FixtureDay().toString(QStringLiteral("dd/MM/yyyy")));
     QCOMPARE(tabela->item(7, 0)->text(), QStringLiteral("Total"));
-    QCOMPARE(tabela->item(7, 1)->text(), QString::number(local.vendas));
+    QCOMPARE(tabela->item(7, 1)->text(), QString::number(local.sales));
     page.findChild<QPushButton *>(QStringLiteral("btnExportarResumo"))->click();
     const QString arquivo = f.t->paths().dataDir + QStringLiteral("Relatorios/Resumo-2025-12-30-a-2026-01-05-Loja-Norte.csv");
     QVERIFY2(QFile::exists(arquivo), qPrintable(f.op.notices.join(QLatin1Char('\n'))));

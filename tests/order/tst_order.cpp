@@ -133,7 +133,7 @@ void TstOrder::inclusionOptionRules()
     // An option extra with a price still leaves the line at its size price.
     for (TExtra &e : f.t->catalogue().ListaExtras)
         if (e.codigo == QLatin1String("CSEB04"))
-            e.preco = 2.0;
+            e.preco = R(2.0);
     f.op.answerDrink({"rLeite"}, mrOk);
     const PedidoPtr p = f.order().ProcessarInclusaoBatido(QStringLiteral("CSB034"), QStringLiteral("Salada"));
     QCOMPARE(extraCodes(*p), QStringList{"CSEB04"});
@@ -407,7 +407,7 @@ void TstOrder::waffle()
 {
     QFETCH(int, mix);
     OrderFixture f;
-    f.t->catalogue().ListaBatidos.append(TProduto{QStringLiteral("CSW004"), 30, 18.0, 21.0, 15.0, QString()});
+    f.t->catalogue().ListaBatidos.append(TProduto{QStringLiteral("CSW004"), 30, Money::fromCents(1800), Money::fromCents(2100), Money::fromCents(1500), QString()});
     int seenMix = -1;
     bool closed = false;
     f.op.on<WaffleForm>() = [&](WaffleForm &d) {
@@ -604,7 +604,7 @@ void TstOrder::extrasPicker()
     // Never the first line, never an option extra, never another class.
     QCOMPARE(codes, (QStringList{"CSE001", "CSE002", "CSE003", "CSE004"}));
     QCOMPARE(Order::extraPickerCaption(f.order().CarregarListaExtras(0).at(1)), QString::fromUtf8("Leite em pó   R$ 2,50"));
-    QCOMPARE(Order::extraPickerCaption(TExtra{.codigo = QStringLiteral("CSE099"), .extra = QStringLiteral("Kit"), .preco = 1234.5}),
+    QCOMPARE(Order::extraPickerCaption(TExtra{.codigo = QStringLiteral("CSE099"), .extra = QStringLiteral("Kit"), .preco = R(1234.5)}),
              QStringLiteral("Kit   R$ 1.234,50"));
     codes.clear();
     for (const TExtra &e : f.order().CarregarListaExtras(1))
@@ -646,7 +646,7 @@ void TstOrder::grouping()
     b->Fdesconto = Money::fromReais(2);
     b->Ffrutas[0].nome = QStringLiteral("outro nome");
     b->Fextras[0].showbtn = false;
-    b->FProduto.precoT = 7;
+    b->FProduto.precoT = R(7);
     QVERIFY(Order::CompararPedidos(*a, *b));
 
     auto differs = [&](auto change) {
@@ -659,7 +659,7 @@ void TstOrder::grouping()
     QVERIFY(differs([](TPedido &c) { c.Fextras.append(c.Fextras[0]); }));
     QVERIFY(differs([](TPedido &c) { c.Ftamanho = QStringLiteral("G"); }));
     QVERIFY(differs([](TPedido &c) { c.FProduto.nome = QStringLiteral("csb001"); }));
-    QVERIFY(differs([](TPedido &c) { c.FProduto.precoG = 1; }));
+    QVERIFY(differs([](TPedido &c) { c.FProduto.precoG = R(1); }));
     QVERIFY(differs([](TPedido &c) { c.FProduto.classe = 2; }));
 }
 
@@ -682,7 +682,7 @@ void TstOrder::quantityAndRemoval()
     f.order().btnFinalizarPedidoClick();
     QCOMPARE(f.order().view().rows.size(), 2);
     QCOMPARE(f.order().view().rows[1].quantity, 2);
-    QCOMPARE(f.sale().TotalNota, 12.0 + 15.0 + 15.0);
+    QCOMPARE(f.sale().TotalNota(), 12.0 + 15.0 + 15.0);
 
     // "X" removes every equal line, wherever it stands.
     *a2 = *a;

@@ -105,7 +105,7 @@ void TstOrderPanel::promotions()
     c.promo3 = switches.contains(QLatin1Char('3'));
     c.promo4 = switches.contains(QLatin1Char('4'));
     c.promo5 = switches.contains(QLatin1Char('5'));
-    QTEST(Order::Promocoes(parseSale(sale), c), "expected");
+    QTEST_REAIS(Order::Promocoes(parseSale(sale), c), "expected");
 }
 
 void TstOrderPanel::promotionsInRedraw()
@@ -116,11 +116,11 @@ void TstOrderPanel::promotionsInRedraw()
     f.sale().ListaPedidos = parseSale(QStringLiteral("CSB045/1/M/12 CSB045/1/M/12"));
     f.sale().ListaPedidos[1]->Fdesconto = Money::fromReais(2.0);
     f.t->AtualizarTela();
-    QCOMPARE(f.sale().DescontoPromocional, 12.0);
+    QCOMPARE(f.sale().DescontoPromocional(), 12.0);
     QCOMPARE(f.order().Promocoes(), 10.0);
     QVERIFY(f.order().view().promo1Visible);
     // Composing does not subtract it yet.
-    QCOMPARE(f.sale().TotalNota, 24.0);
+    QCOMPARE(f.sale().TotalNota(), 24.0);
 }
 
 // ---------------------------------------------------------------------------
@@ -149,14 +149,14 @@ void TstOrderPanel::totals()
     f.sale().AcrescimoNota = Money::fromReais(acrescimo);
     f.sale().EDelivery = delivery;
     f.t->AtualizarTela();
-    QTEST_REAIS(f.sale().TotalNota, "total");
+    QTEST_REAIS(f.sale().TotalNota(), "total");
 
     // While a line is open the total keeps its value.
-    const Money before = f.sale().TotalNota;
+    const Money before = f.sale().TotalNota();
     f.order().CarregarBatidoProc(0);
     f.sale().ListaPedidos[0]->Ftotal = Money::fromReais(50);
     f.t->AtualizarTela();
-    QCOMPARE(f.sale().TotalNota, before);
+    QCOMPARE(f.sale().TotalNota(), before);
     QCOMPARE(f.order().view().valorReais, QStringLiteral("50"));
 }
 
@@ -165,12 +165,12 @@ void TstOrderPanel::daysSpecialAtCheckout()
     OrderFixture f;
     f.order().AdicionarBatidoPromocional(QStringLiteral("BOA007"));
     f.t->AtualizarTela();
-    QCOMPARE(f.sale().TotalNota, 12.0);
-    QCOMPARE(f.sale().DescontoPromocional, 2.0);
+    QCOMPARE(f.sale().TotalNota(), 12.0);
+    QCOMPARE(f.sale().DescontoPromocional(), 2.0);
     // Checkout takes the promotional discount as the sale discount.
-    f.sale().DescontoNota = f.sale().DescontoPromocional;
+    f.sale().DescontoNota = f.sale().DescontoPromocional();
     f.t->AtualizarTela();
-    QCOMPARE(f.sale().TotalNota, 10.0);
+    QCOMPARE(f.sale().TotalNota(), 10.0);
 }
 
 void TstOrderPanel::emptySaleClearsDiscounts()
@@ -184,7 +184,7 @@ void TstOrderPanel::emptySaleClearsDiscounts()
     f.order().removeLineAll(0);
     QCOMPARE(f.sale().DescontoNota, 0.0);
     QCOMPARE(f.sale().AcrescimoNota, 0.0);
-    QCOMPARE(f.sale().TotalNota, 0.0);
+    QCOMPARE(f.sale().TotalNota(), 0.0);
     QCOMPARE(f.order().view().valorReais, QStringLiteral("0"));
     QCOMPARE(f.order().view().valorCentavos, QStringLiteral("00"));
 }
@@ -269,15 +269,15 @@ void TstOrderPanel::payments()
     QTEST(v.totalPag, "text");
     QTEST(v.totalPagHeight, "height");
     QCOMPARE(v.payments.size(), valores.size());
-    QCOMPARE(v.payments[0], (PaymentRowView{0, "Dinheiro R$ " + FormatMoney(valores[0])}));
+    QCOMPARE(v.payments[0], (PaymentRowView{0, "Dinheiro R$ " + FormatMoney(R(valores[0]))}));
     if (valores.size() > 1)
-        QCOMPARE(v.payments[1].caption, QString::fromUtf8("Cartão Débito R$ ") + FormatMoney(valores[1]));
+        QCOMPARE(v.payments[1].caption, QString::fromUtf8("Cartão Débito R$ ") + FormatMoney(R(valores[1])));
     QCOMPARE(v.formaPgto, QString::fromUtf8("Visa Crédito"));
     QCOMPARE(v.valorPag, QStringLiteral("7,50"));
     double pago = 0;
     for (double x : valores)
         pago += x;
-    QCOMPARE(f.sale().TotalPago, pago);
+    QCOMPARE(f.sale().TotalPago(), pago);
 }
 
 void TstOrderPanel::customerLine()

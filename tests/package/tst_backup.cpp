@@ -48,7 +48,7 @@ int salesIn(const QString &journalFile)
     Journal j(journalFile, {}, {});
     if (!j.open())
         return -1;
-    return j.summary(kDia).vendas;
+    return j.summary(kDia).sales;
 }
 
 QByteArray bytesOf(const QString &path)
@@ -195,9 +195,9 @@ void TestBackup::copyWhileSelling()
     QVERIFY2(t.FormCreate(), qPrintable(f.op.notices.join(QLatin1Char('|')) + f.logText().right(600)));
     t.FormShow();
     QVERIFY(t.journal().isOpen());
-    QCOMPARE(t.journal().summary(kDia).vendas, naCopia);
+    QCOMPARE(t.journal().summary(kDia).sales, naCopia);
     QVERIFY(t.journal().recordSale(saleNumber(naCopia + 1)));
-    QCOMPARE(t.journal().summary(kDia).vendas, naCopia + 1);
+    QCOMPARE(t.journal().summary(kDia).sales, naCopia + 1);
 }
 
 void TestBackup::keepsTheNewest()

@@ -71,7 +71,7 @@ PedidoPtr line(const QString &codigo, int classe, const QString &nome, const QSt
         TExtra x;
         x.codigo = e.first;
         x.extra = e.second;
-        x.preco = 2;
+        x.preco = R(2);
         p->Fextras.append(x);
     }
     return p;

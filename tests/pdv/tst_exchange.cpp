@@ -481,9 +481,9 @@ void TstExchange::lateTillAnswerKept()
     QTRY_VERIFY(f.ex().givenUp().isEmpty());
     QCOMPARE(f.op.notices, QStringList{notice});
     const DaySummary d = f.t->journal().summary(f.t->clock().date());
-    QCOMPARE(d.sangrias, withdrawals);
-    QCOMPARE(d.suprimentos, supplies);
-    QCOMPARE(d.cancelamentos, cancellations);
+    QCOMPARE(d.withdrawals, withdrawals);
+    QCOMPARE(d.supplies, supplies);
+    QCOMPARE(d.cancellations, cancellations);
 }
 
 void TstExchange::timeOutKeepWaiting()

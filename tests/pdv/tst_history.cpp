@@ -31,14 +31,14 @@ private Q_SLOTS:
 static PedidoPtr workedLine()
 {
     auto p = std::make_shared<TPedido>();
-    p->FProduto = TProduto{QStringLiteral("CSB006"), 2, 14, 17, 0, QStringLiteral("Funcional Açaí")};
+    p->FProduto = TProduto{QStringLiteral("CSB006"), 2, Money::fromCents(1400), Money::fromCents(1700), Money::fromCents(0), QStringLiteral("Funcional Açaí")};
     p->FCodigo = QStringLiteral("CSB006");
     p->Ftamanho = QStringLiteral("G");
     p->Ftotal = Money::fromReais(1234.5);
     p->Ffrutas = {{QStringLiteral("FRUTA008"), QStringLiteral("Limão")}, {}, {QStringLiteral("FRUTA004"), QStringLiteral("Caju")},
                   {}, {}, {QStringLiteral("FRUTA017"), QStringLiteral("Açaí")}, {}, {}};
-    p->Fextras = {{QStringLiteral("CSE001"), 0, QStringLiteral("Granola"), 2, true},
-                  {QStringLiteral("CSE004"), 0, QStringLiteral("Fruta extra"), 3.5, false}};
+    p->Fextras = {{QStringLiteral("CSE001"), 0, QStringLiteral("Granola"), R(2), true},
+                  {QStringLiteral("CSE004"), 0, QStringLiteral("Fruta extra"), R(3.5), false}};
     return p;
 }
 
@@ -58,8 +58,8 @@ void TstHistory::workedExampleRoundTrip()
     TerminalFixture f;
     SaleState &s = f.t->sale();
     s.ListaPedidos = {workedLine()};
-    s.TotalNota = Money::fromReais(1234.5);
-    s.TotalPago = Money::fromReais(1300);
+    s.figures.total = Money::fromReais(1234.5);
+    s.figures.paid = Money::fromReais(1300);
     f.t->counters().NumeroPedido = 152;
     QSignalSpy changed(f.t.get(), &Terminal::historyChanged);
     f.t->history().AdicionaNaListagemdeUltimosBatidos(true);
@@ -236,8 +236,8 @@ void TstHistory::panelsAndDetails()
     auto line = saleLine(12);
     line->Ffrutas = {{QString(), QString()}, {QStringLiteral("FRUTA003"), QStringLiteral("x")}, {QString(), QString()},
                      {QStringLiteral("FRUTA015"), QString()}};
-    line->Fextras = {{QStringLiteral("CSE001"), 0, QStringLiteral("Granola"), 2, true},
-                     {QStringLiteral("CSE003"), 0, QStringLiteral("Mel extra"), 1.5, true}};
+    line->Fextras = {{QStringLiteral("CSE001"), 0, QStringLiteral("Granola"), R(2), true},
+                     {QStringLiteral("CSE003"), 0, QStringLiteral("Mel extra"), R(1.5), true}};
     s.ListaPedidos = {line, saleLine(1234.5, QStringLiteral("G"))};
     s.AcrescimoNota = Money::fromReais(2);
     f.totais();
@@ -272,29 +272,27 @@ void TstHistory::panelsAndDetails()
 void TstHistory::awkwardAmountsReadBack_data()
 {
     QTest::addColumn<double>("amount");
-    QTest::addColumn<double>("expected");  // as read back
-    QTest::newRow("noise of a removed extra") << 2.77555756156289e-17 << 0.0;
-    QTest::newRow("negative noise") << -5.55111512312578e-17 << 0.0;
-    QTest::newRow("0.1 + 0.2") << 0.1 + 0.2 << 0.3;
-    QTest::newRow("12.5") << 12.5 << 12.5;
-    QTest::newRow("thousands") << 1234.5 << 1234.5;
-    QTest::newRow("a millionth of a real below noise") << 12.3400000001 << 12.34;
-    QTest::newRow("three decimals") << 10.004 << 10.004;
-    QTest::newRow("negative") << -3.25 << -3.25;
-    QTest::newRow("huge, exponent form") << 1.2345678901234e17 << 1.2345678901234e17;
-    QTest::newRow("largest double") << 1.7976931348623157e308 << std::numeric_limits<double>::max();
-    QTest::newRow("not a number") << std::numeric_limits<double>::quiet_NaN() << 0.0;
-    QTest::newRow("infinity") << std::numeric_limits<double>::infinity() << 0.0;
+    QTest::newRow("noise of a removed extra") << 2.77555756156289e-17;
+    QTest::newRow("negative noise") << -5.55111512312578e-17;
+    QTest::newRow("0.1 + 0.2") << 0.1 + 0.2;
+    QTest::newRow("12.5") << 12.5;
+    QTest::newRow("thousands") << 1234.5;
+    QTest::newRow("a millionth of a real below noise") << 12.3400000001;
+    QTest::newRow("three decimals") << 10.004;
+    QTest::newRow("negative") << -3.25;
+    QTest::newRow("huge, exponent form") << 1.2345678901234e17;
+    QTest::newRow("largest double") << 1.7976931348623157e308;
+    QTest::newRow("not a number") << std::numeric_limits<double>::quiet_NaN();
+    QTest::newRow("infinity") << std::numeric_limits<double>::infinity();
 }
 
 void TstHistory::awkwardAmountsReadBack()
 {
     QFETCH(double, amount);
-    QFETCH(double, expected);
     auto p = saleLine(amount);
-    p->FProduto.precoM = amount;
-    p->FProduto.precoG = amount;
-    p->Fextras = {{QStringLiteral("CSE001"), 0, QStringLiteral("Granola"), amount, true}};
+    p->FProduto.precoM = R(amount);
+    p->FProduto.precoG = R(amount);
+    p->Fextras = {{QStringLiteral("CSE001"), 0, QStringLiteral("Granola"), R(amount), true}};
     const HistorySale venda{3, R(amount), R(amount), R(amount), R(amount)};
     const QString text = History::TextoVenda(venda, {p});
     QVERIFY2(!text.contains(QLatin1String("E-")), qPrintable(text));
@@ -302,9 +300,9 @@ void TstHistory::awkwardAmountsReadBack()
     QCOMPARE(r.linhaErro, -1);
     QCOMPARE(r.vendas.size(), 1);
     const TPedido &lido = *r.pedidos[0][0];
-    // The catalogue's prices as they were; the amounts of the sale in cents.
-    for (double v : {lido.FProduto.precoM, lido.FProduto.precoG, lido.Fextras[0].preco})
-        QVERIFY2(qFuzzyCompare(v + 1, expected + 1) || v == expected, qPrintable(QString::number(v, 'g', 17)));
+    // The catalogue's prices and the amounts of the sale, in cents.
+    for (Money v : {lido.FProduto.precoM, lido.FProduto.precoG, lido.Fextras[0].preco})
+        QCOMPARE(v, R(amount));
     QCOMPARE(lido.Ftotal, R(amount));
     QCOMPARE(r.vendas[0].total, R(amount));
     // Read and written again, the text is the same.
@@ -349,8 +347,8 @@ void TstHistory::saleRecordReadsBack()
     SaleState &s = f.t->sale();
     s.ListaPedidos = {workedLine(), saleLine(10)};
     s.ListaPagamentos = pagamentos("1200:0,100.5:2");
-    s.TotalNota = Money::fromReais(1244.5);
-    s.TotalPago = Money::fromReais(1300.5);
+    s.figures.total = Money::fromReais(1244.5);
+    s.figures.paid = Money::fromReais(1300.5);
     s.DescontoNota = Money::fromReais(0.1 + 0.2);
     s.iCodCliente = -1;
     s.bCliSomenteCPF = true;
@@ -367,11 +365,11 @@ void TstHistory::saleRecordReadsBack()
     QVERIFY2(SaleRecords::fromBytes(bytes, &lido, &erro), qPrintable(erro));
     QCOMPARE(lido.id, 777);
     QCOMPARE(lido.texto, QStringLiteral("REALIZAR"));
-    QCOMPARE(lido.venda.venda.numero, 41);
-    QCOMPARE(lido.venda.sCliNome, s.sCliNome);
-    QCOMPARE(lido.venda.pagamentos.size(), 2);
-    QCOMPARE(lido.venda.quando, gravado.venda.quando);
-    QVERIFY(SaleRecords::sameSale(lido.venda, gravado.venda));
+    QCOMPARE(lido.sale.venda.numero, 41);
+    QCOMPARE(lido.sale.sCliNome, s.sCliNome);
+    QCOMPARE(lido.sale.pagamentos.size(), 2);
+    QCOMPARE(lido.sale.quando, gravado.sale.quando);
+    QVERIFY(SaleRecords::sameSale(lido.sale, gravado.sale));
     QCOMPARE(SaleRecords::toBytes(lido), bytes);
     // A record cut short is not taken for a sale.
     QVERIFY(!SaleRecords::fromBytes(bytes.left(bytes.size() / 2), &lido, &erro));

@@ -79,7 +79,7 @@ void TstPdvSim::terminalAgainstSimulator()
     bowl->Ftamanho = QStringLiteral("M");
     bowl->Ftotal = Money::fromReais(12.5);
     bowl->Ffrutas = {TInsumo{"FRUTA001", ""}, TInsumo{"", ""}, TInsumo{"FRUTA002", ""}, TInsumo{"FRUTA003", ""}};
-    bowl->Fextras = {TExtra{"CSE001", 0, "Granola", 2, true}, TExtra{"", 0, "", 0, false}};
+    bowl->Fextras = {TExtra{"CSE001", 0, "Granola", R(2), true}, TExtra{"", 0, "", Money(), false}};
     t.sale().ListaPedidos = {bowl, bowl};
     t.sale().ListaPagamentos = {TPagamento{R(25.0), 0}};
     t.sale().DescontoNota = Money::fromReais(0.1);

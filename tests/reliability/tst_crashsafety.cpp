@@ -29,12 +29,12 @@ namespace {
 PedidoPtr sampleLine(int i)
 {
     auto p = std::make_shared<TPedido>();
-    p->FProduto = TProduto{QStringLiteral("CSB001"), 1, 12.0, 15.0, 0, QStringLiteral("Mix de Frutas")};
+    p->FProduto = TProduto{QStringLiteral("CSB001"), 1, Money::fromCents(1200), Money::fromCents(1500), Money::fromCents(0), QStringLiteral("Mix de Frutas")};
     p->FCodigo = QStringLiteral("1");
     p->Ftamanho = (i % 2) ? QStringLiteral("M") : QStringLiteral("G");
     p->Ftotal = Money::fromReais(12.0 + i % 7);
     p->Ffrutas = {{QStringLiteral("FRUTA003"), QStringLiteral("Banana")}, {}, {}, {}, {}, {}, {}, {}};
-    p->Fextras = {{QStringLiteral("CSE004"), 0, QStringLiteral("Fruta extra"), 3.0, true}};
+    p->Fextras = {{QStringLiteral("CSE004"), 0, QStringLiteral("Fruta extra"), Money::fromCents(300), true}};
     return p;
 }
 

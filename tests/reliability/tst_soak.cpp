@@ -181,7 +181,7 @@ int runTerminal(const QString &base, unsigned seed, int sales)
                 const int kind = pick(4);
                 if (kind == 0 && chance(40)) {
                     t.checkout().pressKey(keypadKeyOf(QStringLiteral("btncalccl")));
-                    for (QChar c : QString::number(int(s.TotalNota.cents() / 100) + 1 + pick(50)))
+                    for (QChar c : QString::number(int(s.TotalNota().cents() / 100) + 1 + pick(50)))
                         t.checkout().pressKey(keypadKeyOf(QStringLiteral("btncalc") + c));
                 }
                 t.checkout().choosePaymentKind(kind);

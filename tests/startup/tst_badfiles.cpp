@@ -42,7 +42,7 @@ QMap<QString, QByteArray> snapshot(const QString &dataDir)
 PedidoPtr linha(const QString &codigo)
 {
     auto p = std::make_shared<TPedido>();
-    p->FProduto = TProduto{codigo, 1, 12, 15, 0, QStringLiteral("Mix de Frutas")};
+    p->FProduto = TProduto{codigo, 1, Money::fromCents(1200), Money::fromCents(1500), Money::fromCents(0), QStringLiteral("Mix de Frutas")};
     p->FCodigo = QStringLiteral("1");
     p->Ftamanho = QStringLiteral("M");
     p->Ftotal = Money::fromReais(12);

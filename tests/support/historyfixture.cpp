@@ -2,6 +2,7 @@
 #include "tests/support/historyfixture.h"
 #include "core/textfile.h"
 #include "pdv/history.h"
+#include "tests/support/moneycompare.h"
 
 namespace quorbit {
 
@@ -23,7 +24,7 @@ ListaDePedidos SampleSale(unsigned seed)
         const unsigned r = seed * 2654435761u + unsigned(l) * 40503u;
         auto p = std::make_shared<TPedido>();
         const auto &prod = kProdutos[r % 4];
-        p->FProduto = TProduto{QString::fromUtf8(prod[0]), int(1 + r % 4), 12, 15, 0, QString::fromUtf8(prod[1])};
+        p->FProduto = TProduto{QString::fromUtf8(prod[0]), int(1 + r % 4), R(12), R(15), R(0), QString::fromUtf8(prod[1])};
         p->FCodigo = p->FProduto.codigo;
         p->Ftamanho = (r >> 3) % 2 ? QStringLiteral("G") : QStringLiteral("M");
         p->Ftotal = Money::fromReais(p->Ftamanho == QLatin1String("G") ? 15 : 12.5);
@@ -38,7 +39,7 @@ ListaDePedidos SampleSale(unsigned seed)
         }
         for (unsigned e = 0; e < (r >> 11) % 3; ++e)
             p->Fextras.append({QStringLiteral("CSE00%1").arg(e + 1), 0, e ? QStringLiteral("Mel extra") : QStringLiteral("Granola"),
-                               e ? 1.5 : 2.0, true});
+                               R(e ? 1.5 : 2.0), true});
         out.append(p);
     }
     return out;

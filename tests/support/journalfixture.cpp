@@ -13,7 +13,7 @@ PedidoPtr Linha(const char *codigo, int classe, const char *nome, const char *ta
                 double desconto = 0)
 {
     auto p = std::make_shared<TPedido>();
-    p->FProduto = TProduto{QString::fromUtf8(codigo), classe, preco, preco, 0, QString::fromUtf8(nome)};
+    p->FProduto = TProduto{QString::fromUtf8(codigo), classe, Money::fromReais(preco), Money::fromReais(preco), Money(), QString::fromUtf8(nome)};
     p->FCodigo = p->FProduto.codigo;
     p->Ftamanho = QString::fromUtf8(tamanho);
     p->Ftotal = Money::fromReais(preco);
@@ -48,7 +48,7 @@ void Fazer(Terminal &t, const QDate &dia, const Venda &v)
     // The discount and surcharge as the discount dialog leaves them (the
     // promotional discount counts in the discount); the totals by the logic.
     t.refreshTotals();
-    s.DescontoNota = v.acrescimo > 0 ? Money() : s.DescontoPromocional + Money::fromReais(v.desconto);
+    s.DescontoNota = v.acrescimo > 0 ? Money() : s.DescontoPromocional() + Money::fromReais(v.desconto);
     s.AcrescimoNota = Money::fromReais(v.acrescimo);
     t.refreshTotals();
     s.iCodCliente = v.cliente;
@@ -121,19 +121,19 @@ JournalSale SampleJournalSale(unsigned seed, const QDateTime &when)
         l.nome = QString::fromUtf8(p.nome);
         const bool grande = (r >> 14) % 5 < 2;
         l.tamanho = grande ? QStringLiteral("G") : QStringLiteral("M");
-        l.valor = grande ? p.g : p.m;
+        l.valor = Money::fromCents(grande ? p.g : p.m);
         l.frutas << QStringLiteral("FRUTA001 Abacaxi");
         v.bruto += l.valor;
         v.linhas << l;
     }
     if (seed % 9 == 0)
-        v.desconto = 200;
+        v.desconto = Money::fromCents(200);
     v.total = v.bruto - v.desconto;
     const auto &f = formas[(seed / 3) % 8];
     const QString nome = QString::fromUtf8(f[0]);
     JournalPayment p{nome, 0, QString::fromLatin1(f[1]).toInt(), v.total, v.total};
     if (nome == QLatin1String("Dinheiro")) {
-        p.valor = (v.total + 999) / 1000 * 1000;  // rounded up to R$ 10
+        p.valor = Money::fromCents((v.total.cents() + 999) / 1000 * 1000);  // rounded up to R$ 10
         v.troco = p.valor - v.total;
     }
     v.pago = p.valor;

@@ -30,7 +30,7 @@ JournalSale KitchenFixture::sale(int numero, qint64 segundosAtras, const QString
         l.classe = c.value(1).toInt();
         l.nome = c.value(2);
         l.tamanho = c.value(3);
-        l.valor = 1200;
+        l.valor = Money::fromCents(1200);
         l.frutas = c.value(4).split(QLatin1Char('|'), Qt::SkipEmptyParts);
         l.extras = c.value(5).split(QLatin1Char('|'), Qt::SkipEmptyParts);
         v.linhas.append(l);

@@ -1,11 +1,12 @@
 #pragma once
 // Tests compare amounts with the figures a person reads: a Money against
-// reais written as a number (QCOMPARE(s.TotalNota, 20.5)), equal when the
+// reais written as a number (QCOMPARE(s.TotalNota(), 20.5)), equal when the
 // number rounds to the same cent.
 
 #include "core/money.h"
 
 #include <QByteArray>
+#include <type_traits>
 #include <QtTest/qtestcase.h>
 
 namespace quorbit {
@@ -14,6 +15,9 @@ inline bool operator==(Money m, double reais)
 {
     return m == Money::fromReais(reais);
 }
+// A whole number beside an amount could be cents or reais: never compared.
+template <class I, std::enable_if_t<std::is_integral_v<I>, int> = 0>
+bool operator==(Money, I) = delete;
 
 inline char *toString(const Money &m)
 {

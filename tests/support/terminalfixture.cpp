@@ -98,7 +98,6 @@ void TerminalFixture::pagar(const QList<TPagamento> &pagamentos)
 void TerminalFixture::totais()
 {
     t->refreshTotals();
-    t->sale().TotalPago = Checkout::sumOfPayments(t->sale().ListaPagamentos);
 }
 
 void TerminalFixture::recordCommands()
@@ -149,7 +148,7 @@ QString TerminalFixture::answerPath(int id) const
 PedidoPtr saleLine(double preco, const QString &tamanho, double desconto)
 {
     auto p = std::make_shared<TPedido>();
-    p->FProduto = TProduto{QStringLiteral("CSB001"), 1, 12, 15, 0, QStringLiteral("Mix Tropical")};
+    p->FProduto = TProduto{QStringLiteral("CSB001"), 1, R(12), R(15), Money(), QStringLiteral("Mix Tropical")};
     p->FCodigo = QStringLiteral("CSB001");
     p->Ftamanho = tamanho;
     p->Ftotal = Money::fromReais(preco);
@@ -169,7 +168,7 @@ PedidoPtr orderLine(const QString &codigo, int classe, const QString &tamanho, d
     for (const QString &f : frutas)
         p->Ffrutas.append(TInsumo{f, QString()});
     for (const QString &e : extras)
-        p->Fextras.append(TExtra{e, 0, e, 0, true});
+        p->Fextras.append(TExtra{e, 0, e, Money(), true});
     return p;
 }
 

@@ -259,7 +259,7 @@ void TstTill::cash()
     Fixture f;
     f.op.on<SupervisorForm>() = [](SupervisorForm &d) { type(d, "1234"); return int(mrOk); };
     f.op.on<CashForm>() = [&](CashForm &d) {
-        if (d.valor() != 0 || d.iSangSup != 0)
+        if (!d.valor().isZero() || d.iSangSup != 0)
             return int(mrNone);
         [&] {
             QCOMPARE(d.btnkOKClick(), int(mrNone));  // 0 does nothing
@@ -268,7 +268,7 @@ void TstTill::cash()
                 QVERIFY(!d.rSuprimentoClick());
             }
         }();
-        d.setValor(amount);
+        d.setValor(R(amount));
         d.edtrazao = reason;
         return d.btnkOKClick();
     };
@@ -282,19 +282,19 @@ void TstTill::cashAmountBox()
 {
     Fixture f;
     CashForm d(*f.t);
-    d.setValor(12345);
+    d.setValor(R(12345));
     QCOMPARE(d.valor(), 9999.0);
     QCOMPARE(d.valorTexto(), QStringLiteral("9999,00"));
-    d.setValor(-3);
+    d.setValor(R(-3));
     QCOMPARE(d.valor(), 0.0);
-    d.setValor(7.005);
+    d.setValor(R(7.005));
     QCOMPARE(d.valorTexto(), QStringLiteral("7,00"));
 
     // "X" answered "Não" stays; "Sim" leaves with 0 and nothing is sent.
     f.t->config().bSenhaSangSup = false;
     f.op.confirmAnswers = {7, 6};
     f.op.on<CashForm>() = [](CashForm &d) {
-        d.setValor(30);
+        d.setValor(R(30));
         int r = d.btncancelaClick();
         if (r != mrNone)
             return r;

@@ -92,7 +92,7 @@ void TstCheckoutForms::chooseMethod()
 
 void TstCheckoutForms::discountDialogTaps()
 {
-    DiscountForm d(50, 0);
+    DiscountForm d(Money::fromCents(5000), 0);
     QString shown, unit, title;
     bool readOnly = false;
     whenShown(QStringLiteral("TfrmQuorbitDescAcres"), [&](QWidget *w) {
@@ -114,12 +114,12 @@ void TstCheckoutForms::discountDialogTaps()
     QCOMPARE(unit, QStringLiteral("%"));
     QVERIFY(readOnly);
     QCOMPARE(d.iTipo, 1);
-    QCOMPARE(d.retorno, 60.0);
+    QCOMPARE(d.retorno, qint64(6000));  // hundredths
 }
 
 void TstCheckoutForms::discountDialogKeyboard()
 {
-    DiscountForm d(50, 1);
+    DiscountForm d(Money::fromCents(5000), 1);
     QString shown;
     QString focusAfterEnter, focusAfterEscape;
     whenShown(QStringLiteral("TfrmQuorbitDescAcres"), [&](QWidget *w) {
@@ -138,7 +138,7 @@ void TstCheckoutForms::discountDialogKeyboard()
     });
     QCOMPARE(ui::execDiscountForm(nullptr, *t, d), int(mrCancel));
     QCOMPARE(shown, QStringLiteral("12,70"));
-    QCOMPARE(d.retorno, 12.7);
+    QCOMPARE(d.retorno, qint64(1270));
     QCOMPARE(focusAfterEnter, QStringLiteral("btnSim"));
     QCOMPARE(focusAfterEscape, QStringLiteral("btnNao"));
 }

@@ -126,7 +126,7 @@ int commandId(const Terminal &t, int tipo)
 void addLine(Terminal &t, double preco = 12.0)
 {
     auto p = std::make_shared<TPedido>();
-    p->FProduto = TProduto{QStringLiteral("CSB001"), 1, 12, 15, 0, QStringLiteral("Batido")};
+    p->FProduto = TProduto{QStringLiteral("CSB001"), 1, Money::fromCents(1200), Money::fromCents(1500), Money::fromCents(0), QStringLiteral("Batido")};
     p->Ftamanho = QStringLiteral("M");
     p->Ftotal = Money::fromReais(preco);
     t.sale().ListaPedidos.append(p);
@@ -391,7 +391,7 @@ void TstOperatorPath::daySpecialStraightToCheckout()
     QTRY_VERIFY(!QApplication::activeModalWidget());
     QCOMPARE(int(f.t->sale().ListaPedidos.size()), 1);
     tap(f.w.get(), QStringLiteral("btnFinalizarNotaAux"));
-    QCOMPARE(f.t->sale().TotalNota, 10.0);
+    QCOMPARE(f.t->sale().TotalNota(), 10.0);
     QCOMPARE(f.w->findChild<QLabel *>(QStringLiteral("lblvalor"))->text(), QStringLiteral("10"));
     for (const char *k : {"btncalc1", "btncalc0", "btnforma_1"})
         tap(f.w.get(), QLatin1String(k));

@@ -75,7 +75,7 @@ QHash<QString, Opener> openers()
 {
     auto drink = [](const char *code, int classe) {
         return [code, classe](Screen &s) {
-            DrinkForm d(TProduto{QLatin1String(code), classe, 12, 15, 0, QStringLiteral("Batido de Teste")});
+            DrinkForm d(TProduto{QLatin1String(code), classe, Money::fromCents(1200), Money::fromCents(1500), Money::fromCents(0), QStringLiteral("Batido de Teste")});
             s.op.run(d);
         };
     };
@@ -110,7 +110,7 @@ QHash<QString, Opener> openers()
         });
     }
     o.insert(QStringLiteral("discount"), [](Screen &s) {
-        DiscountForm d(50.0, 0);
+        DiscountForm d(R(50.0), 0);
         s.op.run(d);
     });
     o.insert(QStringLiteral("supervisor"), [](Screen &s) {
@@ -409,7 +409,7 @@ void TstScreenLayout::drinkFormCaptions()
             wrong << QStringLiteral("title");
         static_cast<QDialog *>(m)->done(0);
     });
-    DrinkForm d(TProduto{QStringLiteral("CSB013"), 3, 12, 15, 0, QString::fromUtf8("Açaí na Tigela")});
+    DrinkForm d(TProduto{QStringLiteral("CSB013"), 3, Money::fromCents(1200), Money::fromCents(1500), Money::fromCents(0), QString::fromUtf8("Açaí na Tigela")});
     s.op.run(d);
     QVERIFY(shown);
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QLatin1Char('\n'))));
@@ -559,7 +559,7 @@ void TstScreenLayout::extrasPageButtonScrollsTheList()
     Screen s;
     for (int i = 0; i < 30; ++i)
         s.t->catalogue().ListaExtras.append(TExtra{QStringLiteral("CSX%1").arg(i, 3, 10, QLatin1Char('0')), 0,
-                                                 QStringLiteral("Extra %1").arg(i), 1.0});
+                                                 QStringLiteral("Extra %1").arg(i), R(1.0)});
     s.t->showOrderPage(OrderPage::PedidoExtras);
     auto *list = s.find<QScrollArea>(QStringLiteral("sbExtrasM"));
     auto *page = s.find<QPushButton>(QStringLiteral("btnAvancarPaginaExtra"));

@@ -100,7 +100,7 @@ QList<QPair<QString, std::function<void(Screen &)>>> forms()
 {
     auto drink = [](const char *code, int classe) {
         return [code, classe](Screen &s) {
-            DrinkForm d(TProduto{QLatin1String(code), classe, 12, 15, 0, QStringLiteral("Batido Tropical da Casa")});
+            DrinkForm d(TProduto{QLatin1String(code), classe, Money::fromCents(1200), Money::fromCents(1500), Money::fromCents(0), QStringLiteral("Batido Tropical da Casa")});
             s.op.run(d);
         };
     };
@@ -119,7 +119,7 @@ QList<QPair<QString, std::function<void(Screen &)>>> forms()
                                   TForma{QStringLiteral("Cartão Crédito Master"), 3, 2}});
              s.op.run(f);
          }},
-        {"discount", [](Screen &s) { DiscountForm d(50.0, 0); s.op.run(d); }},
+        {"discount", [](Screen &s) { DiscountForm d(R(50.0), 0); s.op.run(d); }},
         {"supervisor", [](Screen &s) { SupervisorForm d; s.op.run(d); }},
         {"cancel receipt", [](Screen &s) { CancelReceiptForm d(*s.t); s.op.run(d); }},
         {"cash", [](Screen &s) { CashForm d(*s.t); s.op.run(d); }},
@@ -515,7 +515,7 @@ void TstScreenReading::customerScreenNothingCut()
         });
     }
     s.t->sale().ListaPedidos.first()->Fextras.append(
-        {QStringLiteral("CSE002"), 0, QStringLiteral("Leite em pó"), 2.5, true});
+        {QStringLiteral("CSE002"), 0, QStringLiteral("Leite em pó"), R(2.5), true});
     // A sale large enough for a Pix of 9.999,99 (never a code for more than it misses).
     s.t->sale().ListaPedidos.first()->Ftotal = Money::fromReais(9999);
     s.t->checkout().btnFinalizarNotaAuxClick();
@@ -542,22 +542,22 @@ void TstScreenReading::checkoutShowsWhatIsMissingAndTheChange()
     s.t->guarded([&] { s.t->order().AdicionarBatido(QStringLiteral("CSB049"), QStringLiteral("Batido")); });
     s.t->order().btnFinalizarPedidoClick();
     s.w->findChild<QPushButton *>(QStringLiteral("btnFinalizarNotaAux"))->click();
-    const double total = s.t->sale().TotalNota.reais();
+    const double total = s.t->sale().TotalNota().reais();
     QVERIFY(total > 1);
     auto *falta = s.w->findChild<QLabel *>(QStringLiteral("lbl_falta"));
     auto *troco = s.w->findChild<QLabel *>(QStringLiteral("lbl_troco"));
     QVERIFY(falta && troco && falta->isVisible());
     QCOMPARE(s.w->findChild<QLabel *>(QStringLiteral("lblTotalPagTitulo"))->text(), QStringLiteral("Pago"));
-    QTRY_COMPARE(falta->text(), QStringLiteral("R$ ") + FormatMoney(total));
+    QTRY_COMPARE(falta->text(), QStringLiteral("R$ ") + FormatMoney(R(total)));
     QCOMPARE(troco->text(), QStringLiteral("R$ 0,00"));
     s.w->findChild<QPushButton *>(QStringLiteral("btncalc1"))->click();
-    QTRY_COMPARE(falta->text(), QStringLiteral("R$ ") + FormatMoney(total - 1));
+    QTRY_COMPARE(falta->text(), QStringLiteral("R$ ") + FormatMoney(R(total - 1)));
     for (const char *k : {"btncalc0", "btncalc0"})
         s.w->findChild<QPushButton *>(QLatin1String(k))->click();
-    QTRY_COMPARE(troco->text(), QStringLiteral("R$ ") + FormatMoney(100 - total));
+    QTRY_COMPARE(troco->text(), QStringLiteral("R$ ") + FormatMoney(R(100 - total)));
     QCOMPARE(falta->text(), QStringLiteral("R$ 0,00"));
     s.w->findChild<QPushButton *>(QStringLiteral("btncalcdel"))->click();
-    QTRY_COMPARE(falta->text(), QStringLiteral("R$ ") + FormatMoney(qMax(0.0, total - 10)));
+    QTRY_COMPARE(falta->text(), QStringLiteral("R$ ") + FormatMoney(R(qMax(0.0, total - 10))));
 }
 
 void TstScreenReading::changeIsTheLargestText()

@@ -32,19 +32,19 @@ const QString kWork = QStringLiteral(QUORBIT_BINARY_DIR "/tests/web/browser");
 QJsonObject Figures(const DaySummary &s)
 {
     QJsonObject methods;
-    for (const auto &f : s.formas)
-        methods.insert(f.nome, double(f.valor));
-    return QJsonObject{{QStringLiteral("vendas"), s.vendas},
-                       {QStringLiteral("liquido"), double(s.liquido)},
-                       {QStringLiteral("bruto"), double(s.bruto)},
-                       {QStringLiteral("descontos"), double(s.descontos)},
-                       {QStringLiteral("acrescimos"), double(s.acrescimos)},
-                       {QStringLiteral("entregas"), double(s.entregas)},
-                       {QStringLiteral("ticketMedio"), double(s.ticketMedio)},
-                       {QStringLiteral("itens"), s.itens},
-                       {QStringLiteral("valorSangrias"), double(s.valorSangrias)},
-                       {QStringLiteral("valorSuprimentos"), double(s.valorSuprimentos)},
-                       {QStringLiteral("cancelamentos"), s.cancelamentos},
+    for (const auto &f : s.methods)
+        methods.insert(f.name, double(f.amount.cents()));
+    return QJsonObject{{QStringLiteral("vendas"), s.sales},
+                       {QStringLiteral("liquido"), double(s.net.cents())},
+                       {QStringLiteral("bruto"), double(s.gross.cents())},
+                       {QStringLiteral("descontos"), double(s.discounts.cents())},
+                       {QStringLiteral("acrescimos"), double(s.surcharges.cents())},
+                       {QStringLiteral("entregas"), double(s.deliveryFees.cents())},
+                       {QStringLiteral("ticketMedio"), double(s.averageTicket.cents())},
+                       {QStringLiteral("itens"), s.units},
+                       {QStringLiteral("valorSangrias"), double(s.withdrawnAmount.cents())},
+                       {QStringLiteral("valorSuprimentos"), double(s.suppliedAmount.cents())},
+                       {QStringLiteral("cancelamentos"), s.cancellations},
                        {QStringLiteral("formas"), methods}};
 }
 
@@ -52,12 +52,12 @@ QJsonObject Figures(const DaySummary &s)
 DaySummary Sum(const DaySummary &a, const DaySummary &b)
 {
     DaySummary s = hub::totalOf({a, b});
-    QMap<QString, Cents> methods;
+    QMap<QString, Money> methods;
     for (const DaySummary *d : {&a, &b})
-        for (const auto &f : d->formas)
-            methods[f.nome] += f.valor;
+        for (const auto &f : d->methods)
+            methods[f.name] += f.amount;
     for (auto it = methods.cbegin(); it != methods.cend(); ++it)
-        s.formas.append(DaySummary::Forma{it.key(), it.value(), 0});
+        s.methods.append(DaySummary::Method{it.key(), it.value(), 0});
     return s;
 }
 
@@ -188,7 +188,7 @@ void TstWebBrowser::ownerReadsTheDayInTheBrowser()
     QVERIFY2(web::addUser(c.db(), QStringLiteral("gerente"), "senha-do-gerente", &error), qPrintable(error));
 
     const DaySummary s1 = caixa1.summary(day), s2 = caixa2.summary(day);
-    QVERIFY(s1.vendas == 29 && s2.vendas == 20);
+    QVERIFY(s1.sales == 29 && s2.sales == 20);
     QJsonArray scopes;
     for (const auto &[value, terminal, summary] :
          {std::tuple{QString(), QString(), Sum(s1, s2)}, std::tuple{QStringLiteral("Centro/caixa-1"), QStringLiteral("caixa-1"), s1},

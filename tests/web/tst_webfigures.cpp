@@ -27,7 +27,7 @@ const QString kNorte = QStringLiteral("Norte");
 // Every figure of a summary, in the CSV the terminal exports.
 QString Csv(DaySummary s)
 {
-    s.antesDoDiario = false;
+    s.beforeJournal = false;
     return QString::fromUtf8(summaryCsv(s));
 }
 
@@ -140,7 +140,7 @@ void TstWebFigures::terminalDayIsItsJournal()
     const DaySummary local = journalOf(terminal)->summary(d);
     QCOMPARE(Csv(f.total), Csv(local));
     QCOMPARE(f.dias.size(), 1);
-    QCOMPARE(f.dias.first().liquido, local.liquido);
+    QCOMPARE(f.dias.first().liquido, local.net);
 }
 
 void TstWebFigures::shopsAndRangesAreTheEvents_data()
@@ -164,30 +164,30 @@ void TstWebFigures::shopsAndRangesAreTheEvents()
     QVERIFY2(web::readFigures(c.db(), {loja, QString()}, from, until, &f, &error), qPrintable(error));
     QList<DaySummary> scanned;
     QVERIFY2(hub::rangeSummary(c.db(), {loja, QString()}, from, until, &scanned, &error), qPrintable(error));
-    QVERIFY(hub::totalOf(scanned).vendas > 0);
+    QVERIFY(hub::totalOf(scanned).sales > 0);
     QCOMPARE(TotalLine({f.total}), TotalLine(scanned));
     if (days == 1)
         QCOMPARE(Csv(f.total), Csv(scanned.first()));
     QCOMPARE(f.dias.size(), days);
     for (int i = 0; i < days; ++i) {
-        QCOMPARE(f.dias.at(i).dia, scanned.at(i).dia);
-        QCOMPARE(f.dias.at(i).liquido, scanned.at(i).liquido);
+        QCOMPARE(f.dias.at(i).dia, scanned.at(i).day);
+        QCOMPARE(f.dias.at(i).liquido, scanned.at(i).net);
     }
     // By method and by hour, added over the days.
-    QMap<QString, Cents> methods;
-    QList<Cents> hours(24, 0);
+    QMap<QString, Money> methods;
+    QList<Money> hours(24, Money());
     for (const DaySummary &s : scanned) {
-        for (const auto &m : s.formas)
-            methods[m.nome] += m.valor;
-        for (const auto &h : s.horas)
-            hours[h.hora] += h.valor;
+        for (const auto &m : s.methods)
+            methods[m.name] += m.amount;
+        for (const auto &h : s.hours)
+            hours[h.hour] += h.amount;
     }
-    QMap<QString, Cents> read;
-    for (const auto &m : f.total.formas)
-        read[m.nome] = m.valor;
+    QMap<QString, Money> read;
+    for (const auto &m : f.total.methods)
+        read[m.name] = m.amount;
     QCOMPARE(read, methods);
-    for (const auto &h : f.total.horas)
-        QCOMPARE(h.valor, hours.at(h.hora));
+    for (const auto &h : f.total.hours)
+        QCOMPARE(h.amount, hours.at(h.hour));
 }
 
 void TstWebFigures::rebuildGivesTheSameFigures()

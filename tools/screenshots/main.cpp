@@ -178,12 +178,12 @@ void dialogs(Screen &s)
         s.op.run(wait);
     }
     const QList<QPair<QString, TProduto>> drinks = {
-        {QStringLiteral("batido_classe3"), TProduto{QStringLiteral("CSB013"), 3, 12, 15, 0, QStringLiteral("Açaí na Tigela")}},
-        {QStringLiteral("batido_csb016"), TProduto{QStringLiteral("CSB016"), 3, 13, 16, 0, QStringLiteral("Açaí Puro")}},
-        {QStringLiteral("batido_csb023"), TProduto{QStringLiteral("CSB023"), 4, 15, 18, 0, QStringLiteral("Milkshake de Morango")}},
-        {QStringLiteral("batido_csb036"), TProduto{QStringLiteral("CSB036"), 7, 16, 19, 0, QStringLiteral("Salada com Mel")}},
-        {QStringLiteral("batido_classe10"), TProduto{QStringLiteral("CSB050"), 10, 18, 22, 0, QStringLiteral("Tigela")}},
-        {QStringLiteral("batido_classe1"), TProduto{QStringLiteral("CSB001"), 1, 12, 15, 0, QStringLiteral("Mix da Casa")}},
+        {QStringLiteral("batido_classe3"), TProduto{QStringLiteral("CSB013"), 3, Money::fromCents(1200), Money::fromCents(1500), Money::fromCents(0), QStringLiteral("Açaí na Tigela")}},
+        {QStringLiteral("batido_csb016"), TProduto{QStringLiteral("CSB016"), 3, Money::fromCents(1300), Money::fromCents(1600), Money::fromCents(0), QStringLiteral("Açaí Puro")}},
+        {QStringLiteral("batido_csb023"), TProduto{QStringLiteral("CSB023"), 4, Money::fromCents(1500), Money::fromCents(1800), Money::fromCents(0), QStringLiteral("Milkshake de Morango")}},
+        {QStringLiteral("batido_csb036"), TProduto{QStringLiteral("CSB036"), 7, Money::fromCents(1600), Money::fromCents(1900), Money::fromCents(0), QStringLiteral("Salada com Mel")}},
+        {QStringLiteral("batido_classe10"), TProduto{QStringLiteral("CSB050"), 10, Money::fromCents(1800), Money::fromCents(2200), Money::fromCents(0), QStringLiteral("Tigela")}},
+        {QStringLiteral("batido_classe1"), TProduto{QStringLiteral("CSB001"), 1, Money::fromCents(1200), Money::fromCents(1500), Money::fromCents(0), QStringLiteral("Mix da Casa")}},
     };
     for (const auto &[name, produto] : drinks) {
         DrinkForm d(produto);
@@ -221,7 +221,7 @@ void dialogs(Screen &s)
         ui::execPaymentMethodForm(parent, t, f);
     }
     {
-        DiscountForm d(50.0, 0);
+        DiscountForm d(Money::fromCents(5000), 0);
         shot(QStringLiteral("dialogo_desconto"));
         ui::execDiscountForm(parent, t, d);
     }

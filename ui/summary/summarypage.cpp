@@ -52,9 +52,9 @@ QFrame *makeCard(QWidget *parent, const QString &name, const QString &title, QVB
     return f;
 }
 
-QString money(Cents c)
+QString money(Money c)
 {
-    return QStringLiteral("R$ ") + formatCents(c);
+    return QStringLiteral("R$ ") + FormatMoney(c);
 }
 
 QColor accentOf(const TTheme &th)
@@ -135,7 +135,7 @@ SummaryPage::SummaryPage(Terminal &term, QWidget *parent) : ui::SidePage(parent)
     for (QComboBox *c : {m_scope, m_period}) {
         c->setMinimumHeight(44);
         c->setMinimumWidth(200);
-        connect(c, &QComboBox::activated, this, [this] { m_terminal.guarded([this] { showDay(m_summary.dia); }); });
+        connect(c, &QComboBox::activated, this, [this] { m_terminal.guarded([this] { showDay(m_summary.day); }); });
     }
     hubRow->addWidget(m_scope);
     hubRow->addWidget(m_period);
@@ -267,10 +267,10 @@ SummaryPage::SummaryPage(Terminal &term, QWidget *parent) : ui::SidePage(parent)
     root->addWidget(m_dayArea, 1);
 
     connect(m_previous, &QPushButton::clicked, this, [this] {
-        m_terminal.guarded([this] { showDay(m_summary.dia.addDays(-1)); });
+        m_terminal.guarded([this] { showDay(m_summary.day.addDays(-1)); });
     });
     connect(m_next, &QPushButton::clicked, this, [this] {
-        m_terminal.guarded([this] { showDay(m_summary.dia.addDays(1)); });
+        m_terminal.guarded([this] { showDay(m_summary.day.addDays(1)); });
     });
     connect(exportar, &QPushButton::clicked, this, [this] { m_terminal.guarded([this] { exportShown(); }); });
     connect(back, &QPushButton::clicked, this, &SummaryPage::backRequested);
@@ -316,10 +316,10 @@ void SummaryPage::showDay(const QDate &day)
     } else {
         // Nothing to show until the server answers; the screen goes on meanwhile.
         m_summary = DaySummary{};
-        m_summary.dia = dia;
-        m_summary.disponivel = false;
+        m_summary.day = dia;
+        m_summary.available = false;
         for (int h = 0; h < 24; ++h)
-            m_summary.horas.append(DaySummary::Hora{h, 0, 0});
+            m_summary.hours.append(DaySummary::Hour{h, 0, Money()});
         static const int days[] = {1, 7, 30};
         const QDate de = dia.addDays(1 - days[std::clamp(m_period->currentIndex(), 0, 2)]);
         m_reading = m_terminal.readHubSummary(m_reader, Terminal::HubScope(m_scope->currentIndex()), de, dia);
@@ -333,7 +333,7 @@ void SummaryPage::hubRead(const hub::RangeReading &r)
 {
     m_reading = false;
     m_hubTimedOut = r.timedOut;
-    if (!r.ok || r.days.isEmpty() || r.days.last().dia != m_summary.dia) {
+    if (!r.ok || r.days.isEmpty() || r.days.last().day != m_summary.day) {
         m_hubError = r.error;
         m_terminal.log().log(QStringLiteral("Resumo do servidor central não lido: %1").arg(r.error));
     } else {
@@ -366,9 +366,9 @@ void SummaryPage::exportShown()
         return;
     }
     if (m_range.size() == 1)
-        hub::exportCsv(m_terminal, hub::rangeFileName(m_summary.dia, m_summary.dia, scope), summaryCsv(m_summary));
+        hub::exportCsv(m_terminal, hub::rangeFileName(m_summary.day, m_summary.day, scope), summaryCsv(m_summary));
     else
-        hub::exportCsv(m_terminal, hub::rangeFileName(m_range.first().dia, m_range.last().dia, scope), hub::rangeCsv(m_range, scope));
+        hub::exportCsv(m_terminal, hub::rangeFileName(m_range.first().day, m_range.last().day, scope), hub::rangeCsv(m_range, scope));
 }
 
 void SummaryPage::renderRange()
@@ -381,13 +381,13 @@ void SummaryPage::renderRange()
     m_days->setRowCount(int(m_range.size()) + 1);
     auto put = [this](int row, const QString &rotulo, const DaySummary &s) {
         const QStringList cells{rotulo,
-                                QString::number(s.vendas),
-                                money(s.liquido),
-                                money(s.ticketMedio),
-                                QString::number(s.itens),
-                                QString::number(s.cancelamentos),
-                                money(s.valorSangrias),
-                                money(s.valorSuprimentos)};
+                                QString::number(s.sales),
+                                money(s.net),
+                                money(s.averageTicket),
+                                QString::number(s.units),
+                                QString::number(s.cancellations),
+                                money(s.withdrawnAmount),
+                                money(s.suppliedAmount)};
         for (int c = 0; c < cells.size(); ++c) {
             auto *item = new QTableWidgetItem(cells[c]);
             item->setTextAlignment(c == 0 ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignRight | Qt::AlignVCenter);
@@ -395,7 +395,7 @@ void SummaryPage::renderRange()
         }
     };
     for (int i = 0; i < m_range.size(); ++i)
-        put(i, m_range[i].dia.toString(QStringLiteral("dd/MM/yyyy")), m_range[i]);
+        put(i, m_range[i].day.toString(QStringLiteral("dd/MM/yyyy")), m_range[i]);
     put(int(m_range.size()), QStringLiteral("Total"), hub::totalOf(m_range));
 }
 
@@ -403,20 +403,20 @@ void SummaryPage::render()
 {
     const DaySummary &s = m_summary;
     static const QLocale br(QLocale::Portuguese, QLocale::Brazil);
-    QString weekday = br.toString(s.dia, QStringLiteral("dddd"));
+    QString weekday = br.toString(s.day, QStringLiteral("dddd"));
     if (!weekday.isEmpty())
         weekday[0] = weekday[0].toUpper();
-    m_title->setText(QStringLiteral("Resumo do Dia · %1, %2").arg(weekday, s.dia.toString(QStringLiteral("dd/MM/yyyy"))));
+    m_title->setText(QStringLiteral("Resumo do Dia · %1, %2").arg(weekday, s.day.toString(QStringLiteral("dd/MM/yyyy"))));
     if (fromHub()) {
         const QString scope = m_terminal.hubScopeName(Terminal::HubScope(m_scope->currentIndex()));
         if (m_range.size() > 1)
             m_title->setText(QStringLiteral("Resumo · %1 · %2 a %3")
-                                 .arg(scope, m_range.first().dia.toString(QStringLiteral("dd/MM/yyyy")),
-                                      m_range.last().dia.toString(QStringLiteral("dd/MM/yyyy"))));
+                                 .arg(scope, m_range.first().day.toString(QStringLiteral("dd/MM/yyyy")),
+                                      m_range.last().day.toString(QStringLiteral("dd/MM/yyyy"))));
         else
             m_title->setText(m_title->text() + QStringLiteral(" · ") + scope);
     }
-    m_next->setEnabled(s.dia < m_terminal.clock().date());
+    m_next->setEnabled(s.day < m_terminal.clock().date());
     renderRange();
     if (m_reading) {
         m_days->hide();
@@ -428,51 +428,51 @@ void SummaryPage::render()
         noticeText = QStringLiteral("Lendo o servidor central…");
     else if (m_hubTimedOut)
         noticeText = QStringLiteral("Tempo esgotado: %1. Tente de novo.").arg(m_hubError);
-    else if (!s.disponivel && fromHub())
+    else if (!s.available && fromHub())
         noticeText = QStringLiteral("O servidor central não pôde ser lido: %1").arg(m_hubError);
-    else if (!s.disponivel)
+    else if (!s.available)
         noticeText = QStringLiteral("O diário de vendas não pôde ser lido: os números abaixo podem estar incompletos. ")
             + m_terminal.journal().lastReason();
-    else if (s.antesDoDiario)
+    else if (s.beforeJournal)
         noticeText = QStringLiteral("O diário de vendas começou em %1: as vendas de dias anteriores não estão nele.")
-                    .arg(s.inicioDiario.toString(QStringLiteral("dd/MM/yyyy")));
+                    .arg(s.journalStart.toString(QStringLiteral("dd/MM/yyyy")));
     m_notice->setText(noticeText);
     m_notice->setVisible(!noticeText.isEmpty());
 
     auto set = [this](const char *name, const QString &text) { m_figures.value(QLatin1String(name))->setText(text); };
-    set("lblResumoVendas", QString::number(s.vendas));
-    set("lblResumoBruto", money(s.bruto));
-    set("lblResumoDescontos", money(s.descontos));
-    set("lblResumoAcrescimos", money(s.acrescimos));
-    set("lblResumoEntregas", money(s.entregas));
-    set("lblResumoLiquido", money(s.liquido));
-    set("lblResumoTicketMedio", money(s.ticketMedio));
-    set("lblResumoBatidos", QString::number(s.itens));
-    set("lblResumoTroco", money(s.troco));
-    set("lblResumoPromocional", money(s.promocional));
-    set("lblResumoCancelados", s.cancelamentos == 0 ? QStringLiteral("0")
-                                                    : QStringLiteral("%1 · %2").arg(s.cancelamentos).arg(money(s.valorCancelado)));
-    set("lblResumoSangrias", s.sangrias == 0 ? QStringLiteral("0")
-                                             : QStringLiteral("%1 · %2").arg(s.sangrias).arg(money(s.valorSangrias)));
-    set("lblResumoSuprimentos", s.suprimentos == 0
+    set("lblResumoVendas", QString::number(s.sales));
+    set("lblResumoBruto", money(s.gross));
+    set("lblResumoDescontos", money(s.discounts));
+    set("lblResumoAcrescimos", money(s.surcharges));
+    set("lblResumoEntregas", money(s.deliveryFees));
+    set("lblResumoLiquido", money(s.net));
+    set("lblResumoTicketMedio", money(s.averageTicket));
+    set("lblResumoBatidos", QString::number(s.units));
+    set("lblResumoTroco", money(s.change));
+    set("lblResumoPromocional", money(s.promotional));
+    set("lblResumoCancelados", s.cancellations == 0 ? QStringLiteral("0")
+                                                    : QStringLiteral("%1 · %2").arg(s.cancellations).arg(money(s.cancelledAmount)));
+    set("lblResumoSangrias", s.withdrawals == 0 ? QStringLiteral("0")
+                                             : QStringLiteral("%1 · %2").arg(s.withdrawals).arg(money(s.withdrawnAmount)));
+    set("lblResumoSuprimentos", s.supplies == 0
                                     ? QStringLiteral("0")
-                                    : QStringLiteral("%1 · %2").arg(s.suprimentos).arg(money(s.valorSuprimentos)));
-    set("lblResumoMedio", QStringLiteral("%1 un. · %2").arg(s.unidadesMedio).arg(money(s.valorMedio)));
-    set("lblResumoGrande", QStringLiteral("%1 un. · %2").arg(s.unidadesGrande).arg(money(s.valorGrande)));
-    const int tamanhos = s.unidadesMedio + s.unidadesGrande;
-    m_sizes->setValue(tamanhos == 0 ? 0 : qRound(100.0 * s.unidadesMedio / tamanhos));
+                                    : QStringLiteral("%1 · %2").arg(s.supplies).arg(money(s.suppliedAmount)));
+    set("lblResumoMedio", QStringLiteral("%1 un. · %2").arg(s.mediumUnits).arg(money(s.mediumAmount)));
+    set("lblResumoGrande", QStringLiteral("%1 un. · %2").arg(s.largeUnits).arg(money(s.largeAmount)));
+    const int tamanhos = s.mediumUnits + s.largeUnits;
+    m_sizes->setValue(tamanhos == 0 ? 0 : qRound(100.0 * s.mediumUnits / tamanhos));
 
     for (int i = 0; i < MethodRows; ++i) {
-        const bool has = i < s.formas.size();
-        m_methodNames[i]->setText(has ? s.formas[i].nome : QString());
-        m_methodValues[i]->setText(has ? money(s.formas[i].valor) : QString());
+        const bool has = i < s.methods.size();
+        m_methodNames[i]->setText(has ? s.methods[i].name : QString());
+        m_methodValues[i]->setText(has ? money(s.methods[i].amount) : QString());
     }
     for (int i = 0; i < TopRows; ++i) {
         const bool has = i < s.top.size();
-        m_topNames[i]->setText(has ? QStringLiteral("%1. %2").arg(i + 1).arg(s.top[i].nome) : QString());
-        m_topNames[i]->setToolTip(has ? s.top[i].codigo : QString());
-        m_topUnits[i]->setText(has ? QStringLiteral("%1 un.").arg(s.top[i].unidades) : QString());
-        m_topValues[i]->setText(has ? money(s.top[i].valor) : QString());
+        m_topNames[i]->setText(has ? QStringLiteral("%1. %2").arg(i + 1).arg(s.top[i].name) : QString());
+        m_topNames[i]->setToolTip(has ? s.top[i].code : QString());
+        m_topUnits[i]->setText(has ? QStringLiteral("%1 un.").arg(s.top[i].units) : QString());
+        m_topValues[i]->setText(has ? money(s.top[i].amount) : QString());
     }
     renderMethodsChart();
     renderHoursChart();
@@ -483,9 +483,9 @@ void SummaryPage::renderMethodsChart()
     // Largest on top, in the order of the list beside it, which names them.
     QStringList names;
     QList<double> reais;
-    for (const auto &f : m_summary.formas) {
-        names << f.nome;
-        reais << f.valor / 100.0;
+    for (const auto &f : m_summary.methods) {
+        names << f.name;
+        reais << f.amount.reais();
     }
     m_methodsChart->setBarColor(accentOf(m_terminal.TemaAtual()));
     m_methodsChart->setBarWidth(0.6);
@@ -499,16 +499,16 @@ void SummaryPage::renderHoursChart()
 {
     // The usual opening hours, widened to every hour that had a sale.
     int first = 7, last = 22;
-    for (const auto &h : m_summary.horas)
-        if (h.vendas > 0) {
-            first = qMin(first, h.hora);
-            last = qMax(last, h.hora);
+    for (const auto &h : m_summary.hours)
+        if (h.sales > 0) {
+            first = qMin(first, h.hour);
+            last = qMax(last, h.hour);
         }
     QStringList hours;
     QList<double> sales;
     for (int h = first; h <= last; ++h) {
         hours << QString::number(h);
-        sales << m_summary.horas.value(h).vendas;
+        sales << m_summary.hours.value(h).sales;
     }
     m_hoursChart->setBarColor(accentOf(m_terminal.TemaAtual()));
     m_hoursChart->setBarWidth(0.75);

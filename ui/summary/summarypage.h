@@ -33,7 +33,7 @@ public:
     void showDay(const QDate &day);
     // Opens on today.
     bool open() override;
-    QDate day() const { return m_summary.dia; }
+    QDate day() const { return m_summary.day; }
     const DaySummary &summary() const { return m_summary; }
 
     // The pages of the main area share one stack: this one, shown with the

@@ -185,15 +185,15 @@ int execCashForm(QWidget *parent, Context &t, CashForm &d)
     amount->setObjectName(QStringLiteral("edtvalor"));
     amount->setLocale(QLocale(QLocale::Portuguese, QLocale::Brazil));
     amount->setDecimals(2);
-    amount->setRange(0, CashForm::ValorMaximo);
+    amount->setRange(0, CashForm::ValorMaximo.reais());
     amount->setButtonSymbols(QAbstractSpinBox::NoButtons);
     amount->setGroupSeparatorShown(false);
     amount->setMinimumHeight(48);
     QFont vf = amount->font();
     vf.setPointSize(18);
     amount->setFont(vf);
-    amount->setValue(d.valor());
-    QObject::connect(amount, &QDoubleSpinBox::valueChanged, &dlg, [&](double v) { d.setValor(v); });
+    amount->setValue(d.valor().reais());
+    QObject::connect(amount, &QDoubleSpinBox::valueChanged, &dlg, [&](double v) { d.setValor(Money::fromReais(v)); });
     form->addWidget(amount, 1, 1);
     dlg.body()->addLayout(form);
 
@@ -229,7 +229,7 @@ int execCashForm(QWidget *parent, Context &t, CashForm &d)
     });
     // Escape or the close request: nothing is withdrawn or supplied.
     dlg.setCancelAction([&, finish] {
-        d.setValor(0);
+        d.setValor(Money());
         finish(mrCancel);
     });
     noAutoDefault(dlg);
