@@ -1,6 +1,7 @@
 // Start-up of the whole terminal (application, window, catalogue, history)
 // up to the main page, with an empty history and with a year of it (36,500
-// sales), and the ratio of the two. Each start runs in a child process.
+// sales), and the ratio of the two; a history of 100 sales beside them
+// shows what having a history at all costs. Each start runs in a child process.
 //
 //   bench_ui_startup [--runs N]   wall time: N starts of each, taken in turns
 //                                 so that a busy machine weighs on both alike;
@@ -35,6 +36,7 @@ using namespace quorbit;
 namespace {
 
 constexpr int kFullSales = 36500;
+constexpr int kSmallSales = 100;
 
 struct Run {
     double wallMs = 0;
@@ -75,7 +77,7 @@ qint64 instructionsOnce(const char *self, const QString &base, const QString &ou
 {
     QProcess p;
     p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    p.start(QStringLiteral("valgrind"), {QStringLiteral("--tool=callgrind"), QStringLiteral("--callgrind-out-file=") + outFile,
+    p.start(QStringLiteral("valgrind"), {QStringLiteral("-q"), QStringLiteral("--tool=callgrind"), QStringLiteral("--callgrind-out-file=") + outFile,
                                           QString::fromLocal8Bit(self), QStringLiteral("--child"), base});
     if (!p.waitForFinished(-1) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
         return 0;
@@ -135,8 +137,11 @@ int main(int argc, char **argv)
     }
     qputenv("QT_QPA_PLATFORM", "offscreen");
 
-    TestDataDir empty, full;
+    // A short history beside them: what start-up costs for having a
+    // history at all (the panels of the last-orders box), apart from its size.
+    TestDataDir empty, small, full;
     prepare(empty, 0);
+    prepare(small, kSmallSales);
     prepare(full, kFullSales);
     if (!keepDir.isEmpty()) {
         keep(empty.base(), keepDir + QStringLiteral("/empty"));
@@ -147,12 +152,15 @@ int main(int argc, char **argv)
         const QString out = QDir::temp().filePath(QStringLiteral("bench_ui_startup.callgrind.%1").arg(getpid()));
         const qint64 e = instructionsOnce(argv[0], empty.base(), out);
         const qint64 f = instructionsOnce(argv[0], full.base(), out);
-        if (e == 0 || f == 0) {
+        const qint64 sm = instructionsOnce(argv[0], small.base(), out);
+        if (e == 0 || f == 0 || sm == 0) {
             std::printf("startup callgrind failed (is valgrind installed?)\n");
             return 1;
         }
-        std::printf("startup empty_ir=%lld full_ir=%lld ratio=%.3f (sales=%d, callgrind instructions)\n", e, f,
-                    double(f) / double(e), kFullSales);
+        std::printf("startup empty_ir=%lld full_ir=%lld ratio=%.3f (sales=%d, callgrind instructions, all threads)\n", e,
+                    f, double(f) / double(e), kFullSales);
+        std::printf("startup small_ir=%lld (sales=%d): full/small=%.3f small/empty=%.3f\n", sm, kSmallSales,
+                    double(f) / double(sm), double(sm) / double(e));
         return 0;
     }
 
@@ -162,15 +170,18 @@ int main(int argc, char **argv)
         std::printf("startup failed\n");
         return 1;
     }
-    std::vector<double> wall[2], cpu[2];
-    long peak[2] = {0, 0};
+    // 0 empty, 1 full, 2 small
+    std::vector<double> wall[3], cpu[3];
+    long peak[3] = {0, 0, 0};
+    const TestDataDir *dirs[3] = {&empty, &full, &small};
+    const int sales[3] = {0, kFullSales, kSmallSales};
     for (int r = 0; r < runs; ++r) {
-        for (int k = 0; k < 2; ++k) {
-            // Turns alternate which one goes first.
-            const int which = (r % 2) ? 1 - k : k;
+        for (int k = 0; k < 3; ++k) {
+            // Turns rotate which one goes first.
+            const int which = (k + r) % 3;
             Run run;
-            if (!startOnce(argv[0], (which ? full : empty).base(), &run)) {
-                std::printf("startup sales=%d failed\n", which ? kFullSales : 0);
+            if (!startOnce(argv[0], dirs[which]->base(), &run)) {
+                std::printf("startup sales=%d failed\n", sales[which]);
                 return 1;
             }
             wall[which].push_back(run.wallMs);
@@ -186,5 +197,7 @@ int main(int argc, char **argv)
                 "peak empty_mb=%.1f full_mb=%.1f\n",
                 ec, fc, fc / ec, *std::min_element(wall[0].begin(), wall[0].end()),
                 *std::min_element(wall[1].begin(), wall[1].end()), double(peak[0]) / 1024.0, double(peak[1]) / 1024.0);
+    const double sm = median(wall[2]);
+    std::printf("startup small_ms=%.0f (sales=%d): full/small=%.3f small/empty=%.3f\n", sm, kSmallSales, f / sm, sm / e);
     return 0;
 }

@@ -896,32 +896,57 @@ const ListaDePedidos &HistoryLines::operator[](qsizetype position) const
     return e.lines;
 }
 
+History::Prefetched History::readFile(const QString &path)
+{
+    Prefetched out;
+    out.path = path;
+    out.exists = QFileInfo::exists(path);
+    if (!out.exists)
+        return out;
+    QByteArray bytes;
+    if (!textfile::readBytes(path, &bytes, &out.error))
+        return out;
+    out.read = true;
+    // Every line is checked now; the lines of a sale are read from the
+    // bytes kept when the box shows it.
+    out.index = HistoryIndex::of(std::move(bytes));
+    return out;
+}
+
+void History::prefetch()
+{
+    if (!m_prefetch.valid())
+        m_prefetch = std::async(std::launch::async, &History::readFile, fileName());
+}
+
 void History::CarregarHistorico()
 {
     const QString path = fileName();
-    if (!QFileInfo::exists(path))
+    Prefetched read;
+    if (m_prefetch.valid())
+        read = m_prefetch.get();
+    // The file read ahead is the one start-up reads now (nothing writes it in between).
+    if (read.path != path)
+        read = readFile(path);
+    if (!read.exists)
         return;
-    QByteArray bytes;
-    QString error;
-    if (!textfile::readBytes(path, &bytes, &error)) {
-        m_context.log().log(QStringLiteral("Erro ao ler o arquivo de pedidos: ") + error);
+    if (!read.read) {
+        m_context.log().log(QStringLiteral("Erro ao ler o arquivo de pedidos: ") + read.error);
         return;
     }
-    // Every line is checked now; the lines of a sale are read from the
-    // bytes kept when the box shows it.
-    const HistoryIndex read = HistoryIndex::of(std::move(bytes));
+    const HistoryIndex &index = read.index;
     // The next order number follows the highest recorded: a late sale
     // recorded out of order never lets a number come back.
     m_context.counters().NumeroPedido = 1;
-    m_sales.reserve(m_sales.size() + read.vendas.size());
-    for (const HistoryIndex::Sale &sale : read.vendas) {
+    m_sales.reserve(m_sales.size() + index.vendas.size());
+    for (const HistoryIndex::Sale &sale : index.vendas) {
         m_sales.append(sale.venda);
-        ListaHistorico.appendUnread(read.source, sale.top, sale.end);
+        ListaHistorico.appendUnread(index.source, sale.top, sale.end);
         m_context.counters().QtdBatidos += sale.pedidos;
         m_context.counters().NumeroPedido = qMax(m_context.counters().NumeroPedido, sale.venda.numero + 1);
     }
-    if (read.linhaErro >= 0)
-        renameDamaged(path, read.linhaErro);
+    if (index.linhaErro >= 0)
+        renameDamaged(path, index.linhaErro);
     if (!ListaHistorico.isEmpty())
         Q_EMIT m_context.historyChanged();
 }

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <future>
 #include <memory>
 
 namespace quorbit {
@@ -171,6 +172,11 @@ public:
     // Every line is checked, but only the sales' figures are kept: their
     // lines are read when asked for (the last-orders box, a reprint's check).
     void CarregarHistorico();
+    // Starts reading and checking the history file on a thread of its own,
+    // while start-up builds the window and waits for the PDV's master data;
+    // CarregarHistorico takes what it read (or reads the file itself when
+    // this was not called).
+    void prefetch();
     // Reads the bytes of a history file; touches neither the disk nor a terminal.
     static HistoryRead readHistory(QByteArray bytes);
     // Reprint button of a panel: command 12 with the sale's position, sent
@@ -203,11 +209,22 @@ private:
     void write(const HistorySale &sale, const ListaDePedidos &orders);
     void renameDamaged(const QString &path, int row);
 
+    // What the start-up thread read: the file, whether it was there and read.
+    struct Prefetched {
+        QString path;
+        bool exists = false;
+        bool read = false;
+        QString error;  // why it could not be read
+        HistoryIndex index;
+    };
+    static Prefetched readFile(const QString &path);
+
     Context &m_context;
     Journal &m_journal;
     std::function<void(int)> m_sendReprint;
     QList<HistorySale> m_sales;
     mutable QList<HistoryPanelView> m_panels;  // cache of panels(), oldest first
+    std::future<Prefetched> m_prefetch;
 };
 
 }  // namespace quorbit
