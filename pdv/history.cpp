@@ -939,6 +939,7 @@ void History::CarregarHistorico()
     // recorded out of order never lets a number come back.
     m_context.counters().NumeroPedido = 1;
     m_sales.reserve(m_sales.size() + index.vendas.size());
+    ListaHistorico.reserve(ListaHistorico.size() + index.vendas.size());
     for (const HistoryIndex::Sale &sale : index.vendas) {
         m_sales.append(sale.venda);
         ListaHistorico.appendUnread(index.source, sale.top, sale.end);

@@ -134,6 +134,7 @@ private:
         m_entries.append(Entry{{}, source, top, end, false});
     }
     void removeAt(qsizetype position) { m_entries.removeAt(position); }
+    void reserve(qsizetype n) { m_entries.reserve(n); }
 
     QList<Entry> m_entries;
 };
