@@ -142,7 +142,7 @@ void BM_IndexOnly(benchmark::State &state)
         benchmark::DoNotOptimize(sales);
     }
     if (sales != 36500)
-        state.SkipWithError("the index did not take every sale");
+        state.SkipWithError(("the index did not take every sale: " + std::to_string(sales) + " of a file of " + std::to_string(bytes.size()) + " bytes").c_str());
     state.counters["MB_per_s"] = benchmark::Counter(double(bytes.size()) * double(state.iterations()) / 1e6,
                                                     benchmark::Counter::kIsRate);
 }
