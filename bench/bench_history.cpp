@@ -124,3 +124,40 @@ void BM_AppendOneSale(benchmark::State &state)
 BENCHMARK(BM_AppendOneSale)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace
+
+namespace {
+
+// The start-up pass alone over the bytes of the 36,500-sale file: every line
+// checked, each sale's figures and place kept, no order line built; beside it
+// the whole reading that builds every line.
+void BM_IndexOnly(benchmark::State &state)
+{
+    Folder &f = folder(36500);
+    QByteArray bytes;
+    textfile::readBytes(f.dir.paths().dataDir + QStringLiteral("Peds.txt"), &bytes);
+    qsizetype sales = 0;
+    for (auto _ : state) {
+        const HistoryIndex index = HistoryIndex::of(bytes);
+        sales = index.vendas.size();
+        benchmark::DoNotOptimize(sales);
+    }
+    if (sales != 36500)
+        state.SkipWithError(("the index did not take every sale: " + std::to_string(sales) + " of a file of " + std::to_string(bytes.size()) + " bytes").c_str());
+    state.counters["MB_per_s"] = benchmark::Counter(double(bytes.size()) * double(state.iterations()) / 1e6,
+                                                    benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_IndexOnly)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+void BM_ReadWhole(benchmark::State &state)
+{
+    Folder &f = folder(36500);
+    QByteArray bytes;
+    textfile::readBytes(f.dir.paths().dataDir + QStringLiteral("Peds.txt"), &bytes);
+    for (auto _ : state) {
+        const HistoryRead read = History::readHistory(bytes);
+        benchmark::DoNotOptimize(read.vendas.size());
+    }
+}
+BENCHMARK(BM_ReadWhole)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace

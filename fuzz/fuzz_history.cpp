@@ -17,5 +17,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // What was read can be written again.
     for (qsizetype i = 0; i < r.vendas.size(); ++i)
         (void)History::TextoVenda(r.vendas[i], r.pedidos[i]);
+    // The start-up pass takes the same sales and names the same line, and
+    // each sale's rows read back as the reader read that sale.
+    const HistoryIndex index = HistoryIndex::of(bytes);
+    if (index.linhaErro != r.linhaErro || index.vendas.size() != r.vendas.size())
+        __builtin_trap();
+    for (qsizetype i = 0; i < index.vendas.size(); ++i) {
+        const HistoryIndex::Sale &s = index.vendas[i];
+        ListaDePedidos lines;
+        if (s.pedidos != r.pedidos[i].size() || !index.source->readSale(s.top, s.end, &lines)
+            || History::TextoVenda(s.venda, lines) != History::TextoVenda(r.vendas[i], r.pedidos[i]))
+            __builtin_trap();
+    }
     return 0;
 }

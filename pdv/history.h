@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <future>
+#include <memory>
 
 namespace quorbit {
 
@@ -62,6 +64,81 @@ struct HistoryRead {
     int linhaErro = -1;             // that line (from 0 at the top), or -1
 };
 
+// The bytes of a history file as start-up read them, and the texts taken
+// from them so far, shared by the sales whose lines are read later.
+class HistorySource {
+public:
+    explicit HistorySource(QByteArray bytes);  // the file's bytes, with any byte-order mark
+    ~HistorySource();
+    HistorySource(const HistorySource &) = delete;
+    HistorySource &operator=(const HistorySource &) = delete;
+
+    // The lines of the sale whose rows span the bytes [top, end) of the text
+    // (the byte-order mark left out); false when they do not read as one sale.
+    bool readSale(qsizetype top, qsizetype end, ListaDePedidos *out) const;
+
+    struct Texts;  // the texts and blocks read so far
+
+private:
+    friend struct HistoryIndex;
+    QByteArray m_bytes;
+    qsizetype m_begin = 0;  // where the text starts, past a byte-order mark
+    bool m_utf8 = false;
+    std::unique_ptr<Texts> m_texts;
+};
+
+// Where each sale of a history file stands and its figures, from one pass
+// over the bytes that checks every line as readHistory does (the same sales,
+// the same line named when one cannot be read) but builds no order line.
+struct HistoryIndex {
+    struct Sale {
+        HistorySale venda;
+        int pedidos = 0;     // its order lines (the header's last field)
+        qsizetype top = 0;   // the bytes of its rows in the text, from its top row
+        qsizetype end = 0;   // to the end of its header row
+    };
+    std::shared_ptr<const HistorySource> source;
+    QList<Sale> vendas;      // oldest first, up to the first line that could not be read
+    int linhaErro = -1;      // that line (from 0 at the top), or -1
+
+    static HistoryIndex of(QByteArray bytes);
+};
+
+// The lines of every sale in the history, oldest first (ListaHistorico). A
+// sale read from the file at start-up keeps only where its text stands; its
+// lines are read the first time they are asked for, so start-up costs the
+// same whatever the size of the history.
+class HistoryLines {
+public:
+    qsizetype size() const { return m_entries.size(); }
+    qsizetype count() const { return m_entries.size(); }
+    bool isEmpty() const { return m_entries.isEmpty(); }
+    // Reads the sale's lines from the file's text when they were not read yet.
+    const ListaDePedidos &operator[](qsizetype position) const;
+    const ListaDePedidos &first() const { return (*this)[0]; }
+    const ListaDePedidos &last() const { return (*this)[size() - 1]; }
+    // Whether the lines of that sale are in memory (read or recorded in this run).
+    bool isRead(qsizetype position) const { return m_entries[position].read; }
+
+private:
+    friend class History;
+    struct Entry {
+        mutable ListaDePedidos lines;
+        mutable std::shared_ptr<const HistorySource> source;  // where unread lines are read from
+        qsizetype top = 0, end = 0;
+        mutable bool read = true;
+    };
+    void append(const ListaDePedidos &lines) { m_entries.append(Entry{lines, nullptr, 0, 0, true}); }
+    void appendUnread(const std::shared_ptr<const HistorySource> &source, qsizetype top, qsizetype end)
+    {
+        m_entries.append(Entry{{}, source, top, end, false});
+    }
+    void removeAt(qsizetype position) { m_entries.removeAt(position); }
+    void reserve(qsizetype n) { m_entries.reserve(n); }
+
+    QList<Entry> m_entries;
+};
+
 class History {
 public:
     History(Context &context, Journal &journal);
@@ -93,7 +170,14 @@ public:
     bool contains(int position, const SaleSnapshot &sale) const;
     // Reads the history file at start-up. A file that cannot be read is
     // renamed aside (never deleted); the sales read before the error stay.
+    // Every line is checked, but only the sales' figures are kept: their
+    // lines are read when asked for (the last-orders box, a reprint's check).
     void CarregarHistorico();
+    // Starts reading and checking the history file on a thread of its own,
+    // while start-up builds the window and waits for the PDV's master data;
+    // CarregarHistorico takes what it read (or reads the file itself when
+    // this was not called).
+    void prefetch();
     // Reads the bytes of a history file; touches neither the disk nor a terminal.
     static HistoryRead readHistory(QByteArray bytes);
     // Reprint button of a panel: command 12 with the sale's position, sent
@@ -104,7 +188,7 @@ public:
     QString detalhes(int position, int line) const;
     void verhistoricoClick(int position, int line);
 
-    QList<ListaDePedidos> ListaHistorico;
+    HistoryLines ListaHistorico;
     const QList<HistorySale> &vendas() const { return m_sales; }
 
     // Panels of the last-orders box, oldest first. A panel is built from the
@@ -126,11 +210,22 @@ private:
     void write(const HistorySale &sale, const ListaDePedidos &orders);
     void renameDamaged(const QString &path, int row);
 
+    // What the start-up thread read: the file, whether it was there and read.
+    struct Prefetched {
+        QString path;
+        bool exists = false;
+        bool read = false;
+        QString error;  // why it could not be read
+        HistoryIndex index;
+    };
+    static Prefetched readFile(const QString &path);
+
     Context &m_context;
     Journal &m_journal;
     std::function<void(int)> m_sendReprint;
     QList<HistorySale> m_sales;
     mutable QList<HistoryPanelView> m_panels;  // cache of panels(), oldest first
+    std::future<Prefetched> m_prefetch;
 };
 
 }  // namespace quorbit

@@ -72,6 +72,9 @@ bool Terminal::FormCreate(const QStringList &arguments)
         // Folders.
         QDir().mkpath(paths().commandsDir);
         lockDataFolder();
+        // The history is read and checked while the window is built and the
+        // PDV collects its master data; the setup takes it after the catalogue.
+        history().prefetch();
         showOrderPage(OrderPage::PedidoWait);
         m_sale.resetCustomer();
 

@@ -26,6 +26,9 @@ private Q_SLOTS:
     void awkwardAmountsReadBack();
     void zeroPricedLineReadsBack();
     void saleRecordReadsBack();
+    void indexAgreesWithReader_data();
+    void indexAgreesWithReader();
+    void startupReadsLinesOnDemand();
 };
 
 static PedidoPtr workedLine()
@@ -374,6 +377,153 @@ void TstHistory::saleRecordReadsBack()
     // A record cut short is not taken for a sale.
     QVERIFY(!SaleRecords::fromBytes(bytes.left(bytes.size() / 2), &lido, &erro));
     QVERIFY(erro.startsWith(QLatin1String("linha ")));
+}
+
+// Three sales as the terminal writes them (numbers 7, 8, 9; the newest on
+// top), with accented names and both empty and full fruit and extra blocks.
+static QString threeSales()
+{
+    auto accented = saleLine(12.5);
+    accented->FProduto.nome = QStringLiteral("Batido da Manhã");
+    accented->Ffrutas = {{QStringLiteral("FRUTA017"), QStringLiteral("Açaí")}, {}, {QStringLiteral("FRUTA008"), QStringLiteral("Limão")}};
+    accented->Fextras = {{QStringLiteral("CSE001"), 0, QStringLiteral("Granola"), Money::fromReais(2), true}};
+    return History::TextoVenda({9, R(1234.5), R(1300), R(1.5), Money()}, {workedLine(), saleLine(10)})
+        + History::TextoVenda({8, R(12.5), R(12.5), Money(), R(2)}, {accented})
+        + History::TextoVenda({7, R(10), R(10), Money(), Money()}, {saleLine(10)});
+}
+
+// The start-up pass and the reader that builds every line take the same
+// sales with the same figures and lines, and name the same line when one
+// cannot be read, whatever the breaks, the encoding or the damage.
+void TstHistory::indexAgreesWithReader_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("sales");
+    QTest::addColumn<int>("line");  // the line named, or -1
+
+    const QString text = threeSales();
+    const QByteArray cp1252 = textfile::encodeCp1252(text);
+    QByteArray lf = cp1252, cr = cp1252, mixed;
+    lf.replace("\r\n", "\n");
+    cr.replace("\r\n", "\r");
+    const QList<QByteArray> rows = cp1252.split('\n');
+    for (qsizetype i = 0; i < rows.size(); ++i)  // CR LF, LF and CR in turn
+        mixed += i % 3 == 0 ? rows[i] + '\n' : i % 3 == 1 ? rows[i].chopped(rows[i].endsWith('\r') ? 1 : 0) + '\n'
+                                                        : rows[i].chopped(rows[i].endsWith('\r') ? 1 : 0) + '\r';
+    QTest::newRow("CR LF as written") << cp1252 << 3 << -1;
+    QTest::newRow("LF only") << lf << 3 << -1;
+    QTest::newRow("CR only") << cr << 3 << -1;
+    QTest::newRow("CR LF, LF and CR mixed") << mixed << 3 << -1;
+    QTest::newRow("no break after the last line") << cp1252.chopped(2) << 3 << -1;
+    QByteArray blanks = cp1252;
+    blanks.replace("9;1.234,50;65,50;1,50;0,00;2;\r\n", "9;1.234,50;65,50;1,50;0,00;2;\r\n\r\n\r\n");
+    blanks.replace("8;12,50;0,00;0,00;2,00;1;\r\n", "8;12,50;0,00;0,00;2,00;1;\r\n\r\n");
+    QTest::newRow("blank lines between and around the sales") << "\r\n" + blanks + "\r\n\r\n" << 3 << -1;
+    QTest::newRow("UTF-8 with its mark") << QByteArray("\xEF\xBB\xBF") + text.toUtf8() << 3 << -1;
+    QTest::newRow("UTF-16 with its mark")
+        << QByteArray("\xFF\xFE") + QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2) << 3 << -1;
+    QTest::newRow("empty file") << QByteArray() << 0 << -1;
+    // A sale written late stands above a newer number; the file keeps the order.
+    QTest::newRow("a sale written late")
+        << textfile::encodeCp1252(History::TextoVenda({8, R(5), R(5), Money(), Money()}, {saleLine(5)}) + text) << 4 << -1;
+
+    // Damage: the bottom (oldest) sales before it are kept.
+    const int total = int(rows.size()) - 1;  // lines of the text
+    // The oldest sale's header and the end of its record are gone: that
+    // record is taken for a header.
+    QTest::newRow("cut in the middle of a line") << cp1252.left(cp1252.size() - 30) << 0 << total - 2;
+    const auto at = [&](const char *s) { return cp1252.indexOf(textfile::encodeCp1252(QString::fromUtf8(s))); };
+    // The newest sale's first line counts eight fruits; seven are left.
+    QTest::newRow("cut inside the newest sale's fruit block") << cp1252.mid(at("FRUTA017;Açaí;") - 4) << 2 << 0;
+    QTest::newRow("cut at a line break above a record") << cp1252.mid(at("CSB006;2;14;17;")) << 2 << 0;
+    QByteArray noSeparator = cp1252;
+    noSeparator.replace(at("FRUTA008;Limão;"), 15, "FRUTA008 Limao ");
+    QTest::newRow("a fruit line without a separator") << noSeparator << 2 << 12;
+    QByteArray badExtra = cp1252;
+    badExtra.replace("CSE004;Fruta extra;3,5;0;", "CSE004;Fruta extra;3.5;0;");
+    QTest::newRow("an extra's price with a dot") << badExtra << 2 << 3;
+    QByteArray badHeader = cp1252;
+    badHeader.replace("8;12,50;", "8;12,5O;");
+    QTest::newRow("a header amount that does not convert") << badHeader << 1 << total - 5;
+    QByteArray shortRecord = cp1252;
+    shortRecord.replace("CSB001;1;12;15;Mix Tropical;CSB001;M;10;0;0;\r\n7;", "CSB001;1;12;15;Mix Tropical;CSB001;M;10;0;\r\n7;");
+    QTest::newRow("a record one field short") << shortRecord << 0 << total - 2;
+    // Amounts in other forms go through the reader's own conversion.
+    QTest::newRow("header amounts in other forms")
+        << crlf({"", "", "CSB001;1;12;15;Mix;CSB001;M;1E+2;0;0;", "5;99.999.999.999,99;-0,01;1,5;2,77555756156289E-17;1;"}) << 1 << -1;
+    QTest::newRow("the largest order number leaves no next")
+        << crlf({"", "", "CSB001;1;12;15;Mix;CSB001;M;10;0;0;", "2147483647;10,00;0,00;0,00;0,00;1;"}) << 0 << 3;
+}
+
+void TstHistory::indexAgreesWithReader()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, sales);
+    QFETCH(int, line);
+    const HistoryRead read = History::readHistory(bytes);
+    const HistoryIndex index = HistoryIndex::of(bytes);
+    QCOMPARE(read.vendas.size(), sales);
+    QCOMPARE(read.linhaErro, line);
+    QCOMPARE(index.vendas.size(), sales);
+    QCOMPARE(index.linhaErro, line);
+    for (int n = 0; n < sales; ++n) {
+        const HistoryIndex::Sale &s = index.vendas[n];
+        const HistorySale &r = read.vendas[n];
+        QCOMPARE(s.venda.numero, r.numero);
+        QCOMPARE(s.venda.total, r.total);
+        QCOMPARE(s.venda.pago, r.pago);
+        QCOMPARE(s.venda.desconto, r.desconto);
+        QCOMPARE(s.venda.acrescimo, r.acrescimo);
+        QCOMPARE(s.pedidos, read.pedidos[n].size());
+        ListaDePedidos lines;
+        QVERIFY(index.source->readSale(s.top, s.end, &lines));
+        QCOMPARE(History::TextoVenda(s.venda, lines), History::TextoVenda(r, read.pedidos[n]));
+        for (qsizetype l = 0; l < lines.size(); ++l)
+            QCOMPARE(lines[l]->FProduto.nome, read.pedidos[n][l]->FProduto.nome);
+    }
+    // The accented names read back whatever the encoding.
+    if (sales >= 2 && line < 0 && bytes.contains("Mix Tropical")) {
+        ListaDePedidos lines;
+        const HistoryIndex::Sale &accented = index.vendas[sales - 2];
+        QVERIFY(index.source->readSale(accented.top, accented.end, &lines));
+        if (accented.venda.numero == 8 && lines.size() == 1 && lines[0]->Ffrutas.size() == 3) {
+            QCOMPARE(lines[0]->FProduto.nome, QStringLiteral("Batido da Manhã"));
+            QCOMPARE(lines[0]->Ffrutas[2].nome, QStringLiteral("Limão"));
+        }
+    }
+}
+
+// Start-up takes the figures of every sale and reads a sale's lines only when
+// they are asked for; the next order number follows the highest, also when a
+// sale was written late.
+void TstHistory::startupReadsLinesOnDemand()
+{
+    TerminalFixture f;
+    const QString late = History::TextoVenda({8, R(5), R(5), Money(), Money()}, {saleLine(5)});
+    QVERIFY(textfile::writeAtomic(f.t->history().fileName(), textfile::encodeCp1252(late + threeSales())));
+    f.t->history().CarregarHistorico();
+    const History &h = f.t->history();
+    QCOMPARE(h.count(), 4);
+    QCOMPARE(f.t->counters().NumeroPedido, 10);
+    QCOMPARE(f.t->counters().QtdBatidos, 5);
+    for (int p = 0; p < 4; ++p)
+        QVERIFY(!h.ListaHistorico.isRead(p));
+    QCOMPARE(h.panel(2).lines, (QStringList{QStringLiteral("Funcional Açaí(G)   R$1.234,50"),
+                                            QStringLiteral("Mix Tropical(M)   R$10,00")}));
+    QVERIFY(h.ListaHistorico.isRead(2));
+    QVERIFY(!h.ListaHistorico.isRead(1) && !h.ListaHistorico.isRead(3));
+    QCOMPARE(h.panel(3).title, QStringLiteral("Pedido Nº 8"));
+    QCOMPARE(h.detalhes(1, 0).left(38), QStringLiteral("Informações do Pedido: Batido da Manhã"));
+
+    // A new sale goes in front of the file; the sales read before keep their lines.
+    f.venda({5});
+    f.pagar(pagamentos("5:0"));
+    f.t->counters().NumeroPedido = 10;
+    f.t->history().AdicionaNaListagemdeUltimosBatidos(true);
+    QCOMPARE(h.count(), 5);
+    QCOMPARE(h.ListaHistorico[0][0]->Ftotal, 10.0);
+    QCOMPARE(h.ListaHistorico[3].size(), 1);
+    QCOMPARE(textfile::splitLines(textfile::decode(fileBytes(h.fileName()))).size(), 4 + 25 + 4);
 }
 
 QTEST_GUILESS_MAIN(TstHistory)

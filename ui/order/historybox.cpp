@@ -5,6 +5,7 @@
 #include "terminal/terminal.h"
 #include "pdv/history.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QScrollArea>
@@ -17,7 +18,7 @@ using ui::label;
 
 namespace {
 constexpr int kHistoryPage = 40;
-constexpr int kBatch = 6;  // panels built at a time: about one screenful
+constexpr int kBatch = 6;  // panels the "more" key builds at once: about one screenful
 }
 
 HistoryBox::HistoryBox(Terminal &term, QWidget *parent) : QFrame(parent), m_terminal(term)
@@ -36,13 +37,28 @@ HistoryBox::HistoryBox(Terminal &term, QWidget *parent) : QFrame(parent), m_term
     QScrollBar *bar = m_scroll->verticalScrollBar();
     connect(bar, &QScrollBar::rangeChanged, this, &HistoryBox::fillView);
     connect(bar, &QScrollBar::valueChanged, this, &HistoryBox::fillView);
+    // A box that grows (the window shown, the page laid out) may show more.
+    m_scroll->viewport()->installEventFilter(this);
+}
+
+bool HistoryBox::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_scroll->viewport() && event->type() == QEvent::Resize)
+        fillView();
+    return QFrame::eventFilter(watched, event);
 }
 
 void HistoryBox::fillView()
 {
+    // The panels built reach the bottom of what the box shows; once the
+    // operator scrolls, a screenful below it as well. Each panel is built
+    // (and its sale's lines read) only when it comes that close.
     const QScrollBar *bar = m_scroll->verticalScrollBar();
-    if (bar->maximum() - bar->value() < m_scroll->viewport()->height())
-        buildMore(kBatch);
+    const int shown = m_scroll->viewport()->height();
+    const int wanted = bar->value() + shown + (bar->value() > 0 ? shown : 0);
+    while (m_builtHeight < wanted)
+        if (buildMore(1) == 0)
+            break;
 }
 
 QWidget *HistoryBox::historyPanel(const HistoryPanelView &hp)
@@ -92,8 +108,11 @@ void HistoryBox::render()
         return;
     if (m_historyCount >= 0 && n > m_historyCount && n - m_historyCount <= kHistoryPage) {
         // New sales go on top; the panels already built stay.
-        for (int p = m_historyCount; p < n; ++p)
-            l->insertWidget(0, historyPanel(h.panel(p)));
+        for (int p = m_historyCount; p < n; ++p) {
+            QWidget *panel = historyPanel(h.panel(p));
+            m_builtHeight += panel->sizeHint().height() + l->spacing();
+            l->insertWidget(0, panel);
+        }
         m_historyShown += n - m_historyCount;
         m_pageLimit += n - m_historyCount;
         m_historyCount = n;
@@ -104,8 +123,9 @@ void HistoryBox::render()
     m_historyCount = n;
     m_historyShown = 0;
     m_pageLimit = kHistoryPage;
+    m_builtHeight = 0;
     l->addStretch(1);
-    buildMore(kBatch);
+    fillView();
 }
 
 void HistoryBox::showMoreHistory()
@@ -120,17 +140,21 @@ void HistoryBox::showMoreHistory()
     buildMore(kBatch);
 }
 
-void HistoryBox::buildMore(int count)
+int HistoryBox::buildMore(int count)
 {
     if (m_historyMore)
-        return;  // the page is whole: the next waits for the key
+        return 0;  // the page is whole: the next waits for the key
     const History &h = m_terminal.history();
     auto *l = static_cast<QVBoxLayout *>(historyBox->layout());
     const int newest = m_historyCount - 1 - m_historyShown;
     const int oldest = qMax(0, newest - qMin(count, m_pageLimit - m_historyShown) + 1);
     int at = l->count() - 1;  // before the stretch
-    for (int p = newest; p >= oldest; --p)
-        l->insertWidget(at++, historyPanel(h.panel(p)));
+    for (int p = newest; p >= oldest; --p) {
+        QWidget *panel = historyPanel(h.panel(p));
+        // A panel not shown yet counts nothing in the layout: its own size does.
+        m_builtHeight += panel->sizeHint().height() + l->spacing();
+        l->insertWidget(at++, panel);
+    }
     m_historyShown += qMax(0, newest - oldest + 1);
     if (m_historyShown >= m_pageLimit && m_historyShown < m_historyCount) {
         m_historyMore = ui::key(historyBox, QStringLiteral("btnMaisPedidos"), QStringLiteral("Mostrar mais pedidos"),
@@ -138,6 +162,7 @@ void HistoryBox::buildMore(int count)
         connect(m_historyMore, &QPushButton::clicked, this, [this] { showMoreHistory(); });
         l->insertWidget(at, m_historyMore);
     }
+    return qMax(0, newest - oldest + 1);
 }
 
 }  // namespace quorbit

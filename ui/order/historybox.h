@@ -4,7 +4,8 @@
 // and, in the "lunabela" layout, its lines as keys that open the sale.
 // It shows the newest sales a page at a time, so a year of history costs no
 // more at start-up than a day; within a page, panels are built as the box
-// scrolls towards them (start-up builds only those the screen shows).
+// scrolls towards them (start-up builds only those the box shows), and a
+// sale's lines are read from the history file only for its panel.
 
 #include <QFrame>
 
@@ -27,11 +28,12 @@ public:
     void render();
 
 private:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     QWidget *historyPanel(const HistoryPanelView &hp);
     void showMoreHistory();
-    // Builds up to n more panels of the pages asked for.
-    void buildMore(int n);
-    // Builds panels while the box's end is in sight.
+    // Builds up to n more panels of the pages asked for; returns how many.
+    int buildMore(int n);
+    // Builds panels, one at a time, until they fill what the box shows.
     void fillView();
 
     Terminal &m_terminal;
@@ -39,6 +41,7 @@ private:
     int m_historyCount = -1;  // sales in the history when the box was last built
     int m_historyShown = 0;   // newest sales shown
     int m_pageLimit = 0;      // sales the pages asked for may show
+    int m_builtHeight = 0;    // height of the panels built, with their spacing
     QScrollArea *m_scroll = nullptr;
     QPushButton *m_historyMore = nullptr;
 };
