@@ -66,8 +66,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         auto p = std::make_shared<TPedido>();
         p->FProduto.codigo = in.text();
         p->FProduto.classe = in.small(20);
-        p->FProduto.precoM = in.number();
-        p->FProduto.precoG = in.number();
+        p->FProduto.precoM = Money::fromReais(in.number());
+        p->FProduto.precoG = Money::fromReais(in.number());
         p->FProduto.nome = in.text();
         p->FCodigo = in.text();
         p->Ftamanho = in.text();
@@ -75,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         for (int f = in.small(3); f > 0; --f)
             p->Ffrutas.append(TInsumo{in.text(), in.text()});
         for (int e = in.small(2); e > 0; --e)
-            p->Fextras.append(TExtra{in.text(), 0, in.text(), in.number(), in.small(1) == 1});
+            p->Fextras.append(TExtra{in.text(), 0, in.text(), Money::fromReais(in.number()), in.small(1) == 1});
         pedidos.append(p);
     }
     const QString texto = History::TextoVenda(venda, pedidos);
