@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #if defined(__SSE2__) || defined(_M_X64)
@@ -286,8 +287,22 @@ void readSale(HistoryReader &r, qsizetype &i, HistorySale *out, ListaDePedidos *
     *lines = std::move(orders);
 }
 
+// Bytes beyond ASCII: only then can the encoding matter.
+bool hasHighBytes(const QByteArray &bytes)
+{
+    return std::any_of(bytes.cbegin(), bytes.cend(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+}
+
+// A file without a mark whose bytes are valid UTF-8 (as Notepad saves it):
+// Windows-1252 text with accents practically never is.
+bool utf8WithoutMark(const QByteArray &bytes)
+{
+    return hasHighBytes(bytes) && textfile::isUtf8(bytes);
+}
+
 // The text of a history file's bytes: UTF-8 after a UTF-8 mark (left out),
-// UTF-16 turned into UTF-8, else the bytes as they are (Windows-1252).
+// UTF-16 turned into UTF-8, UTF-8 without a mark as it is, else the bytes as
+// they are (Windows-1252).
 qsizetype textStart(QByteArray *bytes, bool *utf8)
 {
     *utf8 = false;
@@ -298,6 +313,8 @@ qsizetype textStart(QByteArray *bytes, bool *utf8)
     if (bytes->startsWith("\xFF\xFE") || bytes->startsWith("\xFE\xFF")) {
         *bytes = textfile::decode(*bytes).toUtf8();
         *utf8 = true;
+    } else {
+        *utf8 = utf8WithoutMark(*bytes);
     }
     return 0;
 }
@@ -760,7 +777,10 @@ void History::write(const HistorySale &sale, const ListaDePedidos &orders)
     QString error;
     if (QFileInfo::exists(path) && !textfile::readBytes(path, &previous, &error))
         throw QuorbitError(QStringLiteral("Não foi possível ler o arquivo de pedidos %1: %2").arg(path, error));
-    if (previous.startsWith("\xEF\xBB\xBF") || previous.startsWith("\xFF\xFE") || previous.startsWith("\xFE\xFF"))
+    // The file stays in one encoding: a file in another (a mark, or UTF-8
+    // saved by an editor) is turned into Windows-1252 with the new sale.
+    if (previous.startsWith("\xEF\xBB\xBF") || previous.startsWith("\xFF\xFE") || previous.startsWith("\xFE\xFF")
+        || utf8WithoutMark(previous))
         previous = textfile::encodeCp1252(textfile::decode(previous));
     const QByteArray fresh = textfile::encodeCp1252(TextoVenda(sale, orders)) + previous;
     if (!textfile::writeAtomic(path, fresh, &error))

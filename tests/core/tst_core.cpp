@@ -13,6 +13,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
+#include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -38,6 +40,7 @@ private Q_SLOTS:
     void decodeAndSplit_data();
     void decodeAndSplit();
     void cp1252RoundTrip();
+    void utf8CheckAgreesWithQt();
     void iniRules();
     void configDefaults();
     void colors_data();
@@ -215,6 +218,36 @@ void TstCore::decodeAndSplit()
     QFETCH(QByteArray, bytes);
     QFETCH(QStringList, lines);
     QCOMPARE(textfile::splitLines(textfile::decode(bytes)), lines);
+}
+
+// The check that tells UTF-8 from Windows-1252 stops at the first byte that
+// cannot be UTF-8; it says what Qt's decoder says of the whole text: the
+// edges of the encoding, then random texts built from them.
+void TstCore::utf8CheckAgreesWithQt()
+{
+    auto qtSays = [](const QByteArray &b) {
+        QStringDecoder d(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        const QString text = d.decode(b);
+        return !d.hasError();
+    };
+    const QList<QByteArray> pieces{
+        "a", "\xC3\xA7", "\xE2\x82\xAC", "\xF0\x9F\x8D\x93",   // 1 to 4 bytes
+        "\xC2\x80", "\xDF\xBF", "\xE0\xA0\x80", "\xEF\xBF\xBF", "\xF4\x8F\xBF\xBF",  // the edges
+        "\xC0\xAF", "\xC1\xBF", "\xE0\x9F\xBF", "\xF0\x8F\xBF\xBF",             // overlong
+        "\xED\xA0\x80", "\xED\xBF\xBF", "\xED\x9F\xBF",                          // surrogates, and just below
+        "\xF4\x90\x80\x80", "\xF5\x80\x80\x80", "\xFF", "\x80", "\xE3", "\xE7\x61",  // beyond, stray, cut
+    };
+    for (const QByteArray &p : pieces)
+        QVERIFY2(textfile::isUtf8(p) == qtSays(p), p.toHex().constData());
+    QRandomGenerator random(20270105);
+    for (int i = 0; i < 20000; ++i) {
+        QByteArray b;
+        for (int n = int(random.bounded(6)); n > 0; --n)
+            b += pieces.at(int(random.bounded(pieces.size())));
+        if (random.bounded(4) == 0 && !b.isEmpty())
+            b.chop(1);
+        QVERIFY2(textfile::isUtf8(b) == qtSays(b), b.toHex().constData());
+    }
 }
 
 void TstCore::cp1252RoundTrip()

@@ -29,6 +29,7 @@ private Q_SLOTS:
     void indexAgreesWithReader_data();
     void indexAgreesWithReader();
     void startupReadsLinesOnDemand();
+    void fileSavedByAnEditorKeepsItsNames();
 };
 
 static PedidoPtr workedLine()
@@ -420,6 +421,7 @@ void TstHistory::indexAgreesWithReader_data()
     blanks.replace("8;12,50;0,00;0,00;2,00;1;\r\n", "8;12,50;0,00;0,00;2,00;1;\r\n\r\n");
     QTest::newRow("blank lines between and around the sales") << "\r\n" + blanks + "\r\n\r\n" << 3 << -1;
     QTest::newRow("UTF-8 with its mark") << QByteArray("\xEF\xBB\xBF") + text.toUtf8() << 3 << -1;
+    QTest::newRow("UTF-8 without a mark, as an editor saves it") << text.toUtf8() << 3 << -1;
     QTest::newRow("UTF-16 with its mark")
         << QByteArray("\xFF\xFE") + QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2) << 3 << -1;
     QTest::newRow("empty file") << QByteArray() << 0 << -1;
@@ -524,6 +526,33 @@ void TstHistory::startupReadsLinesOnDemand()
     QCOMPARE(h.ListaHistorico[0][0]->Ftotal, 10.0);
     QCOMPARE(h.ListaHistorico[3].size(), 1);
     QCOMPARE(textfile::splitLines(textfile::decode(fileBytes(h.fileName()))).size(), 4 + 25 + 4);
+}
+
+// A history opened and saved in an editor as UTF-8 without a mark (Notepad's
+// way): its accented names read back as they were, and the next sale leaves
+// the whole file in one encoding, the old names whole.
+void TstHistory::fileSavedByAnEditorKeepsItsNames()
+{
+    TerminalFixture f;
+    QVERIFY(textfile::writeAtomic(f.t->history().fileName(), threeSales().toUtf8()));
+    f.t->history().CarregarHistorico();
+    const History &h = f.t->history();
+    QCOMPARE(h.count(), 3);
+    QCOMPARE(h.detalhes(1, 0).left(38), QStringLiteral("Informações do Pedido: Batido da Manhã"));
+
+    f.venda({5});
+    f.pagar(pagamentos("5:0"));
+    f.t->history().AdicionaNaListagemdeUltimosBatidos(true);
+    const QByteArray bytes = fileBytes(h.fileName());
+    QCOMPARE(bytes.mid(bytes.size() - threeSales().size()), textfile::encodeCp1252(threeSales()));
+    const HistoryRead again = History::readHistory(bytes);
+    QCOMPARE(again.vendas.size(), 4);
+    QStringList names;
+    for (const ListaDePedidos &lines : again.pedidos)
+        for (const PedidoPtr &p : lines)
+            names << p->FProduto.nome;
+    QVERIFY2(names.contains(QStringLiteral("Batido da Manhã")) && names.contains(QStringLiteral("Funcional Açaí")),
+             qPrintable(names.join(QLatin1Char('|'))));
 }
 
 QTEST_GUILESS_MAIN(TstHistory)
