@@ -290,14 +290,20 @@ wine_env() {
     fi
 }
 
+# A Windows test program without a console writes its results to the
+# debugger's channel, not to the output Wine redirects: they go to a file.
 run_one_test() {
-    local t="$1" out
-    out="$builddir/tests/$(basename "$t" .exe).wine.log"
-    if (cd "$builddir/tests" && timeout 900 wine "$t" > "$out" 2>&1); then
-        echo "PASS $(basename "$t") ($(grep -m1 -E '^Totals' "$out" || true))"
+    local t="$1" name status=0
+    name=$(basename "$t" .exe)
+    rm -f "$builddir/tests/$name.result.txt"
+    (cd "$builddir/tests" && timeout 900 wine "$t" -o "$name.result.txt,txt" > "$name.wine.log" 2>&1) || status=$?
+    local result="$builddir/tests/$name.result.txt" totals
+    totals=$(grep -m1 -E '^Totals' "$result" 2>/dev/null || true)
+    if [ "$status" -eq 0 ] && [ -n "$totals" ]; then
+        echo "PASS $name ($totals)"
     else
-        echo "FAIL $(basename "$t") (exit $?; $out)"
-        { grep -E '^(FAIL|XPASS|QFATAL)|Loc:' "$out" || tail -20 "$out"; } | head -20
+        echo "FAIL $name (exit $status; $result)"
+        { grep -E -A3 '^(FAIL!|XPASS|QFATAL)' "$result" 2>/dev/null || tail -20 "$builddir/tests/$name.wine.log"; } | head -24
     fi
 }
 
