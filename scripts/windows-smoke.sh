@@ -52,7 +52,8 @@ autostart || fail "no start with Windows after /INICIAR"
 # No console window beside the terminal nor the preparation screen: both are
 # programs of Windows' GUI subsystem.
 for f in quorbit.exe quorbit-preparo.exe; do
-    $triple-objdump -p "$programs/$f" | grep -q 'Subsystem.*Windows GUI' || fail "$f opens a console"
+    subsystem=$($triple-objdump -p "$programs/$f" | grep '^Subsystem' || true)
+    case "$subsystem" in *"Windows GUI"*) ;; *) fail "$f opens a console ($subsystem)" ;; esac
 done
 echo "Installed: programs in Program Files\\Quorbit, data in ProgramData\\Quorbit\\quorbit_module"
 
