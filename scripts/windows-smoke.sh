@@ -20,10 +20,6 @@ setup="$builddir/quorbit-setup-$version.exe"
 
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEARCH=win64
 export WINEPREFIX="$builddir/wine-smoke"
-rm -rf "$WINEPREFIX"
-wineboot -i >/dev/null 2>&1 || true
-wineserver -w
-
 fail() { echo "SMOKE FAIL: $*" >&2; exit 1; }
 pids=()
 cleanup() {
@@ -32,6 +28,19 @@ cleanup() {
     wineserver -k 2>/dev/null || true
 }
 trap cleanup EXIT
+# A display of its own (Xvfb picks a free number and writes it), up before
+# the prefix is made: the Wine that sets the prefix up sees it.
+rm -f "$builddir/smoke-display"
+Xvfb -displayfd 3 -screen 0 1366x768x24 -nolisten tcp 3> "$builddir/smoke-display" >/dev/null 2>&1 &
+pids+=($!)
+for _ in $(seq 50); do [ -s "$builddir/smoke-display" ] && break; sleep 0.2; done
+[ -s "$builddir/smoke-display" ] || fail "Xvfb did not start"
+display=":$(head -1 "$builddir/smoke-display")"
+export DISPLAY="$display"
+for _ in $(seq 50); do xdpyinfo -display "$display" >/dev/null 2>&1 && break; sleep 0.2; done
+rm -rf "$WINEPREFIX"
+wineboot -i >/dev/null 2>&1 || true
+wineserver -w
 
 c="$WINEPREFIX/drive_c"
 programs="$c/Program Files/Quorbit"
@@ -61,13 +70,8 @@ echo "Installed: programs in Program Files\\Quorbit, data in ProgramData\\Quorbi
 gcc_dir=$(dirname "$($triple-g++-posix -print-libgcc-file-name)")
 export WINEPATH="$(winepath -w "$qtprefix/bin");$(winepath -w "$gcc_dir");$(winepath -w "/usr/$triple/lib")"
 
-display=":$((90 + RANDOM % 100))"
-Xvfb "$display" -screen 0 1366x768x24 -nolisten tcp >/dev/null 2>&1 &
-pids+=($!)
-export DISPLAY="$display"
-for _ in $(seq 50); do xdpyinfo -display "$display" >/dev/null 2>&1 && break; sleep 0.2; done
 
-wine "$builddir/tools/pdvsim/pdv-sim.exe" --data 'C:\ProgramData\Quorbit\quorbit_module' --quiet \
+wine "$builddir/tools/pdvsim/pdv-sim.exe" --data 'C:\ProgramData\Quorbit\quorbit_module' \
     > "$builddir/smoke-pdvsim.log" 2>&1 &
 pids+=($!)
 wine "C:\\Program Files\\Quorbit\\quorbit.exe" > "$builddir/smoke-terminal.log" 2>&1 &
@@ -75,7 +79,7 @@ pids+=($!)
 
 # Start-up asks the PDV for its state: the simulator's answer lands in the log.
 log="$c/ProgramData/Quorbit/logQuorbitModule.txt"
-main_window() { xdotool search --onlyvisible --name '^Principal - Quorbit Module$' 2>/dev/null | head -1; }
+main_window() { { xdotool search --onlyvisible --name '^Principal - Quorbit Module$' 2>/dev/null || true; } | head -1; }
 for _ in $(seq 120); do
     [ -n "$(main_window)" ] && [ -s "$log" ] && break
     sleep 1
@@ -95,13 +99,32 @@ shot() { xwd -root -display "$display" -silent | convert xwd:- "$1"; }
 # "Confirmar" (M, sugar), no extra, "Finalizar Nota", 1 2 "Dinheiro",
 # "Finalizar Nota", "Sim", not a delivery, no receipt. Each step's screen is
 # kept in build-windows/smoke-sale-<n>.png for when a tap misses.
-taps=("185 174" "950 540" "510 415" "1217 711" "296 494" "365 494" "125 207" "801 720" "835 430" "510 415" "510 415")
+# Each tap: x y, and "+" when a form opens or closes with it (the next tap
+# waits until it has, Wine's first forms being slow to come up).
+taps=("185 174 +" "950 540 +" "510 415 +" "1217 711" "296 494" "365 494" "125 207" "801 720 +" "835 430 +" "510 415 +" "510 415 +")
+# Wine without a window manager takes the first click on a window that has
+# just opened to activate it: a form on top gets a click on its edge first.
+on_top() { { xdotool search --onlyvisible --name '.' 2>/dev/null || true; } | grep -vx "$win" | tail -1; }
+tap() {
+    local top X Y WIDTH HEIGHT SCREEN WINDOW
+    top=$(on_top)
+    if [ -n "$top" ]; then
+        eval "$(xdotool getwindowgeometry --shell "$top")"
+        xdotool mousemove $((X + 6)) $((Y + 6)) click 1
+        sleep 0.5
+    fi
+    xdotool mousemove "$1" "$2" click 1
+}
 n=0
 for t in "${taps[@]}"; do
     n=$((n + 1))
-    # shellcheck disable=SC2086
-    xdotool mousemove $t click 1
-    sleep 2
+    read -r x y changes <<< "$t"
+    before=$(on_top)
+    tap "$x" "$y"
+    if [ -n "$changes" ]; then
+        for _ in $(seq 40); do [ "$(on_top)" != "$before" ] && break; sleep 0.5; done
+    fi
+    sleep 1.5
     shot "$builddir/smoke-sale-$n.png"
 done
 peds="$datafolder/Peds.txt"
@@ -112,7 +135,8 @@ printf 'CSEB04;A\347\372car;0;0;\r\n;;\r\n;;\r\n;;\r\n;;\r\n;;\r\nFRUTA015;;\r\n
     > "$builddir/smoke-peds.expected"
 cmp "$peds" "$builddir/smoke-peds.expected" || fail "Peds.txt differs from the Linux build's for the same sale"
 echo "The sale is in Peds.txt, as the Linux build writes it"
-sleep 2
+# "Deseja Imprimir o cupom?" may still be up: "Não".
+for _ in 1 2 3; do [ -n "$(on_top)" ] || break; tap 510 415; sleep 2; done
 shot "$root/docs/screens/windows_wine_1366x768.png"
 echo "Screenshot: docs/screens/windows_wine_1366x768.png"
 
@@ -122,7 +146,7 @@ second=$!
 pids+=($second)
 box=""
 for _ in $(seq 60); do
-    box=$(xdotool search --onlyvisible --name '^Quorbit$' 2>/dev/null | head -1)
+    box=$({ xdotool search --onlyvisible --name '^Quorbit$' 2>/dev/null || true; } | head -1)
     [ -n "$box" ] && break
     sleep 1
 done
