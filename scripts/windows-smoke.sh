@@ -104,7 +104,7 @@ shot() { xwd -root -display "$display" -silent | convert xwd:- "$1"; }
 taps=("185 174 +" "950 540 +" "510 415 +" "1217 711" "296 494" "365 494" "125 207" "801 720 +" "835 430 +" "510 415 +" "510 415 +")
 # Wine without a window manager takes the first click on a window that has
 # just opened to activate it: a form on top gets a click on its edge first.
-on_top() { { xdotool search --onlyvisible --name '.' 2>/dev/null || true; } | grep -vx "$win" | tail -1; }
+on_top() { { xdotool search --onlyvisible --name '.' 2>/dev/null || true; } | { grep -vx "$win" || true; } | tail -1; }
 tap() {
     local top X Y WIDTH HEIGHT SCREEN WINDOW
     top=$(on_top)
@@ -115,14 +115,21 @@ tap() {
     fi
     xdotool mousemove "$1" "$2" click 1
 }
+# The sale starts once start-up has asked the PDV for the drinks count (its
+# last command) and the screen has settled.
+for _ in $(seq 60); do grep -q ' tipo 3 ' "$builddir/smoke-pdvsim.log" && break; sleep 1; done
+sleep 5
+changed() { for _ in $(seq 30); do [ "$(on_top)" != "$1" ] && return 0; sleep 0.5; done; return 1; }
 n=0
 for t in "${taps[@]}"; do
     n=$((n + 1))
     read -r x y changes <<< "$t"
     before=$(on_top)
     tap "$x" "$y"
-    if [ -n "$changes" ]; then
-        for _ in $(seq 40); do [ "$(on_top)" != "$before" ] && break; sleep 0.5; done
+    # A tap the window did not take (still busy) is tapped once more.
+    if [ -n "$changes" ] && ! changed "$before"; then
+        tap "$x" "$y"
+        changed "$before" || true
     fi
     sleep 1.5
     shot "$builddir/smoke-sale-$n.png"

@@ -10,7 +10,8 @@
 # Qt, SQLite and libqrencode are built from Debian's own sources (apt-get
 # source) with Debian's mingw-w64, reusing the host's Qt tools. They are built
 # once per machine into ~/.cache/quorbit-windows/<versions+options>/ (the
-# first run takes about 40 minutes on two cores; later runs reuse it).
+# first build took about 15 minutes on 10 cores of a busy machine; plan on
+# an hour or more on two. Later runs reuse it).
 # The project builds into build-windows/ and the installer is written to
 # build-windows/quorbit-setup-<version>.exe.
 set -euo pipefail
@@ -161,7 +162,7 @@ build_qt() {
         echo "Windows Qt $qt_version: cached in $prefix"
         return 0
     fi
-    say "Qt $qt_version for Windows, once per machine (about 40 minutes on two cores)"
+    say "Qt $qt_version for Windows on $qt_jobs cores, once per machine (about 15 minutes on 10 cores, an hour or more on two)"
     local t0; t0=$(date +%s)
     local src="$cache/src/qtbase-everywhere-src-$qt_version"
     [ -d "$src" ] || tar -C "$cache/src" -xf "$(ls "$cache"/src/qt6-base_*.orig.tar.* | head -1)"
