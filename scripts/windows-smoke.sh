@@ -142,8 +142,7 @@ printf 'CSEB04;A\347\372car;0;0;\r\n;;\r\n;;\r\n;;\r\n;;\r\n;;\r\nFRUTA015;;\r\n
     > "$builddir/smoke-peds.expected"
 cmp "$peds" "$builddir/smoke-peds.expected" || fail "Peds.txt differs from the Linux build's for the same sale"
 echo "The sale is in Peds.txt, as the Linux build writes it"
-# "Deseja Imprimir o cupom?" may still be up: "Não".
-for _ in 1 2 3; do [ -n "$(on_top)" ] || break; tap 510 415; sleep 2; done
+sleep 3
 shot "$root/docs/screens/windows_wine_1366x768.png"
 echo "Screenshot: docs/screens/windows_wine_1366x768.png"
 
