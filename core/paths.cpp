@@ -38,4 +38,12 @@ QString installedDataDir(const QString &exeDir)
 #endif
 }
 
+void chooseScreenFontEngine()
+{
+#ifdef Q_OS_WIN
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "windows:fontengine=freetype");
+#endif
+}
+
 }  // namespace quorbit

@@ -37,4 +37,11 @@ inline QString terminalLockFile(const QString &dataDir)
 // otherwise: the folder beside the executable it is.
 QString installedDataDir(const QString &exeDir);
 
+// The screen's programs call this before their QApplication. On Windows
+// their text is drawn by FreeType, as on Linux, rather than by GDI: the
+// faces installed beside the programs then measure and look the same on
+// both (and Wine's GDI faults on them). A platform named in QT_QPA_PLATFORM
+// or with -platform is left as it is. Nothing elsewhere.
+void chooseScreenFontEngine();
+
 }  // namespace quorbit

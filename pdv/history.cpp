@@ -628,11 +628,13 @@ History::~History() = default;
 QString History::fileName() const
 {
     const QString defaultPath = m_context.paths().dataDir + kArquivo;
-    if (QFileInfo::exists(defaultPath))
-        return defaultPath;
     // A data folder may hold the file under another spelling ("PEDs.txt");
-    // that one is read and written.
+    // that one is read and written, and keeps its spelling. The folder's
+    // listing tells: on Windows, whose names are case-blind, "Peds.txt"
+    // exists whatever the spelling on disk.
     const QStringList names = QDir(m_context.paths().dataDir).entryList(QDir::Files | QDir::Hidden);
+    if (names.contains(kArquivo))
+        return defaultPath;
     for (const QString &name : names)
         if (name.compare(kArquivo, Qt::CaseInsensitive) == 0)
             return m_context.paths().dataDir + name;

@@ -75,6 +75,7 @@ int runApplication(int argc, char **argv)
             return 0;
         }
     }
+    chooseScreenFontEngine();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("quorbit-preparo"));
     // The faces the Windows installer puts beside the programs.

@@ -10,7 +10,8 @@
 # Qt, SQLite and libqrencode are built from Debian's own sources (apt-get
 # source) with Debian's mingw-w64, reusing the host's Qt tools. They are built
 # once per machine into ~/.cache/quorbit-windows/<versions+options>/ (the
-# first run takes about 40 minutes on two cores; later runs reuse it).
+# first build took about 15 minutes on 10 cores of a busy machine; plan on
+# an hour or more on two. Later runs reuse it).
 # The project builds into build-windows/ and the installer is written to
 # build-windows/quorbit-setup-<version>.exe.
 set -euo pipefail
@@ -19,7 +20,9 @@ cd "$root"
 last="${1:-smoke}"
 case "$last" in qt|build|installer|test|smoke) ;; *) echo "usage: $0 [qt|build|installer|test|smoke]" >&2; exit 2 ;; esac
 
-jobs="${QUORBIT_WINDOWS_JOBS:-2}"
+# Qt's build (once per machine) may take more cores than the project's.
+qt_jobs="${QUORBIT_WINDOWS_QT_JOBS:-$(( $(nproc) > 10 ? 10 : $(nproc) ))}"
+jobs="${QUORBIT_WINDOWS_JOBS:-$(( $(nproc) > 8 ? 8 : $(nproc) ))}"
 cache="${QUORBIT_WINDOWS_CACHE:-$HOME/.cache/quorbit-windows}"
 builddir="$root/build-windows"
 triple=x86_64-w64-mingw32
@@ -66,7 +69,7 @@ fetch_sources() {
     mkdir -p "$cache/src"
     cd "$cache/src"
     local pkg
-    for pkg in qt6-base sqlite3 qrencode; do
+    for pkg in qt6-base sqlite3 qrencode rapidcheck; do
         ls "$pkg"_*.dsc >/dev/null 2>&1 && continue
         say "Fetching Debian's source of $pkg"
         # Only the upstream tarball is needed; a missing Debian tarball is not fatal.
@@ -134,21 +137,61 @@ build_qrencode() {
     cmake --install "$cache/build-qrencode" >/dev/null
 }
 
+# -------------------------------------------------------------- RapidCheck
+# The sale model's property test explores random sequences with it.
+build_rapidcheck() {
+    [ -f "$prefix/lib/librapidcheck.a" ] && return 0
+    say "RapidCheck for Windows"
+    local src="$cache/src/rapidcheck-src"
+    if [ ! -f "$src/CMakeLists.txt" ]; then
+        # Its tarball has no top folder.
+        mkdir -p "$src"
+        tar -C "$src" -xf "$(ls "$cache"/src/rapidcheck_*.orig.tar.* | head -1)"
+    fi
+    rm -rf "$cache/build-rapidcheck"
+    "${slow[@]}" cmake -S "$src" -B "$cache/build-rapidcheck" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64-x86_64.cmake" -DCMAKE_INSTALL_PREFIX="$prefix" \
+        -DRC_ENABLE_TESTS=OFF -DRC_ENABLE_EXAMPLES=OFF -DBUILD_SHARED_LIBS=OFF >/dev/null
+    "${slow[@]}" cmake --build "$cache/build-rapidcheck" -j "$jobs" >/dev/null
+    cmake --install "$cache/build-rapidcheck" >/dev/null
+}
+
 # ---------------------------------------------------------------------- Qt
 build_qt() {
     if [ -f "$prefix/.complete" ]; then
         echo "Windows Qt $qt_version: cached in $prefix"
         return 0
     fi
-    say "Qt $qt_version for Windows, once per machine (about 40 minutes on two cores)"
+    say "Qt $qt_version for Windows on $qt_jobs cores, once per machine (about 15 minutes on 10 cores, an hour or more on two)"
     local t0; t0=$(date +%s)
     local src="$cache/src/qtbase-everywhere-src-$qt_version"
     [ -d "$src" ] || tar -C "$cache/src" -xf "$(ls "$cache"/src/qt6-base_*.orig.tar.* | head -1)"
-    # Debian's repacked source leaves out the tablet header the Windows
-    # platform plugin includes; Wine's development headers carry one.
-    if [ ! -f "$src/src/3rdparty/wintab/wintab.h" ]; then
-        mkdir -p "$src/src/3rdparty/wintab"
-        cp /usr/include/wine/wine/windows/wintab.h "$src/src/3rdparty/wintab/wintab.h"
+    # Debian's repacked source leaves out the tablet headers the Windows
+    # platform plugin includes; Wine's development headers carry them, written
+    # for Wine's own headers: a wrapper gives them Wine's A/W macros and the
+    # calling convention the tablet vendors' header names API.
+    local wintab="$src/src/3rdparty/wintab"
+    if [ ! -f "$wintab/wine-wintab.h" ]; then
+        mkdir -p "$wintab"
+        cp /usr/include/wine/wine/windows/wintab.h "$wintab/wine-wintab.h"
+        cp /usr/include/wine/wine/windows/pktdef.h "$wintab/pktdef.h"
+        cat > "$wintab/wintab.h" <<'EOF_WINTAB'
+#ifndef QUORBIT_WINTAB_H
+#define QUORBIT_WINTAB_H
+#include <windows.h>
+#ifndef DECL_WINELIB_TYPE_AW
+# ifdef UNICODE
+#  define DECL_WINELIB_TYPE_AW(type) typedef type##W type;
+# else
+#  define DECL_WINELIB_TYPE_AW(type) typedef type##A type;
+# endif
+#endif
+#ifndef API
+# define API WINAPI
+#endif
+#include "wine-wintab.h"
+#endif
+EOF_WINTAB
     fi
     # The toolchain goes with the Qt it built: its generated toolchain file points at it.
     mkdir -p "$prefix"
@@ -165,9 +208,15 @@ build_qt() {
             || { tail -40 "$b.configure.log"; echo "Qt's configure failed: $b.configure.log" >&2; exit 1; }
     fi
     # Ninja's [done/total] counter is the progress.
-    "${slow[@]}" cmake --build "$b" -j "$jobs" 2>&1 | tee "$b.build.log" \
-        | grep --line-buffered -E '^\[[0-9]+/[0-9]+\]' | awk '{ if (NR % 50 == 0) { print $1; fflush() } }'
-    [ "${PIPESTATUS[0]}" -eq 0 ] || { grep -m5 -B2 -A10 'error' "$b.build.log" | tail -40; exit 1; }
+    { "${slow[@]}" cmake --build "$b" -j "$qt_jobs" 2>&1 || echo "QUORBIT_QT_BUILD_FAILED"; } | tee "$b.build.log" \
+        | grep --line-buffered -E '^\[[0-9]+/[0-9]+\]' \
+        | awk -v t0="$t0" '{ if (NR % 50 == 0) { printf "%s  %dm%02ds\n", $1, (systime() - t0) / 60, (systime() - t0) % 60; fflush() } }' \
+        || true
+    if grep -q QUORBIT_QT_BUILD_FAILED "$b.build.log"; then
+        grep -m8 -A3 ' error: ' "$b.build.log" | tail -40
+        echo "Qt's build failed: $b.build.log" >&2
+        exit 1
+    fi
     cmake --install "$b" > /dev/null
     touch "$prefix/.complete"
     echo "Qt built in $(elapsed "$t0")"
@@ -242,30 +291,54 @@ wine_env() {
     fi
 }
 
+# A Windows test program without a console writes its results to the
+# debugger's channel, not to the output Wine redirects: they go to a file.
+run_one_test() {
+    local t="$1" name status=0
+    name=$(basename "$t" .exe)
+    rm -f "$builddir/tests/$name.result.txt"
+    (cd "$builddir/tests" && timeout 900 wine "$t" -o "$name.result.txt,txt" > "$name.wine.log" 2>&1) || status=$?
+    local result="$builddir/tests/$name.result.txt" totals
+    totals=$(grep -m1 -E '^Totals' "$result" 2>/dev/null || true)
+    if [ "$status" -eq 0 ] && [ -n "$totals" ]; then
+        echo "PASS $name ($totals)"
+    else
+        echo "FAIL $name (exit $status; $result)"
+        { grep -E -A3 '^(FAIL!|XPASS|QFATAL)' "$result" 2>/dev/null || tail -20 "$builddir/tests/$name.wine.log"; } | head -24
+    fi
+}
+
 run_tests() {
     say "The logic's tests as Windows programs, under Wine"
+    local t0; t0=$(date +%s)
     wine_env "$builddir/wine-tests"
     export WINEQT_QPA_PLATFORM=offscreen
     export WINEQT_QPA_FONTDIR="$(winepath -w /usr/share/fonts/truetype/dejavu)"
     export WINEQT_PLUGIN_PATH="$(winepath -w "$prefix/plugins")"
-    local passed=0 failed=0 t out
+    local results="$builddir/tests/wine-results.txt" t running=0
+    : > "$results"
+    # A few at a time: each is a Windows process of its own under one wineserver.
     for t in "$builddir"/tests/tst_*.exe; do
-        out="$builddir/tests/$(basename "$t" .exe).wine.log"
-        if (cd "$builddir/tests" && timeout 600 wine "$t" > "$out" 2>&1); then
-            passed=$((passed + 1)); echo "PASS $(basename "$t") ($(grep -m1 -E '^Totals' "$out" || true))"
-        else
-            failed=$((failed + 1)); echo "FAIL $(basename "$t")"; grep -E '^(FAIL|XPASS|QFATAL)|Loc:' "$out" | head -20 || tail -20 "$out"
-        fi
+        run_one_test "$t" >> "$results" &
+        running=$((running + 1))
+        if [ "$running" -ge "$jobs" ]; then wait -n || true; running=$((running - 1)); fi
     done
+    wait
     wineserver -k 2>/dev/null || true
-    echo "Windows tests: $passed passed, $failed failed"
-    [ "$failed" -eq 0 ]
+    cat "$results"
+    local passed failed
+    passed=$(grep -c '^PASS' "$results" || true)
+    failed=$(grep -c '^FAIL' "$results" || true)
+    echo "Windows tests under Wine in $(elapsed "$t0"):"
+    echo "$passed passed, $failed failed"
+    [ "$failed" -eq 0 ] && [ "$passed" -gt 0 ]
 }
 
 install_packages
 fetch_sources
 build_sqlite
 build_qrencode
+build_rapidcheck
 build_qt
 [ "$last" = qt ] && exit 0
 build_project

@@ -53,6 +53,7 @@ private Q_SLOTS:
     void logFormat();
     void installedDataDir_data();
     void installedDataDir();
+    void nativeFolderWithSpaces();
     void fileHeldByAnotherProgram_data();
     void fileHeldByAnotherProgram();
 };
@@ -460,6 +461,25 @@ void TstCore::installedDataDir()
     const QString dir = quorbit::installedDataDir(QDir::toNativeSeparators(exeDir));
     qputenv("ProgramData", before);
     QCOMPARE(dir, installed ? root.filePath(QStringLiteral("Program Data/Quorbit/quorbit_module")) : QString());
+}
+
+// A folder named the way Windows names it (backslashes, spaces, "Program
+// Data"): the paths are kept with '/' and its files are written and read there.
+void TstCore::nativeFolderWithSpaces()
+{
+    QTemporaryDir root;
+    const QString base = root.filePath(QStringLiteral("Program Data/Quorbit Bar"));
+    QVERIFY(QDir().mkpath(base + QStringLiteral("/quorbit_module/Comandos")));
+    const Paths p = Paths::fromBase(QDir::toNativeSeparators(base));
+    QCOMPARE(p.dataDir, base + QStringLiteral("/quorbit_module/"));
+    QCOMPARE(p.commandsDir, base + QStringLiteral("/quorbit_module/Comandos/"));
+    QCOMPARE(p.logFile, base + QStringLiteral("/logQuorbitModule.txt"));
+    QString error;
+    QVERIFY2(textfile::writeAtomic(p.command(QStringLiteral("COMANDO1.xml")), "<a/>", &error), qPrintable(error));
+    QByteArray bytes;
+    QVERIFY2(textfile::readBytes(QDir::toNativeSeparators(p.commandsDir + QStringLiteral("COMANDO1.xml")), &bytes, &error),
+             qPrintable(error));
+    QCOMPARE(bytes, QByteArray("<a/>"));
 }
 
 // A file another program holds open without sharing (the PDV reading the

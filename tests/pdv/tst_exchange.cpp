@@ -312,7 +312,7 @@ void TstExchange::answerHeldOpenByThePdv()
     int answered = -1;
     f.op.onWait = [&](WaitForm &d) {
         const int id = answered = f.ex().ListaComandos().at(0).id;
-        HeldFile pdv(f.answerPath(id), PdvStandIn::answerXml(QStringLiteral("1"), QStringLiteral("OK"), QStringLiteral("42")));
+        HeldFile pdv(f.answerPath(id), PdvStandIn::answerXml(QStringLiteral("2"), QStringLiteral("OK"), QStringLiteral("42")));
         QVERIFY(pdv.held());
         QTRY_VERIFY_WITH_TIMEOUT(ticks.ticks >= 4, 15000);
         QCOMPARE(f.ex().ListaComandos().size(), 1);
@@ -321,7 +321,7 @@ void TstExchange::answerHeldOpenByThePdv()
         pdv.release();
         f.op.waitUntilClosed(d);
     };
-    f.ex().EnviarComando(1, QString());
+    f.ex().EnviarComando(Command::OrderNumber, QString());
     QVERIFY(f.ex().ListaComandos().isEmpty());
     QCOMPARE(f.t->counters().NumeroPedido, 42);
     QVERIFY(!QFile::exists(f.answerPath(answered)));

@@ -92,6 +92,7 @@ bool startUp(Terminal &terminal, TfrmQuorbit &window, const QStringList &args,
 
 int runApplication(int argc, char **argv, const AppOptions &options)
 {
+    chooseScreenFontEngine();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quorbit Module"));
     ui::addFontsOf(QApplication::applicationDirPath() + QStringLiteral("/fonts"));
@@ -118,6 +119,7 @@ int runApplication(int argc, char **argv, const AppOptions &options)
     // Linux leaves this to the kiosk's service. The lock of a terminal that
     // died is taken over.
     QLockFile instance(paths.dataDir + QStringLiteral("quorbit.lock"));
+    instance.setStaleLockTime(0);  // only the lock of a terminal that ended is stale
     if (!instance.tryLock(0)) {
         QMessageBox::information(nullptr, QStringLiteral("Quorbit"), QStringLiteral("O terminal já está aberto."));
         return 0;
