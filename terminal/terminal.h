@@ -4,6 +4,7 @@
 // terminal on its own temporary folder.
 
 #include "core/context.h"
+#include "terminal/hubview.h"
 
 #include <QTimer>
 #include <memory>
@@ -36,7 +37,7 @@ struct ClassPrices {
     Money precoG;
 };
 
-class Terminal : public Context {
+class Terminal : public Context, public HubView {
     Q_OBJECT
 public:
     Terminal(const Paths &paths, Operator &op, QObject *parent = nullptr);
@@ -88,20 +89,18 @@ public:
     // The uploader to the central server; null when the configuration
     // names none (hubConexao empty) or names it wrong (logged).
     Uploader *uploader() { return m_uploader.get(); }
-    // The functions page's line about the central server; empty when off.
-    QString hubStatusText() const;
-    // The functions page's warning when the central server is reached over
-    // the network without TLS; empty otherwise.
-    QString hubTlsWarning() const;
-    // The owner's summary from the central server, for this terminal, its
-    // shop or all shops: one DaySummary per day from `de` to `ate`. False
-    // with the reason when the server cannot be read (or none is configured).
-    enum class HubScope { Terminal, Loja, Todas };
-    bool hubSummary(HubScope scope, const QDate &de, const QDate &until, QList<DaySummary> *out, QString *error);
-    // The same on the reader's own thread: the answer comes as its signal.
-    // False (nothing started) when no server is configured.
-    bool readHubSummary(hub::RangeReader &reader, HubScope scope, const QDate &de, const QDate &until);
-    QString hubScopeName(HubScope scope) const;
+
+    // The central server as the screen shows it (terminal/hubview.h).
+    bool hubConfigured() const override { return m_uploader != nullptr; }
+    QString hubStatusText() const override;
+    QString hubTlsWarning() const override;
+    QMetaObject::Connection onHubStateChanged(QObject *receiver, std::function<void()> slot) override;
+    bool readHubSummary(hub::RangeReader &reader, HubScope scope, const QDate &from, const QDate &until) override;
+    QString hubScopeName(HubScope scope) const override;
+    // The owner's summary read at once, on this thread: one DaySummary per
+    // day from `from` to `until`. False with the reason when the server
+    // cannot be read (or none is configured).
+    bool hubSummary(HubScope scope, const QDate &from, const QDate &until, QList<DaySummary> *out, QString *error);
 
 Q_SIGNALS:
     void hubStateChanged();

@@ -806,7 +806,7 @@ void TstHubUpload::pagesShowTheHub()
         QVERIFY(remoto.logText().contains(QStringLiteral("sslmode=verify-full")));
     }
 
-    SummaryPage page(*f.t);
+    SummaryPage page(*f.t, f.t->journal(), *f.t);
     page.showDay(FixtureDay());
     auto *escopo = page.findChild<QComboBox *>(QStringLiteral("cbResumoAbrangencia"));
     auto *periodo = page.findChild<QComboBox *>(QStringLiteral("cbResumoPeriodo"));
