@@ -4,7 +4,9 @@
 // terminal on its own temporary folder.
 
 #include "core/context.h"
+#include "terminal/classprices.h"
 #include "terminal/hubview.h"
+#include "terminal/mainkeys.h"
 
 #include <QTimer>
 #include <memory>
@@ -28,16 +30,7 @@ class RangeReader;      // central/summary.h
 struct HubState;        // central/uploader.h
 struct DaySummary;      // pdv/journal.h
 
-enum class ArrowDirection { Left, Right };
-
-// The information bar's prices of one drink class.
-struct ClassPrices {
-    int classe = 0;  // 1 to 4
-    Money precoM;
-    Money precoG;
-};
-
-class Terminal : public Context, public HubView {
+class Terminal : public Context, public MainKeys, public HubView {
     Q_OBJECT
 public:
     Terminal(const Paths &paths, Operator &op, QObject *parent = nullptr);
@@ -63,15 +56,14 @@ public:
     // total), as a redraw does, for every step that reads the totals.
     void refreshTotals();
 
-    // Main-screen handlers.
-    void btnMenuClick();
-    void btnMenuVoltarClick();
-    void pOcultarMenuLateralClick();
-    void btnminimizarClick();
-    void lblStatusSefazClick();
-    void btnImprimirPedidoClick();
-    // Where the side arrow points: left until the first tap.
-    ArrowDirection arrowDirection() const { return m_arrow; }
+    // The main screen's own keys (terminal/mainkeys.h).
+    void btnMenuClick() override;
+    void btnMenuVoltarClick() override;
+    void pOcultarMenuLateralClick() override;
+    ArrowDirection arrowDirection() const override { return m_arrow; }
+    void btnminimizarClick() override;
+    void lblStatusSefazClick() override;
+    void btnImprimirPedidoClick() override;
     // The clock text: "Segunda-feira, 05 de janeiro de 2026    14:03".
     static QString ClockText(const QDateTime &when);
     // Information bar prices: medium and large of each product of classes 1 to 4.
