@@ -97,7 +97,8 @@ void TfrmQuorbit::buildUi()
     registerSummaryPages(m_sidePages, m_terminal);
     registerMenuPages(m_sidePages, m_terminal);
     registerCheckoutPages(m_sidePages, m_terminal);
-    m_functions = new FunctionsPage(m_terminal, &m_sidePages);
+    m_functions = new FunctionsPage(m_terminal, m_terminal.checkout(), m_terminal.customers(), m_terminal.till(), m_terminal,
+                                    m_terminal, &m_sidePages);
     m_checkout = new CheckoutPage(m_terminal, m_terminal.checkout(), m_terminal.customers(), m_terminal.customerDisplay());
     m_reducedPage = new ProductPage(m_terminal, m_terminal.order(), m_terminal, ProductPage::Layout::Reduced);
     for (QWidget *page : std::initializer_list<QWidget *>{m_productPage, m_functions, m_checkout, m_reducedPage})
