@@ -5,6 +5,7 @@
 
 #include "central/summary.h"
 #include "core/context.h"
+#include "terminal/hubview.h"
 #include "terminal/terminal.h"
 #include "till/till.h"
 

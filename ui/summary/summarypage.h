@@ -6,7 +6,6 @@
 
 #include "central/summary.h"
 #include "pdv/journal.h"
-#include "terminal/hubview.h"
 
 #include <QDate>
 #include <QHash>
@@ -25,6 +24,7 @@ namespace ui {
 class BarChart;
 }
 class Context;
+class HubView;
 class Terminal;
 
 class SummaryPage : public ui::SidePage {
