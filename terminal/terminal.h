@@ -95,6 +95,7 @@ public:
     bool hubSummary(HubScope scope, const QDate &from, const QDate &until, QList<DaySummary> *out, QString *error);
 
 Q_SIGNALS:
+    // What hubStatusText says may have changed (onHubStateChanged).
     void hubStateChanged();
 
 private:
