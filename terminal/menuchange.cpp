@@ -1,15 +1,15 @@
 #include "terminal/menuchange.h"
-#include "terminal/terminal.h"
+#include "core/context.h"
 #include "core/textfile.h"
 #include "pdv/journal.h"
 
 namespace quorbit {
 
-void recordMenuChange(Terminal &t)
+void recordMenuChange(const Context &context, Journal &journal)
 {
     QByteArray bytes;
-    if (textfile::readBytes(t.paths().dataDir + menu::kFileName, &bytes))
-        t.journal().recordMenuChange(t.clock(), menu::kFileName, bytes);
+    if (textfile::readBytes(context.paths().dataDir + menu::kFileName, &bytes))
+        journal.recordMenuChange(context.clock(), menu::kFileName, bytes);
 }
 
 }  // namespace quorbit

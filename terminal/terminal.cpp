@@ -228,6 +228,11 @@ QString Terminal::hubStatusText() const
     return m_uploader ? describeHubState(m_uploader->state(), clock()) : QString();
 }
 
+QMetaObject::Connection Terminal::onHubStateChanged(QObject *receiver, std::function<void()> slot)
+{
+    return connect(this, &Terminal::hubStateChanged, receiver, std::move(slot));
+}
+
 namespace {
 hub::Scope ScopeOf(const Config &c, Terminal::HubScope e)
 {

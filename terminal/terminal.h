@@ -4,6 +4,9 @@
 // terminal on its own temporary folder.
 
 #include "core/context.h"
+#include "terminal/classprices.h"
+#include "terminal/hubview.h"
+#include "terminal/mainkeys.h"
 
 #include <QTimer>
 #include <memory>
@@ -27,16 +30,7 @@ class RangeReader;      // central/summary.h
 struct HubState;        // central/uploader.h
 struct DaySummary;      // pdv/journal.h
 
-enum class ArrowDirection { Left, Right };
-
-// The information bar's prices of one drink class.
-struct ClassPrices {
-    int classe = 0;  // 1 to 4
-    Money precoM;
-    Money precoG;
-};
-
-class Terminal : public Context {
+class Terminal : public Context, public MainKeys, public HubView {
     Q_OBJECT
 public:
     Terminal(const Paths &paths, Operator &op, QObject *parent = nullptr);
@@ -62,15 +56,14 @@ public:
     // total), as a redraw does, for every step that reads the totals.
     void refreshTotals();
 
-    // Main-screen handlers.
-    void btnMenuClick();
-    void btnMenuVoltarClick();
-    void pOcultarMenuLateralClick();
-    void btnminimizarClick();
-    void lblStatusSefazClick();
-    void btnImprimirPedidoClick();
-    // Where the side arrow points: left until the first tap.
-    ArrowDirection arrowDirection() const { return m_arrow; }
+    // The main screen's own keys (terminal/mainkeys.h).
+    void btnMenuClick() override;
+    void btnMenuVoltarClick() override;
+    void pOcultarMenuLateralClick() override;
+    ArrowDirection arrowDirection() const override { return m_arrow; }
+    void btnminimizarClick() override;
+    void lblStatusSefazClick() override;
+    void btnImprimirPedidoClick() override;
     // The clock text: "Segunda-feira, 05 de janeiro de 2026    14:03".
     static QString ClockText(const QDateTime &when);
     // Information bar prices: medium and large of each product of classes 1 to 4.
@@ -88,22 +81,21 @@ public:
     // The uploader to the central server; null when the configuration
     // names none (hubConexao empty) or names it wrong (logged).
     Uploader *uploader() { return m_uploader.get(); }
-    // The functions page's line about the central server; empty when off.
-    QString hubStatusText() const;
-    // The functions page's warning when the central server is reached over
-    // the network without TLS; empty otherwise.
-    QString hubTlsWarning() const;
-    // The owner's summary from the central server, for this terminal, its
-    // shop or all shops: one DaySummary per day from `de` to `ate`. False
-    // with the reason when the server cannot be read (or none is configured).
-    enum class HubScope { Terminal, Loja, Todas };
-    bool hubSummary(HubScope scope, const QDate &de, const QDate &until, QList<DaySummary> *out, QString *error);
-    // The same on the reader's own thread: the answer comes as its signal.
-    // False (nothing started) when no server is configured.
-    bool readHubSummary(hub::RangeReader &reader, HubScope scope, const QDate &de, const QDate &until);
-    QString hubScopeName(HubScope scope) const;
+
+    // The central server as the screen shows it (terminal/hubview.h).
+    bool hubConfigured() const override { return m_uploader != nullptr; }
+    QString hubStatusText() const override;
+    QString hubTlsWarning() const override;
+    QMetaObject::Connection onHubStateChanged(QObject *receiver, std::function<void()> slot) override;
+    bool readHubSummary(hub::RangeReader &reader, HubScope scope, const QDate &from, const QDate &until) override;
+    QString hubScopeName(HubScope scope) const override;
+    // The owner's summary read at once, on this thread: one DaySummary per
+    // day from `from` to `until`. False with the reason when the server
+    // cannot be read (or none is configured).
+    bool hubSummary(HubScope scope, const QDate &from, const QDate &until, QList<DaySummary> *out, QString *error);
 
 Q_SIGNALS:
+    // What hubStatusText says may have changed (onHubStateChanged).
     void hubStateChanged();
 
 private:

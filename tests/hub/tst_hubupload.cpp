@@ -783,7 +783,7 @@ void TstHubUpload::pagesShowTheHub()
     QTRY_VERIFY_WITH_TIMEOUT(Drained(*f.t->uploader(), f.t->journal().path()), 30000);
     const DaySummary local = f.t->journal().summary(FixtureDay());
 
-    FunctionsPage funcoes(*f.t);
+    FunctionsPage funcoes(*f.t, f.t->checkout(), f.t->customers(), f.t->till(), *f.t, *f.t);
     auto *central = funcoes.findChild<QLabel *>(QStringLiteral("lblCentral"));
     QVERIFY(central);
     QTRY_VERIFY(central->text().startsWith(QStringLiteral("Central: conectada")));
@@ -799,14 +799,15 @@ void TstHubUpload::pagesShowTheHub()
                                              {}},
                                TerminalFixture::Started);
         QVERIFY(remoto.started);
-        FunctionsPage pagina(*remoto.t);
+        FunctionsPage pagina(*remoto.t, remoto.t->checkout(), remoto.t->customers(), remoto.t->till(), *remoto.t,
+                             *remoto.t);
         auto *aviso = pagina.findChild<QLabel *>(QStringLiteral("lblCentralSemTls"));
         QVERIFY(aviso && !aviso->isHidden());
         QCOMPARE(aviso->text(), QStringLiteral("Atenção: a conexão com o servidor central não é criptografada."));
         QVERIFY(remoto.logText().contains(QStringLiteral("sslmode=verify-full")));
     }
 
-    SummaryPage page(*f.t);
+    SummaryPage page(*f.t, f.t->journal(), *f.t);
     page.showDay(FixtureDay());
     auto *escopo = page.findChild<QComboBox *>(QStringLiteral("cbResumoAbrangencia"));
     auto *periodo = page.findChild<QComboBox *>(QStringLiteral("cbResumoPeriodo"));

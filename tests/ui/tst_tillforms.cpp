@@ -318,7 +318,7 @@ void TstTillForms::backupKeyWaits()
         liberada.acquire();
         return real(d, r, now, stop);
     };
-    FunctionsPage page(*f.t);
+    FunctionsPage page(*f.t, f.t->checkout(), f.t->customers(), f.t->till(), *f.t, *f.t);
     page.resize(1280, 800);
     page.show();
     auto *key = page.findChild<QPushButton *>(QStringLiteral("btnCopiaSeguranca"));

@@ -4,6 +4,7 @@
 #include "ui/order/menuview.h"
 #include "ui/kit/style.h"
 
+#include "core/context.h"
 #include "terminal/menuchange.h"
 #include "terminal/terminal.h"
 #include "core/theme.h"
@@ -73,7 +74,8 @@ QString sentence(QString s)
 
 }  // namespace
 
-MenuEditorPage::MenuEditorPage(Terminal &term, QWidget *parent) : ui::SidePage(parent), m_terminal(term), m_editor(term)
+MenuEditorPage::MenuEditorPage(Context &context, Till &till, Journal &journal, QWidget *parent)
+    : ui::SidePage(parent), m_context(context), m_till(till), m_journal(journal), m_editor(context)
 {
     setObjectName(QStringLiteral("tabEditarCardapio"));
     auto *root = new QVBoxLayout(this);
@@ -241,7 +243,7 @@ MenuEditorPage::MenuEditorPage(Terminal &term, QWidget *parent) : ui::SidePage(p
     root->addLayout(bottom);
 
     auto act = [this](QPushButton *b, const std::function<void()> &fn) {
-        connect(b, &QPushButton::clicked, this, [this, fn] { m_terminal.guarded(fn); });
+        connect(b, &QPushButton::clicked, this, [this, fn] { m_context.guarded(fn); });
     };
     act(m_rename, [this] { beginRename(Renaming::Button); });
     act(m_renameGroup, [this] { beginRename(Renaming::Group); });
@@ -283,7 +285,7 @@ MenuEditorPage::MenuEditorPage(Terminal &term, QWidget *parent) : ui::SidePage(p
     act(cancelAdd, [this] { m_side->setCurrentIndex(0); });
     act(ok, [this] { finishRename(); });
     act(cancel, [this] { cancelRename(); });
-    connect(m_edit, &QLineEdit::returnPressed, this, [this] { m_terminal.guarded([this] { finishRename(); }); });
+    connect(m_edit, &QLineEdit::returnPressed, this, [this] { m_context.guarded([this] { finishRename(); }); });
     connect(m_edit, &QLineEdit::textEdited, this, [this] { refresh(); });
     connect(keyboard, &ui::LetterKeyboard::keyClicked, this, [this](const QString &c) { typeKey(c); });
     connect(keyboard, &ui::LetterKeyboard::delClicked, this, [this] {
@@ -323,11 +325,11 @@ QSize MenuEditorPage::minimumSizeHint() const
 
 bool MenuEditorPage::open()
 {
-    if (!m_terminal.till().authorizeMenuEditor())
+    if (!m_till.authorizeMenuEditor())
         return false;
     m_editor.open();
     if (!m_view) {
-        const bool full = IsLunabela(m_terminal.TemaAtual());
+        const bool full = IsLunabela(m_context.TemaAtual());
         m_view = new MenuView(full ? MenuView::fullMetrics() : MenuView::compactMetrics(),
                               QStringLiteral("sbCardapioEditor"), QStringLiteral("pCardapioEditor"), this);
         m_view->setAnimationsEnabled(false);
@@ -407,7 +409,7 @@ void MenuEditorPage::refresh()
     if (m_renaming == Renaming::Group && g >= 0)
         shown.groups[g].heading = m_edit->text();
     m_view->setMenu(shown);
-    const QString accent = ui::cssColor(m_terminal.TemaAtual().lightColor ? ui::toQColor(m_terminal.TemaAtual().lightColor) : QColor(0xE3, 0x21, 0x55));
+    const QString accent = ui::cssColor(m_context.TemaAtual().lightColor ? ui::toQColor(m_context.TemaAtual().lightColor) : QColor(0xE3, 0x21, 0x55));
     for (const MenuGroup &group : menu.groups)
         for (const MenuButton &b : group.buttons) {
             auto *key = m_view->findChild<QPushButton *>(b.code);
@@ -505,7 +507,7 @@ void MenuEditorPage::finishRename()
     const QString why = m_renaming == Renaming::Button ? m_editor.renameButton(m_code, text)
                                                        : m_editor.renameGroup(currentGroup(), text);
     if (!why.isEmpty()) {
-        m_terminal.op().notice(why);  // the caption stays to be mended
+        m_context.op().notice(why);  // the caption stays to be mended
         return;
     }
     m_renaming = Renaming::None;
@@ -530,7 +532,7 @@ void MenuEditorPage::showGroupChoice()
             continue;
         auto *b = ui::key(m_groupList, QStringLiteral("btnParaGrupo_%1").arg(i), menu.groups[i].heading, kActionKey);
         connect(b, &QPushButton::clicked, this, [this, i] {
-            m_terminal.guarded([this, i] {
+            m_context.guarded([this, i] {
                 const QString code = m_code;
                 m_editor.moveButtonToGroup(code, i);
                 select(code);
@@ -555,10 +557,10 @@ void MenuEditorPage::showCandidates()
                           ui::pageKey(11, QStringLiteral("QuorbitButton1"), QSize(48, 52)));
         b->setMinimumHeight(58);
         connect(b, &QPushButton::clicked, this, [this, code = c.code, g] {
-            m_terminal.guarded([this, code, g] {
+            m_context.guarded([this, code, g] {
                 const QString why = m_editor.addButton(code, g);
                 if (!why.isEmpty()) {
-                    m_terminal.op().notice(why);
+                    m_context.op().notice(why);
                     return;
                 }
                 select(code);
@@ -577,7 +579,7 @@ void MenuEditorPage::showCandidates()
 
 void MenuEditorPage::confirmThen(const QString &question, const std::function<void()> &action)
 {
-    if (m_terminal.op().confirm(question) != mrYes)
+    if (m_context.op().confirm(question) != mrYes)
         return;
     action();
     if (!m_editor.menu().find(m_code))
@@ -588,17 +590,17 @@ void MenuEditorPage::confirmThen(const QString &question, const std::function<vo
 
 void MenuEditorPage::save()
 {
-    if (m_terminal.op().confirm(QStringLiteral("Salvar o cardápio? A tela principal passa a mostrar o cardápio como está aqui."))
+    if (m_context.op().confirm(QStringLiteral("Salvar o cardápio? A tela principal passa a mostrar o cardápio como está aqui."))
         != mrYes)
         return;
     QString error;
     if (!m_editor.save(&error)) {
-        m_terminal.op().notice(QStringLiteral("O cardápio não foi salvo: %1 O arquivo Cardapio.txt e a tela principal "
+        m_context.op().notice(QStringLiteral("O cardápio não foi salvo: %1 O arquivo Cardapio.txt e a tela principal "
                                    "continuam como estavam.")
                         .arg(sentence(error)));
         return;
     }
-    recordMenuChange(m_terminal);
+    recordMenuChange(m_context, m_journal);
     m_status = QStringLiteral("Cardápio salvo.");
     refresh();
 }
@@ -608,7 +610,7 @@ void MenuEditorPage::leave()
     if (m_renaming != Renaming::None)
         cancelRename();
     if (m_editor.changed()
-        && m_terminal.op().confirm(QStringLiteral("Sair sem salvar? As alterações do cardápio serão perdidas.")) != mrYes)
+        && m_context.op().confirm(QStringLiteral("Sair sem salvar? As alterações do cardápio serão perdidas.")) != mrYes)
         return;
     Q_EMIT backRequested();
 }
@@ -617,7 +619,7 @@ void registerMenuPages(ui::SidePages &pages, Terminal &terminal)
 {
     // The page asks for the supervisor's password itself (open).
     pages.add({QStringLiteral("tabEditarCardapio"), QStringLiteral("btnEditarCardapio"), QString::fromUtf8("Editar Cardápio"),
-               [&terminal] { return new MenuEditorPage(terminal); }, {}});
+               [&terminal] { return new MenuEditorPage(terminal, terminal.till(), terminal.journal()); }, {}});
 }
 
 }  // namespace quorbit

@@ -17,13 +17,18 @@ class QVBoxLayout;
 
 namespace quorbit {
 
+class Context;
+class Journal;
 class MenuView;
 class Terminal;
+class Till;
 
 class MenuEditorPage : public ui::SidePage {
     Q_OBJECT
 public:
-    explicit MenuEditorPage(Terminal &terminal, QWidget *parent = nullptr);
+    // The till asks for the supervisor's password; a saved menu is recorded
+    // in the journal.
+    MenuEditorPage(Context &context, Till &till, Journal &journal, QWidget *parent = nullptr);
 
     // Asks for the supervisor's password and starts from the menu in use;
     // false when the password was not given.
@@ -53,7 +58,9 @@ private:
     void leave();
     int currentGroup() const;
 
-    Terminal &m_terminal;
+    Context &m_context;
+    Till &m_till;
+    Journal &m_journal;
     MenuEditor m_editor;
     QString m_code;        // the chosen button
     int m_group = -1;      // its group, or the group chosen by other means

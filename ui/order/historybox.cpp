@@ -2,7 +2,7 @@
 #include "ui/kit/style.h"
 #include "ui/kit/widgets.h"
 
-#include "terminal/terminal.h"
+#include "core/context.h"
 #include "pdv/history.h"
 
 #include <QEvent>
@@ -21,7 +21,8 @@ constexpr int kHistoryPage = 40;
 constexpr int kBatch = 6;  // panels the "more" key builds at once: about one screenful
 }
 
-HistoryBox::HistoryBox(Terminal &term, QWidget *parent) : QFrame(parent), m_terminal(term)
+HistoryBox::HistoryBox(Context &context, History &history, QWidget *parent)
+    : QFrame(parent), m_context(context), m_history(history)
 {
     auto *bg = this;
     bg->setObjectName(QStringLiteral("pUltimosPedidosBackground"));
@@ -63,7 +64,7 @@ void HistoryBox::fillView()
 
 QWidget *HistoryBox::historyPanel(const HistoryPanelView &hp)
 {
-    const bool details = m_terminal.isLunabela();
+    const bool details = m_context.isLunabela();
     auto *panel = new QFrame(historyBox);
     panel->setObjectName(QStringLiteral("panelhist_%1").arg(hp.position));
     panel->setProperty("quorbitStyle", QStringLiteral("pCTopStyle1"));
@@ -76,10 +77,10 @@ QWidget *HistoryBox::historyPanel(const HistoryPanelView &hp)
     reprint->setMaximumSize(44, 44);
     const int position = hp.position;
     connect(reprint, &QPushButton::clicked, this,
-            [this, position] { m_terminal.guarded([this, position] { m_terminal.history().reimprimircupomclick(position); }); });
+            [this, position] { m_context.guarded([this, position] { m_history.reimprimircupomclick(position); }); });
     top->addWidget(reprint);
     auto *title = label(panel, QString(), hp.title, 15);
-    ui::paintText(title, ui::themeColours(m_terminal.TemaAtual()).accentText);
+    ui::paintText(title, ui::themeColours(m_context.TemaAtual()).accentText);
     top->addWidget(title, 1);
     v->addLayout(top);
     for (int i = 0; i < hp.lines.size(); ++i) {
@@ -87,7 +88,7 @@ QWidget *HistoryBox::historyPanel(const HistoryPanelView &hp)
             auto *b = ui::key(panel, QStringLiteral("btnverhistorico_%1").arg(i), hp.lines[i],
                               ui::pageKey(12, QStringLiteral("QuorbitLink"), QSize(60, 44)));
             connect(b, &QPushButton::clicked, this,
-                    [this, position, i] { m_terminal.guarded([this, position, i] { m_terminal.history().verhistoricoClick(position, i); }); });
+                    [this, position, i] { m_context.guarded([this, position, i] { m_history.verhistoricoClick(position, i); }); });
             v->addWidget(b);
         } else {
             v->addWidget(label(panel, QString(), hp.lines[i], 12, false));
@@ -101,7 +102,7 @@ QWidget *HistoryBox::historyPanel(const HistoryPanelView &hp)
 
 void HistoryBox::render()
 {
-    const History &h = m_terminal.history();
+    const History &h = m_history;
     const int n = h.count();
     auto *l = static_cast<QVBoxLayout *>(historyBox->layout());
     if (n == m_historyCount)
@@ -144,7 +145,7 @@ int HistoryBox::buildMore(int count)
 {
     if (m_historyMore)
         return 0;  // the page is whole: the next waits for the key
-    const History &h = m_terminal.history();
+    const History &h = m_history;
     auto *l = static_cast<QVBoxLayout *>(historyBox->layout());
     const int newest = m_historyCount - 1 - m_historyShown;
     const int oldest = qMax(0, newest - qMin(count, m_pageLimit - m_historyShown) + 1);

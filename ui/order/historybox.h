@@ -16,13 +16,14 @@ class QScrollArea;
 
 namespace quorbit {
 
-class Terminal;
+class Context;
+class History;
 struct HistoryPanelView;
 
 class HistoryBox : public QFrame {
     Q_OBJECT
 public:
-    explicit HistoryBox(Terminal &terminal, QWidget *parent = nullptr);
+    HistoryBox(Context &context, History &history, QWidget *parent = nullptr);
 
     // Follows the history: new sales go on top, anything else rebuilds the box.
     void render();
@@ -36,7 +37,8 @@ private:
     // Builds panels, one at a time, until they fill what the box shows.
     void fillView();
 
-    Terminal &m_terminal;
+    Context &m_context;
+    History &m_history;
     QWidget *historyBox = nullptr;
     int m_historyCount = -1;  // sales in the history when the box was last built
     int m_historyShown = 0;   // newest sales shown

@@ -8,7 +8,8 @@
 
 #include "checkout/checkout.h"
 #include "ui/kit/logging.h"
-#include "terminal/terminal.h"
+#include "core/context.h"
+#include "terminal/mainkeys.h"
 #include "order/order.h"
 
 #include <QEasingCurve>
@@ -61,7 +62,9 @@ QScrollArea *framedList(QWidget *scrollParent, QFrame *frame, const QString &scr
 
 }  // namespace
 
-OrderPanel::OrderPanel(Terminal &term, QWidget *parent) : QFrame(parent), m_terminal(term)
+OrderPanel::OrderPanel(Context &context, Order &order, Checkout &checkout, History &history, MainKeys &keys,
+                       QWidget *parent)
+    : QFrame(parent), m_context(context), m_order(order), m_checkout(checkout), m_history(history), m_keys(keys)
 {
     auto *pDireito = this;
     pDireito->setObjectName(QStringLiteral("pDireito"));
@@ -84,9 +87,9 @@ OrderPanel::OrderPanel(Terminal &term, QWidget *parent) : QFrame(parent), m_term
     locultarmenulateral->setGraphicsEffect(m_arrowOpacity);
     tv->addWidget(locultarmenulateral);
     connect(toggle, &ui::ClickableFrame::clicked, this, [this] {
-        m_terminal.guarded([this] { m_terminal.pOcultarMenuLateralClick(); });
-        locultarmenulateral->setText(m_terminal.arrowDirection() == ArrowDirection::Left ? QStringLiteral("<")
-                                                                                : QStringLiteral(">"));
+        m_context.guarded([this] { m_keys.pOcultarMenuLateralClick(); });
+        locultarmenulateral->setText(m_keys.arrowDirection() == ArrowDirection::Left ? QStringLiteral("<")
+                                                                                    : QStringLiteral(">"));
     });
     h->addWidget(toggle);
 
@@ -181,13 +184,13 @@ QWidget *OrderPanel::buildEditorPage()
         fg->addWidget(s, k / 4, k % 4);
         const int slotNumber = k + 1;
         connect(excluirFruta[k], &QPushButton::clicked, this,
-                [this, slotNumber] { m_terminal.guarded([this, slotNumber] { m_terminal.order().removeFruit(slotNumber); }); });
+                [this, slotNumber] { m_context.guarded([this, slotNumber] { m_order.removeFruit(slotNumber); }); });
     }
     QWidget *ts = slot(ifruta_topping, btnexcluirtopping, QStringLiteral("ifruta_topping"),
                        QStringLiteral("btnexcluirtopping"));
     fg->addWidget(ts, 2, 0);
     connect(btnexcluirtopping, &QPushButton::clicked, this,
-            [this] { m_terminal.guarded([this] { m_terminal.order().btnexcluirtoppingClick(); }); });
+            [this] { m_context.guarded([this] { m_order.btnexcluirtoppingClick(); }); });
     lbltopping = label(fruits, QStringLiteral("lbltopping"), QStringLiteral("Topping"), 13);
     lbltopping->hide();
     fg->addWidget(lbltopping, 2, 1);
@@ -202,7 +205,7 @@ QWidget *OrderPanel::buildEditorPage()
     al->addWidget(lblPedidoFrutasAddBtn);
     fg->addWidget(PedidoFrutasAddBtn, 2, 3);
     connect(PedidoFrutasAddBtn, &QPushButton::clicked, this,
-            [this] { m_terminal.guarded([this] { m_terminal.order().PedidoFrutasAddBtnClick(); }); });
+            [this] { m_context.guarded([this] { m_order.PedidoFrutasAddBtnClick(); }); });
     v->addWidget(fruits);
 
     auto *extras = card(page, QStringLiteral("pExtras"));
@@ -218,7 +221,7 @@ QWidget *OrderPanel::buildEditorPage()
     ev->addWidget(sbExtras, 1);
     auto *add = ui::key(extras, QStringLiteral("btnAdicionarExtra"), QStringLiteral("+ Adicionar Extra"),
                         ui::pageKey(15, QStringLiteral("QuorbitButton1"), QSize(120, 52)));
-    connect(add, &QPushButton::clicked, this, [this] { m_terminal.guarded([this] { m_terminal.order().btnAdicionarExtraClick(); }); });
+    connect(add, &QPushButton::clicked, this, [this] { m_context.guarded([this] { m_order.btnAdicionarExtraClick(); }); });
     ev->addWidget(add);
     v->addWidget(extras, 1);
 
@@ -230,8 +233,8 @@ QWidget *OrderPanel::buildEditorPage()
     bottom->addWidget(back, 1);
     bottom->addWidget(print, 1);
     v->addLayout(bottom);
-    connect(back, &QPushButton::clicked, this, [this] { m_terminal.guarded([this] { m_terminal.order().btnFinalizarPedidoClick(); }); });
-    connect(print, &QPushButton::clicked, this, [this] { m_terminal.guarded([this] { m_terminal.btnImprimirPedidoClick(); }); });
+    connect(back, &QPushButton::clicked, this, [this] { m_context.guarded([this] { m_order.btnFinalizarPedidoClick(); }); });
+    connect(print, &QPushButton::clicked, this, [this] { m_context.guarded([this] { m_keys.btnImprimirPedidoClick(); }); });
     return page;
 }
 
@@ -249,7 +252,7 @@ QWidget *OrderPanel::buildFruitPickerPage()
     v->addWidget(c, 1);
     auto *back = ui::key(page, QStringLiteral("btnFrutasVoltar"), QStringLiteral("Voltar"),
                            ui::pageKey(16, QStringLiteral("Quorbit_Btn_Light1"), QSize(120, 56)));
-    connect(back, &QPushButton::clicked, this, [this] { m_terminal.guarded([this] { m_terminal.order().btnFrutasVoltarClick(); }); });
+    connect(back, &QPushButton::clicked, this, [this] { m_context.guarded([this] { m_order.btnFrutasVoltarClick(); }); });
     v->addWidget(back);
     return page;
 }
@@ -272,8 +275,8 @@ QWidget *OrderPanel::buildWaitPage()
     waitLayout->addWidget(Image2);
     auto *ult = label(page, QStringLiteral("Label26"), QStringLiteral("Ultimos Pedidos:"), 15);
     waitLayout->addWidget(ult);
-    m_history = new HistoryBox(m_terminal, page);
-    waitLayout->addWidget(m_history, 1);
+    m_historyBox = new HistoryBox(m_context, m_history, page);
+    waitLayout->addWidget(m_historyBox, 1);
     return page;
 }
 
@@ -307,10 +310,10 @@ QWidget *OrderPanel::buildExtrasPage()
     bottom->addWidget(back, 1);
     bottom->addWidget(btnAvancarPaginaExtra, 1);
     v->addLayout(bottom);
-    connect(back, &QPushButton::clicked, this, [this] { m_terminal.guarded([this] { m_terminal.order().btnFrutasVoltarClick(); }); });
+    connect(back, &QPushButton::clicked, this, [this] { m_context.guarded([this] { m_order.btnFrutasVoltarClick(); }); });
     connect(btnAvancarPaginaExtra, &QPushButton::clicked, this, [this] {
-        m_terminal.guarded([this] { m_terminal.order().btnAvancarPaginaExtraClick(); });
-        btnAvancarPaginaExtra->setText(m_terminal.order().paginaExtra());
+        m_context.guarded([this] { m_order.btnAvancarPaginaExtraClick(); });
+        btnAvancarPaginaExtra->setText(m_order.paginaExtra());
         showExtrasPage();
     });
     return page;
@@ -335,8 +338,8 @@ QWidget *OrderPanel::buildListPage()
     bottom->addWidget(back, 1);
     bottom->addWidget(fin, 2);
     v->addLayout(bottom);
-    connect(back, &QPushButton::clicked, this, [this] { m_terminal.guarded([this] { m_terminal.checkout().btnNotaVoltarClick(); }); });
-    connect(fin, &QPushButton::clicked, this, [this] { m_terminal.guarded([this] { m_terminal.checkout().btnFinalizarNotaAuxClick(); }); });
+    connect(back, &QPushButton::clicked, this, [this] { m_context.guarded([this] { m_checkout.btnNotaVoltarClick(); }); });
+    connect(fin, &QPushButton::clicked, this, [this] { m_context.guarded([this] { m_checkout.btnFinalizarNotaAuxClick(); }); });
     return page;
 }
 
@@ -349,8 +352,8 @@ void OrderPanel::fillFruitPicker()
     grid->setSpacing(8);
     grid->setContentsMargins(0, 0, 4, 0);
     // The image list holds 19 fruit pictures, FRUTA001 to FRUTA019.
-    const QList<QStringList> rows = m_terminal.order().CarregarListaFrutas(19);
-    const QList<QPixmap> pictures = ui::fruitPictures(m_terminal.catalogue().ListaFrutas, 96);
+    const QList<QStringList> rows = m_order.CarregarListaFrutas(19);
+    const QList<QPixmap> pictures = ui::fruitPictures(m_context.catalogue().ListaFrutas, 96);
     for (int r = 0; r < rows.size(); ++r)
         for (int c = 0; c < rows[r].size(); ++c) {
             const QString name = rows[r][c];
@@ -363,7 +366,7 @@ void OrderPanel::fillFruitPicker()
             b->setIconSize(QSize(96, 96));
             b->setFixedSize(108, 108);
             b->setFocusPolicy(Qt::NoFocus);
-            connect(b, &QPushButton::clicked, this, [this, name] { m_terminal.guarded([this, name] { m_terminal.order().FrutaClick(name); }); });
+            connect(b, &QPushButton::clicked, this, [this, name] { m_context.guarded([this, name] { m_order.FrutaClick(name); }); });
             grid->addWidget(b, r, c);
         }
     grid->setRowStretch(rows.size(), 1);
@@ -375,7 +378,7 @@ void OrderPanel::fillExtrasPicker()
     ui::clearLayout(l);
     QList<TExtra> extras;
     try {
-        extras = m_terminal.order().CarregarListaExtras(0);
+        extras = m_order.CarregarListaExtras(0);
     } catch (const std::exception &e) {
         qCWarning(lcUi) << "extras picker left empty:" << e.what();
     }
@@ -385,12 +388,12 @@ void OrderPanel::fillExtrasPicker()
         const QString code = e.codigo;
         connect(b, &QPushButton::clicked, this, [this, b, code] {
             ui::setStyleClass(b, QStringLiteral("QuorbitButton1"));  // the tapped row stays marked until the next rebuild
-            m_terminal.guarded([this, code] { m_terminal.order().AdicionarExtrabtn(code); });
+            m_context.guarded([this, code] { m_order.AdicionarExtrabtn(code); });
         });
         l->addWidget(b);
     }
     l->addStretch(1);
-    btnAvancarPaginaExtra->setText(m_terminal.order().paginaExtra());
+    btnAvancarPaginaExtra->setText(m_order.paginaExtra());
     showExtrasPage();
 }
 
@@ -399,7 +402,7 @@ void OrderPanel::fillExtrasPicker()
 void OrderPanel::showExtrasPage()
 {
     QScrollBar *bar = sbExtrasM->verticalScrollBar();
-    bar->setValue(m_terminal.order().paginaExtra() == QLatin1String("Pagina 2") ? bar->maximum() : bar->minimum());
+    bar->setValue(m_order.paginaExtra() == QLatin1String("Pagina 2") ? bar->maximum() : bar->minimum());
 }
 
 // ---------------------------------------------------------------- pages and width
@@ -410,7 +413,7 @@ QPixmap OrderPanel::fruitImage(int index) const
         return QPixmap();
     auto it = m_fruits.find(index);
     if (it == m_fruits.end())
-        it = m_fruits.insert(index, ui::fruitPictureOf(m_terminal.catalogue().ListaFrutas, index, 80));
+        it = m_fruits.insert(index, ui::fruitPictureOf(m_context.catalogue().ListaFrutas, index, 80));
     return *it;
 }
 
@@ -458,7 +461,7 @@ void OrderPanel::render(const OrderPanelView &v, const OrderPanelView *last)
 
 void OrderPanel::renderHistory()
 {
-    m_history->render();
+    m_historyBox->render();
 }
 
 void OrderPanel::renderEditor(const OrderPanelView &v, const OrderPanelView *last)
@@ -502,7 +505,7 @@ void OrderPanel::renderExtras(const OrderPanelView &v)
         h->setContentsMargins(10, 3, 3, 3);
         auto *txt = label(row, QString(), e.text, 14);
         txt->setAlignment(Qt::AlignCenter);
-        ui::paintText(txt, ui::themeColours(m_terminal.TemaAtual()).accentText);
+        ui::paintText(txt, ui::themeColours(m_context.TemaAtual()).accentText);
         h->addWidget(txt, 1);
         if (e.removable) {
             auto *x = ui::key(row, QStringLiteral("btnremoveextra_%1").arg(e.index), QStringLiteral("X"),
@@ -510,7 +513,7 @@ void OrderPanel::renderExtras(const OrderPanelView &v)
             x->setMaximumWidth(60);
             const int position = e.index;
             connect(x, &QPushButton::clicked, this,
-                    [this, position] { m_terminal.guarded([this, position] { m_terminal.order().removeExtra(position); }); });
+                    [this, position] { m_context.guarded([this, position] { m_order.removeExtra(position); }); });
             h->addWidget(x);
         }
         l->addWidget(row);
@@ -534,7 +537,7 @@ void OrderPanel::renderRows(const OrderPanelView &v)
     }
     for (int i = 0; i < v.rows.size(); ++i) {
         if (i == m_rows.size()) {
-            auto *r = new OrderRow(m_terminal, m_terminal.order(), style, rowsBox);
+            auto *r = new OrderRow(m_context, m_order, style, rowsBox);
             l->insertWidget(i, r);
             m_rows.append(r);
         }

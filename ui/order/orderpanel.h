@@ -22,10 +22,14 @@ class QVariantAnimation;
 
 namespace quorbit {
 
+class Checkout;
+class Context;
+class History;
 class HistoryBox;
+class MainKeys;
+class Order;
 class OrderRow;
 class SlidingPages;
-class Terminal;
 struct OrderPanelView;
 
 class OrderPanel : public QFrame {
@@ -34,7 +38,11 @@ public:
     static constexpr int kExpanded = 462;
     static constexpr int kCollapsed = 70;
 
-    explicit OrderPanel(Terminal &terminal, QWidget *parent = nullptr);
+    // The panel's keys act on the order, the sale's closing (its list page's
+    // "Voltar" and "Finalizar"), the history (the last orders) and the main
+    // screen's side arrow and print key.
+    OrderPanel(Context &context, Order &order, Checkout &checkout, History &history, MainKeys &keys,
+               QWidget *parent = nullptr);
 
     void setAnimationsEnabled(bool on);
     // The pictures of the fruits, in the line editor's size.
@@ -68,7 +76,11 @@ private:
     void renderExtras(const OrderPanelView &v);
     void renderRows(const OrderPanelView &v);
 
-    Terminal &m_terminal;
+    Context &m_context;
+    Order &m_order;
+    Checkout &m_checkout;
+    History &m_history;
+    MainKeys &m_keys;
     bool m_animations = true;
     mutable QHash<int, QPixmap> m_fruits;
     QList<OrderRow *> m_rows;
@@ -77,7 +89,7 @@ private:
     QVariantAnimation *m_widthAnim = nullptr;
     QLabel *locultarmenulateral = nullptr;
     QGraphicsOpacityEffect *m_arrowOpacity = nullptr;
-    HistoryBox *m_history = nullptr;
+    HistoryBox *m_historyBox = nullptr;
 
     // Controls the render writes.
     QLabel *lblPedidoNome = nullptr, *lblPedidoTamanho = nullptr;

@@ -4,7 +4,9 @@
 #include "ui/kit/widgets.h"
 
 #include "core/numbers.h"
-#include "terminal/terminal.h"
+#include "core/context.h"
+#include "terminal/classprices.h"
+#include "terminal/mainkeys.h"
 #include "order/order.h"
 
 #include <QHBoxLayout>
@@ -17,7 +19,8 @@ namespace quorbit {
 using ui::card;
 using ui::label;
 
-ProductPage::ProductPage(Terminal &term, Layout layout, QWidget *parent) : QWidget(parent), m_terminal(term)
+ProductPage::ProductPage(Context &context, Order &order, MainKeys &keys, Layout layout, QWidget *parent)
+    : QWidget(parent), m_context(context), m_order(order), m_keys(keys)
 {
     const bool reduced = layout == Layout::Reduced;
     auto *page = this;
@@ -32,12 +35,12 @@ ProductPage::ProductPage(Terminal &term, Layout layout, QWidget *parent) : QWidg
                          : new MenuView(MenuView::fullMetrics(), QStringLiteral("sbPrincipal"),
                                         QStringLiteral("pMenuGrupos"), page);
     connect(m_menuView, &MenuView::buttonClicked, this, [this](const QString &code, const QString &caption) {
-        m_terminal.guarded([this, code, caption] { m_terminal.order().menuButtonClicked(code, caption); });
+        m_context.guarded([this, code, caption] { m_order.menuButtonClicked(code, caption); });
     });
     if (reduced)
         m_menuView->hide();
     else
-        m_menuView->setMenu(m_terminal.screenMenu());
+        m_menuView->setMenu(m_context.screenMenu());
     // The menu keeps a key's distance from the order panel at its right,
     // whose rows start with the delete key.
     auto *menuRow = new QHBoxLayout;
@@ -120,7 +123,7 @@ QWidget *ProductPage::buildBottomBar(bool reduced)
     h->setSpacing(12);
     auto *menu = ui::key(bar, reduced ? QStringLiteral("Button3") : QStringLiteral("btnMenu"), QStringLiteral("MENU"),
                          ui::pageKey(18, QStringLiteral("QuorbitButton1"), QSize(170, 56)));
-    connect(menu, &QPushButton::clicked, this, [this] { m_terminal.guarded([this] { m_terminal.btnMenuClick(); }); });
+    connect(menu, &QPushButton::clicked, this, [this] { m_context.guarded([this] { m_keys.btnMenuClick(); }); });
     h->addWidget(menu);
     auto *clock = new ui::FittingLabel(reduced ? QStringLiteral("Label32") : QStringLiteral("lbl_hora"), 16, bar);
     clock->setAlignment(Qt::AlignCenter);
@@ -133,7 +136,7 @@ QWidget *ProductPage::buildBottomBar(bool reduced)
     status->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     status->setMinimumHeight(48);
     status->setCursor(Qt::PointingHandCursor);
-    connect(status, &ui::ClickableLabel::clicked, this, [this] { m_terminal.guarded([this] { m_terminal.lblStatusSefazClick(); }); });
+    connect(status, &ui::ClickableLabel::clicked, this, [this] { m_context.guarded([this] { m_keys.lblStatusSefazClick(); }); });
     h->addWidget(status);
     m_clock = clock;
     m_status = status;

@@ -13,8 +13,10 @@ class QLabel;
 
 namespace quorbit {
 
+class Context;
+class MainKeys;
 class MenuView;
-class Terminal;
+class Order;
 namespace ui {
 class FittingLabel;
 }
@@ -24,7 +26,9 @@ class ProductPage : public QWidget {
     Q_OBJECT
 public:
     enum class Layout { Full, Reduced };
-    ProductPage(Terminal &terminal, Layout layout, QWidget *parent = nullptr);
+    // A menu key adds its product to the order; MENU and the service status
+    // are the main screen's own keys.
+    ProductPage(Context &context, Order &order, MainKeys &keys, Layout layout, QWidget *parent = nullptr);
 
     MenuView *menuView() const { return m_menuView; }
     // Shows the menu when it has keys, else (reduced page) the idle card.
@@ -38,7 +42,9 @@ private:
     QWidget *buildInfoBar();
     QWidget *buildBottomBar(bool reduced);
 
-    Terminal &m_terminal;
+    Context &m_context;
+    Order &m_order;
+    MainKeys &m_keys;
     MenuView *m_menuView = nullptr;
     QWidget *m_reducedIdle = nullptr;     // tabProdutos without a Cardapio.txt
     ui::FittingLabel *m_clock = nullptr;  // lbl_hora / Label32

@@ -91,15 +91,16 @@ void TfrmQuorbit::buildUi()
     // The pages in the order of MainPage, then "Vendas pendentes". The
     // summary and the menu editor are built when first opened.
     TabControl = new SlidingPages(QStringLiteral("TabControl"), central);
-    m_productPage = new ProductPage(m_terminal, ProductPage::Layout::Full);
+    m_productPage = new ProductPage(m_terminal, m_terminal.order(), m_terminal, ProductPage::Layout::Full);
     // Each feature registers the pages it opens from the functions page, one
     // line each; their keys follow this order.
     registerSummaryPages(m_sidePages, m_terminal);
     registerMenuPages(m_sidePages, m_terminal);
     registerCheckoutPages(m_sidePages, m_terminal);
-    m_functions = new FunctionsPage(m_terminal, &m_sidePages);
+    m_functions = new FunctionsPage(m_terminal, m_terminal.checkout(), m_terminal.customers(), m_terminal.till(), m_terminal,
+                                    m_terminal, &m_sidePages);
     m_checkout = new CheckoutPage(m_terminal, m_terminal.checkout(), m_terminal.customers(), m_terminal.customerDisplay());
-    m_reducedPage = new ProductPage(m_terminal, ProductPage::Layout::Reduced);
+    m_reducedPage = new ProductPage(m_terminal, m_terminal.order(), m_terminal, ProductPage::Layout::Reduced);
     for (QWidget *page : std::initializer_list<QWidget *>{m_productPage, m_functions, m_checkout, m_reducedPage})
         TabControl->addWidget(page);
     for (const ui::SidePages::Page &p : m_sidePages.pages())
@@ -111,7 +112,8 @@ void TfrmQuorbit::buildUi()
     // files: every notice it may show already has the theme's colours.
     connect(&m_terminal, &Terminal::themeChanged, this, &TfrmQuorbit::applyTheme);
     middle->addWidget(TabControl, 1);
-    m_orderPanel = new OrderPanel(m_terminal, central);
+    m_orderPanel = new OrderPanel(m_terminal, m_terminal.order(), m_terminal.checkout(), m_terminal.history(), m_terminal,
+                                  central);
     middle->addWidget(m_orderPanel);
     root->addLayout(middle, 1);
 

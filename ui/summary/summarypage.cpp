@@ -4,6 +4,8 @@
 #include "ui/kit/style.h"
 
 #include "central/summary.h"
+#include "core/context.h"
+#include "terminal/hubview.h"
 #include "terminal/terminal.h"
 #include "till/till.h"
 
@@ -81,7 +83,8 @@ ui::BarChart *makeChart(QWidget *parent, const QString &name, Qt::Orientation ba
 
 }  // namespace
 
-SummaryPage::SummaryPage(Terminal &term, QWidget *parent) : ui::SidePage(parent), m_terminal(term)
+SummaryPage::SummaryPage(Context &context, Journal &journal, HubView &hub, QWidget *parent)
+    : ui::SidePage(parent), m_context(context), m_journal(journal), m_hub(hub)
 {
     setObjectName(QStringLiteral("tabResumoDia"));
     auto *root = new QVBoxLayout(this);
@@ -135,7 +138,7 @@ SummaryPage::SummaryPage(Terminal &term, QWidget *parent) : ui::SidePage(parent)
     for (QComboBox *c : {m_scope, m_period}) {
         c->setMinimumHeight(44);
         c->setMinimumWidth(200);
-        connect(c, &QComboBox::activated, this, [this] { m_terminal.guarded([this] { showDay(m_summary.day); }); });
+        connect(c, &QComboBox::activated, this, [this] { m_context.guarded([this] { showDay(m_summary.day); }); });
     }
     hubRow->addWidget(m_scope);
     hubRow->addWidget(m_period);
@@ -267,12 +270,12 @@ SummaryPage::SummaryPage(Terminal &term, QWidget *parent) : ui::SidePage(parent)
     root->addWidget(m_dayArea, 1);
 
     connect(m_previous, &QPushButton::clicked, this, [this] {
-        m_terminal.guarded([this] { showDay(m_summary.day.addDays(-1)); });
+        m_context.guarded([this] { showDay(m_summary.day.addDays(-1)); });
     });
     connect(m_next, &QPushButton::clicked, this, [this] {
-        m_terminal.guarded([this] { showDay(m_summary.day.addDays(1)); });
+        m_context.guarded([this] { showDay(m_summary.day.addDays(1)); });
     });
-    connect(exportar, &QPushButton::clicked, this, [this] { m_terminal.guarded([this] { exportShown(); }); });
+    connect(exportar, &QPushButton::clicked, this, [this] { m_context.guarded([this] { exportShown(); }); });
     connect(back, &QPushButton::clicked, this, &SummaryPage::backRequested);
     connect(&m_reader, &hub::RangeReader::finished, this, &SummaryPage::hubRead);
 }
@@ -297,22 +300,22 @@ QLabel *SummaryPage::figure(QGridLayout *grid, int row, const QString &name, con
 
 bool SummaryPage::open()
 {
-    showDay(m_terminal.clock().date());
+    showDay(m_context.clock().date());
     return true;
 }
 
 void SummaryPage::showDay(const QDate &day)
 {
-    const QDate today = m_terminal.clock().date();
+    const QDate today = m_context.clock().date();
     const QDate dia = day.isValid() ? qMin(day, today) : today;
-    m_hubRow->setVisible(m_terminal.uploader() != nullptr);
+    m_hubRow->setVisible(m_hub.hubConfigured());
     m_range.clear();
     m_hubError.clear();
     m_hubTimedOut = false;
     m_reader.forget();
     m_reading = false;
     if (!fromHub()) {
-        m_summary = m_terminal.journal().summary(dia);
+        m_summary = m_journal.summary(dia);
     } else {
         // Nothing to show until the server answers; the screen goes on meanwhile.
         m_summary = DaySummary{};
@@ -322,7 +325,7 @@ void SummaryPage::showDay(const QDate &day)
             m_summary.hours.append(DaySummary::Hour{h, 0, Money()});
         static const int days[] = {1, 7, 30};
         const QDate de = dia.addDays(1 - days[std::clamp(m_period->currentIndex(), 0, 2)]);
-        m_reading = m_terminal.readHubSummary(m_reader, Terminal::HubScope(m_scope->currentIndex()), de, dia);
+        m_reading = m_hub.readHubSummary(m_reader, HubView::HubScope(m_scope->currentIndex()), de, dia);
         if (!m_reading)
             m_hubError = QStringLiteral("o servidor central não está configurado");
     }
@@ -335,7 +338,7 @@ void SummaryPage::hubRead(const hub::RangeReading &r)
     m_hubTimedOut = r.timedOut;
     if (!r.ok || r.days.isEmpty() || r.days.last().day != m_summary.day) {
         m_hubError = r.error;
-        m_terminal.log().log(QStringLiteral("Resumo do servidor central não lido: %1").arg(r.error));
+        m_context.log().log(QStringLiteral("Resumo do servidor central não lido: %1").arg(r.error));
     } else {
         m_range = r.days;
         m_summary = m_range.last();
@@ -345,30 +348,30 @@ void SummaryPage::hubRead(const hub::RangeReading &r)
 
 bool SummaryPage::fromHub() const
 {
-    return m_terminal.uploader() && (m_scope->currentIndex() > 0 || m_period->currentIndex() > 0);
+    return m_hub.hubConfigured() && (m_scope->currentIndex() > 0 || m_period->currentIndex() > 0);
 }
 
 void SummaryPage::exportShown()
 {
     if (!fromHub()) {
-        exportDaySummary(m_terminal, m_summary);
+        exportDaySummary(m_context, m_summary);
         return;
     }
-    const QString scope = m_terminal.hubScopeName(Terminal::HubScope(m_scope->currentIndex()));
+    const QString scope = m_hub.hubScopeName(HubView::HubScope(m_scope->currentIndex()));
     if (m_reading) {
-        m_terminal.op().notice(QStringLiteral("O resumo ainda está sendo lido do servidor central."));
+        m_context.op().notice(QStringLiteral("O resumo ainda está sendo lido do servidor central."));
         return;
     }
     if (m_range.isEmpty()) {
         const QString m = QStringLiteral("O resumo não foi exportado: o servidor central não pôde ser lido (%1).").arg(m_hubError);
-        m_terminal.log().log(m);
-        m_terminal.op().notice(m);
+        m_context.log().log(m);
+        m_context.op().notice(m);
         return;
     }
     if (m_range.size() == 1)
-        hub::exportCsv(m_terminal, hub::rangeFileName(m_summary.day, m_summary.day, scope), summaryCsv(m_summary));
+        hub::exportCsv(m_context, hub::rangeFileName(m_summary.day, m_summary.day, scope), summaryCsv(m_summary));
     else
-        hub::exportCsv(m_terminal, hub::rangeFileName(m_range.first().day, m_range.last().day, scope), hub::rangeCsv(m_range, scope));
+        hub::exportCsv(m_context, hub::rangeFileName(m_range.first().day, m_range.last().day, scope), hub::rangeCsv(m_range, scope));
 }
 
 void SummaryPage::renderRange()
@@ -408,7 +411,7 @@ void SummaryPage::render()
         weekday[0] = weekday[0].toUpper();
     m_title->setText(QStringLiteral("Resumo do Dia · %1, %2").arg(weekday, s.day.toString(QStringLiteral("dd/MM/yyyy"))));
     if (fromHub()) {
-        const QString scope = m_terminal.hubScopeName(Terminal::HubScope(m_scope->currentIndex()));
+        const QString scope = m_hub.hubScopeName(HubView::HubScope(m_scope->currentIndex()));
         if (m_range.size() > 1)
             m_title->setText(QStringLiteral("Resumo · %1 · %2 a %3")
                                  .arg(scope, m_range.first().day.toString(QStringLiteral("dd/MM/yyyy")),
@@ -416,7 +419,7 @@ void SummaryPage::render()
         else
             m_title->setText(m_title->text() + QStringLiteral(" · ") + scope);
     }
-    m_next->setEnabled(s.day < m_terminal.clock().date());
+    m_next->setEnabled(s.day < m_context.clock().date());
     renderRange();
     if (m_reading) {
         m_days->hide();
@@ -432,7 +435,7 @@ void SummaryPage::render()
         noticeText = QStringLiteral("O servidor central não pôde ser lido: %1").arg(m_hubError);
     else if (!s.available)
         noticeText = QStringLiteral("O diário de vendas não pôde ser lido: os números abaixo podem estar incompletos. ")
-            + m_terminal.journal().lastReason();
+            + m_journal.lastReason();
     else if (s.beforeJournal)
         noticeText = QStringLiteral("O diário de vendas começou em %1: as vendas de dias anteriores não estão nele.")
                     .arg(s.journalStart.toString(QStringLiteral("dd/MM/yyyy")));
@@ -487,7 +490,7 @@ void SummaryPage::renderMethodsChart()
         names << f.name;
         reais << f.amount.reais();
     }
-    m_methodsChart->setBarColor(accentOf(m_terminal.TemaAtual()));
+    m_methodsChart->setBarColor(accentOf(m_context.TemaAtual()));
     m_methodsChart->setBarWidth(0.6);
     m_methodsChart->setCategoryLabelsVisible(false);
     m_methodsChart->setHeadroom(1.05);
@@ -510,7 +513,7 @@ void SummaryPage::renderHoursChart()
         hours << QString::number(h);
         sales << m_summary.hours.value(h).sales;
     }
-    m_hoursChart->setBarColor(accentOf(m_terminal.TemaAtual()));
+    m_hoursChart->setBarColor(accentOf(m_context.TemaAtual()));
     m_hoursChart->setBarWidth(0.75);
     m_hoursChart->setValueLabelsVisible(true);
     m_hoursChart->setWholeValues(true);
@@ -522,7 +525,7 @@ void SummaryPage::renderHoursChart()
 void registerSummaryPages(ui::SidePages &pages, Terminal &terminal)
 {
     pages.add({QStringLiteral("tabResumoDia"), QStringLiteral("btnResumoDia"), QStringLiteral("Resumo do Dia"),
-               [&terminal] { return new SummaryPage(terminal); },
+               [&terminal] { return new SummaryPage(terminal, terminal.journal(), terminal); },
                [&terminal] { return terminal.till().authorizeSummary(); }});
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // "Resumo do Dia": the figures of one day from the sales journal, with the
 // amounts by payment method and the sales per hour as bar charts. The page
-// only shows what the journal computed (DaySummary).
+// only shows what the journal computed (DaySummary) or, with a central
+// server, what the server read for the shop or for several days.
 
 #include "central/summary.h"
 #include "pdv/journal.h"
@@ -22,12 +23,14 @@ namespace quorbit {
 namespace ui {
 class BarChart;
 }
+class Context;
+class HubView;
 class Terminal;
 
 class SummaryPage : public ui::SidePage {
     Q_OBJECT
 public:
-    explicit SummaryPage(Terminal &terminal, QWidget *parent = nullptr);
+    SummaryPage(Context &context, Journal &journal, HubView &hub, QWidget *parent = nullptr);
 
     // Computes and shows the figures of a day.
     void showDay(const QDate &day);
@@ -61,7 +64,9 @@ private:
     void renderHoursChart();
     QLabel *figure(QGridLayout *grid, int row, const QString &name, const QString &caption);
 
-    Terminal &m_terminal;
+    Context &m_context;
+    Journal &m_journal;
+    HubView &m_hub;
     DaySummary m_summary;
     QLabel *m_title = nullptr, *m_notice = nullptr;
     QPushButton *m_previous = nullptr, *m_next = nullptr;

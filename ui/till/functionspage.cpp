@@ -4,7 +4,9 @@
 #include "ui/kit/widgets.h"
 
 #include "checkout/checkout.h"
-#include "terminal/terminal.h"
+#include "core/context.h"
+#include "terminal/hubview.h"
+#include "terminal/mainkeys.h"
 #include "customers/customers.h"
 #include "till/backup.h"
 #include "till/till.h"
@@ -32,8 +34,15 @@ struct FunctionKey {
 
 }  // namespace
 
-FunctionsPage::FunctionsPage(Terminal &term, const ui::SidePages *pages, QWidget *parent)
-    : QWidget(parent), m_terminal(term)
+FunctionsPage::FunctionsPage(Context &context, Checkout &checkout, Customers &customers, Till &till, MainKeys &keys,
+                             HubView &hub, const ui::SidePages *pages, QWidget *parent)
+    : QWidget(parent),
+      m_context(context),
+      m_checkout(checkout),
+      m_customers(customers),
+      m_till(till),
+      m_keys(keys),
+      m_hub(hub)
 {
     auto *page = this;
     page->setObjectName(QStringLiteral("tabMenu"));
@@ -73,7 +82,7 @@ FunctionsPage::FunctionsPage(Terminal &term, const ui::SidePages *pages, QWidget
                               k.destructive ? ui::pageKey(17, QLatin1String(ui::kDestructiveStyle), QSize(96, 64))
                                             : ui::pageKey(17, QStringLiteral("QuorbitButton1"), QSize(120, 64)));
             b->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
-            connect(b, &QPushButton::clicked, this, [this, fn = k.action] { m_terminal.guarded(fn); });
+            connect(b, &QPushButton::clicked, this, [this, fn = k.action] { m_context.guarded(fn); });
             if (endRow) {
                 endRow->addWidget(b, 1);
             } else {
@@ -88,30 +97,30 @@ FunctionsPage::FunctionsPage(Terminal &term, const ui::SidePages *pages, QWidget
     };
     section(QString::fromUtf8("Funções Cupom"), QStringLiteral("Label22"), QStringLiteral("Rectangle2"),
             {{QStringLiteral("btnDarDescontoNota"), QStringLiteral("Desconto"),
-              [this] { m_terminal.checkout().btnDarDescontoNotaClick(); }},
+              [this] { m_checkout.btnDarDescontoNotaClick(); }},
              {QStringLiteral("btnAcresDescontoNota"), QStringLiteral("Acrescimo"),
-              [this] { m_terminal.checkout().btnAcresDescontoNotaClick(); }},
+              [this] { m_checkout.btnAcresDescontoNotaClick(); }},
              {QStringLiteral("btnIdentificarCliente"), QStringLiteral("Identificar Cliente"),
-              [this] { m_terminal.customers().IdentificarCliente(); }}});
+              [this] { m_customers.IdentificarCliente(); }}});
     // The pages the features registered open from keys after "Estoque".
-    QList<FunctionKey> till{
-        {QStringLiteral("btnAbrirGaveta"), QStringLiteral("Abrir Gaveta"), [this] { m_terminal.till().btnAbrirGavetaClick(); }},
-        {QStringLiteral("btnopemcaixa"), QStringLiteral("Sangria / Suprimento"), [this] { m_terminal.till().btnopemcaixaClick(); }},
-        {QStringLiteral("bnEstoque"), QStringLiteral("Estoque"), [this] { m_terminal.till().bnEstoqueClick(); }}};
+    QList<FunctionKey> tillKeys{
+        {QStringLiteral("btnAbrirGaveta"), QStringLiteral("Abrir Gaveta"), [this] { m_till.btnAbrirGavetaClick(); }},
+        {QStringLiteral("btnopemcaixa"), QStringLiteral("Sangria / Suprimento"), [this] { m_till.btnopemcaixaClick(); }},
+        {QStringLiteral("bnEstoque"), QStringLiteral("Estoque"), [this] { m_till.bnEstoqueClick(); }}};
     if (pages)
         for (const ui::SidePages::Page &p : pages->pages())
-            till.append({p.key, p.caption, [this, name = p.name] { Q_EMIT pageRequested(name); }});
-    till.append({QStringLiteral("btnCopiaSeguranca"), QString::fromUtf8("Cópia de Segurança"),
-                 [this] { m_terminal.till().backup().start(); }});
+            tillKeys.append({p.key, p.caption, [this, name = p.name] { Q_EMIT pageRequested(name); }});
+    tillKeys.append({QStringLiteral("btnCopiaSeguranca"), QString::fromUtf8("Cópia de Segurança"),
+                     [this] { m_till.backup().start(); }});
     // The keys that end something, in a row of their own.
-    till.append({QString(), QString(), {}});
-    till.append({QStringLiteral("btnCancelarUltimoCupom"), QStringLiteral("Cancelar Cupom"),
-                 [this] { m_terminal.till().btnCancelarUltimoCupomClick(); }, true});
-    till.append({QStringLiteral("btnFecharCaixa"), QStringLiteral("Fechar Caixa"),
-                 [this] { m_terminal.till().btnFecharCaixaClick(); }, true});
-    till.append({QStringLiteral("btnFecharOperacoes"), QStringLiteral("Fechar Operador"),
-                 [this] { m_terminal.till().btnFecharOperacoesClick(); }, true});
-    section(QString::fromUtf8("Funções Caixa"), QStringLiteral("Label23"), QStringLiteral("Rectangle3"), till);
+    tillKeys.append({QString(), QString(), {}});
+    tillKeys.append({QStringLiteral("btnCancelarUltimoCupom"), QStringLiteral("Cancelar Cupom"),
+                     [this] { m_till.btnCancelarUltimoCupomClick(); }, true});
+    tillKeys.append({QStringLiteral("btnFecharCaixa"), QStringLiteral("Fechar Caixa"),
+                     [this] { m_till.btnFecharCaixaClick(); }, true});
+    tillKeys.append({QStringLiteral("btnFecharOperacoes"), QStringLiteral("Fechar Operador"),
+                     [this] { m_till.btnFecharOperacoesClick(); }, true});
+    section(QString::fromUtf8("Funções Caixa"), QStringLiteral("Label23"), QStringLiteral("Rectangle3"), tillKeys);
     v->addLayout(sections, 1);
     // The central server, where one is configured: connected or not, events
     // waiting and the age of the oldest.
@@ -119,14 +128,14 @@ FunctionsPage::FunctionsPage(Terminal &term, const ui::SidePages *pages, QWidget
     lblCentral->setWordWrap(true);
     v->addWidget(lblCentral);
     auto refreshCentral = [this] {
-        const QString text = m_terminal.hubStatusText();
+        const QString text = m_hub.hubStatusText();
         lblCentral->setText(text);
         lblCentral->setVisible(!text.isEmpty());
     };
     refreshCentral();
-    connect(&m_terminal, &Terminal::hubStateChanged, lblCentral, refreshCentral);
+    m_hub.onHubStateChanged(lblCentral, refreshCentral);
     // Sales crossing the network in clear: said where the supervisor looks.
-    lblCentralSemTls = label(page, QStringLiteral("lblCentralSemTls"), m_terminal.hubTlsWarning(), 14, true);
+    lblCentralSemTls = label(page, QStringLiteral("lblCentralSemTls"), m_hub.hubTlsWarning(), 14, true);
     lblCentralSemTls->setWordWrap(true);
     lblCentralSemTls->setStyleSheet(QStringLiteral("#lblCentralSemTls { color: #FFD166; }"));
     lblCentralSemTls->setVisible(!lblCentralSemTls->text().isEmpty());
@@ -141,8 +150,8 @@ FunctionsPage::FunctionsPage(Terminal &term, const ui::SidePages *pages, QWidget
     bottom->addStretch(1);
     bottom->addWidget(back);
     v->addLayout(bottom);
-    connect(sair, &QPushButton::clicked, this, [this] { m_terminal.guarded([this] { m_terminal.till().btnSairClick(); }); });
-    connect(back, &QPushButton::clicked, this, [this] { m_terminal.guarded([this] { m_terminal.btnMenuVoltarClick(); }); });
+    connect(sair, &QPushButton::clicked, this, [this] { m_context.guarded([this] { m_till.btnSairClick(); }); });
+    connect(back, &QPushButton::clicked, this, [this] { m_context.guarded([this] { m_keys.btnMenuVoltarClick(); }); });
 
     btnFecharOperacoes = page->findChild<QPushButton *>(QStringLiteral("btnFecharOperacoes"));
     btnFecharOperacoes->setVisible(false);
@@ -154,8 +163,8 @@ FunctionsPage::FunctionsPage(Terminal &term, const ui::SidePages *pages, QWidget
         copia->setEnabled(!running);
         copia->setText(running ? QStringLiteral("Copiando...") : QString::fromUtf8("Cópia de Segurança"));
     };
-    showBackup(m_terminal.till().backup().running());
-    connect(&m_terminal.till().backup(), &backup::MenuBackup::runningChanged, copia, showBackup);
+    showBackup(m_till.backup().running());
+    connect(&m_till.backup(), &backup::MenuBackup::runningChanged, copia, showBackup);
 }
 
 void FunctionsPage::setFecharOperacoesVisible(bool visible)

@@ -13,7 +13,12 @@ class QPushButton;
 
 namespace quorbit {
 
-class Terminal;
+class Checkout;
+class Context;
+class Customers;
+class HubView;
+class MainKeys;
+class Till;
 namespace ui {
 class SidePages;
 }
@@ -21,9 +26,12 @@ class SidePages;
 class FunctionsPage : public QWidget {
     Q_OBJECT
 public:
-    // pages: the pages registered by the features, one key each after
+    // The keys act on the sale's closing (discount, surcharge), the customers,
+    // the till and the main screen's way back; hub gives the central server's
+    // lines. pages: the pages registered by the features, one key each after
     // "Estoque" in the order they were registered (none when null).
-    explicit FunctionsPage(Terminal &terminal, const ui::SidePages *pages = nullptr, QWidget *parent = nullptr);
+    FunctionsPage(Context &context, Checkout &checkout, Customers &customers, Till &till, MainKeys &keys, HubView &hub,
+                  const ui::SidePages *pages = nullptr, QWidget *parent = nullptr);
 
     // "Fechar Operador" shows only where the configuration offers it.
     void setFecharOperacoesVisible(bool visible);
@@ -34,7 +42,12 @@ Q_SIGNALS:
 
 private:
 
-    Terminal &m_terminal;
+    Context &m_context;
+    Checkout &m_checkout;
+    Customers &m_customers;
+    Till &m_till;
+    MainKeys &m_keys;
+    HubView &m_hub;
     QPushButton *btnFecharOperacoes = nullptr;
     QLabel *lblCentral = nullptr;  // the central server's state; hidden when there is none
     QLabel *lblCentralSemTls = nullptr;  // a remote server without TLS; hidden otherwise
