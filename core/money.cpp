@@ -44,10 +44,15 @@ Money Money::fromReais(double reais)
 
 Money Money::percentOf(Money base, qint64 hundredths)
 {
-    // base x percent / 100, in ten-thousandths of a cent: exact.
-    const qint64 n = base.m_cents * hundredths;
-    const qint64 a = n < 0 ? -n : n;
-    const qint64 cents = roundTail(a / 10000, (a % 10000) * (kBillion / 10000));
+    // base x percent / 100, in ten-thousandths of a cent: exact. A typed
+    // percentage may be as long as a typed amount: the product is taken in
+    // 128 bits and stops at the largest amount, as an amount does.
+    constexpr qint64 kLargest = qint64(10000000000000) * 100;
+    const __int128 n = static_cast<__int128>(base.m_cents) * hundredths;
+    const __int128 a = n < 0 ? -n : n;
+    if (a / 10000 >= kLargest)
+        return Money(n < 0 ? -kLargest : kLargest);
+    const qint64 cents = roundTail(qint64(a / 10000), qint64(a % 10000) * (kBillion / 10000));
     return Money(n < 0 ? -cents : cents);
 }
 

@@ -295,6 +295,16 @@ void TstMoneyTable::roundingAsBefore()
         QCOMPARE(Money::percentOf(base, p), percentBefore(base, p));
     }
 
+    // A percentage typed as long as the keypad allows (13 whole digits):
+    // exact where the product of cents and hundredths passes 64 bits, and
+    // stopped at the largest amount, both ways, where the result would.
+    const qint64 longest = 999999999999999;
+    const Money largest = Money::fromReais(1e13 + 1);
+    QCOMPARE(Money::percentOf(Money::fromCents(10000), longest), Money::fromCents(longest));
+    QCOMPARE(Money::percentOf(Money::fromCents(1000000), longest), largest);
+    QCOMPARE(Money::percentOf(Money::fromCents(-1000000), longest), -largest);
+    QCOMPARE(Money::percentOf(largest, 10000), largest);
+
     // The promotions: a sum of quarters of prices and whole amounts.
     for (qint64 n = -1000000; n <= 1000000; ++n)
         if (Money::roundedHundredths(n) != Money::fromReais(double(n) / 10000.0))
