@@ -3,6 +3,7 @@
 #include "core/records.h"
 #include "order/drinkform.h"
 
+#include <QRegularExpression>
 #include <algorithm>
 
 namespace quorbit {
@@ -40,9 +41,12 @@ void splitCoded(const QString &item, QString *code, QString *shownName)
     }
     *code = s.left(space);
     QString rest = s.mid(space + 1).trimmed();
+    // The price: an amount, or the screen's money format the journal writes
+    // (with the thousands' dots from 1.000,00 up).
+    static const QRegularExpression money(QStringLiteral("^-?\\d{1,3}(\\.\\d{3})+,\\d{2}$"));
     const qsizetype last = rest.lastIndexOf(QLatin1Char(' '));
     double price = 0;
-    if (last > 0 && ParseAmount(rest.mid(last + 1), &price))
+    if (last > 0 && (ParseAmount(rest.mid(last + 1), &price) || money.match(rest.mid(last + 1)).hasMatch()))
         rest.truncate(last);
     *shownName = rest.trimmed();
 }

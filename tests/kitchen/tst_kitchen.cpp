@@ -75,6 +75,9 @@ void TstKitchen::units_data()
     QTest::newRow("coffee named by its class") << "CSC003;43;Cappuccino;M;;" << "M Cappuccino" << true;
     QTest::newRow("snack: no preparation") << "CSB050;8;Salgados;M;;" << "M Salgados" << false;
     QTest::newRow("ready drink: no preparation") << "CSB060;11;Água de Coco;X;;" << "Água de Coco" << false;
+    QTest::newRow("an extra of a thousand reais and more")
+        << "CSB001;1;Mix de Frutas;M;;CSE010 Copo Gigante 1.250,00|CSE011 Festa 12.000,00"
+        << "M Mix de Frutas: + Copo Gigante, + Festa" << true;
     QTest::newRow("no name, no price in an extra") << "CSB070;1;;G;FRUTA099;CSE009 Aveia"
                                                    << "G CSB070: FRUTA099; + Aveia" << true;
 }
