@@ -26,7 +26,7 @@ bool valueOf(const QString &text, qint64 *out, qint64 limit = 0, bool *atMostLim
 QString DiscountForm::formatar(qint64 hundredths) const
 {
     // A percentage shown whole: the display rounds it as it always has.
-    return iTipo == 1 ? FormatMoney0(double(hundredths) / 100.0) : FormatMoney(Money::fromCents(hundredths));
+    return iTipo == 1 ? FormatWholeHundredths(hundredths) : FormatMoney(Money::fromCents(hundredths));
 }
 
 bool DiscountForm::pressKey(KeypadKey key)

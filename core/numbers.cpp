@@ -46,9 +46,14 @@ static const QLocale &brLocale()
     return l;
 }
 
-QString FormatMoney0(double value)
+QString FormatWholeHundredths(qint64 hundredths)
 {
-    return brLocale().toString(value, 'f', 0);
+    const qint64 a = hundredths < 0 ? -hundredths : hundredths;
+    const qint64 whole = (a + 50) / 100;
+    // A negative below the half keeps its sign, as the locale writes -0,4.
+    if (hundredths < 0)
+        return QLatin1Char('-') + brLocale().toString(whole);
+    return brLocale().toString(whole);
 }
 
 QString FormatGeneral(double value)

@@ -10,8 +10,9 @@ namespace quorbit {
 // computed with extended-precision intermediates and 64-bit integer parts.
 double RoundABNT(double value, int digits = 2, double delta = 0.00001);
 
-// "#,##0" with Brazilian separators (a percentage shown whole).
-QString FormatMoney0(double value);
+// "#,##0" with Brazilian separators: a number kept in hundredths (a
+// percentage) shown whole, its half rounded away from zero.
+QString FormatWholeHundredths(qint64 hundredths);
 // Money has its formats in core/money.h.
 // General floating-point format, 15 significant digits, decimal comma,
 // no thousands separator, no trailing zeros: 12.5 -> "12,5", 10 -> "10".

@@ -18,9 +18,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (ParseAmount(text, &v) && !ParseMoney(text, &m))
         __builtin_trap();
     if (ParseAmount(text, &v)) {
-        const double r = RoundABNT(v, 2, 0.00001);
         (void)FormatMoney(m);
-        (void)FormatMoney0(r);
+        qint64 hundredths = 0;
+        if (ParseHundredths(text, &hundredths))
+            (void)FormatWholeHundredths(hundredths);
         // The documents' format of an amount reads back as the same amount.
         Money read;
         if (!ParseMoney(FormatAmount(m), &read) || read != m)

@@ -552,7 +552,8 @@ Money headerAmount(std::string_view v, qsizetype start)
             ++digits;
         }
     }
-    // At most eleven digits of reais: far inside what a double holds to the cent.
+    // The usual form, up to eleven digits of reais, straight into cents;
+    // longer or other forms as the full reader takes them, so both agree.
     if (digits > 0 && digits <= 11 && i + 3 == n && v[i] == ',' && isDigit(v[i + 1]) && isDigit(v[i + 2])) {
         cents = cents * 100 + (v[i + 1] - '0') * 10 + (v[i + 2] - '0');
         return Money::fromCents(negative ? -cents : cents);

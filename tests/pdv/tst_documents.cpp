@@ -1,5 +1,6 @@
 // The sale and order documents, read back element by element.
 #include "tests/support/terminalfixture.h"
+#include "tests/support/xmlflatten.h"
 
 #include "pdv/documents.h"
 
@@ -10,42 +11,6 @@
 using namespace quorbit;
 
 namespace {
-
-// Every element as its path; a leaf also carries "=" and its text.
-QStringList flatten(const QByteArray &bytes, QString *error = nullptr)
-{
-    QStringList out;
-    QXmlStreamReader x(bytes);
-    QStringList path;
-    QString text;
-    bool leaf = false;
-    while (!x.atEnd()) {
-        switch (x.readNext()) {
-        case QXmlStreamReader::StartElement:
-            if (!path.isEmpty() && leaf)
-                out << path.join(QLatin1Char('/'));  // parent that turned out to have children
-            path << x.name().toString();
-            leaf = true;
-            text.clear();
-            break;
-        case QXmlStreamReader::Characters:
-            text += x.text();
-            break;
-        case QXmlStreamReader::EndElement:
-            if (leaf)
-                out << path.join(QLatin1Char('/')) + QLatin1Char('=') + text;
-            path.removeLast();
-            leaf = false;
-            text.clear();
-            break;
-        default:
-            break;
-        }
-    }
-    if (x.hasError() && error)
-        *error = x.errorString();
-    return out;
-}
 
 QByteArray readFile(const QString &path)
 {

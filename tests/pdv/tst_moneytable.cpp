@@ -5,6 +5,7 @@
 // the PDV and the spreadsheets have always read; none of them may change.
 #include "tests/support/controlnames.h"
 #include "tests/support/terminalfixture.h"
+#include "tests/support/xmlflatten.h"
 
 #include "central/summary.h"
 #include "checkout/discountform.h"
@@ -20,6 +21,7 @@
 #include <QTest>
 
 #include <random>
+#include <QLocale>
 #include <QXmlStreamReader>
 
 using namespace quorbit;
@@ -30,27 +32,9 @@ namespace {
 QMultiHash<QString, QString> leaves(const QByteArray &bytes)
 {
     QMultiHash<QString, QString> out;
-    QXmlStreamReader x(bytes);
-    QStringList path;
-    QString text;
-    while (!x.atEnd()) {
-        switch (x.readNext()) {
-        case QXmlStreamReader::StartElement:
-            path << x.name().toString();
-            text.clear();
-            break;
-        case QXmlStreamReader::Characters:
-            text += x.text();
-            break;
-        case QXmlStreamReader::EndElement:
-            out.insert(path.join(QLatin1Char('/')), text);
-            path.removeLast();
-            text.clear();
-            break;
-        default:
-            break;
-        }
-    }
+    for (const QString &e : flatten(bytes))
+        if (const qsizetype eq = e.indexOf(QLatin1Char('=')); eq >= 0)
+            out.insert(e.left(eq), e.mid(eq + 1));
     return out;
 }
 
@@ -294,6 +278,14 @@ void TstMoneyTable::roundingAsBefore()
         const qint64 p = percents(random);
         QCOMPARE(Money::percentOf(base, p), percentBefore(base, p));
     }
+
+    // A percentage shown whole, as the locale showed the double before.
+    const QLocale br(QLocale::Portuguese, QLocale::Brazil);
+    for (qint64 h = -20000; h <= 2000000; ++h)
+        if (FormatWholeHundredths(h) != br.toString(double(h) / 100.0, 'f', 0))
+            QFAIL(qPrintable(QStringLiteral("%1 hundredths shown whole").arg(h)));
+    for (qint64 h : {qint64(99999999999999), qint64(123456789012349), qint64(123456789012350), qint64(999999999999999)})
+        QCOMPARE(FormatWholeHundredths(h), br.toString(double(h) / 100.0, 'f', 0));
 
     // A percentage typed as long as the keypad allows (13 whole digits):
     // exact where the product of cents and hundredths passes 64 bits, and
