@@ -28,7 +28,12 @@ quorbit_build() {
     export CCACHE_BASEDIR="$root"
     local launcher=()
     command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-    cmake -S "$root" -B "$root/$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" "$@" >/dev/null
+    # Line tables only (-g1): backtraces and the sanitizers' reports keep their
+    # files and lines, and a build takes a quarter of the disk full debug
+    # information takes (every test program links the libraries statically; the
+    # suite's two builds with -g filled a CI machine's disk).
+    cmake -S "$root" -B "$root/$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" "${launcher[@]}" "$@" >/dev/null
     cmake --build "$root/$dir" -j "$(nproc)"
 }
 
