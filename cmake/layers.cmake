@@ -28,7 +28,14 @@ function(quorbit_layer name)
   cmake_parse_arguments(L "" "" "BELOW;QT" ${ARGN})
   string(REPLACE "/" "_" id "${name}")
   file(GLOB sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${name}/*.cpp ${PROJECT_SOURCE_DIR}/${name}/*.h)
-  add_library(quorbit_${id} STATIC ${sources})
+  if(QUORBIT_SHARED_LAYERS)
+    add_library(quorbit_${id} SHARED ${sources})
+    # No export macro is used (every symbol is visible); without the
+    # <target>_EXPORTS define the layers can share one precompiled header.
+    set_target_properties(quorbit_${id} PROPERTIES DEFINE_SYMBOL "")
+  else()
+    add_library(quorbit_${id} STATIC ${sources})
+  endif()
 
   # The links are made (or replaced) one by one; the folder is never removed
   # whole, so nothing is ever deleted through a link.
@@ -66,7 +73,7 @@ function(quorbit_layer name)
     target_precompile_headers(quorbit_${id} PRIVATE <QtCore>)
   endif()
 
-  if(NOT QUORBIT_FUZZ)
+  if(NOT QUORBIT_FUZZ AND NOT QUORBIT_SHARED_LAYERS)
     add_executable(quorbit_linkcheck_${id} ${PROJECT_SOURCE_DIR}/cmake/linkcheck.cpp)
     target_link_libraries(quorbit_linkcheck_${id} PRIVATE
       "$<LINK_LIBRARY:WHOLE_ARCHIVE,quorbit_${id}>" ${below} ${qt})
