@@ -119,6 +119,7 @@ PreparoWindow::PreparoWindow(Kitchen &kitchen, QWidget *parent) : QWidget(parent
     bar->addWidget(m_clockLabel);
     bar->addSpacing(20);
     bar->addWidget(m_lastReadyButton);
+    bar->addSpacing(kGap);
     bar->addWidget(m_undo);
     v->addLayout(bar);
 
