@@ -29,7 +29,7 @@ quorbit_build() {
     local launcher=()
     command -v ccache >/dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
     # Line tables only (-g1): backtraces and the sanitizers' reports keep their
-    # files and lines, and a build takes a quarter of the disk full debug
+    # files and lines, and a build takes a third of the disk full debug
     # information takes (every test program links the libraries statically; the
     # suite's two builds with -g filled a CI machine's disk).
     cmake -S "$root" -B "$root/$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
