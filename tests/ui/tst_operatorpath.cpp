@@ -45,6 +45,13 @@ void tap(QWidget *root, const QString &name)
     QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
 }
 
+// Taps the controls one after the other, as the operator's finger does.
+void tapAll(QWidget *root, std::initializer_list<const char *> names)
+{
+    for (const char *name : names)
+        tap(root, QLatin1String(name));
+}
+
 // Escape as a physical keyboard sends it: to the focused control of the form,
 // from where an unhandled key goes up to the form.
 void pressEscape(QDialog *form)
@@ -343,9 +350,7 @@ void TstOperatorPath::waitingFormCannotBeEscaped()
     QVERIFY(f.started);
     f.t->config().modoTeste = false;  // the answer comes from the folder from now on
     addLine(*f.t);
-    tap(f.w.get(), QStringLiteral("btnFinalizarNotaAux"));
-    for (const char *k : {"btncalc2", "btncalc0", "btnforma_1"})
-        tap(f.w.get(), QLatin1String(k));
+    tapAll(f.w.get(), {"btnFinalizarNotaAux", "btncalc2", "btncalc0", "btnforma_1"});
 
     PdvStandIn pdv(*f.t);
     pdv.silence();  // the sale is answered by hand below
@@ -393,8 +398,7 @@ void TstOperatorPath::daySpecialStraightToCheckout()
     tap(f.w.get(), QStringLiteral("btnFinalizarNotaAux"));
     QCOMPARE(f.t->sale().TotalNota(), 10.0);
     QCOMPARE(f.w->findChild<QLabel *>(QStringLiteral("lblvalor"))->text(), QStringLiteral("10"));
-    for (const char *k : {"btncalc1", "btncalc0", "btnforma_1"})
-        tap(f.w.get(), QLatin1String(k));
+    tapAll(f.w.get(), {"btncalc1", "btncalc0", "btnforma_1"});
     driver.handlers.insert(QStringLiteral("TfrmQuorbitMessage"), [](QDialog *w) { tap(w, QStringLiteral("btnSim")); });
     tap(f.w.get(), QStringLiteral("btnFinalizarNota"));
     QTRY_VERIFY(!QApplication::activeModalWidget());
@@ -414,9 +418,7 @@ void TstOperatorPath::givenUpDeliveryLeavesNothing()
     f.t->config().modoTeste = false;  // the answers come from the folder from now on
     addLine(*f.t, 16.5);
     f.t->sale().iCodCliente = 101;  // identified
-    tap(f.w.get(), QStringLiteral("btnFinalizarNotaAux"));
-    for (const char *k : {"btncalc2", "btncalc1", "btncalcv", "btncalc5", "btnforma_4"})
-        tap(f.w.get(), QLatin1String(k));
+    tapAll(f.w.get(), {"btnFinalizarNotaAux", "btncalc2", "btncalc1", "btncalcv", "btncalc5", "btnforma_4"});
     QCOMPARE(f.t->sale().ListaPagamentos.size(), 1);
 
     PdvStandIn pdv(*f.t);
@@ -449,9 +451,7 @@ void TstOperatorPath::givenUpDeliveryLeavesNothing()
     pdv.rule = nullptr;
     delivery = false;
     addLine(*f.t, 16.5);
-    tap(f.w.get(), QStringLiteral("btnFinalizarNotaAux"));
-    for (const char *k : {"btncalc1", "btncalc6", "btncalcv", "btncalc5", "btnforma_4"})
-        tap(f.w.get(), QLatin1String(k));
+    tapAll(f.w.get(), {"btnFinalizarNotaAux", "btncalc1", "btncalc6", "btncalcv", "btncalc5", "btnforma_4"});
     tap(f.w.get(), QStringLiteral("btnFinalizarNota"));
     QTRY_COMPARE(f.t->history().count(), 1);
     QTRY_VERIFY(!QApplication::activeModalWidget());
@@ -483,9 +483,7 @@ void TstOperatorPath::saleRefused()
     QVERIFY(f.started);
     f.t->config().modoTeste = false;  // the answers come from the folder from now on
     addLine(*f.t);
-    tap(f.w.get(), QStringLiteral("btnFinalizarNotaAux"));
-    for (const char *k : {"btncalc5", "btncalc0", "btnforma_1"})
-        tap(f.w.get(), QLatin1String(k));
+    tapAll(f.w.get(), {"btnFinalizarNotaAux", "btncalc5", "btncalc0", "btnforma_1"});
 
     PdvStandIn pdv(*f.t);
     pdv.queue(99, QStringLiteral("REALIZAR"), PdvReply::erro(QStringLiteral("Rejeição 539: duplicidade")));
